@@ -1,0 +1,32 @@
+#include "platform/foundation/FoundationClasses.h"
+
+#include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSCharacterSet.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSDate.h"
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSNull.h"
+#include "platform/foundation/NSNumber.h"
+#include "platform/foundation/NSSet.h"
+#include "platform/foundation/NSString.h"
+#include "platform/foundation/NSValue.h"
+
+void registerFoundationClasses()
+{
+    Class::registerClass(NSArray::staticClass());
+    Class::registerClass(NSCharacterSet::staticClass());
+    Class::registerClass(NSData::staticClass());
+    Class::registerClass(NSDate::staticClass());
+    Class::registerClass(NSDictionary::staticClass());
+    Class::registerClass(NSMutableArray::staticClass());
+    Class::registerClass(NSMutableData::staticClass());
+    Class::registerClass(NSMutableDictionary::staticClass());
+    Class::registerClass(NSMutableSet::staticClass());
+    Class::registerClass(NSMutableString::staticClass());
+    Class::registerClass(NSNull::staticClass());
+    Class::registerClass(NSNumber::staticClass());
+    Class::registerClass(NSObject::staticClass());
+    Class::registerClass(NSSet::staticClass());
+    Class::registerClass(NSString::staticClass());
+    Class::registerClass(NSValue::staticClass());
+}

@@ -1,0 +1,96 @@
+// NSDictionary: objects by key (keys compare with isEqual:/hash); NSMutableDictionary adds
+// editing. Enumeration follows insertion order, so output built from a dictionary is stable.
+// Later classes subclass both (grouping rows are dictionaries).
+#pragma once
+
+#include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/NSString.h"
+
+#include <initializer_list>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class NSData;
+
+class NSDictionary : public NSObject {
+    QL_OBJECT(NSDictionary, NSObject)
+public:
+    using Entry = std::pair<Ref<NSObject>, Ref<NSObject>>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    NSDictionary() = default;
+    ~NSDictionary() override;
+
+    static Ref<NSDictionary> dictionary();
+    // Pairs of key and object.
+    static Ref<NSDictionary> dictionaryWithObjectsAndKeys(std::initializer_list<Entry> entries);
+    static Ref<NSDictionary> dictionaryWithDictionary(const NSDictionary& other);
+    static Ref<NSDictionary> dictionaryWithObjectsForKeys(const NSArray& objects, const NSArray& keys);
+
+    NSUInteger count() const { return _entries.size(); }
+    Ref<NSObject> objectForKey(const NSObject* key) const;
+    Ref<NSObject> objectForKey(std::string_view key) const;
+    Ref<NSArray> allKeys() const;
+    Ref<NSArray> allValues() const;
+    Ref<NSArray> allKeysForObject(const NSObject* object) const;
+    const std::vector<Entry>& entries() const { return _entries; }
+    const_iterator begin() const { return _entries.begin(); }
+    const_iterator end() const { return _entries.end(); }
+    bool isEqualToDictionary(const NSDictionary& other) const;
+
+    // A dictionary's key-value coding reads its entries.
+    Ref<NSObject> valueForKey(const NSString& key) const override;
+    void takeValueForKey(const Ref<NSObject>& value, const NSString& key) override;
+
+    bool isEqual(const NSObject* other) const override;
+    std::size_t hash() const override;
+    // The old-style property-list text of the dictionary (keys sorted).
+    Ref<NSString> description() const override;
+    Ref<NSObject> copyWithZone() const override;
+    Ref<NSObject> mutableCopy() const override;
+
+protected:
+    NSDictionary(const NSDictionary& other) = default;
+
+    struct KeyHash {
+        std::size_t operator()(const NSObject* key) const { return key->hash(); }
+    };
+    struct KeyEqual {
+        bool operator()(const NSObject* a, const NSObject* b) const { return a->isEqual(b); }
+    };
+
+    NSUInteger indexOfKey(const NSObject* key) const;
+    void setEntry(Ref<NSObject> object, Ref<NSObject> key);
+    void removeEntry(const NSObject* key);
+    void clearEntries();
+
+    std::vector<Entry> _entries;
+    // Key object (owned by _entries) to its index in _entries.
+    std::unordered_map<const NSObject*, NSUInteger, KeyHash, KeyEqual> _index;
+};
+
+class NSMutableDictionary : public NSDictionary {
+    QL_OBJECT(NSMutableDictionary, NSDictionary)
+public:
+    NSMutableDictionary() = default;
+    ~NSMutableDictionary() override;
+
+    static Ref<NSMutableDictionary> dictionary();
+    static Ref<NSMutableDictionary> dictionaryWithCapacity(NSUInteger capacity);
+    static Ref<NSMutableDictionary> dictionaryWithDictionary(const NSDictionary& other);
+
+    // A nil object or key raises NSInvalidArgumentException. Keys are copied, as on the platform.
+    void setObjectForKey(Ref<NSObject> object, Ref<NSObject> key);
+    void setObjectForKey(Ref<NSObject> object, std::string_view key);
+    void removeObjectForKey(const NSObject* key);
+    void removeObjectForKey(std::string_view key);
+    void removeAllObjects();
+    void addEntriesFromDictionary(const NSDictionary& other);
+
+    Ref<NSObject> copyWithZone() const override;
+
+protected:
+    NSMutableDictionary(const NSMutableDictionary& other) = default;
+};

@@ -1,0 +1,17 @@
+// NSNull: the one object that stands for nil inside collections.
+#pragma once
+
+#include "platform/foundation/NSObject.h"
+
+class NSNull : public NSObject {
+    QL_OBJECT(NSNull, NSObject)
+public:
+    static Ref<NSNull> null();
+    ~NSNull() override;
+
+    Ref<NSString> description() const override;
+    Ref<NSObject> copyWithZone() const override;
+
+private:
+    NSNull() = default;
+};

@@ -1,0 +1,49 @@
+// NSNumber: a boxed scalar that remembers its type code (c s i l q C S I L Q f d). Numbers of
+// different types compare by value: 1 equals 1.0.
+#pragma once
+
+#include "platform/foundation/NSValue.h"
+
+class NSNumber : public NSValue {
+    QL_OBJECT(NSNumber, NSValue)
+public:
+    explicit NSNumber(Value value);
+    ~NSNumber() override;
+
+    static Ref<NSNumber> numberWithBool(bool value);
+    static Ref<NSNumber> numberWithChar(signed char value);
+    static Ref<NSNumber> numberWithUnsignedChar(unsigned char value);
+    static Ref<NSNumber> numberWithShort(short value);
+    static Ref<NSNumber> numberWithUnsignedShort(unsigned short value);
+    static Ref<NSNumber> numberWithInt(int value);
+    static Ref<NSNumber> numberWithUnsignedInt(unsigned value);
+    static Ref<NSNumber> numberWithLong(long value);
+    static Ref<NSNumber> numberWithUnsignedLong(unsigned long value);
+    static Ref<NSNumber> numberWithLongLong(long long value);
+    static Ref<NSNumber> numberWithUnsignedLongLong(unsigned long long value);
+    static Ref<NSNumber> numberWithFloat(float value);
+    static Ref<NSNumber> numberWithDouble(double value);
+    // A numeric Value keeps its kind; any other kind gives nil.
+    static Ref<NSNumber> numberWithValue(const Value& value);
+
+    bool boolValue() const { return _value.boolValue(); }
+    signed char charValue() const { return static_cast<signed char>(_value.longLongValue()); }
+    short shortValue() const { return static_cast<short>(_value.longLongValue()); }
+    int intValue() const { return _value.intValue(); }
+    unsigned unsignedIntValue() const { return _value.unsignedValue(); }
+    long longValue() const { return static_cast<long>(_value.longLongValue()); }
+    long long longLongValue() const { return _value.longLongValue(); }
+    unsigned long long unsignedLongLongValue() const { return _value.unsignedLongLongValue(); }
+    float floatValue() const { return _value.floatValue(); }
+    double doubleValue() const { return _value.doubleValue(); }
+
+    // Integers in decimal; floats and doubles as "%g" would show them at their own precision
+    // ("%0.7g" and "%0.16g"); booleans as 1 or 0.
+    Ref<NSString> stringValue() const;
+    NSComparisonResult compare(const NSNumber& other) const;
+    bool isEqualToNumber(const NSNumber& other) const;
+
+    bool isEqual(const NSObject* other) const override;
+    std::size_t hash() const override;
+    Ref<NSString> description() const override;
+};

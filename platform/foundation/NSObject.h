@@ -1,0 +1,111 @@
+// NSObject: the root of every model and value class: an intrusive reference count, the class
+// record, identity equality, messages by selector and key-value coding of declared properties.
+//
+// Every subclass opens its body with QL_OBJECT(Name, Super):
+//
+//   class QLRect : public QLShape {
+//       QL_OBJECT(QLRect, QLShape)
+//   public:
+//       static void setUpClass(Class& record);   // optional: methods and properties by name
+//       ...
+//   };
+#pragma once
+
+#include "platform/foundation/Ref.h"
+#include "platform/foundation/SEL.h"
+#include "platform/foundation/Value.h"
+
+#include <cstddef>
+#include <initializer_list>
+#include <span>
+#include <string>
+
+class Class;
+class NSString;
+
+#define QL_OBJECT(Name, Super) \
+public: \
+    using super = Super; \
+    static Class* staticClass() \
+    { \
+        static Class* const record = Class::create<Name, Super>(#Name); \
+        return record; \
+    } \
+    Class* classObject() const override { return staticClass(); } \
+\
+private:
+
+class NSObject {
+public:
+    NSObject() = default;
+    virtual ~NSObject();
+    NSObject& operator=(const NSObject&) = delete;
+
+    static Class* staticClass();
+    virtual Class* classObject() const;
+    // Called once, when the class record is made; registers methods and properties by name.
+    // It must not ask for its own class's record.
+    static void setUpClass(Class& record);
+
+    void retain() const noexcept { ++_retainCount; }
+    void release() const noexcept
+    {
+        if (--_retainCount == 0)
+            delete this;
+    }
+
+    bool isKindOfClass(const Class* record) const;
+    bool isMemberOfClass(const Class* record) const;
+    Ref<NSString> className() const;
+
+    // Identity by default; value classes compare contents.
+    virtual bool isEqual(const NSObject* other) const;
+    virtual std::size_t hash() const;
+    virtual Ref<NSString> description() const;
+
+    // copy is copyWithZone; the default makes a field-by-field copy whose object fields are
+    // shared with the original. Classes whose copies must own their fields override it.
+    Ref<NSObject> copy() const { return copyWithZone(); }
+    virtual Ref<NSObject> copyWithZone() const;
+    virtual Ref<NSObject> mutableCopy() const;
+
+    // Messages by name: only methods the class registered answer.
+    bool respondsToSelector(SEL selector) const;
+    Value performSelectorWithArguments(SEL selector, std::span<const Value> arguments);
+    Value performSelector(SEL selector) { return performSelectorWithArguments(selector, {}); }
+    Value performSelector(SEL selector, const Ref<NSObject>& object);
+    Value performSelector(SEL selector, const Ref<NSObject>& object1, const Ref<NSObject>& object2);
+    Value performSelector(SEL selector, std::initializer_list<Value> arguments);
+
+    // Key-value coding: declared properties only; any other key raises NSUnknownKeyException.
+    virtual Ref<NSObject> valueForKey(const NSString& key) const;
+    virtual void takeValueForKey(const Ref<NSObject>& value, const NSString& key);
+    Ref<NSObject> valueForKey(const char* key) const;
+    [[noreturn]] void handleUnknownKey(const NSString& key) const;
+
+protected:
+    // Copies start with a count of their own.
+    NSObject(const NSObject&) noexcept {}
+
+private:
+    mutable unsigned _retainCount = 0;
+};
+
+// The typed copy of an object.
+template <class T>
+Ref<T> copyObject(const T& object)
+{
+    return static_ref_cast<T>(object.copy());
+}
+
+template <class T>
+Ref<T> copyObject(const Ref<T>& object)
+{
+    if (!object)
+        return nullptr;
+    return static_ref_cast<T>(object->copy());
+}
+
+bool isEqualObjects(const NSObject* a, const NSObject* b);
+
+#include "platform/foundation/Class.h"

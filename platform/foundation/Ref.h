@@ -1,0 +1,98 @@
+// Ref<T>: the owning pointer to a reference-counted object; a null Ref is nil.
+//
+//   Ref<NSString> name = NSString::stringWithUTF8String("Total");
+//   Ref<QLShape> shape = make<QLRect>();
+//   Ref<QLRect> rect = ref_cast<QLRect>(shape);   // nil when shape is no QLRect
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+template <class T>
+class Ref {
+public:
+    Ref() noexcept = default;
+    Ref(std::nullptr_t) noexcept {}
+    Ref(T* pointer) noexcept : _pointer(pointer) { retainPointer(); }
+    Ref(const Ref& other) noexcept : _pointer(other._pointer) { retainPointer(); }
+    Ref(Ref&& other) noexcept : _pointer(std::exchange(other._pointer, nullptr)) {}
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) noexcept : _pointer(other.get()) { retainPointer(); }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(Ref<U>&& other) noexcept : _pointer(other.leakRef()) {}
+    ~Ref() { releasePointer(); }
+
+    Ref& operator=(Ref other) noexcept
+    {
+        std::swap(_pointer, other._pointer);
+        return *this;
+    }
+
+    T* get() const noexcept { return _pointer; }
+    T* operator->() const noexcept { return _pointer; }
+    T& operator*() const noexcept { return *_pointer; }
+    explicit operator bool() const noexcept { return _pointer != nullptr; }
+
+    // Gives up ownership without releasing; the caller takes over the count.
+    T* leakRef() noexcept { return std::exchange(_pointer, nullptr); }
+
+    // Takes over a count the caller already holds (the object was retained for us).
+    static Ref adopt(T* pointer) noexcept
+    {
+        Ref ref;
+        ref._pointer = pointer;
+        return ref;
+    }
+
+    friend bool operator==(const Ref& a, const Ref& b) noexcept { return a._pointer == b._pointer; }
+    friend bool operator==(const Ref& a, std::nullptr_t) noexcept { return a._pointer == nullptr; }
+    friend bool operator==(const Ref& a, const T* b) noexcept { return a._pointer == b; }
+
+private:
+    void retainPointer() const noexcept
+    {
+        if (_pointer)
+            _pointer->retain();
+    }
+    void releasePointer() const noexcept
+    {
+        if (_pointer)
+            _pointer->release();
+    }
+
+    T* _pointer = nullptr;
+};
+
+// Creates an object with a count of one owner: the returned Ref.
+template <class T, class... Arguments>
+Ref<T> make(Arguments&&... arguments)
+{
+    return Ref<T>(new T(std::forward<Arguments>(arguments)...));
+}
+
+// The checked downcast: nil when the object is not a T.
+template <class T, class U>
+Ref<T> ref_cast(const Ref<U>& ref) noexcept
+{
+    return Ref<T>(dynamic_cast<T*>(ref.get()));
+}
+
+template <class T, class U>
+Ref<T> ref_cast(U* pointer) noexcept
+{
+    return Ref<T>(dynamic_cast<T*>(pointer));
+}
+
+// The cast for a type known statically; no check.
+template <class T, class U>
+Ref<T> static_ref_cast(const Ref<U>& ref) noexcept
+{
+    return Ref<T>(static_cast<T*>(ref.get()));
+}
+
+template <class T>
+struct std::hash<Ref<T>> {
+    size_t operator()(const Ref<T>& ref) const noexcept { return std::hash<T*>()(ref.get()); }
+};

@@ -1,0 +1,12 @@
+// main() of every test program: registers the classes by name, as a host program does at
+// start-up, then runs the suites.
+#include "tests/support/TestSupport.h"
+
+#include "platform/foundation/FoundationClasses.h"
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    registerFoundationClasses();
+    return RUN_ALL_TESTS();
+}
