@@ -1,5 +1,7 @@
 // NSObject: the root of every model and value class: an intrusive reference count, the class
 // record, identity equality, messages by selector and key-value coding of declared properties.
+// Objects live on the heap only, made with make<T>(): a Ref to an object on the stack would
+// delete it.
 //
 // Every subclass opens its body with QL_OBJECT(Name, Super):
 //
@@ -22,6 +24,7 @@
 
 class Class;
 class NSString;
+class QLArchiver;
 
 #define QL_OBJECT(Name, Super) \
 public: \
@@ -82,6 +85,46 @@ public:
     virtual void takeValueForKey(const Ref<NSObject>& value, const NSString& key);
     Ref<NSObject> valueForKey(const char* key) const;
     [[noreturn]] void handleUnknownKey(const NSString& key) const;
+
+    // NSObject(Quillora): engine/foundation/NSObject+Quillora.cpp
+    // The one instance of a class, made with alloc/init on first use (tools, managers, the
+    // text layout); a subclass gets an instance of its own.
+    static Ref<NSObject> sharedInstanceOfClass(Class* record);
+    template <class T>
+    static Ref<T> sharedInstance()
+    {
+        return static_ref_cast<T>(sharedInstanceOfClass(T::staticClass()));
+    }
+    Ref<NSObject> copyDeep() const { return copyDeepWithZone(); }
+    // A copy that also copies children; the default is copyWithZone.
+    virtual Ref<NSObject> copyDeepWithZone() const;
+    // The object's identity as lower-case hexadecimal.
+    Ref<NSString> addressString() const;
+    bool performBOOLMethod(SEL selector);
+    int performIntMethod(SEL selector);
+    float performFloatMethod(SEL selector);
+    double performDoubleMethod(SEL selector);
+    std::string performCStringMethod(SEL selector);
+    NSRect performRectMethod(SEL selector);
+    void performSelectorWithBOOLValue(SEL selector, bool value);
+    void performSelectorWithIntValue(SEL selector, int value);
+    void performSelectorWithFloatValue(SEL selector, float value);
+    void performSelectorWithDoubleValue(SEL selector, double value);
+    void performSelectorWithCStringValue(SEL selector, const char* value);
+
+    // NSObject(QLKeyChain): engine/foundation/NSObject+QLKeyChain.cpp
+    // The value a dot-separated key chain names; nil for an unknown key or a failing accessor,
+    // never an exception.
+    virtual Ref<NSObject> valueForKeyChain(const NSString& chain) const;
+
+    // NSObject(QLArchiverDefault): engine/archive/NSObject+QLArchiverDefault.cpp
+    // Writes the object's keys into the archiver's current record. Only classes registered as
+    // archivable (QLArchiver::registerArchivableClass) and their subclasses are written.
+    virtual void writeToArchiver(QLArchiver& archiver);
+    // Reads the object's keys; the default raises "Class %@ doesn't know how to unarchive itself".
+    virtual void initWithArchiver(QLArchiver& archiver);
+    // Sent to every object read, once the whole graph exists.
+    virtual void awakeFromArchive();
 
 protected:
     // Copies start with a count of their own.

@@ -1,0 +1,111 @@
+// QLArchiver: writes a graph of model objects as nested property-list records (one dictionary per
+// object) and reads it back; the only persistent format of the system (".rpt" file packages).
+//
+// Every archivable class overrides the NSObject archive protocol (NSObject.h, section
+// NSObject(QLArchiverDefault)):
+//
+//   void QLRect::writeToArchiver(QLArchiver& archiver)
+//   {
+//       super::writeToArchiver(archiver);
+//       archiver.writeFloatWithName(_radius, "Radius");
+//   }
+//   void QLRect::initWithArchiver(QLArchiver& archiver)
+//   {
+//       super::initWithArchiver(archiver);
+//       _radius = archiver.readFloatWithName("Radius");
+//   }
+//
+// A class whose reading must answer another object (a shared font, an immutable string)
+// registers the class method "newWithArchiver:" in its setUpClass; it receives the archiver as
+// its one object argument and answers the object.
+#pragma once
+
+#include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/NSString.h"
+
+#include <string>
+#include <string_view>
+
+class QLArchiver : public NSObject {
+    QL_OBJECT(QLArchiver, NSObject)
+public:
+    QLArchiver();
+    ~QLArchiver() override;
+
+    // A new archiver whose delegate maps the window system's class names to the engine's.
+    static Ref<QLArchiver> archiver();
+
+    // Only classes registered here (and their aliases) are built from an archive.
+    static void registerArchivableClass(Class* record);
+    static bool isArchivableClass(const Class* record);
+
+    // Whole archives. The package calls raise "Archive isn't readable: %@" when nothing can be
+    // read at the path; a text that does not parse reads as nil.
+    void writeObjectToFilePackage(NSObject* object, const NSString& path);
+    Ref<NSObject> readObjectFromFilePackage(const NSString& path);
+    void writeObjectToFile(NSObject* object, const NSString& path);
+    Ref<NSObject> readObjectFromFile(const NSString& path);
+    Ref<NSData> dataForObject(NSObject* object);
+    Ref<NSObject> readObjectFromData(const NSData& data);
+    Ref<NSDictionary> dictionaryForObject(NSObject* object);
+    Ref<NSObject> readObjectFromDictionary(const NSDictionary& dictionary);
+
+    // Typed values in the current record.
+    void writeObjectWithName(NSObject* object, std::string_view name);
+    Ref<NSObject> readObjectWithName(std::string_view name);
+    template <class T>
+    Ref<T> readObjectWithName(std::string_view name)
+    {
+        return ref_cast<T>(readObjectWithName(name));
+    }
+    // The value itself: a string or any property-list value (data); nil writes nothing.
+    void writeStringWithName(NSObject* string, std::string_view name);
+    Ref<NSObject> readStringWithName(std::string_view name);
+    // The stored value when it is a string, else nil.
+    Ref<NSString> readNSStringWithName(std::string_view name);
+    void writeBOOLWithName(bool value, std::string_view name);
+    bool readBOOLWithName(std::string_view name);
+    void writeIntWithName(int value, std::string_view name);
+    int readIntWithName(std::string_view name);
+    void writeFloatWithName(float value, std::string_view name);
+    float readFloatWithName(std::string_view name);
+    void writeDoubleWithName(double value, std::string_view name);
+    double readDoubleWithName(std::string_view name);
+    void writeRectWithName(NSRect value, std::string_view name);
+    NSRect readRectWithName(std::string_view name);
+    int readCharWithName(std::string_view name);
+    void writeIntArrayWithName(const int* values, int count, std::string_view name);
+    void readIntArrayWithName(int* values, int count, std::string_view name);
+    void writeFloatArrayWithName(const float* values, int count, std::string_view name);
+    void readFloatArrayWithName(float* values, int count, std::string_view name);
+    void writeUnsignedCharArrayWithName(const unsigned char* values, int count, std::string_view name);
+    void readUnsignedCharArrayWithName(unsigned char* values, int count, std::string_view name);
+    // The current object's own format version ("Vers"); absent reads as 0.
+    void setVersion(int version);
+    int version();
+
+    void rememberObject(NSObject* object);
+    bool hasValueNamed(std::string_view name);
+    const Ref<NSMutableDictionary>& readObjectsDict() const { return _readObjectsDict; }
+    NSObject* delegate() const { return _delegate.get(); }
+    void setDelegate(Ref<NSObject> delegate);
+    const Ref<NSString>& filename() const { return _filename; }
+    bool isFilePackage() const { return _isFilePackage; }
+    // The archive-wide version read from the top dictionary.
+    int archiveVersion() const { return _version; }
+    // The record being written or read; nil between operations.
+    const Ref<NSMutableDictionary>& currentDict() const { return _currentDict; }
+
+private:
+    Ref<NSString> _filename;
+    bool _isFilePackage = false;
+    Ref<NSMutableDictionary> _currentDict;
+    Ref<NSMutableDictionary> _readObjectsDict;
+    Ref<NSMutableArray> _writtenObjectsArray;
+    int _version = 0;
+    // The archiver owns the delegate it was made with, so it is kept here.
+    Ref<NSObject> _delegate;
+};
