@@ -1,6 +1,7 @@
 #include "platform/foundation/FoundationClasses.h"
 
 #include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSAttributedString.h"
 #include "platform/foundation/NSCharacterSet.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDate.h"
@@ -14,11 +15,13 @@
 void registerFoundationClasses()
 {
     Class::registerClass(NSArray::staticClass());
+    Class::registerClass(NSAttributedString::staticClass());
     Class::registerClass(NSCharacterSet::staticClass());
     Class::registerClass(NSData::staticClass());
     Class::registerClass(NSDate::staticClass());
     Class::registerClass(NSDictionary::staticClass());
     Class::registerClass(NSMutableArray::staticClass());
+    Class::registerClass(NSMutableAttributedString::staticClass());
     Class::registerClass(NSMutableData::staticClass());
     Class::registerClass(NSMutableDictionary::staticClass());
     Class::registerClass(NSMutableSet::staticClass());

@@ -1,0 +1,311 @@
+#include "platform/foundation/NSAttributedString.h"
+
+#include "platform/foundation/NSException.h"
+
+namespace {
+
+Ref<NSDictionary> orEmpty(Ref<NSDictionary> attributes)
+{
+    return attributes ? attributes : NSDictionary::dictionary();
+}
+
+} // namespace
+
+NSAttributedString::NSAttributedString() = default;
+
+NSAttributedString::NSAttributedString(const NSString& string)
+    : NSAttributedString(string, nullptr)
+{
+}
+
+NSAttributedString::NSAttributedString(const NSString& string, Ref<NSDictionary> attributes)
+    : _characters(string.characters())
+{
+    if (!_characters.empty())
+        _runs.push_back({_characters.size(), orEmpty(std::move(attributes))});
+}
+
+NSAttributedString::~NSAttributedString() = default;
+
+Ref<NSAttributedString> NSAttributedString::attributedStringWithString(const NSString& string,
+                                                                       Ref<NSDictionary> attributes)
+{
+    return make<NSAttributedString>(string, std::move(attributes));
+}
+
+Ref<NSString> NSAttributedString::string() const
+{
+    return NSString::stringWithCharacters(_characters);
+}
+
+void NSAttributedString::checkRange(NSRange range, const char* method) const
+{
+    if (range.location > _characters.size() || range.length > _characters.size() - range.location)
+        NSException::raiseFormat(NSRangeException, "*** -[NSAttributedString %s]: range {%u, %u} out of bounds; length %u",
+                                 method, range.location, range.length, _characters.size());
+}
+
+std::pair<std::size_t, NSUInteger> NSAttributedString::runAtIndex(NSUInteger index) const
+{
+    NSUInteger start = 0;
+    for (std::size_t run = 0; run < _runs.size(); ++run) {
+        if (index < start + _runs[run].length)
+            return {run, start};
+        start += _runs[run].length;
+    }
+    NSException::raiseFormat(NSRangeException, "*** -[NSAttributedString attributesAtIndex:]: index %u beyond length %u",
+                             index, _characters.size());
+}
+
+Ref<NSDictionary> NSAttributedString::attributesAtIndex(NSUInteger index, NSRange* effectiveRange) const
+{
+    auto [run, start] = runAtIndex(index);
+    if (effectiveRange)
+        *effectiveRange = NSMakeRange(start, _runs[run].length);
+    return _runs[run].attributes;
+}
+
+Ref<NSDictionary> NSAttributedString::attributesAtIndexLongestEffectiveRange(NSUInteger index, NSRange* range,
+                                                                             NSRange limit) const
+{
+    auto [run, start] = runAtIndex(index);
+    const Ref<NSDictionary>& attributes = _runs[run].attributes;
+    NSUInteger first = start;
+    NSUInteger end = start + _runs[run].length;
+    for (std::size_t before = run; before > 0 && first > limit.location; --before) {
+        if (!_runs[before - 1].attributes->isEqual(attributes.get()))
+            break;
+        first -= _runs[before - 1].length;
+    }
+    for (std::size_t after = run + 1; after < _runs.size() && end < NSMaxRange(limit); ++after) {
+        if (!_runs[after].attributes->isEqual(attributes.get()))
+            break;
+        end += _runs[after].length;
+    }
+    if (range) {
+        NSUInteger clippedStart = std::max(first, limit.location);
+        NSUInteger clippedEnd = std::min(end, NSMaxRange(limit));
+        *range = NSMakeRange(clippedStart, clippedEnd > clippedStart ? clippedEnd - clippedStart : 0);
+    }
+    return attributes;
+}
+
+Ref<NSObject> NSAttributedString::attributeAtIndex(const NSString& name, NSUInteger index,
+                                                   NSRange* effectiveRange) const
+{
+    return attributesAtIndex(index, effectiveRange)->objectForKey(&name);
+}
+
+Ref<NSAttributedString> NSAttributedString::attributedSubstringFromRange(NSRange range) const
+{
+    checkRange(range, "attributedSubstringFromRange:");
+    auto substring = make<NSAttributedString>();
+    substring->_characters = _characters.substr(range.location, range.length);
+    NSUInteger start = 0;
+    for (const Run& run : _runs) {
+        NSUInteger runEnd = start + run.length;
+        NSUInteger overlapStart = std::max(start, range.location);
+        NSUInteger overlapEnd = std::min(runEnd, NSMaxRange(range));
+        if (overlapEnd > overlapStart)
+            substring->_runs.push_back({overlapEnd - overlapStart, run.attributes});
+        start = runEnd;
+    }
+    return substring;
+}
+
+bool NSAttributedString::isEqualToAttributedString(const NSAttributedString& other) const
+{
+    if (_characters != other._characters)
+        return false;
+    NSUInteger index = 0;
+    while (index < _characters.size()) {
+        NSRange mine;
+        NSRange theirs;
+        Ref<NSDictionary> a = attributesAtIndexLongestEffectiveRange(index, &mine, maxRange());
+        Ref<NSDictionary> b = other.attributesAtIndexLongestEffectiveRange(index, &theirs, other.maxRange());
+        if (mine != theirs || !a->isEqual(b.get()))
+            return false;
+        index = NSMaxRange(mine);
+    }
+    return true;
+}
+
+bool NSAttributedString::isEqual(const NSObject* other) const
+{
+    auto* string = dynamic_cast<const NSAttributedString*>(other);
+    return string && isEqualToAttributedString(*string);
+}
+
+std::size_t NSAttributedString::hash() const
+{
+    return std::hash<std::u16string>()(_characters);
+}
+
+Ref<NSString> NSAttributedString::description() const
+{
+    auto text = NSMutableString::string();
+    NSUInteger start = 0;
+    for (const Run& run : _runs) {
+        text->appendCharacters(std::u16string_view(_characters).substr(start, run.length));
+        text->appendFormat("%@", run.attributes);
+        start += run.length;
+    }
+    return text;
+}
+
+Ref<NSObject> NSAttributedString::copyWithZone() const
+{
+    // An immutable string is its own copy; a mutable one's copy is immutable.
+    if (classObject() == staticClass())
+        return Ref<NSObject>(const_cast<NSAttributedString*>(this));
+    auto copy = make<NSAttributedString>();
+    copy->_characters = _characters;
+    copy->_runs = _runs;
+    return copy;
+}
+
+Ref<NSObject> NSAttributedString::mutableCopy() const
+{
+    return make<NSMutableAttributedString>(*this);
+}
+
+std::size_t NSAttributedString::splitRunAt(NSUInteger index)
+{
+    NSUInteger start = 0;
+    for (std::size_t run = 0; run < _runs.size(); ++run) {
+        if (index == start)
+            return run;
+        NSUInteger end = start + _runs[run].length;
+        if (index < end) {
+            Run tail {end - index, _runs[run].attributes};
+            _runs[run].length = index - start;
+            _runs.insert(_runs.begin() + static_cast<std::ptrdiff_t>(run) + 1, tail);
+            return run + 1;
+        }
+        start = end;
+    }
+    return _runs.size();
+}
+
+void NSAttributedString::coalesceRuns()
+{
+    std::vector<Run> joined;
+    for (Run& run : _runs) {
+        if (run.length == 0)
+            continue;
+        if (!joined.empty() && joined.back().attributes->isEqual(run.attributes.get())) {
+            joined.back().length += run.length;
+            continue;
+        }
+        joined.push_back(std::move(run));
+    }
+    _runs = std::move(joined);
+}
+
+NSMutableAttributedString::NSMutableAttributedString(const NSString& string)
+    : NSAttributedString(string)
+{
+}
+
+NSMutableAttributedString::NSMutableAttributedString(const NSString& string, Ref<NSDictionary> attributes)
+    : NSAttributedString(string, std::move(attributes))
+{
+}
+
+NSMutableAttributedString::NSMutableAttributedString(const NSAttributedString& other)
+{
+    _characters = other.characters();
+    _runs = other.runs();
+}
+
+NSMutableAttributedString::~NSMutableAttributedString() = default;
+
+void NSMutableAttributedString::replaceCharactersInRange(NSRange range, const NSString& string)
+{
+    checkRange(range, "replaceCharactersInRange:withString:");
+    Ref<NSDictionary> attributes;
+    if (range.location < length())
+        attributes = attributesAtIndex(range.location);
+    else if (range.location > 0)
+        attributes = attributesAtIndex(range.location - 1);
+    auto replacement = make<NSAttributedString>(string, attributes);
+    replaceCharactersInRange(range, *replacement);
+}
+
+void NSMutableAttributedString::replaceCharactersInRange(NSRange range, const NSAttributedString& string)
+{
+    checkRange(range, "replaceCharactersInRange:withAttributedString:");
+    std::size_t first = splitRunAt(range.location);
+    std::size_t last = splitRunAt(NSMaxRange(range));
+    std::vector<Run> inserted = string.runs();
+    _runs.erase(_runs.begin() + static_cast<std::ptrdiff_t>(first), _runs.begin() + static_cast<std::ptrdiff_t>(last));
+    _runs.insert(_runs.begin() + static_cast<std::ptrdiff_t>(first), inserted.begin(), inserted.end());
+    _characters.replace(range.location, range.length, string.characters());
+    coalesceRuns();
+}
+
+void NSMutableAttributedString::deleteCharactersInRange(NSRange range)
+{
+    replaceCharactersInRange(range, NSAttributedString());
+}
+
+void NSMutableAttributedString::insertAttributedString(const NSAttributedString& string, NSUInteger index)
+{
+    replaceCharactersInRange(NSMakeRange(index, 0), string);
+}
+
+void NSMutableAttributedString::appendAttributedString(const NSAttributedString& string)
+{
+    replaceCharactersInRange(endRange(), string);
+}
+
+void NSMutableAttributedString::editAttributes(NSRange range,
+                                               const std::function<Ref<NSDictionary>(const NSDictionary&)>& change)
+{
+    checkRange(range, "setAttributes:range:");
+    if (range.length == 0)
+        return;
+    std::size_t first = splitRunAt(range.location);
+    std::size_t last = splitRunAt(NSMaxRange(range));
+    for (std::size_t run = first; run < last; ++run)
+        _runs[run].attributes = orEmpty(change(*_runs[run].attributes));
+    coalesceRuns();
+}
+
+void NSMutableAttributedString::setAttributes(Ref<NSDictionary> attributes, NSRange range)
+{
+    editAttributes(range, [&](const NSDictionary&) { return attributes; });
+}
+
+void NSMutableAttributedString::addAttribute(const NSString& name, Ref<NSObject> value, NSRange range)
+{
+    editAttributes(range, [&](const NSDictionary& old) -> Ref<NSDictionary> {
+        auto changed = NSMutableDictionary::dictionaryWithDictionary(old);
+        changed->setObjectForKey(value, Ref<NSObject>(const_cast<NSString*>(&name)));
+        return changed;
+    });
+}
+
+void NSMutableAttributedString::addAttributes(const NSDictionary& attributes, NSRange range)
+{
+    editAttributes(range, [&](const NSDictionary& old) -> Ref<NSDictionary> {
+        auto changed = NSMutableDictionary::dictionaryWithDictionary(old);
+        changed->addEntriesFromDictionary(attributes);
+        return changed;
+    });
+}
+
+void NSMutableAttributedString::removeAttribute(const NSString& name, NSRange range)
+{
+    editAttributes(range, [&](const NSDictionary& old) -> Ref<NSDictionary> {
+        auto changed = NSMutableDictionary::dictionaryWithDictionary(old);
+        changed->removeObjectForKey(&name);
+        return changed;
+    });
+}
+
+void NSMutableAttributedString::setAttributedString(const NSAttributedString& string)
+{
+    _characters = string.characters();
+    _runs = string.runs();
+}

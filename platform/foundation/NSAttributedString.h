@@ -1,0 +1,96 @@
+// NSAttributedString: text with attribute dictionaries over runs of characters (a font under
+// "NSFont", a colour, a paragraph style); NSMutableAttributedString adds editing.
+#pragma once
+
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/NSString.h"
+
+#include <vector>
+
+class NSAttributedString : public NSObject {
+    QL_OBJECT(NSAttributedString, NSObject)
+public:
+    struct Run {
+        NSUInteger length = 0;
+        Ref<NSDictionary> attributes;
+    };
+
+    NSAttributedString();
+    explicit NSAttributedString(const NSString& string);
+    NSAttributedString(const NSString& string, Ref<NSDictionary> attributes);
+    ~NSAttributedString() override;
+
+    static Ref<NSAttributedString> attributedStringWithString(const NSString& string,
+                                                              Ref<NSDictionary> attributes = nullptr);
+
+    Ref<NSString> string() const;
+    NSUInteger length() const { return _characters.size(); }
+    std::u16string_view characters() const { return _characters; }
+    // The runs as stored; empty text has none.
+    const std::vector<Run>& runs() const { return _runs; }
+
+    // The attributes of the run holding the index (never nil), and that run's range.
+    // Raises NSRangeException for an index at or beyond the end.
+    Ref<NSDictionary> attributesAtIndex(NSUInteger index, NSRange* effectiveRange = nullptr) const;
+    // The same, with neighbouring runs of equal attributes joined, within the limit.
+    Ref<NSDictionary> attributesAtIndexLongestEffectiveRange(NSUInteger index, NSRange* range, NSRange limit) const;
+    Ref<NSObject> attributeAtIndex(const NSString& name, NSUInteger index, NSRange* effectiveRange = nullptr) const;
+    Ref<NSAttributedString> attributedSubstringFromRange(NSRange range) const;
+    bool isEqualToAttributedString(const NSAttributedString& other) const;
+
+    // NSAttributedString(Quillora): engine/foundation/NSAttributedString+Quillora.cpp
+    NSRange maxRange() const;
+    NSRange endRange() const;
+
+    bool isEqual(const NSObject* other) const override;
+    std::size_t hash() const override;
+    Ref<NSString> description() const override;
+    Ref<NSObject> copyWithZone() const override;
+    Ref<NSObject> mutableCopy() const override;
+
+protected:
+    NSAttributedString(const NSAttributedString& other) = default;
+
+    void checkRange(NSRange range, const char* method) const;
+    // The run holding the index and the index of its first character.
+    std::pair<std::size_t, NSUInteger> runAtIndex(NSUInteger index) const;
+    // Splits runs so that a run starts at the index; answers that run's position.
+    std::size_t splitRunAt(NSUInteger index);
+    void coalesceRuns();
+
+    std::u16string _characters;
+    std::vector<Run> _runs;
+};
+
+class NSMutableAttributedString : public NSAttributedString {
+    QL_OBJECT(NSMutableAttributedString, NSAttributedString)
+public:
+    NSMutableAttributedString() = default;
+    explicit NSMutableAttributedString(const NSString& string);
+    NSMutableAttributedString(const NSString& string, Ref<NSDictionary> attributes);
+    explicit NSMutableAttributedString(const NSAttributedString& other);
+    ~NSMutableAttributedString() override;
+
+    // The new characters take the attributes of the first replaced character (or of the
+    // character before, when nothing is replaced).
+    void replaceCharactersInRange(NSRange range, const NSString& string);
+    void replaceCharactersInRange(NSRange range, const NSAttributedString& string);
+    void deleteCharactersInRange(NSRange range);
+    void insertAttributedString(const NSAttributedString& string, NSUInteger index);
+    void appendAttributedString(const NSAttributedString& string);
+    void setAttributes(Ref<NSDictionary> attributes, NSRange range);
+    void addAttribute(const NSString& name, Ref<NSObject> value, NSRange range);
+    void addAttributes(const NSDictionary& attributes, NSRange range);
+    void removeAttribute(const NSString& name, NSRange range);
+    void setAttributedString(const NSAttributedString& string);
+    void beginEditing() {}
+    void endEditing() {}
+
+protected:
+    NSMutableAttributedString(const NSMutableAttributedString& other) = default;
+
+private:
+    // Applies the change to the attributes of every run in the range.
+    void editAttributes(NSRange range, const std::function<Ref<NSDictionary>(const NSDictionary&)>& change);
+};
