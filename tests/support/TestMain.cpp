@@ -2,11 +2,11 @@
 // start-up, then runs the suites.
 #include "tests/support/TestSupport.h"
 
-#include "platform/foundation/FoundationClasses.h"
+#include "engine/EngineClasses.h"
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    registerFoundationClasses();
+    registerEngineClasses();
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,5 @@
+// Registers the engine's classes by name (NSClassFromString) and marks the archivable ones.
+// A host program calls it once at start-up; it registers the platform classes too.
+#pragma once
+
+void registerEngineClasses();
