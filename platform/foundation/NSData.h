@@ -28,6 +28,10 @@ public:
     Ref<NSData> subdataWithRange(NSRange range) const;
     bool isEqualToData(const NSData& other) const;
 
+    // NSData(Quillora): engine/foundation/NSData+Quillora.cpp
+    Ref<NSString> dataAsCString() const;
+    static Ref<NSData> cStringDataFromString(const NSString& string);
+
     // Writes a complete new file beside the old one and renames it into place, so a failure
     // never loses the old file. Answers NO on failure.
     bool writeToFile(const NSString& path, bool atomically = true) const;

@@ -1,0 +1,22 @@
+// QLObjectValue: a value that holds one object (NSValue valueWithObject:).
+#pragma once
+
+#include "platform/foundation/NSValue.h"
+
+class QLObjectValue : public NSValue {
+    QL_OBJECT(QLObjectValue, NSValue)
+public:
+    explicit QLObjectValue(Ref<NSObject> object);
+    ~QLObjectValue() override;
+
+    const char* objCType() const override { return "@"; }
+    Ref<NSObject> objectValue() const override { return _object; }
+
+    // Equal when the other holds an equal object.
+    bool isEqual(const NSObject* other) const override;
+    std::size_t hash() const override;
+    Ref<NSString> description() const override;
+
+private:
+    Ref<NSObject> _object;
+};
