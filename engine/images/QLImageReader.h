@@ -1,0 +1,59 @@
+// QLImageReader: the abstract decoder of image bytes into one bitmap: one interleaved plane, rows
+// top to bottom packed without gaps, no alpha. Concrete readers register by file type; the
+// registry finds the reader for an image's type.
+//
+// A concrete reader subclasses it, overrides initWithData and the abstract getters, registers
+// the class method "imageUnfilteredFileTypes" (an NSArray of extensions) in its setUpClass and
+// is registered once at start-up:
+//
+//   QLImageReader::registerImageReaderClass(QLJPEGReader::staticClass());
+#pragma once
+
+#include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/NSString.h"
+
+class QLImageReader : public NSObject {
+    QL_OBJECT(QLImageReader, NSObject)
+public:
+    QLImageReader();
+    ~QLImageReader() override;
+    // Registers the class methods "imageUnfilteredFileTypes" (raises here) and "isMultiplePage" (NO).
+    static void setUpClass(Class& record);
+
+    // The registry: process-wide, single-threaded by design.
+    static void registerImageReaderClass(Class* readerClass);
+    // The most recently registered class whose types contain the type exactly; nullptr when none.
+    static Class* imageReaderForFileType(const NSString& type);
+    // The types of all registered readers, most recently registered reader first.
+    static Ref<NSArray> allFileTypes();
+    // A reader class's answers to its class methods.
+    static Ref<NSArray> imageUnfilteredFileTypesOfClass(const Class& readerClass);
+    static bool isMultiplePageClass(const Class& readerClass);
+
+    // Keeps what the reader needs of the bytes; the base keeps nothing. Failures raise.
+    virtual void initWithData(const Ref<NSData>& data);
+
+    // Abstract: the base raises "Class %@ does not have a concrete implementation of %@".
+    virtual int bitsPerSample();
+    virtual int samplesPerPixel();
+    virtual int pixelsWide();
+    virtual int pixelsHigh();
+    virtual bool isColor();
+    // bytesPerRow × pixelsHigh bytes.
+    virtual Ref<NSData> bitmapData();
+    // RGB triples for indexed pixels.
+    virtual Ref<NSData> colorMap();
+
+    int bitsPerPixel();
+    // (pixelsWide × bitsPerPixel + 7) / 8, computed without overflow.
+    NSUInteger bytesPerRow();
+    virtual int samplesPerColor();
+    virtual bool usesIndexedColor();
+    // Ignored unless a reader supports indexed colour.
+    virtual void setUsesIndexedColor(bool usesIndexedColor);
+
+protected:
+    [[noreturn]] void raiseAbstract(const char* method) const;
+};
