@@ -21,7 +21,6 @@ public:
     void getCyanMagentaYellowBlackAlpha(float* cyan, float* magenta, float* yellow, float* black,
                                         float* alpha) const override;
     float alphaComponent() const override;
-    Ref<QLColor> colorUsingColorSpaceName(std::string_view name) const override;
 
 protected:
     float _cyan;

@@ -77,7 +77,6 @@ public:
     // Every element with its points mapped from the receiver's bounds into the rectangle.
     Ref<QLMutablePath> pathInRect(NSRect rect) const;
 
-    Ref<NSObject> copyWithZone() const override;
     // "QLPath <0x...>" and one line per element.
     Ref<NSString> description() const override;
 

@@ -1,0 +1,141 @@
+#include "engine/images/QLImageReader.h"
+
+#include "platform/foundation/NSException.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Reader classes in registration order. Process-wide and single-threaded by design.
+std::vector<Class*>& readerRegistry()
+{
+    static std::vector<Class*> registry;
+    return registry;
+}
+
+}
+
+QLImageReader::QLImageReader() = default;
+
+QLImageReader::~QLImageReader() = default;
+
+void QLImageReader::setUpClass(Class& record)
+{
+    record.addClassMethod(SEL("imageUnfilteredFileTypes"), [&record](std::span<const Value>) -> Value {
+        NSException::raiseFormat(NSGenericException, "Class %@ does not have a concrete implementation of %@",
+                                 record.className(), "imageUnfilteredFileTypes");
+    });
+    record.addClassMethod(SEL("isMultiplePage"), [](std::span<const Value>) { return Value::ofBool(false); });
+}
+
+void QLImageReader::registerImageReaderClass(Class* readerClass)
+{
+    readerRegistry().push_back(readerClass);
+}
+
+Class* QLImageReader::imageReaderForFileType(const NSString& type)
+{
+    const std::vector<Class*>& registry = readerRegistry();
+    for (auto reader = registry.rbegin(); reader != registry.rend(); ++reader) {
+        Ref<NSArray> types = imageUnfilteredFileTypesOfClass(**reader);
+        if (types && types->containsObject(&type))
+            return *reader;
+    }
+    return nullptr;
+}
+
+Ref<NSArray> QLImageReader::allFileTypes()
+{
+    Ref<NSMutableArray> types = NSMutableArray::array();
+    const std::vector<Class*>& registry = readerRegistry();
+    for (auto reader = registry.rbegin(); reader != registry.rend(); ++reader) {
+        if (Ref<NSArray> readerTypes = imageUnfilteredFileTypesOfClass(**reader))
+            types->addObjectsFromArray(*readerTypes);
+    }
+    return types;
+}
+
+Ref<NSArray> QLImageReader::imageUnfilteredFileTypesOfClass(const Class& readerClass)
+{
+    return ref_cast<NSArray>(readerClass.performClassSelector(SEL("imageUnfilteredFileTypes")).objectValue());
+}
+
+bool QLImageReader::isMultiplePageClass(const Class& readerClass)
+{
+    return readerClass.performClassSelector(SEL("isMultiplePage")).boolValue();
+}
+
+void QLImageReader::initWithData(const Ref<NSData>&)
+{
+}
+
+void QLImageReader::raiseAbstract(const char* method) const
+{
+    NSException::raiseFormat(NSGenericException, "Class %@ does not have a concrete implementation of %@",
+                             className(), method);
+}
+
+int QLImageReader::bitsPerSample()
+{
+    raiseAbstract("bitsPerSample");
+}
+
+int QLImageReader::samplesPerPixel()
+{
+    raiseAbstract("samplesPerPixel");
+}
+
+int QLImageReader::pixelsWide()
+{
+    raiseAbstract("pixelsWide");
+}
+
+int QLImageReader::pixelsHigh()
+{
+    raiseAbstract("pixelsHigh");
+}
+
+bool QLImageReader::isColor()
+{
+    raiseAbstract("isColor");
+}
+
+Ref<NSData> QLImageReader::bitmapData()
+{
+    raiseAbstract("bitmapData");
+}
+
+Ref<NSData> QLImageReader::colorMap()
+{
+    raiseAbstract("colorMap");
+}
+
+int QLImageReader::bitsPerPixel()
+{
+    return bitsPerSample() * samplesPerPixel();
+}
+
+NSUInteger QLImageReader::bytesPerRow()
+{
+    int width = pixelsWide();
+    int bitsPerPixelValue = bitsPerPixel();
+    if (width <= 0 || bitsPerPixelValue <= 0)
+        return 0;
+    std::uint64_t bits = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bitsPerPixelValue);
+    return static_cast<NSUInteger>((bits + 7) / 8);
+}
+
+int QLImageReader::samplesPerColor()
+{
+    return samplesPerPixel();
+}
+
+bool QLImageReader::usesIndexedColor()
+{
+    return false;
+}
+
+void QLImageReader::setUsesIndexedColor(bool)
+{
+}
