@@ -2,6 +2,16 @@
 
 #include "engine/archive/QLArchiver.h"
 #include "engine/foundation/NSPiggyBackString.h"
+#include "engine/graphics/QLBezierPath.h"
+#include "engine/graphics/QLCalibratedRGBColor.h"
+#include "engine/graphics/QLCalibratedWhiteColor.h"
+#include "engine/graphics/QLDeviceCMYKColor.h"
+#include "engine/graphics/QLFill.h"
+#include "engine/graphics/QLMutablePath.h"
+#include "engine/graphics/QLStroke.h"
+#include "engine/graphics/QLTransform.h"
+#include "engine/images/QLImageData.h"
+#include "engine/images/QLImageReader.h"
 #include "platform/foundation/FoundationClasses.h"
 
 // One line per class, sorted by name: archivable classes through the archiver, the others by name only.
@@ -9,4 +19,18 @@ void registerEngineClasses()
 {
     registerFoundationClasses();
     Class::registerClass(NSPiggyBackString::staticClass());
+    QLArchiver::registerArchivableClass(QLBezierPath::staticClass());
+    Class::registerClass(QLCalibratedRGBColor::staticClass());
+    Class::registerClass(QLCalibratedWhiteColor::staticClass());
+    QLArchiver::registerArchivableClass(QLColor::staticClass());
+    Class::registerClass(QLDeviceCMYKColor::staticClass());
+    Class::registerClass(QLDeviceRGBColor::staticClass());
+    Class::registerClass(QLDeviceWhiteColor::staticClass());
+    QLArchiver::registerArchivableClass(QLFill::staticClass());
+    QLArchiver::registerArchivableClass(QLImageData::staticClass());
+    Class::registerClass(QLImageReader::staticClass());
+    QLArchiver::registerArchivableClass(QLMutablePath::staticClass());
+    QLArchiver::registerArchivableClass(QLPath::staticClass());
+    QLArchiver::registerArchivableClass(QLStroke::staticClass());
+    Class::registerClass(QLTransform::staticClass());
 }
