@@ -12,6 +12,8 @@
 #include "engine/graphics/QLTransform.h"
 #include "engine/images/QLImageData.h"
 #include "engine/images/QLImageReader.h"
+#include "engine/model/QLDocumentInfo.h"
+#include "engine/model/QLShape.h"
 #include "platform/foundation/FoundationClasses.h"
 
 // One line per class, sorted by name: archivable classes through the archiver, the others by name only.
@@ -26,11 +28,13 @@ void registerEngineClasses()
     Class::registerClass(QLDeviceCMYKColor::staticClass());
     Class::registerClass(QLDeviceRGBColor::staticClass());
     Class::registerClass(QLDeviceWhiteColor::staticClass());
+    QLArchiver::registerArchivableClass(QLDocumentInfo::staticClass());
     QLArchiver::registerArchivableClass(QLFill::staticClass());
     QLArchiver::registerArchivableClass(QLImageData::staticClass());
     Class::registerClass(QLImageReader::staticClass());
     QLArchiver::registerArchivableClass(QLMutablePath::staticClass());
     QLArchiver::registerArchivableClass(QLPath::staticClass());
+    QLArchiver::registerArchivableClass(QLShape::staticClass());
     QLArchiver::registerArchivableClass(QLStroke::staticClass());
     Class::registerClass(QLTransform::staticClass());
 }

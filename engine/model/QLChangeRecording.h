@@ -1,0 +1,75 @@
+// The recorders that model setters report their changes to: the designer's undo manager and
+// animation manager implement these interfaces; in the engine both process-wide pointers stay
+// null, so setters record nothing.
+//
+// A setter names itself as the target first and then sends its own message, by selector, to
+// the recorder it gets back:
+//
+//   if (QLMessageRecorder* recorder = undoManager ? undoManager->setUndoTarget(*this) : nullptr)
+//       recorder->recordMessage(SEL("setWidth:"), {Value::ofFloat(oldWidth)});
+//
+// Replaying a recorded message (performSelectorWithArguments on the target) undoes the change;
+// the setter then records its own inverse again, which gives redo.
+#pragma once
+
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/SEL.h"
+#include "platform/foundation/Value.h"
+
+#include <initializer_list>
+#include <span>
+
+// Takes one message for the target named just before (setUndoTarget / setAnimTarget).
+class QLMessageRecorder {
+public:
+    virtual void recordMessage(SEL selector, std::span<const Value> arguments) = 0;
+
+protected:
+    ~QLMessageRecorder() = default;
+};
+
+class QLUndoRecorder {
+public:
+    // The recorder of the next message for the target (which it may retain); null while
+    // registration is disabled or nothing is to be recorded.
+    virtual QLMessageRecorder* setUndoTarget(NSObject& target) = 0;
+    // Calls nest: registration resumes when every disable has been balanced.
+    virtual void disableUndoRegistration() = 0;
+    virtual void enableUndoRegistration() = 0;
+
+protected:
+    ~QLUndoRecorder() = default;
+};
+
+class QLAnimationRecorder {
+public:
+    // The recorder of the new value an animatable setter has just stored; null while recording
+    // is off.
+    virtual QLMessageRecorder* setAnimTarget(NSObject& target) = 0;
+
+protected:
+    ~QLAnimationRecorder() = default;
+};
+
+// Process-wide, single-threaded by design. Not owned: the designer points them at the managers
+// of its main window and clears them before those die.
+extern QLUndoRecorder* undoManager;
+extern QLAnimationRecorder* animManager;
+
+// The undo step of a change to target: the message that reverses it.
+void recordUndo(NSObject& target, SEL selector, std::initializer_list<Value> arguments);
+// The new value of an animatable attribute of target.
+void recordAnimation(NSObject& target, SEL selector, std::initializer_list<Value> arguments);
+
+// Suspends undo registration for its lifetime (nothing while undoManager is null).
+class QLUndoRegistrationDisabled {
+public:
+    QLUndoRegistrationDisabled();
+    ~QLUndoRegistrationDisabled();
+    QLUndoRegistrationDisabled(const QLUndoRegistrationDisabled&) = delete;
+    QLUndoRegistrationDisabled& operator=(const QLUndoRegistrationDisabled&) = delete;
+
+private:
+    // The manager disabled, so the same one is enabled again even if the global changed.
+    QLUndoRecorder* _manager;
+};

@@ -1,0 +1,298 @@
+#include "engine/model/QLDocumentInfo.h"
+
+#include "engine/archive/QLArchiver.h"
+#include "engine/model/QLShape.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSException.h"
+#include "platform/foundation/NSFileManager.h"
+
+namespace {
+
+// A template name comes from the caller and often from a request: it must not reach outside
+// the resources folder it is looked up in.
+bool isPlainFileName(const NSString& name)
+{
+    std::u16string_view characters = name.characters();
+    if (characters.empty() || characters.front() == u'.')
+        return false;
+    return characters.find(u'/') == std::u16string_view::npos && characters.find(u'\0') == std::u16string_view::npos;
+}
+
+Ref<NSMutableArray> pagesFromArchive(const Ref<NSObject>& object)
+{
+    if (!object)
+        return NSMutableArray::array();
+    auto* array = dynamic_cast<NSArray*>(object.get());
+    if (!array)
+        NSException::raise(NSGenericException, "The document's \"Pages\" record is not an array");
+    for (const Ref<NSObject>& page : *array) {
+        if (!dynamic_cast<QLShape*>(page.get()))
+            NSException::raise(NSGenericException, "The document's \"Pages\" record holds an object that is not a shape");
+    }
+    if (auto* mutableArray = dynamic_cast<NSMutableArray*>(array))
+        return Ref<NSMutableArray>(mutableArray);
+    return NSMutableArray::arrayWithArray(*array);
+}
+
+} // namespace
+
+QLDocumentInfo::QLDocumentInfo()
+    : _pages(NSMutableArray::array())
+    , _stringForNilObject(NSString::stringWithUTF8String("<NA>"))
+    , _shapesWithPageReference(NSMutableArray::array())
+    , _shapesWithPageMaxReference(NSMutableArray::array())
+{
+}
+
+QLDocumentInfo::QLDocumentInfo(const QLDocumentInfo& other)
+    : NSObject(other)
+    , _filename(other._filename)
+    , _pages(other._pages)
+    , _orientation(other._orientation)
+    , _marginRect(other._marginRect)
+    , _showMargin(other._showMargin)
+    , _showGrid(other._showGrid)
+    , _snapToGrid(other._snapToGrid)
+    , _gridSpacing(other._gridSpacing)
+    , _stringForNilObject(other._stringForNilObject)
+    , _animManager(other._animManager)
+    , _animationRecord(other._animationRecord)
+    , _pdfFlags(other._pdfFlags)
+    , _shapesWithPageReference(NSMutableArray::arrayWithArray(*other._shapesWithPageReference))
+    , _shapesWithPageMaxReference(NSMutableArray::arrayWithArray(*other._shapesWithPageMaxReference))
+{
+}
+
+QLDocumentInfo::~QLDocumentInfo() = default;
+
+Ref<QLDocumentInfo> QLDocumentInfo::documentInfoWithNameOrPath(const NSString* nameOrPath)
+{
+    if (!nameOrPath || nameOrPath->hasSuffix(".rpt"))
+        return documentInfoWithPath(nameOrPath);
+    Ref<NSString> path = pathForTemplateName(*nameOrPath);
+    return documentInfoWithPath(path.get());
+}
+
+Ref<NSString> QLDocumentInfo::pathForTemplateName(const NSString& name)
+{
+    if (!isPlainFileName(name))
+        NSException::raiseFormat(NSGenericException,
+                                 "The report template name \"%@\" must be a plain file name without '/' or a leading '.'",
+                                 name);
+    Ref<NSString> type = NSString::stringWithUTF8String("rpt");
+    // A web host registers this class; looked up by name so the engine does not link it.
+    if (Class* webApplicationClass = NSClassFromString("WOApplication")) {
+        Value application = webApplicationClass->performClassSelector(SEL("application"));
+        NSObject* applicationObject = application.objectValue().get();
+        if (!applicationObject)
+            return nullptr;
+        Value path = applicationObject->performSelector(SEL("pathForResourceNamed:ofType:"),
+                                                        Ref<NSObject>(const_cast<NSString*>(&name)), type);
+        return ref_cast<NSString>(path.objectValue());
+    }
+    return NSBundle::mainBundle()->pathForResource(name, type.get());
+}
+
+Ref<QLDocumentInfo> QLDocumentInfo::documentInfoWithPath(const NSString* path)
+{
+    Ref<NSString> standardizedPath = path ? path->stringByStandardizingPath() : nullptr;
+    if (!standardizedPath || !NSFileManager::defaultManager()->fileExistsAtPath(*standardizedPath))
+        NSException::raiseFormat(NSGenericException,
+                                 "The report template \"%@\" could not be found. Make sure if you are specifying the "
+                                 "template as a name that you don't include the '.rpt' extension (otherwise Quillora "
+                                 "assumes that the name is a relative or absolute path).",
+                                 standardizedPath);
+    Ref<NSObject> root = QLArchiver::archiver()->readObjectFromFilePackage(*standardizedPath);
+    // A broken template must not pass as loaded.
+    Ref<QLDocumentInfo> document = ref_cast<QLDocumentInfo>(root);
+    if (!document)
+        NSException::raiseFormat(NSGenericException, "Archive isn't readable: %@", standardizedPath);
+    document->setFilename(standardizedPath);
+    return document;
+}
+
+void QLDocumentInfo::setFilename(Ref<NSString> filename)
+{
+    _filename = std::move(filename);
+}
+
+void QLDocumentInfo::setPages(Ref<NSMutableArray> pages)
+{
+    _pages = std::move(pages);
+}
+
+void QLDocumentInfo::setOrientation(int orientation)
+{
+    _orientation = orientation;
+}
+
+void QLDocumentInfo::setMarginRect(NSRect rect)
+{
+    _marginRect = rect;
+}
+
+void QLDocumentInfo::setShowMargin(bool flag)
+{
+    _showMargin = flag;
+}
+
+void QLDocumentInfo::setShowGrid(bool flag)
+{
+    _showGrid = flag;
+}
+
+void QLDocumentInfo::setSnapToGrid(bool flag)
+{
+    _snapToGrid = flag;
+}
+
+void QLDocumentInfo::setGridSpacing(float spacing)
+{
+    _gridSpacing = spacing;
+}
+
+void QLDocumentInfo::setStringForNilObject(Ref<NSString> string)
+{
+    _stringForNilObject = std::move(string);
+}
+
+void QLDocumentInfo::setPdfFlags(unsigned flags)
+{
+    _pdfFlags = flags;
+}
+
+void QLDocumentInfo::setAnimManager(Ref<NSObject> manager)
+{
+    _animManager = std::move(manager);
+}
+
+void QLDocumentInfo::addShapeWithPageReference(Ref<QLShape> shape)
+{
+    _shapesWithPageReference->addObject(std::move(shape));
+}
+
+void QLDocumentInfo::addShapeWithPageMaxReference(Ref<QLShape> shape)
+{
+    _shapesWithPageMaxReference->addObject(std::move(shape));
+}
+
+void QLDocumentInfo::resolvePageReferences()
+{
+    // The lists are emptied first, so a shape that registers again while its text changes
+    // waits for the next resolution instead of being resolved twice now.
+    Ref<NSArray> pageShapes = NSArray::arrayWithArray(*_shapesWithPageReference);
+    Ref<NSArray> pageMaxShapes = NSArray::arrayWithArray(*_shapesWithPageMaxReference);
+    _shapesWithPageReference->removeAllObjects();
+    _shapesWithPageMaxReference->removeAllObjects();
+
+    Ref<NSString> pagePlaceholder = NSString::stringWithUTF8String("@Page@");
+    Ref<NSString> invalidPage = NSString::stringWithUTF8String("<Invalid Page Number>");
+    for (const Ref<NSObject>& object : *pageShapes) {
+        auto& shape = static_cast<QLShape&>(*object);
+        NSUInteger index = _pages->indexOfObjectIdenticalTo(&shape.rootShape());
+        if (index == NSNotFound)
+            shape.replaceStringWithString(*pagePlaceholder, *invalidPage);
+        else
+            shape.replaceStringWithString(*pagePlaceholder,
+                                          *NSString::stringWithFormat("%d", static_cast<int>(index) + 1));
+    }
+    Ref<NSString> pageMaxPlaceholder = NSString::stringWithUTF8String("@PageMax@");
+    Ref<NSString> pageCount = NSString::stringWithFormat("%d", static_cast<int>(_pages->count()));
+    for (const Ref<NSObject>& object : *pageMaxShapes)
+        static_cast<QLShape&>(*object).replaceStringWithString(*pageMaxPlaceholder, *pageCount);
+}
+
+void QLDocumentInfo::addPagesFromDocumentInfo(const QLDocumentInfo& other)
+{
+    // Copied first: the other document may be this one.
+    Ref<NSArray> pages = NSArray::arrayWithArray(*other._pages);
+    Ref<NSArray> pageShapes = NSArray::arrayWithArray(*other._shapesWithPageReference);
+    Ref<NSArray> pageMaxShapes = NSArray::arrayWithArray(*other._shapesWithPageMaxReference);
+    _pages->addObjectsFromArray(*pages);
+    _shapesWithPageReference->addObjectsFromArray(*pageShapes);
+    _shapesWithPageMaxReference->addObjectsFromArray(*pageMaxShapes);
+}
+
+Ref<NSMutableArray> QLDocumentInfo::dataSources() const
+{
+    Ref<NSMutableArray> dataSources = NSMutableArray::array();
+    for (const Ref<NSObject>& page : *_pages)
+        static_cast<QLShape&>(*page).getDataSources(*dataSources);
+    return dataSources;
+}
+
+Ref<NSObject> QLDocumentInfo::dataSourceWithEntityNamed(const NSString& entityName) const
+{
+    SEL entityNameSelector("entityName");
+    for (const Ref<NSObject>& dataSource : *dataSources()) {
+        if (!dataSource->respondsToSelector(entityNameSelector))
+            continue;
+        Value name = dataSource->performSelector(entityNameSelector);
+        if (isEqualObjects(name.objectValue().get(), &entityName))
+            return dataSource;
+    }
+    return nullptr;
+}
+
+Ref<NSObject> QLDocumentInfo::copyWithZone() const
+{
+    if (classObject() != staticClass())
+        return NSObject::copyWithZone();
+    // The copy constructor is protected, so the class record cannot clone a plain document.
+    return Ref<NSObject>(new QLDocumentInfo(*this));
+}
+
+void QLDocumentInfo::writeToArchiver(QLArchiver& archiver)
+{
+    archiver.setVersion(archiveVersion);
+    archiver.writeObjectWithName(_pages.get(), "Pages");
+    archiver.writeIntWithName(_orientation, "Orientation");
+    archiver.writeRectWithName(_marginRect, "MarginRect");
+    archiver.writeBOOLWithName(_showMargin, "DrawMargin");
+    archiver.writeBOOLWithName(_showGrid, "ShowGrid");
+    archiver.writeBOOLWithName(_snapToGrid, "SnapToGrid");
+    archiver.writeFloatWithName(_gridSpacing, "GridSpacing");
+    archiver.writeStringWithName(_stringForNilObject.get(), "NilObjectString");
+    archiver.writeIntWithName(static_cast<int>(_pdfFlags), "PDFGenerationFlags");
+    archiver.writeObjectWithName(_animManager.get(), "AnimationManager");
+}
+
+void QLDocumentInfo::initWithArchiver(QLArchiver& archiver)
+{
+    if (archiver.version() > maximumReadableVersion)
+        NSException::raise(NSGenericException, "This document was created with a post 2.1 version of Quillora and "
+                                                "cannot be read with the current version.");
+    _pages = pagesFromArchive(archiver.readObjectWithName("Pages"));
+    _orientation = archiver.readIntWithName("Orientation");
+    _marginRect = archiver.readRectWithName("MarginRect");
+    _showMargin = archiver.readBOOLWithName("DrawMargin");
+    _showGrid = archiver.readBOOLWithName("ShowGrid");
+    _snapToGrid = archiver.readBOOLWithName("SnapToGrid");
+    _gridSpacing = archiver.readFloatWithName("GridSpacing");
+    if (archiver.hasValueNamed("NilObjectString"))
+        _stringForNilObject = archiver.readNSStringWithName("NilObjectString");
+    _pdfFlags = static_cast<unsigned>(archiver.readIntWithName("PDFGenerationFlags"));
+    // Older documents list their data sources here; reading them registers them by entity
+    // name, and the shapes that use them hold their own references.
+    archiver.readObjectWithName("DataSources");
+    readAnimationManager(archiver);
+}
+
+void QLDocumentInfo::readAnimationManager(QLArchiver& archiver)
+{
+    if (!archiver.hasValueNamed("AnimationManager"))
+        return;
+    Ref<NSObject> stored = archiver.currentDict()->objectForKey("AnimationManager");
+    auto* record = dynamic_cast<NSDictionary*>(stored.get());
+    if (record) {
+        auto* className = dynamic_cast<NSString*>(record->objectForKey("Class").get());
+        Class* managerClass = className ? NSClassFromString(className) : nullptr;
+        // The engine has no animation manager class: it keeps the record as read, so such a
+        // template still loads.
+        if (!managerClass || !QLArchiver::isArchivableClass(managerClass)) {
+            _animationRecord = stored;
+            return;
+        }
+    }
+    setAnimManager(archiver.readObjectWithName("AnimationManager"));
+}

@@ -1,0 +1,102 @@
+// QLDocumentInfo: the document: its pages (each a root QLShape) and the page settings that the
+// designer shows and the writers use. Templates and finished reports are both documents.
+#pragma once
+
+#include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSGeometry.h"
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/NSString.h"
+
+class QLShape;
+
+class QLDocumentInfo : public NSObject {
+    QL_OBJECT(QLDocumentInfo, NSObject)
+public:
+    // The version written into the document's record; records above maximumReadableVersion
+    // come from a later release and are refused.
+    static constexpr int archiveVersion = 2;
+    static constexpr int maximumReadableVersion = 21;
+
+    QLDocumentInfo();
+    ~QLDocumentInfo() override;
+
+    // A string not ending in ".rpt" is a template name (one plain file name), found among the
+    // web application's resources when a class "WOApplication" exists, else among the main
+    // bundle's; anything else is a path.
+    static Ref<QLDocumentInfo> documentInfoWithNameOrPath(const NSString* nameOrPath);
+    // Raises when nothing is at the path or the package holds no readable document.
+    static Ref<QLDocumentInfo> documentInfoWithPath(const NSString* path);
+
+    const Ref<NSString>& filename() const { return _filename; }
+    void setFilename(Ref<NSString> filename);
+    // The very array given is kept, not a copy.
+    const Ref<NSMutableArray>& pages() const { return _pages; }
+    void setPages(Ref<NSMutableArray> pages);
+    // 0 portrait, 1 landscape.
+    int orientation() const { return _orientation; }
+    void setOrientation(int orientation);
+    NSRect marginRect() const { return _marginRect; }
+    void setMarginRect(NSRect rect);
+    bool showMargin() const { return _showMargin; }
+    void setShowMargin(bool flag);
+    bool showGrid() const { return _showGrid; }
+    void setShowGrid(bool flag);
+    bool snapToGrid() const { return _snapToGrid; }
+    void setSnapToGrid(bool flag);
+    // In inches.
+    float gridSpacing() const { return _gridSpacing; }
+    void setGridSpacing(float spacing);
+    const Ref<NSString>& stringForNilObject() const { return _stringForNilObject; }
+    void setStringForNilObject(Ref<NSString> string);
+    unsigned pdfFlags() const { return _pdfFlags; }
+    void setPdfFlags(unsigned flags);
+    // The designer's animation manager; shared with copies.
+    const Ref<NSObject>& animManager() const { return _animManager; }
+    void setAnimManager(Ref<NSObject> manager);
+    // The designer's animation record of a template read where its class does not exist (the
+    // engine): kept as the plain record read, not rebuilt and not written back.
+    const Ref<NSObject>& animationRecord() const { return _animationRecord; }
+
+    // Filled shapes that still hold "@Page@" / "@PageMax@".
+    void addShapeWithPageReference(Ref<QLShape> shape);
+    void addShapeWithPageMaxReference(Ref<QLShape> shape);
+    const Ref<NSMutableArray>& shapesWithPageReference() const { return _shapesWithPageReference; }
+    const Ref<NSMutableArray>& shapesWithPageMaxReference() const { return _shapesWithPageMaxReference; }
+    // Fills in the page numbers once; the lists are empty afterwards.
+    void resolvePageReferences();
+    void addPagesFromDocumentInfo(const QLDocumentInfo& other);
+
+    // Each distinct data source of the pages once, in page and tree order.
+    Ref<NSMutableArray> dataSources() const;
+    Ref<NSObject> dataSourceWithEntityNamed(const NSString& entityName) const;
+
+    // Shares file name, pages array, nil string and animation manager; the reference lists
+    // are the copy's own.
+    Ref<NSObject> copyWithZone() const override;
+
+    void writeToArchiver(QLArchiver& archiver) override;
+    void initWithArchiver(QLArchiver& archiver) override;
+
+protected:
+    QLDocumentInfo(const QLDocumentInfo& other);
+
+private:
+    static Ref<NSString> pathForTemplateName(const NSString& name);
+    void readAnimationManager(QLArchiver& archiver);
+
+    Ref<NSString> _filename;
+    Ref<NSMutableArray> _pages;
+    int _orientation = 0;
+    NSRect _marginRect;
+    bool _showMargin = true;
+    bool _showGrid = false;
+    bool _snapToGrid = false;
+    float _gridSpacing = 0.125f;
+    Ref<NSString> _stringForNilObject;
+    Ref<NSObject> _animManager;
+    Ref<NSObject> _animationRecord;
+    unsigned _pdfFlags = 13;
+    Ref<NSMutableArray> _shapesWithPageReference;
+    Ref<NSMutableArray> _shapesWithPageMaxReference;
+};

@@ -1,0 +1,804 @@
+#include "engine/model/QLShape.h"
+
+#include "engine/archive/QLArchiver.h"
+#include "engine/graphics/QLColor.h"
+#include "engine/graphics/QLFill.h"
+#include "engine/graphics/QLPath.h"
+#include "engine/graphics/QLStroke.h"
+#include "engine/model/QLChangeRecording.h"
+#include "engine/model/QLShapePrivate.h"
+#include "platform/foundation/NSException.h"
+#include "platform/foundation/NSLog.h"
+
+#include <cmath>
+
+namespace {
+
+// The float nearest to 1e-6: what a scale of 0 becomes, so the transform stays invertible.
+constexpr float minimumScale = 0.000001f;
+constexpr const char* invalidSkewException = "Invalid Skew value";
+
+// Bit values of the archive's "StretchAndGrow".
+enum StretchAndGrowBits : int {
+    leftMarginBit = 1,
+    widthBit = 2,
+    rightMarginBit = 4,
+    topMarginBit = 8,
+    heightBit = 16,
+    bottomMarginBit = 32,
+    widthSizesToFitBit = 64,
+    heightSizesToFitBit = 128,
+};
+
+bool s_boundsChangedNotificationDisabled = false; // process-wide; single-threaded by design
+
+Ref<NSString> nilIfEmpty(Ref<NSString> string)
+{
+    if (string && string->length() == 0)
+        return nullptr;
+    return string;
+}
+
+} // namespace
+
+const QLShapeSelectors& shapeSelectors()
+{
+    static const QLShapeSelectors instance;
+    return instance;
+}
+
+QLShape& shapeAt(const NSArray& shapes, NSUInteger index)
+{
+    return static_cast<QLShape&>(*shapes.objectAtIndex(index));
+}
+
+bool isUsableSkew(float degrees)
+{
+    return !std::isnan(degrees) && std::fabs(degrees) < 90;
+}
+
+QLShape::QLShape()
+    : _stroke(QLStroke::stroke())
+    , _fill(QLFill::fill())
+    , _children(sharedInstance<NSArray>())
+{
+}
+
+QLShape::QLShape(const QLShape& other)
+    : NSObject(other)
+    , _locationX(other._locationX)
+    , _locationY(other._locationY)
+    , _width(other._width)
+    , _height(other._height)
+    , _translationX(other._translationX)
+    , _translationY(other._translationY)
+    , _roll(other._roll)
+    , _pointOfRotationX(other._pointOfRotationX)
+    , _pointOfRotationY(other._pointOfRotationY)
+    , _scaleX(other._scaleX)
+    , _scaleY(other._scaleY)
+    , _skx(other._skx)
+    , _sky(other._sky)
+    , _stroke(other._stroke)
+    , _fill(other._fill)
+    , _url(other._url)
+    , _name(other._name)
+    , _parent(nullptr)
+    , _children(other._children)
+    , _drawsFill(other._drawsFill)
+    , _drawsStroke(other._drawsStroke)
+    , _widthStretches(other._widthStretches)
+    , _heightStretches(other._heightStretches)
+    , _leftMarginStretches(other._leftMarginStretches)
+    , _rightMarginStretches(other._rightMarginStretches)
+    , _topMarginStretches(other._topMarginStretches)
+    , _bottomMarginStretches(other._bottomMarginStretches)
+    , _widthSizesToFit(other._widthSizesToFit)
+    , _heightSizesToFit(other._heightSizesToFit)
+    , _widthSizeToFitDirection(other._widthSizeToFitDirection)
+    , _heightSizeToFitDirection(other._heightSizeToFitDirection)
+    , _sizesToFitChildren(other._sizesToFitChildren)
+    , _locked(other._locked)
+{
+}
+
+QLShape::~QLShape()
+{
+    // Children that outlive this shape (another owner holds them) must not point at it.
+    for (const Ref<NSObject>& child : *_children) {
+        auto& shape = static_cast<QLShape&>(*child);
+        if (shape._parent == this)
+            shape._parent = nullptr;
+    }
+}
+
+void QLShape::setUpClass(Class& record)
+{
+    const QLShapeSelectors& names = shapeSelectors();
+    auto add = [&record](SEL selector, auto method) { record.addMethod(selector.name().c_str(), method); };
+    add(names.setLocationX, &QLShape::setLocationX);
+    add(names.setLocationY, &QLShape::setLocationY);
+    add(names.setWidth, &QLShape::setWidth);
+    add(names.setHeight, &QLShape::setHeight);
+    add(names.setTranslationX, &QLShape::setTranslationX);
+    add(names.setTranslationY, &QLShape::setTranslationY);
+    add(names.setRoll, &QLShape::setRoll);
+    add(names.setPointOfRotationX, &QLShape::setPointOfRotationX);
+    add(names.setPointOfRotationY, &QLShape::setPointOfRotationY);
+    add(names.setScaleX, &QLShape::setScaleX);
+    add(names.setScaleY, &QLShape::setScaleY);
+    add(names.setSkewX, &QLShape::setSkewX);
+    add(names.setSkewY, &QLShape::setSkewY);
+    add(names.setStroke, &QLShape::setStroke);
+    add(names.setFill, &QLShape::setFill);
+    add(names.setUrl, &QLShape::setUrl);
+    add(names.setName, &QLShape::setName);
+    add(names.setDrawsFill, &QLShape::setDrawsFill);
+    add(names.setDrawsStroke, &QLShape::setDrawsStroke);
+    add(names.setWidthStretches, &QLShape::setWidthStretches);
+    add(names.setHeightStretches, &QLShape::setHeightStretches);
+    add(names.setLeftMarginStretches, &QLShape::setLeftMarginStretches);
+    add(names.setRightMarginStretches, &QLShape::setRightMarginStretches);
+    add(names.setTopMarginStretches, &QLShape::setTopMarginStretches);
+    add(names.setBottomMarginStretches, &QLShape::setBottomMarginStretches);
+    add(names.setWidthSizesToFit, &QLShape::setWidthSizesToFit);
+    add(names.setHeightSizesToFit, &QLShape::setHeightSizesToFit);
+    add(names.setSizesToFitChildren, &QLShape::setSizesToFitChildren);
+    add(names.setLocked, &QLShape::setLocked);
+    add(names.setWidthGrowthDirection, &QLShape::setWidthGrowthDirection);
+    add(names.setHeightGrowthDirection, &QLShape::setHeightGrowthDirection);
+    add(names.setColor, &QLShape::setColor);
+    add(names.setFillStyle, &QLShape::setFillStyle);
+    add(names.setStrokeColor, &QLShape::setStrokeColor);
+    add(names.setLineWidth, &QLShape::setLineWidth);
+    add(names.addChild, &QLShape::addChild);
+    add(names.removeChild, &QLShape::removeChild);
+    add(names.setWidthDeep, &QLShape::setWidthDeep);
+    add(names.setHeightDeep, &QLShape::setHeightDeep);
+}
+
+Ref<QLShape> QLShape::shape()
+{
+    return make<QLShape>();
+}
+
+void QLShape::setAttributesFromShape(const QLShape& other)
+{
+    setWidth(other._width);
+    setHeight(other._height);
+    setLocationX(other._locationX);
+    setLocationY(other._locationY);
+    setTranslationX(other._translationX);
+    setTranslationY(other._translationY);
+    setRoll(other._roll);
+    setPointOfRotationX(other._pointOfRotationX);
+    setPointOfRotationY(other._pointOfRotationY);
+    setScaleX(other._scaleX);
+    setScaleY(other._scaleY);
+    setSkewX(other._skx);
+    setSkewY(other._sky);
+    setStroke(other._stroke);
+    setFill(other._fill);
+    setDrawsStroke(other._drawsStroke);
+    setDrawsFill(other._drawsFill);
+    takeMarginStretchFlagsFromShape(other);
+    setWidthSizesToFit(other._widthSizesToFit);
+    setHeightSizesToFit(other._heightSizesToFit);
+    setWidthGrowthDirection(other._widthSizeToFitDirection);
+    setHeightGrowthDirection(other._heightSizeToFitDirection);
+    setSizesToFitChildren(other._sizesToFitChildren);
+    setLocked(other._locked);
+    setUrl(other._url);
+    setName(other._name);
+}
+
+Ref<NSObject> QLShape::copyWithZone() const
+{
+    if (classObject() != staticClass())
+        return NSObject::copyWithZone();
+    // The copy constructor is protected, so the class record cannot clone a plain shape.
+    return Ref<NSObject>(new QLShape(*this));
+}
+
+Ref<NSObject> QLShape::copyDeepWithZone() const
+{
+    Ref<NSMutableArray> children = NSMutableArray::arrayWithArray(*_children);
+    Ref<QLShape> copy = static_ref_cast<QLShape>(copyWithZone());
+    for (NSUInteger index = 0; index < children->count(); ++index)
+        children->replaceObjectAtIndex(index, shapeAt(*children, index).copyDeepWithZone());
+    copy->setChildren(children);
+    return copy;
+}
+
+Ref<QLPath> QLShape::path() const
+{
+    return QLPath::unitRectPath();
+}
+
+Ref<NSObject> QLShape::findDataSource() const
+{
+    for (const QLShape* shape = this; shape; shape = shape->_parent) {
+        if (Ref<NSObject> dataSource = shape->dataSource())
+            return dataSource;
+    }
+    return nullptr;
+}
+
+Ref<NSString> QLShape::description() const
+{
+    NSRect frame = boundsInParentCoords();
+    return NSString::stringWithFormat("%@ <0x%@>  Frame: %.2f %.2f %.2f %.2f", className(), addressString(),
+                                      frame.origin.x, frame.origin.y, frame.size.width, frame.size.height);
+}
+
+// ---------------------------------------------------------------------------------------------
+// QLShape(Attributes)
+
+void QLShape::recordUndo(SEL selector, Value oldValue)
+{
+    ::recordUndo(*this, selector, {std::move(oldValue)});
+}
+
+void QLShape::recordAnimation(SEL selector, Value newValue)
+{
+    ::recordAnimation(*this, selector, {std::move(newValue)});
+}
+
+void QLShape::storeFloat(float& field, float value, SEL selector, BoundsMarking marking)
+{
+    setNeedsDisplay(true);
+    recordUndo(selector, Value::ofFloat(field));
+    field = value;
+    recordAnimation(selector, Value::ofFloat(value));
+    if (marking == BoundsMarking::Marks)
+        postBoundsChangedNotification();
+}
+
+void QLShape::storeFlag(bool& field, bool value, SEL selector, Redisplay redisplay)
+{
+    if (redisplay == Redisplay::Marks)
+        setNeedsDisplay(true);
+    recordUndo(selector, Value::ofBool(field));
+    field = value;
+}
+
+void QLShape::setLocationX(float value)
+{
+    if (_locked)
+        return;
+    storeFloat(_locationX, value, shapeSelectors().setLocationX, BoundsMarking::Marks);
+}
+
+void QLShape::setLocationY(float value)
+{
+    if (_locked)
+        return;
+    storeFloat(_locationY, value, shapeSelectors().setLocationY, BoundsMarking::Marks);
+}
+
+void QLShape::setWidth(float value)
+{
+    if (_locked)
+        return;
+    storeFloat(_width, value, shapeSelectors().setWidth, BoundsMarking::Marks);
+}
+
+void QLShape::setHeight(float value)
+{
+    if (_locked)
+        return;
+    storeFloat(_height, value, shapeSelectors().setHeight, BoundsMarking::Marks);
+}
+
+void QLShape::setTranslationX(float value)
+{
+    if (_locked)
+        return;
+    storeFloat(_translationX, value, shapeSelectors().setTranslationX, BoundsMarking::Marks);
+}
+
+void QLShape::setTranslationY(float value)
+{
+    if (_locked)
+        return;
+    storeFloat(_translationY, value, shapeSelectors().setTranslationY, BoundsMarking::Marks);
+}
+
+void QLShape::setRoll(float value)
+{
+    if (_locked || _roll == value)
+        return;
+    storeFloat(_roll, value, shapeSelectors().setRoll, BoundsMarking::Marks);
+}
+
+void QLShape::setPointOfRotationX(float value)
+{
+    if (_locked)
+        return;
+    storeFloat(_pointOfRotationX, value, shapeSelectors().setPointOfRotationX, BoundsMarking::None);
+}
+
+void QLShape::setPointOfRotationY(float value)
+{
+    if (_locked)
+        return;
+    storeFloat(_pointOfRotationY, value, shapeSelectors().setPointOfRotationY, BoundsMarking::None);
+}
+
+void QLShape::setScaleX(float value)
+{
+    if (_locked || _scaleX == value)
+        return;
+    storeFloat(_scaleX, value == 0 ? minimumScale : value, shapeSelectors().setScaleX, BoundsMarking::None);
+}
+
+void QLShape::setScaleY(float value)
+{
+    if (_locked || _scaleY == value)
+        return;
+    storeFloat(_scaleY, value == 0 ? minimumScale : value, shapeSelectors().setScaleY, BoundsMarking::None);
+}
+
+void QLShape::setSkew(float& field, float value, SEL selector)
+{
+    if (_locked)
+        return;
+    if (std::isnan(value))
+        NSException::raise(invalidSkewException, "Attempt to set a skew value that is not a number");
+    if (std::fabs(value) >= 90)
+        NSException::raise(invalidSkewException, "Attempt to set skew value greater than or equal to 90 degrees");
+    storeFloat(field, value, selector, BoundsMarking::None);
+}
+
+void QLShape::setSkewX(float value)
+{
+    setSkew(_skx, value, shapeSelectors().setSkewX);
+}
+
+void QLShape::setSkewY(float value)
+{
+    setSkew(_sky, value, shapeSelectors().setSkewY);
+}
+
+void QLShape::setStroke(Ref<QLStroke> stroke)
+{
+    if (_locked)
+        return;
+    if (_stroke && stroke && _stroke->isEqualToStroke(*stroke))
+        return;
+    setNeedsDisplay(true);
+    recordUndo(shapeSelectors().setStroke, Value::ofObject(_stroke));
+    _stroke = std::move(stroke);
+}
+
+void QLShape::setFill(Ref<QLFill> fill)
+{
+    if (_locked)
+        return;
+    if (_fill && fill && _fill->isEqualToFill(*fill))
+        return;
+    setNeedsDisplay(true);
+    recordUndo(shapeSelectors().setFill, Value::ofObject(_fill));
+    _fill = std::move(fill);
+}
+
+void QLShape::setUrl(Ref<NSString> url)
+{
+    if (_locked)
+        return;
+    url = nilIfEmpty(std::move(url));
+    if (_url && url && _url->isEqualToString(url.get()))
+        return;
+    recordUndo(shapeSelectors().setUrl, Value::ofObject(_url));
+    _url = std::move(url);
+}
+
+void QLShape::setName(Ref<NSString> name)
+{
+    recordUndo(shapeSelectors().setName, Value::ofObject(_name));
+    _name = nilIfEmpty(std::move(name));
+}
+
+void QLShape::setDrawsFill(bool flag)
+{
+    if (_locked || _drawsFill == flag)
+        return;
+    storeFlag(_drawsFill, flag, shapeSelectors().setDrawsFill, Redisplay::Marks);
+}
+
+void QLShape::setDrawsStroke(bool flag)
+{
+    if (_locked || _drawsStroke == flag)
+        return;
+    storeFlag(_drawsStroke, flag, shapeSelectors().setDrawsStroke, Redisplay::Marks);
+}
+
+void QLShape::setWidthStretches(bool flag)
+{
+    if (_locked || _widthStretches == flag)
+        return;
+    storeFlag(_widthStretches, flag, shapeSelectors().setWidthStretches, Redisplay::None);
+}
+
+void QLShape::setHeightStretches(bool flag)
+{
+    if (_locked || _heightStretches == flag)
+        return;
+    storeFlag(_heightStretches, flag, shapeSelectors().setHeightStretches, Redisplay::None);
+}
+
+void QLShape::setLeftMarginStretches(bool flag)
+{
+    if (_locked || _leftMarginStretches == flag)
+        return;
+    storeFlag(_leftMarginStretches, flag, shapeSelectors().setLeftMarginStretches, Redisplay::None);
+}
+
+void QLShape::setRightMarginStretches(bool flag)
+{
+    if (_locked || _rightMarginStretches == flag)
+        return;
+    storeFlag(_rightMarginStretches, flag, shapeSelectors().setRightMarginStretches, Redisplay::None);
+}
+
+void QLShape::setTopMarginStretches(bool flag)
+{
+    if (_locked || _topMarginStretches == flag)
+        return;
+    storeFlag(_topMarginStretches, flag, shapeSelectors().setTopMarginStretches, Redisplay::None);
+}
+
+void QLShape::setBottomMarginStretches(bool flag)
+{
+    if (_locked || _bottomMarginStretches == flag)
+        return;
+    storeFlag(_bottomMarginStretches, flag, shapeSelectors().setBottomMarginStretches, Redisplay::None);
+}
+
+void QLShape::setWidthSizesToFit(bool flag)
+{
+    if (_locked || _widthSizesToFit == flag)
+        return;
+    storeFlag(_widthSizesToFit, flag, shapeSelectors().setWidthSizesToFit, Redisplay::None);
+}
+
+void QLShape::setHeightSizesToFit(bool flag)
+{
+    if (_locked || _heightSizesToFit == flag)
+        return;
+    storeFlag(_heightSizesToFit, flag, shapeSelectors().setHeightSizesToFit, Redisplay::None);
+}
+
+void QLShape::setSizesToFitChildren(bool flag)
+{
+    if (_locked || _sizesToFitChildren == flag)
+        return;
+    storeFlag(_sizesToFitChildren, flag, shapeSelectors().setSizesToFitChildren, Redisplay::None);
+}
+
+void QLShape::setLocked(bool flag)
+{
+    storeFlag(_locked, flag, shapeSelectors().setLocked, Redisplay::Marks);
+}
+
+void QLShape::setWidthGrowthDirection(int direction)
+{
+    auto stored = static_cast<signed char>(direction);
+    if (_locked || _widthSizeToFitDirection == stored)
+        return;
+    recordUndo(shapeSelectors().setWidthGrowthDirection, Value::ofInt(_widthSizeToFitDirection));
+    _widthSizeToFitDirection = stored;
+}
+
+void QLShape::setHeightGrowthDirection(int direction)
+{
+    auto stored = static_cast<signed char>(direction);
+    if (_locked || _heightSizeToFitDirection == stored)
+        return;
+    recordUndo(shapeSelectors().setHeightGrowthDirection, Value::ofInt(_heightSizeToFitDirection));
+    _heightSizeToFitDirection = stored;
+}
+
+void QLShape::setStretchFlags(bool width, bool height, bool left, bool right, bool top, bool bottom)
+{
+    setWidthStretches(width);
+    setHeightStretches(height);
+    setLeftMarginStretches(left);
+    setRightMarginStretches(right);
+    setTopMarginStretches(top);
+    setBottomMarginStretches(bottom);
+}
+
+void QLShape::setOnlyWidthAndHeightStretches()
+{
+    setStretchFlags(true, true, false, false, false, false);
+}
+
+void QLShape::setOnlyHeightStretches()
+{
+    setStretchFlags(false, true, false, false, false, false);
+}
+
+void QLShape::setOnlyHeightAndRightMarginStretches()
+{
+    setStretchFlags(false, true, false, true, false, false);
+}
+
+void QLShape::setOnlyTopAndRightMarginStretches()
+{
+    setStretchFlags(false, false, false, true, true, false);
+}
+
+void QLShape::setOnlyBottomAndRightMarginStretches()
+{
+    setStretchFlags(false, false, false, true, false, true);
+}
+
+void QLShape::setEverythingStretches()
+{
+    setStretchFlags(true, true, true, true, true, true);
+}
+
+void QLShape::takeMarginStretchFlagsFromShape(const QLShape& other)
+{
+    setStretchFlags(other._widthStretches, other._heightStretches, other._leftMarginStretches,
+                    other._rightMarginStretches, other._topMarginStretches, other._bottomMarginStretches);
+}
+
+Ref<QLColor> QLShape::color() const
+{
+    return _fill ? _fill->color() : nullptr;
+}
+
+void QLShape::setColor(Ref<QLColor> color)
+{
+    setFill(QLFill::fillWithColorStyle(std::move(color), fillStyle()));
+    recordAnimation(shapeSelectors().setColor, Value::ofObject(this->color()));
+}
+
+int QLShape::fillStyle() const
+{
+    return _fill ? _fill->style() : 0;
+}
+
+void QLShape::setFillStyle(int style)
+{
+    setFill(QLFill::fillWithColorStyle(color(), style));
+}
+
+Ref<QLColor> QLShape::strokeColor() const
+{
+    return _stroke ? _stroke->color() : nullptr;
+}
+
+void QLShape::setStrokeColor(Ref<QLColor> color)
+{
+    setStroke(QLStroke::strokeWithColorLineWidth(std::move(color), lineWidth()));
+    recordAnimation(shapeSelectors().setStrokeColor, Value::ofObject(strokeColor()));
+}
+
+float QLShape::lineWidth() const
+{
+    return _stroke ? _stroke->lineWidth() : 0;
+}
+
+void QLShape::setLineWidth(float width)
+{
+    setStroke(QLStroke::strokeWithColorLineWidth(strokeColor(), width));
+    recordAnimation(shapeSelectors().setLineWidth, Value::ofFloat(lineWidth()));
+}
+
+void QLShape::setNeedsDisplay(bool)
+{
+    postShapeNeedsDisplayNotificationForShape(*this);
+}
+
+void QLShape::postBoundsChangedNotification()
+{
+    postBoundsChangedNotificationForShape(*this);
+}
+
+void QLShape::postShapeNeedsDisplayNotificationForShape(QLShape&)
+{
+}
+
+void QLShape::postBoundsChangedNotificationForShape(QLShape&)
+{
+}
+
+void QLShape::disableBoundsChangedNotification()
+{
+    s_boundsChangedNotificationDisabled = true;
+}
+
+void QLShape::enableBoundsChangedNotification()
+{
+    s_boundsChangedNotificationDisabled = false;
+}
+
+bool QLShape::boundsChangedNotificationDisabled()
+{
+    return s_boundsChangedNotificationDisabled;
+}
+
+Ref<NSObject> QLShape::dataSource() const
+{
+    return nullptr;
+}
+
+void QLShape::getDataSources(NSMutableArray& dataSources) const
+{
+    Ref<NSObject> own = dataSource();
+    if (own && !dataSources.containsObject(own.get()))
+        dataSources.addObject(own);
+    for (const Ref<NSObject>& child : *_children)
+        static_cast<const QLShape&>(*child).getDataSources(dataSources);
+}
+
+void QLShape::writeToArchiver(QLArchiver& archiver)
+{
+    archiver.writeFloatWithName(_width, "Width");
+    archiver.writeFloatWithName(_height, "Height");
+    if (_locationX != 0)
+        archiver.writeFloatWithName(_locationX, "X");
+    if (_locationY != 0)
+        archiver.writeFloatWithName(_locationY, "Y");
+    archiver.writeFloatWithName(_translationX, "TransX");
+    archiver.writeFloatWithName(_translationY, "TransY");
+    if (_roll != 0)
+        archiver.writeFloatWithName(_roll, "Roll");
+    if (_pointOfRotationX != 0)
+        archiver.writeFloatWithName(_pointOfRotationX, "PORX");
+    if (_pointOfRotationY != 0)
+        archiver.writeFloatWithName(_pointOfRotationY, "PORY");
+    if (_scaleX != 1)
+        archiver.writeFloatWithName(_scaleX, "Sx");
+    if (_scaleY != 1)
+        archiver.writeFloatWithName(_scaleY, "Sy");
+    if (_skx != 0)
+        archiver.writeFloatWithName(_skx, "Skx");
+    if (_sky != 0)
+        archiver.writeFloatWithName(_sky, "Sky");
+    // The defaults are left out, so a reader's own defaults give them back.
+    if (_stroke != QLStroke::stroke())
+        archiver.writeObjectWithName(_stroke.get(), "Stroke");
+    if (_fill != QLFill::fill())
+        archiver.writeObjectWithName(_fill.get(), "Fill");
+    archiver.writeStringWithName(_url.get(), "Url");
+    archiver.writeStringWithName(_name.get(), "Name");
+    if (_drawsFill)
+        archiver.writeBOOLWithName(true, "DrawsFill");
+    if (_drawsStroke)
+        archiver.writeBOOLWithName(true, "DrawsStroke");
+    int stretchAndGrow = (_leftMarginStretches ? leftMarginBit : 0) | (_widthStretches ? widthBit : 0)
+        | (_rightMarginStretches ? rightMarginBit : 0) | (_topMarginStretches ? topMarginBit : 0)
+        | (_heightStretches ? heightBit : 0) | (_bottomMarginStretches ? bottomMarginBit : 0)
+        | (_widthSizesToFit ? widthSizesToFitBit : 0) | (_heightSizesToFit ? heightSizesToFitBit : 0);
+    archiver.writeIntWithName(stretchAndGrow, "StretchAndGrow");
+    if (_widthSizesToFit)
+        archiver.writeIntWithName(_widthSizeToFitDirection, "GrowDirX");
+    if (_heightSizesToFit)
+        archiver.writeIntWithName(_heightSizeToFitDirection, "GrowDirY");
+    if (_sizesToFitChildren)
+        archiver.writeBOOLWithName(true, "SizesToFitChildren");
+    if (_locked)
+        archiver.writeBOOLWithName(true, "Locked");
+    if (_children->count() > 0)
+        archiver.writeObjectWithName(_children.get(), "Children2");
+}
+
+void QLShape::initWithArchiver(QLArchiver& archiver)
+{
+    // The constructor has set the class's defaults; geometry goes straight into the fields.
+    _width = archiver.readFloatWithName("Width");
+    _height = archiver.readFloatWithName("Height");
+    _translationX = archiver.readFloatWithName("TransX");
+    _translationY = archiver.readFloatWithName("TransY");
+    _locationX = archiver.readFloatWithName("X");
+    _locationY = archiver.readFloatWithName("Y");
+    _roll = archiver.readFloatWithName("Roll");
+    _pointOfRotationX = archiver.readFloatWithName("PORX");
+    _pointOfRotationY = archiver.readFloatWithName("PORY");
+    float skewX = archiver.readFloatWithName("Skx");
+    float skewY = archiver.readFloatWithName("Sky");
+    _scaleX = archiver.hasValueNamed("Sx") ? archiver.readFloatWithName("Sx") : 1;
+    _scaleY = archiver.hasValueNamed("Sy") ? archiver.readFloatWithName("Sy") : 1;
+    // Read values obey the setters' limits, so a template cannot make a singular transform.
+    if (_scaleX == 0)
+        _scaleX = minimumScale;
+    if (_scaleY == 0)
+        _scaleY = minimumScale;
+
+    if (Ref<QLStroke> stroke = archiver.readObjectWithName<QLStroke>("Stroke"))
+        setStroke(stroke);
+    if (Ref<QLFill> fill = archiver.readObjectWithName<QLFill>("Fill"))
+        setFill(fill);
+    // Keys of older archives.
+    if (Ref<QLColor> color = archiver.readObjectWithName<QLColor>("Color"))
+        setColor(color);
+    if (Ref<QLColor> strokeColor = archiver.readObjectWithName<QLColor>("StrokeColor"))
+        setStrokeColor(strokeColor);
+    if (archiver.hasValueNamed("LineWidth"))
+        setLineWidth(archiver.readFloatWithName("LineWidth"));
+    setUrl(archiver.readNSStringWithName("Url"));
+    setName(archiver.readNSStringWithName("Name"));
+
+    _skx = skewX;
+    _sky = skewY;
+    for (float* skew : {&_skx, &_sky}) {
+        if (isUsableSkew(*skew))
+            continue;
+        NSLog("Skew value %g of %@ \"%@\" read from %@ is not below 90 degrees; using 0", *skew, className(), _name,
+              archiver.filename());
+        *skew = 0;
+    }
+
+    _drawsFill = archiver.readBOOLWithName("DrawsFill");
+    _drawsStroke = archiver.readBOOLWithName("DrawsStroke");
+    // A shape that does not size to fit reads back with direction 0, not the default 3.
+    _widthSizeToFitDirection = static_cast<signed char>(archiver.readCharWithName("GrowDirX"));
+    _heightSizeToFitDirection = static_cast<signed char>(archiver.readCharWithName("GrowDirY"));
+    _sizesToFitChildren = archiver.readBOOLWithName("SizesToFitChildren");
+    _locked = archiver.readBOOLWithName("Locked");
+    int stretchAndGrow = archiver.readCharWithName("StretchAndGrow");
+    _leftMarginStretches = stretchAndGrow & leftMarginBit;
+    _widthStretches = stretchAndGrow & widthBit;
+    _rightMarginStretches = stretchAndGrow & rightMarginBit;
+    _topMarginStretches = stretchAndGrow & topMarginBit;
+    _heightStretches = stretchAndGrow & heightBit;
+    _bottomMarginStretches = stretchAndGrow & bottomMarginBit;
+    _widthSizesToFit = stretchAndGrow & widthSizesToFitBit;
+    _heightSizesToFit = stretchAndGrow & heightSizesToFitBit;
+
+    readChildrenFromArchive(archiver);
+}
+
+void QLShape::readChildrenFromArchive(QLArchiver& archiver)
+{
+    Ref<NSObject> stored;
+    bool lastDrawnFirst = false;
+    if (archiver.hasValueNamed("Children2")) {
+        stored = archiver.readObjectWithName("Children2");
+    } else if (archiver.hasValueNamed("Children")) {
+        stored = archiver.readObjectWithName("Children");
+        lastDrawnFirst = true;
+    }
+    if (!stored)
+        return;
+    auto* array = dynamic_cast<NSArray*>(stored.get());
+    if (!array)
+        NSException::raiseFormat(NSGenericException, "Archive %@: the children of a %@ are not an array",
+                                 archiver.filename(), className());
+    Ref<NSMutableArray> children = NSMutableArray::arrayWithArray(*array);
+    if (lastDrawnFirst)
+        children->reverse();
+    for (const Ref<NSObject>& child : *children) {
+        auto* shape = dynamic_cast<QLShape*>(child.get());
+        if (!shape)
+            NSException::raiseFormat(NSGenericException, "Archive %@: a child of a %@ is not a shape",
+                                     archiver.filename(), className());
+        // A shape listed under two parents would make the tree a graph that walks revisit.
+        if (shape->_parent)
+            NSException::raiseFormat(NSGenericException, "Archive %@: a %@ is the child of two shapes",
+                                     archiver.filename(), shape->className());
+    }
+    setChildren(children);
+    if (subtreeDepth(maximumTreeDepth) > maximumTreeDepth)
+        NSException::raiseFormat(NSGenericException, "Archive %@: shapes are nested deeper than %d levels",
+                                 archiver.filename(), maximumTreeDepth);
+}
+
+int QLShape::subtreeDepth(int limit) const
+{
+    int deepest = 0;
+    if (limit > 1) {
+        for (const Ref<NSObject>& child : *_children) {
+            deepest = std::max(deepest, static_cast<const QLShape&>(*child).subtreeDepth(limit - 1));
+            if (deepest >= limit)
+                break;
+        }
+    } else if (_children->count() > 0) {
+        deepest = 1;
+    }
+    return deepest + 1;
+}

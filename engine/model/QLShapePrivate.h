@@ -1,0 +1,54 @@
+// Declarations shared by QLShape.cpp and QLShape+Geometry.cpp.
+#pragma once
+
+#include "engine/model/QLShape.h"
+#include "platform/foundation/SEL.h"
+
+// The messages a shape records and replays; each selector name is written here only.
+struct QLShapeSelectors {
+    SEL setLocationX {"setLocationX:"};
+    SEL setLocationY {"setLocationY:"};
+    SEL setWidth {"setWidth:"};
+    SEL setHeight {"setHeight:"};
+    SEL setTranslationX {"setTranslationX:"};
+    SEL setTranslationY {"setTranslationY:"};
+    SEL setRoll {"setRoll:"};
+    SEL setPointOfRotationX {"setPointOfRotationX:"};
+    SEL setPointOfRotationY {"setPointOfRotationY:"};
+    SEL setScaleX {"setScaleX:"};
+    SEL setScaleY {"setScaleY:"};
+    SEL setSkewX {"setSkewX:"};
+    SEL setSkewY {"setSkewY:"};
+    SEL setStroke {"setStroke:"};
+    SEL setFill {"setFill:"};
+    SEL setUrl {"setUrl:"};
+    SEL setName {"setName:"};
+    SEL setDrawsFill {"setDrawsFill:"};
+    SEL setDrawsStroke {"setDrawsStroke:"};
+    SEL setWidthStretches {"setWidthStretches:"};
+    SEL setHeightStretches {"setHeightStretches:"};
+    SEL setLeftMarginStretches {"setLeftMarginStretches:"};
+    SEL setRightMarginStretches {"setRightMarginStretches:"};
+    SEL setTopMarginStretches {"setTopMarginStretches:"};
+    SEL setBottomMarginStretches {"setBottomMarginStretches:"};
+    SEL setWidthSizesToFit {"setWidthSizesToFit:"};
+    SEL setHeightSizesToFit {"setHeightSizesToFit:"};
+    SEL setSizesToFitChildren {"setSizesToFitChildren:"};
+    SEL setLocked {"setLocked:"};
+    SEL setWidthGrowthDirection {"setWidthGrowthDirection:"};
+    SEL setHeightGrowthDirection {"setHeightGrowthDirection:"};
+    SEL setColor {"setColor:"};
+    SEL setFillStyle {"setFillStyle:"};
+    SEL setStrokeColor {"setStrokeColor:"};
+    SEL setLineWidth {"setLineWidth:"};
+    SEL addChild {"addChild:"};
+    SEL removeChild {"removeChild:"};
+    SEL setWidthDeep {"setWidthDeep:"};
+    SEL setHeightDeep {"setHeightDeep:"};
+};
+
+const QLShapeSelectors& shapeSelectors();
+// The shape at an index of an array known to hold only shapes (children, ancestor paths).
+QLShape& shapeAt(const NSArray& shapes, NSUInteger index);
+// Below 90 degrees in magnitude and a number: what the skew setters accept.
+bool isUsableSkew(float degrees);
