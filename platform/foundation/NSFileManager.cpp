@@ -74,11 +74,6 @@ bool NSFileManager::isReadableFileAtPath(const NSString& path) const
     return access(path.UTF8String().c_str(), R_OK) == 0;
 }
 
-bool NSFileManager::isWritableFileAtPath(const NSString& path) const
-{
-    return access(path.UTF8String().c_str(), W_OK) == 0;
-}
-
 bool NSFileManager::createDirectoryAtPath(const NSString& path, bool createIntermediates)
 {
     fs::path directory = filePath(path);
@@ -175,11 +170,4 @@ Ref<NSDictionary> NSFileManager::fileAttributesAtPath(const NSString& path, bool
         attributes->setObjectForKey(NSDate::dateWithTimeIntervalSince1970(secondsSince1970(modified)),
                                     NSFileModificationDate);
     return attributes;
-}
-
-Ref<NSString> NSFileManager::currentDirectoryPath() const
-{
-    std::error_code error;
-    fs::path current = fs::current_path(error);
-    return NSString::stringWithUTF8String(error ? std::string() : current.string());
 }

@@ -30,7 +30,6 @@ public:
     // Symbolic links are followed.
     bool fileExistsAtPath(const NSString& path, bool* isDirectory = nullptr) const;
     bool isReadableFileAtPath(const NSString& path) const;
-    bool isWritableFileAtPath(const NSString& path) const;
 
     // NO when something is already at the path or (without intermediates) the parent is missing.
     bool createDirectoryAtPath(const NSString& path, bool createIntermediates = false);
@@ -45,5 +44,4 @@ public:
     // NSFileType, NSFileSize, NSFileModificationDate, NSFilePosixPermissions; nil when nothing
     // is at the path. With traverseLink NO a link describes itself.
     Ref<NSDictionary> fileAttributesAtPath(const NSString& path, bool traverseLink = true) const;
-    Ref<NSString> currentDirectoryPath() const;
 };

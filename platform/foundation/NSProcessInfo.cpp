@@ -14,20 +14,16 @@ extern char** environ;
 
 namespace {
 
-// The host name reduced to characters that are safe in a file name.
-std::string safeHostName()
+// The text with every character that is unsafe in a file name replaced by '_'.
+std::string safeFileNameText(std::string text)
 {
-    char buffer[256] = {};
-    if (gethostname(buffer, sizeof buffer - 1) != 0 || buffer[0] == '\0')
-        return "localhost";
-    std::string name(buffer);
-    for (char& character : name) {
+    for (char& character : text) {
         bool safe = (character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z')
             || (character >= '0' && character <= '9') || character == '-' || character == '.';
         if (!safe)
             character = '_';
     }
-    return name;
+    return text;
 }
 
 } // namespace
@@ -102,6 +98,9 @@ Ref<NSString> NSProcessInfo::globallyUniqueString()
 {
     auto now = std::chrono::system_clock::now().time_since_epoch();
     auto microseconds = std::chrono::duration_cast<std::chrono::microseconds>(now).count();
-    return NSString::stringWithFormat("%s_%x_%llx_%llx", safeHostName(), static_cast<unsigned>(getpid()),
+    std::string host = hostName()->UTF8String();
+    if (host.empty())
+        host = "localhost";
+    return NSString::stringWithFormat("%s_%x_%llx_%llx", safeFileNameText(host), static_cast<unsigned>(getpid()),
                                       static_cast<unsigned long long>(microseconds), ++_uniqueCounter);
 }

@@ -10,6 +10,7 @@
 #include "platform/foundation/NSStringEncoding.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
