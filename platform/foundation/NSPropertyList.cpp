@@ -91,10 +91,9 @@ private:
                                  lineAt(position));
     }
 
+    // Callers stand on a character: the end of the text is reported before.
     [[noreturn]] void failUnexpected(std::string_view expectation) const
     {
-        if (atEnd())
-            fail(formatText("unexpected end of text, %s", expectation), _position);
         char16_t character = current();
         std::string shown = character > ' ' && character < 0x7F ? formatText("'%c'", static_cast<char>(character))
                                                                  : formatText("U+%04X", static_cast<unsigned>(character));
@@ -131,8 +130,6 @@ private:
 
     Ref<NSObject> parseValue(unsigned depth)
     {
-        if (atEnd())
-            failUnexpected("expected a value");
         switch (current()) {
         case '{':
             return parseDictionary(depth + 1);
@@ -161,9 +158,7 @@ private:
         std::size_t start = _position++;
         auto dictionary = make<NSMutableDictionary>();
         for (;;) {
-            skipBlanksAndComments();
-            if (atEnd())
-                fail("unterminated dictionary", start);
+            skipWithin("unterminated dictionary", start);
             if (current() == '}') {
                 ++_position;
                 return dictionary;
@@ -198,9 +193,7 @@ private:
         std::size_t start = _position++;
         auto array = make<NSMutableArray>();
         for (;;) {
-            skipBlanksAndComments();
-            if (atEnd())
-                fail("unterminated array", start);
+            skipWithin("unterminated array", start);
             if (current() == ')') {
                 ++_position;
                 return array;
