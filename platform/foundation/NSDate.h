@@ -15,6 +15,8 @@ public:
     NSDate();
     explicit NSDate(NSTimeInterval sinceReferenceDate);
     ~NSDate() override;
+    // Registers "compare:" for sorting by selector.
+    static void setUpClass(Class& record);
 
     static Ref<NSDate> date();
     static Ref<NSDate> dateWithTimeIntervalSinceReferenceDate(NSTimeInterval seconds);

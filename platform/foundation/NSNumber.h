@@ -7,8 +7,11 @@
 class NSNumber : public NSValue {
     QL_OBJECT(NSNumber, NSValue)
 public:
+    // A value that is not numeric raises NSInvalidArgumentException.
     explicit NSNumber(Value value);
     ~NSNumber() override;
+    // Registers "compare:" for sorting by selector.
+    static void setUpClass(Class& record);
 
     static Ref<NSNumber> numberWithBool(bool value);
     static Ref<NSNumber> numberWithChar(signed char value);

@@ -33,6 +33,8 @@ public:
     NSString() = default;
     explicit NSString(std::u16string characters);
     ~NSString() override;
+    // Registers "compare:" and "caseInsensitiveCompare:" for sorting by selector.
+    static void setUpClass(Class& record);
 
     static Ref<NSString> string();
     static Ref<NSString> stringWithCharacters(std::u16string_view characters);

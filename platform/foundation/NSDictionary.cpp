@@ -1,0 +1,259 @@
+#include "platform/foundation/NSDictionary.h"
+
+#include "platform/foundation/NSException.h"
+#include "platform/foundation/NSPropertyList.h"
+
+#include <algorithm>
+#include <utility>
+
+// ---------------------------------------------------------------------------------------------
+// NSDictionary
+
+NSDictionary::~NSDictionary() = default;
+
+Ref<NSDictionary> NSDictionary::dictionary()
+{
+    return make<NSDictionary>();
+}
+
+Ref<NSDictionary> NSDictionary::dictionaryWithObjectsAndKeys(std::initializer_list<Entry> entries)
+{
+    auto dictionary = make<NSDictionary>();
+    for (const Entry& entry : entries)
+        dictionary->setEntry(entry.second, entry.first);
+    return dictionary;
+}
+
+Ref<NSDictionary> NSDictionary::dictionaryWithDictionary(const NSDictionary& other)
+{
+    auto dictionary = make<NSDictionary>();
+    dictionary->_entries = other._entries;
+    // The index points at the key objects, which both dictionaries now share.
+    dictionary->_index = other._index;
+    return dictionary;
+}
+
+Ref<NSDictionary> NSDictionary::dictionaryWithObjectsForKeys(const NSArray& objects, const NSArray& keys)
+{
+    if (objects.count() != keys.count())
+        NSException::raiseFormat(NSInvalidArgumentException,
+                                 "*** +[NSDictionary dictionaryWithObjects:forKeys:]: count of objects (%lu) differs from count of keys (%lu)",
+                                 objects.count(), keys.count());
+    auto dictionary = make<NSDictionary>();
+    for (NSUInteger i = 0; i < keys.count(); ++i)
+        dictionary->setEntry(objects.objectAtIndex(i), keys.objectAtIndex(i));
+    return dictionary;
+}
+
+Ref<NSObject> NSDictionary::objectForKey(const NSObject* key) const
+{
+    NSUInteger index = indexOfKey(key);
+    if (index == NSNotFound)
+        return nullptr;
+    return _entries[index].second;
+}
+
+Ref<NSObject> NSDictionary::objectForKey(std::string_view key) const
+{
+    return objectForKey(NSString::stringWithUTF8String(key).get());
+}
+
+Ref<NSArray> NSDictionary::allKeys() const
+{
+    NSArray::Storage keys;
+    keys.reserve(_entries.size());
+    for (const Entry& entry : _entries)
+        keys.push_back(entry.first);
+    return make<NSArray>(std::move(keys));
+}
+
+Ref<NSArray> NSDictionary::allValues() const
+{
+    NSArray::Storage values;
+    values.reserve(_entries.size());
+    for (const Entry& entry : _entries)
+        values.push_back(entry.second);
+    return make<NSArray>(std::move(values));
+}
+
+Ref<NSArray> NSDictionary::allKeysForObject(const NSObject* object) const
+{
+    NSArray::Storage keys;
+    for (const Entry& entry : _entries)
+        if (isEqualObjects(entry.second.get(), object))
+            keys.push_back(entry.first);
+    return make<NSArray>(std::move(keys));
+}
+
+bool NSDictionary::isEqualToDictionary(const NSDictionary& other) const
+{
+    if (&other == this)
+        return true;
+    if (other._entries.size() != _entries.size())
+        return false;
+    for (const Entry& entry : _entries) {
+        NSUInteger index = other.indexOfKey(entry.first.get());
+        if (index == NSNotFound || !isEqualObjects(entry.second.get(), other._entries[index].second.get()))
+            return false;
+    }
+    return true;
+}
+
+Ref<NSObject> NSDictionary::valueForKey(const NSString& key) const
+{
+    return objectForKey(&key);
+}
+
+// Key-value coding sets entries only on a mutable dictionary; nil removes the entry.
+void NSDictionary::takeValueForKey(const Ref<NSObject>& value, const NSString& key)
+{
+    if (!isKindOfClass(NSMutableDictionary::staticClass()))
+        NSException::raiseFormat(NSInvalidArgumentException, "*** -[%s takeValue:forKey:]: the dictionary is immutable (key %@)",
+                                 classObject()->name(), key);
+    if (!value) {
+        removeEntry(&key);
+        return;
+    }
+    setEntry(value, Ref<NSObject>(const_cast<NSString*>(&key)));
+}
+
+bool NSDictionary::isEqual(const NSObject* other) const
+{
+    auto* dictionary = dynamic_cast<const NSDictionary*>(other);
+    return dictionary && isEqualToDictionary(*dictionary);
+}
+
+// The count, as on the platform: cheap, and equal dictionaries always agree.
+std::size_t NSDictionary::hash() const
+{
+    return _entries.size();
+}
+
+Ref<NSString> NSDictionary::description() const
+{
+    return propertyListDescription(*this);
+}
+
+Ref<NSObject> NSDictionary::copyWithZone() const
+{
+    return Ref<NSObject>(const_cast<NSDictionary*>(this));
+}
+
+Ref<NSObject> NSDictionary::mutableCopy() const
+{
+    auto copy = make<NSMutableDictionary>();
+    copy->addEntriesFromDictionary(*this);
+    return copy;
+}
+
+NSUInteger NSDictionary::indexOfKey(const NSObject* key) const
+{
+    if (!key)
+        return NSNotFound;
+    auto found = _index.find(key);
+    return found == _index.end() ? NSNotFound : found->second;
+}
+
+// The key is copied, as on the platform, so a mutable key changed later cannot reach the
+// entry. An equal key already present keeps its key object and takes the new value.
+void NSDictionary::setEntry(Ref<NSObject> object, Ref<NSObject> key)
+{
+    if (!key)
+        NSException::raise(NSInvalidArgumentException, "*** -[NSMutableDictionary setObject:forKey:]: key cannot be nil");
+    if (!object)
+        NSException::raiseFormat(NSInvalidArgumentException, "*** -[NSMutableDictionary setObject:forKey:]: object cannot be nil (key: %@)",
+                                 key);
+    NSUInteger index = indexOfKey(key.get());
+    if (index != NSNotFound) {
+        std::swap(_entries[index].second, object);
+        return;
+    }
+    Ref<NSObject> storedKey = key->copy();
+    _entries.emplace_back(storedKey, std::move(object));
+    _index.emplace(storedKey.get(), _entries.size() - 1);
+}
+
+void NSDictionary::removeEntry(const NSObject* key)
+{
+    auto found = key ? _index.find(key) : _index.end();
+    if (found == _index.end())
+        return;
+    NSUInteger index = found->second;
+    _index.erase(found);
+    // The entry may hold the last reference to the key passed in: release it at the end.
+    Entry removed = std::move(_entries[index]);
+    _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(index));
+    for (NSUInteger later = index; later < _entries.size(); ++later)
+        _index[_entries[later].first.get()] = later;
+}
+
+void NSDictionary::clearEntries()
+{
+    _index.clear();
+    std::vector<Entry> removed = std::exchange(_entries, {});
+}
+
+// ---------------------------------------------------------------------------------------------
+// NSMutableDictionary
+
+NSMutableDictionary::~NSMutableDictionary() = default;
+
+Ref<NSMutableDictionary> NSMutableDictionary::dictionary()
+{
+    return make<NSMutableDictionary>();
+}
+
+Ref<NSMutableDictionary> NSMutableDictionary::dictionaryWithCapacity(NSUInteger capacity)
+{
+    auto dictionary = make<NSMutableDictionary>();
+    // Only a hint: a caller's huge capacity must not allocate up front.
+    NSUInteger reserved = std::min<NSUInteger>(capacity, 1 << 16);
+    dictionary->_entries.reserve(reserved);
+    dictionary->_index.reserve(reserved);
+    return dictionary;
+}
+
+Ref<NSMutableDictionary> NSMutableDictionary::dictionaryWithDictionary(const NSDictionary& other)
+{
+    auto dictionary = make<NSMutableDictionary>();
+    dictionary->addEntriesFromDictionary(other);
+    return dictionary;
+}
+
+void NSMutableDictionary::setObjectForKey(Ref<NSObject> object, Ref<NSObject> key)
+{
+    setEntry(std::move(object), std::move(key));
+}
+
+void NSMutableDictionary::setObjectForKey(Ref<NSObject> object, std::string_view key)
+{
+    setEntry(std::move(object), NSString::stringWithUTF8String(key));
+}
+
+void NSMutableDictionary::removeObjectForKey(const NSObject* key)
+{
+    removeEntry(key);
+}
+
+void NSMutableDictionary::removeObjectForKey(std::string_view key)
+{
+    removeEntry(NSString::stringWithUTF8String(key).get());
+}
+
+void NSMutableDictionary::removeAllObjects()
+{
+    clearEntries();
+}
+
+void NSMutableDictionary::addEntriesFromDictionary(const NSDictionary& other)
+{
+    // The argument may be the receiver itself.
+    std::vector<Entry> entries = other.entries();
+    for (Entry& entry : entries)
+        setEntry(std::move(entry.second), std::move(entry.first));
+}
+
+Ref<NSObject> NSMutableDictionary::copyWithZone() const
+{
+    return NSDictionary::dictionaryWithDictionary(*this);
+}

@@ -1,0 +1,160 @@
+#include "platform/foundation/NSDictionary.h"
+
+#include "platform/foundation/NSNumber.h"
+#include "tests/support/TestSupport.h"
+
+#include <vector>
+
+namespace {
+
+std::string text(const Ref<NSObject>& object)
+{
+    return object ? object->description()->UTF8String() : std::string("(nil)");
+}
+
+std::vector<std::string> keyTexts(const NSDictionary& dictionary)
+{
+    std::vector<std::string> out;
+    for (const auto& [key, value] : dictionary)
+        out.push_back(text(key));
+    return out;
+}
+
+} // namespace
+
+TEST(NSDictionaryTest, EqualKeysOfDifferentClassesAreOneKey)
+{
+    Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionary();
+    Ref<NSNumber> integerKey = NSNumber::numberWithInt(1);
+    dictionary->setObjectForKey("integer"_ns, integerKey);
+    dictionary->setObjectForKey("double"_ns, NSNumber::numberWithDouble(1.0));
+    dictionary->setObjectForKey("unsigned char"_ns, NSNumber::numberWithUnsignedChar(1));
+    EXPECT_EQ(1u, dictionary->count());
+    EXPECT_EQ("unsigned char", text(dictionary->objectForKey(NSNumber::numberWithFloat(1.0f).get())));
+    // The first key object stays; only the value changes.
+    EXPECT_STREQ("i", ref_cast<NSNumber>(dictionary->allKeys()->objectAtIndex(0))->objCType());
+    EXPECT_EQ(nullptr, dictionary->objectForKey(NSNumber::numberWithDouble(1.5).get()));
+    EXPECT_EQ(nullptr, dictionary->objectForKey("1"_ns.get()));
+}
+
+TEST(NSDictionaryTest, KeysAreCopiedWhenSet)
+{
+    Ref<NSMutableString> key = NSMutableString::stringWithUTF8String("Amount");
+    Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionary();
+    dictionary->setObjectForKey(NSNumber::numberWithInt(10), key);
+    key->setString(*"Changed"_ns);
+    EXPECT_EQ("10", text(dictionary->objectForKey("Amount")));
+    EXPECT_EQ(nullptr, dictionary->objectForKey("Changed"));
+    EXPECT_EQ(nullptr, dictionary->objectForKey(key.get()));
+    const Ref<NSObject>& storedKey = dictionary->entries().front().first;
+    EXPECT_NE(static_cast<NSObject*>(key.get()), storedKey.get());
+    EXPECT_TRUE(storedKey->isMemberOfClass(NSString::staticClass()));
+    // A mutable probe finds the entry by its contents.
+    EXPECT_EQ("10", text(dictionary->objectForKey(NSMutableString::stringWithUTF8String("Amount").get())));
+}
+
+TEST(NSDictionaryTest, EnumerationFollowsInsertionOrder)
+{
+    Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionary();
+    for (const char* key : {"zeta", "alpha", "mid", "beta"})
+        dictionary->setObjectForKey(NSString::stringWithUTF8String(key), key);
+    dictionary->setObjectForKey("again"_ns, "alpha");
+    EXPECT_EQ((std::vector<std::string> {"zeta", "alpha", "mid", "beta"}), keyTexts(*dictionary));
+    dictionary->removeObjectForKey("alpha");
+    dictionary->removeObjectForKey("absent");
+    EXPECT_EQ((std::vector<std::string> {"zeta", "mid", "beta"}), keyTexts(*dictionary));
+    // Lookups after a removal still find the entries that moved.
+    EXPECT_EQ("mid", text(dictionary->objectForKey("mid")));
+    EXPECT_EQ("beta", text(dictionary->objectForKey("beta")));
+    dictionary->setObjectForKey("new"_ns, "alpha");
+    EXPECT_EQ((std::vector<std::string> {"zeta", "mid", "beta", "alpha"}), keyTexts(*dictionary));
+    EXPECT_EQ("new", text(dictionary->allValues()->lastObject()));
+}
+
+TEST(NSDictionaryTest, RemovingWithTheStoredKeyItself)
+{
+    Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionary();
+    dictionary->setObjectForKey("a"_ns, "first");
+    dictionary->setObjectForKey("b"_ns, "second");
+    const NSObject* storedKey = dictionary->entries().front().first.get();
+    dictionary->removeObjectForKey(storedKey);
+    EXPECT_EQ(1u, dictionary->count());
+    EXPECT_EQ("b", text(dictionary->objectForKey("second")));
+    dictionary->removeAllObjects();
+    EXPECT_EQ(0u, dictionary->count());
+    EXPECT_EQ(nullptr, dictionary->objectForKey("second"));
+}
+
+TEST(NSDictionaryTest, NilObjectsAndKeysAreRefused)
+{
+    Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionary();
+    EXPECT_RAISES(dictionary->setObjectForKey(nullptr, "key"), NSInvalidArgumentException,
+                  "*** -[NSMutableDictionary setObject:forKey:]: object cannot be nil (key: key)");
+    EXPECT_RAISES(dictionary->setObjectForKey("value"_ns, Ref<NSObject>()), NSInvalidArgumentException,
+                  "*** -[NSMutableDictionary setObject:forKey:]: key cannot be nil");
+    EXPECT_EQ(0u, dictionary->count());
+    EXPECT_EQ(nullptr, dictionary->objectForKey(static_cast<const NSObject*>(nullptr)));
+}
+
+TEST(NSDictionaryTest, KeyValueCodingReadsAndWritesEntries)
+{
+    Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionary();
+    dictionary->takeValueForKey("Acme"_ns, *"customer"_ns);
+    EXPECT_EQ("Acme", text(dictionary->valueForKey(*"customer"_ns)));
+    EXPECT_EQ(nullptr, dictionary->valueForKey(*"missing"_ns));
+    dictionary->takeValueForKey(nullptr, *"customer"_ns);
+    EXPECT_EQ(0u, dictionary->count());
+    Ref<NSDictionary> immutable = NSDictionary::dictionaryWithObjectsAndKeys({{"k"_ns, "v"_ns}});
+    EXPECT_EQ("v", text(immutable->valueForKey(*"k"_ns)));
+    EXPECT_RAISES(immutable->takeValueForKey("w"_ns, *"k"_ns), NSInvalidArgumentException);
+}
+
+TEST(NSDictionaryTest, BuildingFromArrays)
+{
+    Ref<NSDictionary> dictionary = NSDictionary::dictionaryWithObjectsForKeys(*NSArray::arrayWithObjects({"1"_ns, "2"_ns}),
+                                                                              *NSArray::arrayWithObjects({"a"_ns, "b"_ns}));
+    EXPECT_EQ("2", text(dictionary->objectForKey("b")));
+    EXPECT_RAISES(NSDictionary::dictionaryWithObjectsForKeys(*NSArray::arrayWithObjects({"1"_ns}), *NSArray::array()),
+                  NSInvalidArgumentException);
+    Ref<NSDictionary> pairs = NSDictionary::dictionaryWithObjectsAndKeys({{"k1"_ns, "same"_ns}, {"k2"_ns, "other"_ns}, {"k3"_ns, "same"_ns}});
+    Ref<NSArray> keys = pairs->allKeysForObject("same"_ns.get());
+    ASSERT_EQ(2u, keys->count());
+    EXPECT_EQ("k1", text(keys->objectAtIndex(0)));
+    EXPECT_EQ("k3", text(keys->objectAtIndex(1)));
+}
+
+TEST(NSDictionaryTest, EqualityAndCopies)
+{
+    Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionary();
+    dictionary->setObjectForKey(NSNumber::numberWithInt(1), "a");
+    dictionary->setObjectForKey("x"_ns, "b");
+    Ref<NSDictionary> other = NSDictionary::dictionaryWithObjectsAndKeys({{"b"_ns, "x"_ns}, {"a"_ns, NSNumber::numberWithDouble(1)}});
+    EXPECT_TRUE(dictionary->isEqual(other.get()));
+    EXPECT_TRUE(other->isEqual(dictionary.get()));
+    EXPECT_EQ(dictionary->hash(), other->hash());
+    EXPECT_EQ(other.get(), other->copy().get());
+
+    Ref<NSObject> snapshot = dictionary->copy();
+    EXPECT_TRUE(snapshot->isMemberOfClass(NSDictionary::staticClass()));
+    Ref<NSMutableDictionary> editable = ref_cast<NSMutableDictionary>(other->mutableCopy());
+    ASSERT_TRUE(editable);
+    dictionary->setObjectForKey("y"_ns, "c");
+    dictionary->removeObjectForKey("a");
+    editable->removeAllObjects();
+    EXPECT_EQ(2u, ref_cast<NSDictionary>(snapshot)->count());
+    EXPECT_EQ("1", text(ref_cast<NSDictionary>(snapshot)->objectForKey("a")));
+    EXPECT_EQ(2u, other->count());
+    EXPECT_FALSE(dictionary->isEqual(other.get()));
+}
+
+TEST(NSDictionaryTest, AddingEntriesFromItself)
+{
+    Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionary();
+    dictionary->setObjectForKey("1"_ns, "a");
+    dictionary->addEntriesFromDictionary(*dictionary);
+    dictionary->addEntriesFromDictionary(*NSDictionary::dictionaryWithObjectsAndKeys({{"a"_ns, "2"_ns}, {"b"_ns, "3"_ns}}));
+    EXPECT_EQ((std::vector<std::string> {"a", "b"}), keyTexts(*dictionary));
+    EXPECT_EQ("2", text(dictionary->objectForKey("a")));
+    Ref<NSMutableDictionary> copy = NSMutableDictionary::dictionaryWithDictionary(*dictionary);
+    EXPECT_TRUE(copy->isEqual(dictionary.get()));
+}
