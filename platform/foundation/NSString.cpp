@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -19,23 +20,27 @@ namespace {
 // Locale-free case mapping for Latin-1, Latin Extended-A, Greek and Cyrillic; other characters
 // map to themselves.
 
-// Latin Extended-A pairs an upper-case letter with the lower-case one after it; in these two
-// stretches the upper-case letter sits at the odd code.
-bool isOddUpperInLatinExtendedA(char16_t c)
-{
-    return (c >= 0x0139 && c <= 0x0148) || (c >= 0x0179 && c <= 0x017E);
-}
+// Stretches where upper- and lower-case letters alternate, the upper-case letter at an even
+// or at an odd code.
+struct AlternatingCase {
+    char16_t first;
+    char16_t last;
+    bool upperIsEven;
+};
 
-bool isPairedInLatinExtendedA(char16_t c)
-{
-    return (c >= 0x0100 && c <= 0x012F) || (c >= 0x0132 && c <= 0x0137) || (c >= 0x0139 && c <= 0x0148)
-        || (c >= 0x014A && c <= 0x0177) || (c >= 0x0179 && c <= 0x017E);
-}
+constexpr AlternatingCase kAlternatingCases[] = {
+    {0x0100, 0x012F, true},  {0x0132, 0x0137, true},  {0x0139, 0x0148, false}, {0x014A, 0x0177, true},
+    {0x0179, 0x017E, false}, {0x03D8, 0x03EF, true},  {0x0460, 0x0481, true},  {0x048A, 0x04BF, true},
+    {0x04C1, 0x04CE, false}, {0x04D0, 0x04FF, true},
+};
 
-// Cyrillic stretches of upper/lower pairs, the upper-case letter at the even code.
-bool isPairedInCyrillic(char16_t c)
+// Whether the character is the upper-case member of an alternating pair; nothing outside them.
+std::optional<bool> isUpperOfAlternatingPair(char16_t c)
 {
-    return (c >= 0x0460 && c <= 0x0481) || (c >= 0x048A && c <= 0x04BF) || (c >= 0x04D0 && c <= 0x04FF);
+    for (const AlternatingCase& stretch : kAlternatingCases)
+        if (c >= stretch.first && c <= stretch.last)
+            return (c % 2 == 0) == stretch.upperIsEven;
+    return std::nullopt;
 }
 
 char16_t lowercaseCharacter(char16_t c)
@@ -47,12 +52,8 @@ char16_t lowercaseCharacter(char16_t c)
         return c + 0x20;
     if (c >= 0x0400 && c <= 0x040F)
         return c + 0x50;
-    if (isPairedInLatinExtendedA(c)) {
-        bool upper = isOddUpperInLatinExtendedA(c) ? (c % 2 == 1) : (c % 2 == 0);
-        return upper ? c + 1 : c;
-    }
-    if (isPairedInCyrillic(c) || (c >= 0x04C1 && c <= 0x04CE))
-        return (c >= 0x04C1 && c <= 0x04CE) ? (c % 2 == 1 ? c + 1 : c) : (c % 2 == 0 ? c + 1 : c);
+    if (std::optional<bool> upper = isUpperOfAlternatingPair(c))
+        return *upper ? c + 1 : c;
     switch (c) {
     case 0x0130: return 0x0069;
     case 0x0178: return 0x00FF;
@@ -77,12 +78,8 @@ char16_t uppercaseCharacter(char16_t c)
         return c - 0x20;
     if (c >= 0x0450 && c <= 0x045F)
         return c - 0x50;
-    if (isPairedInLatinExtendedA(c)) {
-        bool lower = isOddUpperInLatinExtendedA(c) ? (c % 2 == 0) : (c % 2 == 1);
-        return lower ? c - 1 : c;
-    }
-    if (isPairedInCyrillic(c) || (c >= 0x04C1 && c <= 0x04CE))
-        return (c >= 0x04C1 && c <= 0x04CE) ? (c % 2 == 0 ? c - 1 : c) : (c % 2 == 1 ? c - 1 : c);
+    if (std::optional<bool> upper = isUpperOfAlternatingPair(c))
+        return *upper ? c : c - 1;
     switch (c) {
     case 0x00B5: return 0x039C;
     case 0x00FF: return 0x0178;
