@@ -14,6 +14,12 @@ std::vector<Class*>& readerRegistry()
     return registry;
 }
 
+[[noreturn]] void raiseNotConcrete(const Ref<NSString>& className, const char* method)
+{
+    NSException::raiseFormat(NSGenericException, "Class %@ does not have a concrete implementation of %@", className,
+                             method);
+}
+
 }
 
 QLImageReader::QLImageReader() = default;
@@ -23,8 +29,7 @@ QLImageReader::~QLImageReader() = default;
 void QLImageReader::setUpClass(Class& record)
 {
     record.addClassMethod(SEL("imageUnfilteredFileTypes"), [&record](std::span<const Value>) -> Value {
-        NSException::raiseFormat(NSGenericException, "Class %@ does not have a concrete implementation of %@",
-                                 record.className(), "imageUnfilteredFileTypes");
+        raiseNotConcrete(record.className(), "imageUnfilteredFileTypes");
     });
     record.addClassMethod(SEL("isMultiplePage"), [](std::span<const Value>) { return Value::ofBool(false); });
 }
@@ -72,8 +77,7 @@ void QLImageReader::initWithData(const Ref<NSData>&)
 
 void QLImageReader::raiseAbstract(const char* method) const
 {
-    NSException::raiseFormat(NSGenericException, "Class %@ does not have a concrete implementation of %@",
-                             className(), method);
+    raiseNotConcrete(className(), method);
 }
 
 int QLImageReader::bitsPerSample()
