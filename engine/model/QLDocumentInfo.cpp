@@ -224,7 +224,8 @@ Ref<NSMutableArray> QLDocumentInfo::dataSources() const
 Ref<NSObject> QLDocumentInfo::dataSourceWithEntityNamed(const NSString& entityName) const
 {
     SEL entityNameSelector("entityName");
-    for (const Ref<NSObject>& dataSource : *dataSources()) {
+    Ref<NSMutableArray> candidates = dataSources();
+    for (const Ref<NSObject>& dataSource : *candidates) {
         if (!dataSource->respondsToSelector(entityNameSelector))
             continue;
         Value name = dataSource->performSelector(entityNameSelector);
@@ -286,7 +287,12 @@ void QLDocumentInfo::readAnimationManager(QLArchiver& archiver)
     auto* record = dynamic_cast<NSDictionary*>(stored.get());
     if (record) {
         auto* className = dynamic_cast<NSString*>(record->objectForKey("Class").get());
-        Class* managerClass = className ? NSClassFromString(className) : nullptr;
+        Class* managerClass = nullptr;
+        if (className) {
+            managerClass = NSClassFromString(className);
+            if (!managerClass)
+                managerClass = NSClassFromString("QL" + className->UTF8String());
+        }
         // The engine has no animation manager class: it keeps the record as read, so such a
         // template still loads.
         if (!managerClass || !QLArchiver::isArchivableClass(managerClass)) {

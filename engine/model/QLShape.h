@@ -23,7 +23,7 @@ class QLShape : public NSObject {
 public:
     // Trees read from an archive may not nest deeper than this; deeper ones are refused, so
     // recursive walks over a template stay bounded.
-    static constexpr int maximumTreeDepth = 256;
+    static constexpr int maximumTreeDepth = 100;
     // The handle index that names no handle (INT_MAX).
     static constexpr int noHandle = 0x7fffffff;
 

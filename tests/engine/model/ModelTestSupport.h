@@ -1,0 +1,91 @@
+// Helpers of the model tests: recorders that stand in for the designer's undo and animation
+// managers, and a shape that counts its redisplay and bounds marks.
+#pragma once
+
+#include "engine/model/QLChangeRecording.h"
+#include "engine/model/QLShape.h"
+#include "platform/foundation/NSObject.h"
+
+#include <string>
+#include <vector>
+
+struct RecordedMessage {
+    Ref<NSObject> target;
+    SEL selector;
+    std::vector<Value> arguments;
+};
+
+class MessageLog final : public QLMessageRecorder {
+public:
+    void recordMessage(SEL selector, std::span<const Value> arguments) override;
+
+    Ref<NSObject> target;
+    std::vector<RecordedMessage> messages;
+};
+
+// Installs itself as undoManager for its lifetime.
+class TestUndoRecorder final : public QLUndoRecorder {
+public:
+    TestUndoRecorder();
+    ~TestUndoRecorder();
+    TestUndoRecorder(const TestUndoRecorder&) = delete;
+    TestUndoRecorder& operator=(const TestUndoRecorder&) = delete;
+
+    QLMessageRecorder* setUndoTarget(NSObject& target) override;
+    void disableUndoRegistration() override { ++_disabledCount; }
+    void enableUndoRegistration() override { --_disabledCount; }
+
+    std::vector<RecordedMessage>& messages() { return _log.messages; }
+    std::vector<std::string> selectorNames() const;
+    // Replays the recorded messages newest first, as one undo group, after taking them out of
+    // the log: the log then holds what the replay recorded (the redo).
+    void undoAll();
+    void clear() { _log.messages.clear(); }
+
+private:
+    MessageLog _log;
+    int _disabledCount = 0;
+};
+
+// Installs itself as animManager for its lifetime.
+class TestAnimationRecorder final : public QLAnimationRecorder {
+public:
+    TestAnimationRecorder();
+    ~TestAnimationRecorder();
+    TestAnimationRecorder(const TestAnimationRecorder&) = delete;
+    TestAnimationRecorder& operator=(const TestAnimationRecorder&) = delete;
+
+    QLMessageRecorder* setAnimTarget(NSObject& target) override;
+    std::vector<RecordedMessage>& messages() { return _log.messages; }
+    std::vector<std::string> selectorNames() const;
+
+private:
+    MessageLog _log;
+};
+
+class CountingShape : public QLShape {
+    QL_OBJECT(CountingShape, QLShape)
+public:
+    void postShapeNeedsDisplayNotificationForShape(QLShape& shape) override;
+    void postBoundsChangedNotificationForShape(QLShape& shape) override;
+
+    int displayMarks = 0;
+    int boundsMarks = 0;
+};
+
+// Float comparisons of geometry computed through single-precision transforms.
+inline constexpr float geometryTolerance = 0.001f;
+
+#define EXPECT_POINT_NEAR(expected, actual) \
+    do { \
+        EXPECT_NEAR((expected).x, (actual).x, geometryTolerance); \
+        EXPECT_NEAR((expected).y, (actual).y, geometryTolerance); \
+    } while (0)
+
+#define EXPECT_RECT_NEAR(expected, actual) \
+    do { \
+        EXPECT_NEAR((expected).origin.x, (actual).origin.x, geometryTolerance); \
+        EXPECT_NEAR((expected).origin.y, (actual).origin.y, geometryTolerance); \
+        EXPECT_NEAR((expected).size.width, (actual).size.width, geometryTolerance); \
+        EXPECT_NEAR((expected).size.height, (actual).size.height, geometryTolerance); \
+    } while (0)
