@@ -101,6 +101,10 @@ public:
     Ref<NSObject> maxValueForKey(const NSString& key) const;
     Ref<NSObject> minValueForKey(const NSString& key) const;
 
+    // NSArray(PDFEncoding): engine/pdf/NSArray+PDFEncoding.cpp
+    // "[", the elements separated by one space, "]".
+    void writePDF(PDFFile& file, NSMutableData& stream) const override;
+
     bool isEqual(const NSObject* other) const override;
     std::size_t hash() const override;
     // The old-style property-list text of the array.

@@ -1,0 +1,153 @@
+#include "engine/pdf/PDFFile.h"
+
+#include "engine/pdf/PDFPage.h"
+#include "engine/pdf/PDFPagesTree.h"
+#include "engine/pdf/PDFXRefTable.h"
+#include "platform/foundation/NSException.h"
+
+namespace {
+
+// A PDF literal string; the parentheses and backslashes of a user name would end it early.
+Ref<NSString> literalString(const NSString& text)
+{
+    std::u16string characters(u"(");
+    for (char16_t character : text.characters()) {
+        if (character == u'(' || character == u')' || character == u'\\')
+            characters += u'\\';
+        characters += character;
+    }
+    characters += u')';
+    return make<NSString>(std::move(characters));
+}
+
+} // namespace
+
+PDFFile::PDFFile()
+    : _catalog(NSMutableDictionary::dictionary()), _infodict(NSMutableDictionary::dictionaryWithCapacity(4)),
+      _objects(make<PDFXRefTable>()), _pages(make<PDFPagesTree>())
+{
+    _objects->addPDFObject(_infodict);
+    _catalog->setObjectForKey("/Catalog"_ns, "Type");
+    _catalog->setObjectForKey("/UseNone"_ns, "PageMode");
+    _objects->addPDFObject(_catalog);
+    _catalog->setObjectForKey(_objects->addPDFObject(_pages), "Pages");
+    _infodict->setObjectForKey(creationDateDescription(std::time(nullptr)), "CreationDate");
+}
+
+PDFFile::~PDFFile() = default;
+
+Ref<NSString> PDFFile::PDFVersion()
+{
+    return "PDF-1.2"_ns;
+}
+
+Ref<NSString> PDFFile::creationDateDescription(std::time_t time)
+{
+    // Written by hand: the calendar format's month names must not follow the process locale.
+    static constexpr const char* s_monthNames[12] = {"January", "February", "March",     "April",
+                                                     "May",     "June",     "July",      "August",
+                                                     "September", "October", "November", "December"};
+    std::tm local {};
+    if (!localtime_r(&time, &local))
+        return "()"_ns;
+    return NSString::stringWithFormat("(%02d %s %d %02d:%02d)", local.tm_mday, s_monthNames[local.tm_mon],
+                                      local.tm_year + 1900, local.tm_hour, local.tm_min);
+}
+
+Ref<PDFPage> PDFFile::newPage()
+{
+    Ref<PDFPage> page = make<PDFPage>(*_pages, *this);
+    _pages->addPage(page);
+    _objects->addPDFObject(page);
+    return page;
+}
+
+void PDFFile::setAuthor(const NSString& author)
+{
+    _infodict->setObjectForKey(literalString(author), "Author");
+}
+
+void PDFFile::setCreator(const NSString& creator)
+{
+    _infodict->setObjectForKey(literalString(creator), "Creator");
+}
+
+void PDFFile::addInfoObjectForKey(Ref<NSObject> object, std::string_view key)
+{
+    _infodict->setObjectForKey(std::move(object), key);
+}
+
+Ref<NSMutableDictionary> PDFFile::fontDict()
+{
+    if (!_fontdict) {
+        _fontdict = NSMutableDictionary::dictionary();
+        _objects->addPDFObject(_fontdict);
+    }
+    return _fontdict;
+}
+
+Ref<NSMutableDictionary> PDFFile::imageDict()
+{
+    if (!_imagedict) {
+        _imagedict = NSMutableDictionary::dictionary();
+        _objects->addPDFObject(_imagedict);
+    }
+    return _imagedict;
+}
+
+Ref<NSString> PDFFile::fontResources()
+{
+    return _objects->objectReference(fontDict().get());
+}
+
+Ref<NSString> PDFFile::imageResources()
+{
+    return _objects->objectReference(imageDict().get());
+}
+
+void PDFFile::addFont(Ref<NSObject> font)
+{
+    addResource(*fontDict(), std::move(font));
+}
+
+void PDFFile::addImage(Ref<NSObject> image)
+{
+    addResource(*imageDict(), std::move(image));
+}
+
+void PDFFile::addResource(NSMutableDictionary& dictionary, Ref<NSObject> object)
+{
+    Ref<NSString> name = object ? object->PDFName() : nullptr;
+    if (!name)
+        NSException::raise(NSInvalidArgumentException, "PDFFile: a font or image resource needs a PDF name");
+    if (dictionary.objectForKey(name.get()))
+        return;
+    dictionary.setObjectForKey(_objects->addPDFObject(std::move(object)), name);
+}
+
+Ref<NSString> PDFFile::calibratedRGBResource()
+{
+    if (!useCalibratedColors())
+        return "/DeviceRGB"_ns;
+    // One string object for the process, so each file registers it once.
+    static const Ref<NSString> s_calibratedRGBSpace =
+        "[/CalRGB << /WhitePoint [0.9505 1 1.089] /Matrix [0.4124 0.2126 0.0193 0.3576 0.7152 0.1192 0.1805 "
+        "0.0722 0.9505] >>]"_ns;
+    return _objects->addPDFObject(s_calibratedRGBSpace);
+}
+
+Ref<NSMutableData> PDFFile::PDFDescription()
+{
+    _pages->resolvePageReferences();
+    Ref<NSMutableData> data = NSMutableData::dataWithCapacity(256);
+    data->appendFormat("%%%@\n", PDFVersion());
+    // Bytes above 127 in a comment tell transfer programs that the file is binary.
+    static constexpr unsigned char s_binaryComment[] = {0x25, 0xA2, 0xA3, 0xA5, 0xA8, 0x0A};
+    data->appendBytes(s_binaryComment, sizeof s_binaryComment);
+    NSUInteger xrefOffset = 0;
+    _objects->writePDF(*this, *data, xrefOffset);
+    data->appendFormat("\ntrailer\n<<\n/Size %d\n/Root %@\n/Info %@\n>>\n", _objects->totalEntries(),
+                       _objects->objectReference(_catalog.get()), _objects->objectReference(_infodict.get()));
+    data->appendFormat("startxref\n%d\n%%%%EOF", xrefOffset);
+    return data;
+}

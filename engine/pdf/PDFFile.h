@@ -1,0 +1,81 @@
+// PDFFile: one PDF file being built: its object table, catalog, information dictionary, page
+// tree, the font and image resources its pages share, and its options. PDFDescription
+// assembles the finished bytes.
+#pragma once
+
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/NSString.h"
+
+#include <ctime>
+#include <string_view>
+
+class PDFPage;
+class PDFPagesTree;
+class PDFXRefTable;
+
+// The option bits; a document passes its PDF flags.
+inline constexpr unsigned PDFEmbedFontsOption = 1;
+inline constexpr unsigned PDFCalibratedColorsOption = 2;
+inline constexpr unsigned PDFCompressOption = 4;
+inline constexpr unsigned PDFASCIIOnlyOption = 8;
+
+class PDFFile : public NSObject {
+    QL_OBJECT(PDFFile, NSObject)
+public:
+    // Registers the information dictionary (object 1), the catalog (2) and the page tree (3),
+    // and dates the file now.
+    PDFFile();
+    ~PDFFile() override;
+    PDFFile(const PDFFile&) = delete;
+
+    // "PDF-1.2".
+    static Ref<NSString> PDFVersion();
+    // The creation date as the information dictionary holds it: "(%d %B %Y %H:%M)" in the
+    // local time zone, English month names.
+    static Ref<NSString> creationDateDescription(std::time_t time);
+
+    PDFXRefTable& crossRefTable() const { return *_objects; }
+    // A new last page, registered in the file.
+    Ref<PDFPage> newPage();
+
+    // Stored as PDF literal strings, "(", ")" and "\" escaped.
+    void setAuthor(const NSString& author);
+    void setCreator(const NSString& creator);
+    // Any value, written as it is (a string must carry its PDF syntax).
+    void addInfoObjectForKey(Ref<NSObject> object, std::string_view key);
+
+    // The dictionaries the pages share, made and registered on first use, and their references.
+    Ref<NSMutableDictionary> fontDict();
+    Ref<NSMutableDictionary> imageDict();
+    Ref<NSString> fontResources();
+    Ref<NSString> imageResources();
+    // Lists the object under its PDFName unless that name is taken; an object without a name
+    // raises NSInvalidArgumentException.
+    void addFont(Ref<NSObject> font);
+    void addImage(Ref<NSObject> image);
+    // "/DeviceRGB", or with calibrated colours the reference of the file's CalRGB space.
+    Ref<NSString> calibratedRGBResource();
+
+    void setPDFOptions(unsigned options) { _options = options; }
+    bool shouldEmbedFonts() const { return _options & PDFEmbedFontsOption; }
+    bool useCalibratedColors() const { return _options & PDFCalibratedColorsOption; }
+    bool shouldCompressImages() const { return _options & PDFCompressOption; }
+    bool generateASCIIOnly() const { return _options & PDFASCIIOnlyOption; }
+
+    // The finished file, once page links are resolved. Ask once: writing registers the pages'
+    // content streams and resource dictionaries.
+    Ref<NSMutableData> PDFDescription();
+
+private:
+    void addResource(NSMutableDictionary& dictionary, Ref<NSObject> object);
+
+    Ref<NSMutableDictionary> _catalog;
+    Ref<NSMutableDictionary> _infodict;
+    Ref<NSMutableDictionary> _fontdict;
+    Ref<NSMutableDictionary> _imagedict;
+    Ref<PDFXRefTable> _objects;
+    Ref<PDFPagesTree> _pages;
+    unsigned _options = 0;
+};

@@ -1,0 +1,86 @@
+#include "engine/pdf/PDFPage.h"
+
+#include "engine/pdf/PDFFile.h"
+#include "engine/pdf/PDFFunctions.h"
+#include "engine/pdf/PDFPagesTree.h"
+#include "engine/pdf/PDFStream.h"
+#include "engine/pdf/PDFXRefTable.h"
+
+PDFPage::PDFPage(PDFPagesTree& parent, PDFFile& file)
+    : _resources(NSMutableDictionary::dictionary()), _parent(&parent), _pdf(&file)
+{
+    _resources->setObjectForKey("[/PDF /Text /ImageC]"_ns, "ProcSet");
+    _resources->setObjectForKey(file.imageResources(), "XObject");
+    _resources->setObjectForKey(file.fontResources(), "Font");
+}
+
+PDFPage::~PDFPage() = default;
+
+void PDFPage::appendPDFData(const NSData& data)
+{
+    if (!_contents) {
+        _contents = make<NSMutableData>(std::string(data.view()));
+        return;
+    }
+    _contents->appendChar(' ');
+    _contents->appendData(data);
+}
+
+void PDFPage::appendPDFString(const NSString& string)
+{
+    Ref<NSMutableData> bytes = NSMutableData::data();
+    bytes->appendString(string);
+    appendPDFData(*bytes);
+}
+
+void PDFPage::addFont(Ref<NSObject> font)
+{
+    _pdf->addFont(std::move(font));
+}
+
+void PDFPage::addImage(Ref<NSObject> image)
+{
+    _pdf->addImage(std::move(image));
+}
+
+void PDFPage::addAnnotation(Ref<NSObject> annotation)
+{
+    if (!_annotations)
+        _annotations = NSMutableArray::array();
+    _annotations->addObject(std::move(annotation));
+}
+
+PDFXRefTable& PDFPage::crossRefTable() const
+{
+    return _pdf->crossRefTable();
+}
+
+void PDFPage::resolvePageReferences(PDFPagesTree& tree) const
+{
+    if (!_annotations)
+        return;
+    static const SEL s_resolveSelector("resolvePageReferences:xrefTable:");
+    Ref<NSObject> treeObject(&tree);
+    Ref<NSObject> tableObject(&crossRefTable());
+    for (NSUInteger index = _annotations->count(); index > 0; --index) {
+        Ref<NSObject> annotation = _annotations->objectAtIndex(index - 1);
+        if (annotation->respondsToSelector(s_resolveSelector))
+            annotation->performSelector(s_resolveSelector, treeObject, tableObject);
+    }
+}
+
+void PDFPage::writePDF(PDFFile& file, NSMutableData& stream) const
+{
+    PDFXRefTable& table = file.crossRefTable();
+    stream.appendFormat("<< /Type /Page\n/Parent %@\n", table.objectReference(_parent));
+    if (_contents)
+        stream.appendFormat("/Contents %@\n", table.addPDFObject(make<PDFStream>(_contents, nullptr)));
+    if (!NSIsEmptyRect(_mediabox))
+        stream.appendFormat("/MediaBox %@\n", PDFRectArrayDescription(_mediabox));
+    if (!NSIsEmptyRect(_cropbox))
+        stream.appendFormat("/CropBox %@\n", PDFRectArrayDescription(_cropbox));
+    stream.appendFormat("/Resources %@\n", table.addPDFObject(_resources));
+    if (_annotations)
+        stream.appendFormat("/Annots %@\n", table.addPDFObject(_annotations));
+    stream.appendString(">>");
+}

@@ -1,0 +1,47 @@
+// PDFPage: one page of a PDF file: its content stream bytes, media and crop boxes, resource
+// dictionary and link annotations.
+#pragma once
+
+#include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSGeometry.h"
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/NSString.h"
+
+class PDFPagesTree;
+class PDFXRefTable;
+
+class PDFPage : public NSObject {
+    QL_OBJECT(PDFPage, NSObject)
+public:
+    // initWithParent:inFile: (PDFFile::newPage makes pages). Registers the file's image and font
+    // dictionaries on first use, for the resource dictionary.
+    PDFPage(PDFPagesTree& parent, PDFFile& file);
+    ~PDFPage() override;
+    PDFPage(const PDFPage&) = delete;
+
+    // An empty box (width or height zero or less) is not written.
+    void setMediaBox(const NSRect& box) { _mediabox = box; }
+    void setCropBox(const NSRect& box) { _cropbox = box; }
+    // The first data becomes the content; later data follows after one space.
+    void appendPDFData(const NSData& data);
+    void appendPDFString(const NSString& string);
+    void addFont(Ref<NSObject> font);
+    void addImage(Ref<NSObject> image);
+    void addAnnotation(Ref<NSObject> annotation);
+    PDFXRefTable& crossRefTable() const;
+    // Sends resolvePageReferences:xrefTable: to every annotation that answers it, last first.
+    void resolvePageReferences(PDFPagesTree& tree) const;
+
+    void writePDF(PDFFile& file, NSMutableData& stream) const override;
+
+private:
+    Ref<NSMutableArray> _annotations;
+    Ref<NSMutableDictionary> _resources;
+    NSRect _mediabox;
+    NSRect _cropbox;
+    PDFPagesTree* _parent; // not retained: the file's page tree owns this page
+    PDFFile* _pdf; // not retained: the file owns the page tree and so this page
+    Ref<NSMutableData> _contents;
+};

@@ -1,0 +1,43 @@
+// PDFXRefTable: the indirect objects of one PDF file in registration order (object number =
+// position + 1, generation 0) and the writer of the objects and the cross-reference section.
+#pragma once
+
+#include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/NSString.h"
+
+#include <unordered_map>
+
+class PDFXRefTable : public NSObject {
+    QL_OBJECT(PDFXRefTable, NSObject)
+public:
+    PDFXRefTable();
+    ~PDFXRefTable() override;
+    PDFXRefTable(const PDFXRefTable&) = delete;
+
+    // The reference ("%d 0 R") of the object, registered on first use; the same object (by
+    // identity) keeps its number. nil raises NSInvalidArgumentException.
+    Ref<NSString> addPDFObject(Ref<NSObject> object);
+    // The same, but an equal (isEqual:) registered object is taken instead.
+    Ref<NSString> addPDFObjectIfAbsent(Ref<NSObject> object);
+    // The object number (identity lookup), or NSNotFound.
+    NSUInteger indexOfEntry(const NSObject* object) const;
+    // Raises NSRangeException outside 1...number of entries.
+    Ref<NSString> objectReferenceForIndex(NSInteger number) const;
+    // Raises NSGenericException for an object that was never registered.
+    Ref<NSString> objectReference(const NSObject* object) const;
+    // The number of entries plus one: the trailer's /Size.
+    NSUInteger totalEntries() const;
+
+    using NSObject::writePDF;
+    // Writes every object, including those registered while earlier ones are written, then
+    // the cross-reference section, whose byte offset goes to xrefOffset.
+    void writePDF(PDFFile& file, NSMutableData& stream, NSUInteger& xrefOffset) const;
+
+private:
+    NSUInteger appendEntry(Ref<NSObject> object);
+
+    Ref<NSMutableArray> _entries;
+    // Object number by identity; the keys are retained by _entries.
+    std::unordered_map<const NSObject*, NSUInteger> _numbers;
+};
