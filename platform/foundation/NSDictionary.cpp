@@ -16,7 +16,7 @@ Ref<NSDictionary> NSDictionary::dictionary()
     return make<NSDictionary>();
 }
 
-Ref<NSDictionary> NSDictionary::dictionaryWithObjectsAndKeys(std::initializer_list<Entry> entries)
+Ref<NSDictionary> NSDictionary::dictionaryWithKeysAndObjects(std::initializer_list<Entry> entries)
 {
     auto dictionary = make<NSDictionary>();
     for (const Entry& entry : entries)

@@ -24,8 +24,8 @@ public:
     ~NSDictionary() override;
 
     static Ref<NSDictionary> dictionary();
-    // Pairs of key and object.
-    static Ref<NSDictionary> dictionaryWithObjectsAndKeys(std::initializer_list<Entry> entries);
+    // Pairs of key and object: {{"name"_ns, value}, ...}.
+    static Ref<NSDictionary> dictionaryWithKeysAndObjects(std::initializer_list<Entry> entries);
     static Ref<NSDictionary> dictionaryWithDictionary(const NSDictionary& other);
     static Ref<NSDictionary> dictionaryWithObjectsForKeys(const NSArray& objects, const NSArray& keys);
 
@@ -57,6 +57,13 @@ public:
     // A dictionary's key-value coding reads its entries.
     Ref<NSObject> valueForKey(const NSString& key) const override;
     void takeValueForKey(const Ref<NSObject>& value, const NSString& key) override;
+
+    // NSDictionary(QLArchiver): engine/archive/NSDictionary+QLArchiver.cpp
+    // "Key0"/"Val0", ... for the entries whose values are archivable; string keys are written as
+    // strings, and when any key is not a string "NonStandardKeyClass" marks keys written as
+    // objects. A record reads as a new mutable dictionary.
+    void writeToArchiver(QLArchiver& archiver) override;
+    static Ref<NSObject> newWithArchiver(QLArchiver& archiver);
 
     bool isEqual(const NSObject* other) const override;
     std::size_t hash() const override;

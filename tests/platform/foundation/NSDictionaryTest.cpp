@@ -104,7 +104,7 @@ TEST(NSDictionaryTest, KeyValueCodingReadsAndWritesEntries)
     EXPECT_EQ(nullptr, dictionary->valueForKey(*"missing"_ns));
     dictionary->takeValueForKey(nullptr, *"customer"_ns);
     EXPECT_EQ(0u, dictionary->count());
-    Ref<NSDictionary> immutable = NSDictionary::dictionaryWithObjectsAndKeys({{"k"_ns, "v"_ns}});
+    Ref<NSDictionary> immutable = NSDictionary::dictionaryWithKeysAndObjects({{"k"_ns, "v"_ns}});
     EXPECT_EQ("v", text(immutable->valueForKey(*"k"_ns)));
     EXPECT_RAISES(immutable->takeValueForKey("w"_ns, *"k"_ns), NSInvalidArgumentException);
 }
@@ -116,7 +116,7 @@ TEST(NSDictionaryTest, BuildingFromArrays)
     EXPECT_EQ("2", text(dictionary->objectForKey("b")));
     EXPECT_RAISES(NSDictionary::dictionaryWithObjectsForKeys(*NSArray::arrayWithObjects({"1"_ns}), *NSArray::array()),
                   NSInvalidArgumentException);
-    Ref<NSDictionary> pairs = NSDictionary::dictionaryWithObjectsAndKeys({{"k1"_ns, "same"_ns}, {"k2"_ns, "other"_ns}, {"k3"_ns, "same"_ns}});
+    Ref<NSDictionary> pairs = NSDictionary::dictionaryWithKeysAndObjects({{"k1"_ns, "same"_ns}, {"k2"_ns, "other"_ns}, {"k3"_ns, "same"_ns}});
     Ref<NSArray> keys = pairs->allKeysForObject("same"_ns.get());
     ASSERT_EQ(2u, keys->count());
     EXPECT_EQ("k1", text(keys->objectAtIndex(0)));
@@ -128,7 +128,7 @@ TEST(NSDictionaryTest, EqualityAndCopies)
     Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionary();
     dictionary->setObjectForKey(NSNumber::numberWithInt(1), "a");
     dictionary->setObjectForKey("x"_ns, "b");
-    Ref<NSDictionary> other = NSDictionary::dictionaryWithObjectsAndKeys({{"b"_ns, "x"_ns}, {"a"_ns, NSNumber::numberWithDouble(1)}});
+    Ref<NSDictionary> other = NSDictionary::dictionaryWithKeysAndObjects({{"b"_ns, "x"_ns}, {"a"_ns, NSNumber::numberWithDouble(1)}});
     EXPECT_TRUE(dictionary->isEqual(other.get()));
     EXPECT_TRUE(other->isEqual(dictionary.get()));
     EXPECT_EQ(dictionary->hash(), other->hash());
@@ -152,7 +152,7 @@ TEST(NSDictionaryTest, AddingEntriesFromItself)
     Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionary();
     dictionary->setObjectForKey("1"_ns, "a");
     dictionary->addEntriesFromDictionary(*dictionary);
-    dictionary->addEntriesFromDictionary(*NSDictionary::dictionaryWithObjectsAndKeys({{"a"_ns, "2"_ns}, {"b"_ns, "3"_ns}}));
+    dictionary->addEntriesFromDictionary(*NSDictionary::dictionaryWithKeysAndObjects({{"a"_ns, "2"_ns}, {"b"_ns, "3"_ns}}));
     EXPECT_EQ((std::vector<std::string> {"a", "b"}), keyTexts(*dictionary));
     EXPECT_EQ("2", text(dictionary->objectForKey("a")));
     Ref<NSMutableDictionary> copy = NSMutableDictionary::dictionaryWithDictionary(*dictionary);

@@ -53,7 +53,7 @@ TEST(NSNotificationCenterTest, DeliversObjectAndUserInfo)
 {
     auto center = make<NSNotificationCenter>();
     auto manager = make<NSObject>();
-    Ref<NSDictionary> info = NSDictionary::dictionaryWithObjectsAndKeys({{"UndoingOrRedoing"_ns, "Undoing"_ns}});
+    Ref<NSDictionary> info = NSDictionary::dictionaryWithKeysAndObjects({{"UndoingOrRedoing"_ns, "Undoing"_ns}});
     Ref<NSNotification> delivered;
     int observer = 0;
     center->addObserver(&observer, [&](NSNotification& notification) { delivered = &notification; },

@@ -100,7 +100,7 @@ TEST(NSObjectTest, UndeclaredOrReadOnlyKeysRaise)
 
 TEST(NSObjectTest, DictionaryValueForKeyIsItsEntry)
 {
-    Ref<NSDictionary> dictionary = NSDictionary::dictionaryWithObjectsAndKeys({{"name"_ns, "Total"_ns}});
+    Ref<NSDictionary> dictionary = NSDictionary::dictionaryWithKeysAndObjects({{"name"_ns, "Total"_ns}});
 
     EXPECT_TRUE(isEqualObjects("Total"_ns.get(), dictionary->valueForKey(*"name"_ns).get()));
     EXPECT_FALSE(dictionary->valueForKey(*"count"_ns));

@@ -77,7 +77,7 @@ TEST_F(NSUserDefaultsTest, ValuesRoundTripThroughTheFile)
     Ref<NSUserDefaults> defaults = NSUserDefaults::standardUserDefaults();
     defaults->setObjectForKey("Landscape"_ns, "Orientation");
     defaults->setObjectForKey(NSArray::arrayWithObjects({"/opt/a.bundle"_ns, "/opt/b c.bundle"_ns}), "LoadedBundles");
-    defaults->setObjectForKey(NSDictionary::dictionaryWithObjectsAndKeys({{"Name"_ns, "Zo\u00eb \u00b1"_ns}}), "Font");
+    defaults->setObjectForKey(NSDictionary::dictionaryWithKeysAndObjects({{"Name"_ns, "Zo\u00eb \u00b1"_ns}}), "Font");
     defaults->setObjectForKey(NSData::dataWithBytes(std::string_view("\x01\x02", 2)), "Bytes");
     defaults->setBoolForKey(true, "LoadingBundles");
     defaults->setIntegerForKey(-250, "DefaultFetchLimit");
@@ -107,7 +107,7 @@ TEST_F(NSUserDefaultsTest, ValuesRoundTripThroughTheFile)
 TEST_F(NSUserDefaultsTest, RegisteredDefaultsAnswerForAbsentKeys)
 {
     Ref<NSUserDefaults> defaults = NSUserDefaults::standardUserDefaults();
-    defaults->registerDefaults(*NSDictionary::dictionaryWithObjectsAndKeys(
+    defaults->registerDefaults(*NSDictionary::dictionaryWithKeysAndObjects(
         {{"NSPaperType"_ns, "Letter"_ns}, {"TextToolFontSize"_ns, "12.000000"_ns}}));
     defaults->setObjectForKey("A4"_ns, "NSPaperType");
 

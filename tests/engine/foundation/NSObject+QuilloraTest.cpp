@@ -1,0 +1,59 @@
+#include "platform/foundation/NSObject.h"
+
+#include "engine/foundation/QLObjectValue.h"
+#include "platform/foundation/NSNumber.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class SharedThing : public NSObject {
+    QL_OBJECT(SharedThing, NSObject)
+};
+
+class SharedSubThing : public SharedThing {
+    QL_OBJECT(SharedSubThing, SharedThing)
+};
+
+} // namespace
+
+TEST(NSObjectQuilloraTest, SharedInstanceIsOnePerClass)
+{
+    Ref<SharedThing> first = NSObject::sharedInstance<SharedThing>();
+    EXPECT_EQ(first, NSObject::sharedInstance<SharedThing>());
+    Ref<SharedSubThing> sub = NSObject::sharedInstance<SharedSubThing>();
+    EXPECT_NE(static_cast<NSObject*>(first.get()), static_cast<NSObject*>(sub.get()));
+    EXPECT_TRUE(sub->isMemberOfClass(SharedSubThing::staticClass()));
+}
+
+TEST(NSObjectQuilloraTest, ObjectValues)
+{
+    Ref<NSValue> value = NSValue::valueWithObject("x"_ns);
+    EXPECT_STREQ("@", value->objCType());
+    EXPECT_EQ("x", ref_cast<NSString>(value->objectValue())->UTF8String());
+    EXPECT_TRUE(value->isEqual(NSValue::valueWithObject("x"_ns).get()));
+    EXPECT_FALSE(value->isEqual(NSValue::valueWithObject("y"_ns).get()));
+    EXPECT_EQ(value, value->copy());
+    EXPECT_RAISES(NSValue::valueWithPoint(NSMakePoint(1, 2))->objectValue(), NSGenericException,
+                  "NSValue -objectValue: Subclass Responsibility");
+}
+
+TEST(NSObjectQuilloraTest, RandomNumbersStayInRange)
+{
+    for (int i = 0; i < 200; ++i) {
+        int n = NSNumber::randomIntBetweenThisAndThat(3, 7);
+        EXPECT_GE(n, 3);
+        EXPECT_LT(n, 7);
+        double d = NSNumber::randomDoubleBetweenThisAndThat(1.0, 1.5);
+        EXPECT_GE(d, 1.0);
+        EXPECT_LT(d, 1.5);
+    }
+    EXPECT_EQ(5, NSNumber::randomIntBetweenThisAndThat(5, 5));
+    EXPECT_EQ(5, NSNumber::randomIntBetweenThisAndThat(5, 2));
+}
+
+TEST(NSObjectQuilloraTest, AddressStringIsLowerCaseHex)
+{
+    Ref<NSObject> object = make<NSObject>();
+    std::string address = object->addressString()->UTF8String();
+    EXPECT_EQ(std::string::npos, address.find_first_not_of("0123456789abcdef"));
+}

@@ -1,0 +1,108 @@
+#include "platform/foundation/NSString.h"
+
+#include "platform/foundation/NSArray.h"
+#include "tests/support/TestSupport.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string pieces(const Ref<NSArray>& array)
+{
+    if (!array)
+        return "nil";
+    std::string text;
+    for (const Ref<NSObject>& element : *array)
+        text += "[" + element->description()->UTF8String() + "]";
+    return text;
+}
+
+class TemporaryEnvironment {
+public:
+    TemporaryEnvironment(const char* name, const char* value)
+        : _name(name)
+    {
+        if (const char* old = std::getenv(name))
+            _old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~TemporaryEnvironment()
+    {
+        if (_old)
+            setenv(_name, _old->c_str(), 1);
+        else
+            unsetenv(_name);
+    }
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+} // namespace
+
+TEST(NSStringQuilloraTest, SubStringsDelimitedBy)
+{
+    struct Row {
+        std::u16string text;
+        const char* delimiters;
+        bool allowEmpty;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {u"a, b", nullptr, false, "[a][b]"},
+        {u"a, b", nullptr, true, "[a][][b]"},
+        {u"a,,b", nullptr, false, "[a][b]"},
+        {u"a,,b", nullptr, true, "[a][][b]"},
+        {u"a\tb\r\nc", nullptr, false, "[a][b][c]"},
+        {u"x;y;", ";", true, "[x][y][]"},
+        {u"x;y;", ";", false, "[x][y]"},
+        {u";x", ";", true, "[][x]"},
+        {std::u16string(u"a\0b", 3), ";", false, "[a][b]"},
+        {u"", nullptr, false, "nil"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(utf8FromUTF16(row.text));
+        Ref<NSString> delimiters = row.delimiters ? NSString::stringWithUTF8String(row.delimiters) : nullptr;
+        EXPECT_EQ(row.expected, pieces(NSString::stringWithCharacters(row.text)
+                                           ->subStringsDelimitedByAllowEmptyStrings(delimiters.get(), row.allowEmpty)));
+    }
+}
+
+TEST(NSStringQuilloraTest, RangeOfStringStartFromIndex)
+{
+    Ref<NSString> text = "abcabc"_ns;
+    EXPECT_EQ(NSMakeRange(3, 1), text->rangeOfStringStartFromIndex(*"a"_ns, 1));
+    EXPECT_EQ(NSNotFound, text->rangeOfStringStartFromIndex(*"a"_ns, 4).location);
+}
+
+TEST(NSStringQuilloraTest, TempFileNameCreatesAPrivateFileInTmp)
+{
+    TemporaryEnvironment noTemp("TEMP", nullptr);
+    Ref<NSString> first = NSString::tempFileNameWithExtension(*"ps"_ns);
+    Ref<NSString> second = NSString::tempFileNameWithExtension(*"ps"_ns);
+    EXPECT_TRUE(first->hasPrefix("/tmp/"));
+    EXPECT_TRUE(first->hasSuffix(".ps"));
+    EXPECT_FALSE(first->isEqualToString(second.get()));
+    struct stat status {};
+    ASSERT_EQ(0, lstat(first->UTF8String().c_str(), &status));
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(0600u, status.st_mode & 0777);
+    unlink(first->UTF8String().c_str());
+    unlink(second->UTF8String().c_str());
+}
+
+TEST(NSStringQuilloraTest, TempFileNameHonoursTEMP)
+{
+    std::string directory = makeTemporaryDirectory();
+    TemporaryEnvironment temp("TEMP", directory.c_str());
+    Ref<NSString> name = NSString::tempFileNameWithExtension(*"pdf"_ns);
+    EXPECT_TRUE(name->hasPrefix(directory + "/"));
+    unlink(name->UTF8String().c_str());
+    rmdir(directory.c_str());
+}
