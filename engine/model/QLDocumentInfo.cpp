@@ -1,6 +1,7 @@
 #include "engine/model/QLDocumentInfo.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/model/QLModelPrivate.h"
 #include "engine/model/QLShape.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSException.h"
@@ -18,16 +19,20 @@ bool isPlainFileName(const NSString& name)
     return characters.find(u'/') == std::u16string_view::npos && characters.find(u'\0') == std::u16string_view::npos;
 }
 
-Ref<NSMutableArray> pagesFromArchive(const Ref<NSObject>& object)
+Ref<NSMutableArray> pagesFromArchive(QLArchiver& archiver)
 {
+    Ref<NSObject> object = archiver.readObjectWithName("Pages");
     if (!object)
         return NSMutableArray::array();
     auto* array = dynamic_cast<NSArray*>(object.get());
     if (!array)
-        NSException::raise(NSGenericException, "The document's \"Pages\" record is not an array");
+        NSException::raiseFormat(NSGenericException, "%@: the document's \"Pages\" record is not an array",
+                                 archiveNameForMessages(archiver));
     for (const Ref<NSObject>& page : *array) {
         if (!dynamic_cast<QLShape*>(page.get()))
-            NSException::raise(NSGenericException, "The document's \"Pages\" record holds an object that is not a shape");
+            NSException::raiseFormat(NSGenericException,
+                                     "%@: the document's \"Pages\" record holds an object that is not a shape",
+                                     archiveNameForMessages(archiver));
     }
     if (auto* mutableArray = dynamic_cast<NSMutableArray*>(array))
         return Ref<NSMutableArray>(mutableArray);
@@ -263,15 +268,15 @@ void QLDocumentInfo::initWithArchiver(QLArchiver& archiver)
     if (archiver.version() > maximumReadableVersion)
         NSException::raise(NSGenericException, "This document was created with a post 2.1 version of Quillora and "
                                                 "cannot be read with the current version.");
-    _pages = pagesFromArchive(archiver.readObjectWithName("Pages"));
+    _pages = pagesFromArchive(archiver);
     _orientation = archiver.readIntWithName("Orientation");
     _marginRect = archiver.readRectWithName("MarginRect");
     _showMargin = archiver.readBOOLWithName("DrawMargin");
     _showGrid = archiver.readBOOLWithName("ShowGrid");
     _snapToGrid = archiver.readBOOLWithName("SnapToGrid");
     _gridSpacing = archiver.readFloatWithName("GridSpacing");
-    if (archiver.hasValueNamed("NilObjectString"))
-        _stringForNilObject = archiver.readNSStringWithName("NilObjectString");
+    if (Ref<NSString> nilObjectString = archiver.readNSStringWithName("NilObjectString"))
+        _stringForNilObject = nilObjectString;
     _pdfFlags = static_cast<unsigned>(archiver.readIntWithName("PDFGenerationFlags"));
     // Older documents list their data sources here; reading them registers them by entity
     // name, and the shapes that use them hold their own references.

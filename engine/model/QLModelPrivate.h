@@ -1,8 +1,11 @@
-// Declarations shared by QLShape.cpp and QLShape+Geometry.cpp.
+// Declarations shared by the model's source files.
 #pragma once
 
 #include "engine/model/QLShape.h"
+#include "platform/foundation/NSString.h"
 #include "platform/foundation/SEL.h"
+
+class QLArchiver;
 
 // The messages a shape records and replays; each selector name is written here only.
 struct QLShapeSelectors {
@@ -52,3 +55,5 @@ const QLShapeSelectors& shapeSelectors();
 QLShape& shapeAt(const NSArray& shapes, NSUInteger index);
 // Below 90 degrees in magnitude and a number: what the skew setters accept.
 bool isUsableSkew(float degrees);
+// The archive's file for error messages: its path, or "Archive" for one read from memory.
+Ref<NSString> archiveNameForMessages(const QLArchiver& archiver);

@@ -5,7 +5,7 @@
 #include "engine/foundation/QLGeometry.h"
 #include "engine/graphics/QLTransform.h"
 #include "engine/model/QLChangeRecording.h"
-#include "engine/model/QLShapePrivate.h"
+#include "engine/model/QLModelPrivate.h"
 #include "platform/foundation/NSException.h"
 
 #include <algorithm>

@@ -6,11 +6,12 @@
 #include "engine/graphics/QLPath.h"
 #include "engine/graphics/QLStroke.h"
 #include "engine/model/QLChangeRecording.h"
-#include "engine/model/QLShapePrivate.h"
+#include "engine/model/QLModelPrivate.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
 
 #include <cmath>
+#include <unordered_set>
 
 namespace {
 
@@ -50,6 +51,13 @@ const QLShapeSelectors& shapeSelectors()
 QLShape& shapeAt(const NSArray& shapes, NSUInteger index)
 {
     return static_cast<QLShape&>(*shapes.objectAtIndex(index));
+}
+
+Ref<NSString> archiveNameForMessages(const QLArchiver& archiver)
+{
+    if (archiver.filename())
+        return archiver.filename();
+    return NSString::stringWithUTF8String("Archive");
 }
 
 bool isUsableSkew(float degrees)
@@ -729,7 +737,7 @@ void QLShape::initWithArchiver(QLArchiver& archiver)
         if (isUsableSkew(*skew))
             continue;
         NSLog("Skew value %g of %@ \"%@\" read from %@ is not below 90 degrees; using 0", *skew, className(), _name,
-              archiver.filename());
+              archiveNameForMessages(archiver));
         *skew = 0;
     }
 
@@ -767,25 +775,26 @@ void QLShape::readChildrenFromArchive(QLArchiver& archiver)
         return;
     auto* array = dynamic_cast<NSArray*>(stored.get());
     if (!array)
-        NSException::raiseFormat(NSGenericException, "Archive %@: the children of a %@ are not an array",
-                                 archiver.filename(), className());
+        NSException::raiseFormat(NSGenericException, "%@: the children of a %@ are not an array",
+                                 archiveNameForMessages(archiver), className());
     Ref<NSMutableArray> children = NSMutableArray::arrayWithArray(*array);
     if (lastDrawnFirst)
         children->reverse();
+    std::unordered_set<const QLShape*> listed;
     for (const Ref<NSObject>& child : *children) {
         auto* shape = dynamic_cast<QLShape*>(child.get());
         if (!shape)
-            NSException::raiseFormat(NSGenericException, "Archive %@: a child of a %@ is not a shape",
-                                     archiver.filename(), className());
-        // A shape listed under two parents would make the tree a graph that walks revisit.
-        if (shape->_parent)
-            NSException::raiseFormat(NSGenericException, "Archive %@: a %@ is the child of two shapes",
-                                     archiver.filename(), shape->className());
+            NSException::raiseFormat(NSGenericException, "%@: a child of a %@ is not a shape",
+                                     archiveNameForMessages(archiver), className());
+        // A shape listed twice would make the tree a graph whose walks grow exponentially.
+        if (shape->_parent || !listed.insert(shape).second)
+            NSException::raiseFormat(NSGenericException, "%@: a %@ is listed as a child twice",
+                                     archiveNameForMessages(archiver), shape->className());
     }
     setChildren(children);
     if (subtreeDepth(maximumTreeDepth) > maximumTreeDepth)
-        NSException::raiseFormat(NSGenericException, "Archive %@: shapes are nested deeper than %d levels",
-                                 archiver.filename(), maximumTreeDepth);
+        NSException::raiseFormat(NSGenericException, "%@: shapes are nested deeper than %d levels",
+                                 archiveNameForMessages(archiver), maximumTreeDepth);
 }
 
 int QLShape::subtreeDepth(int limit) const

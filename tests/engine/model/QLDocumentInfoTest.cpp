@@ -317,7 +317,7 @@ TEST(QLDocumentInfoTest, PagesThatAreNotShapesAreRefused)
 {
     EXPECT_RAISES(documentFromRecordText("{ Class = QLDocumentInfo; Id = 1; Pages = { Class = NSArray; Id = 2;"
                                          " Item0 = { Class = NSString; Id = 3; String = text; }; }; }"),
-                  NSGenericException, "The document's \"Pages\" record holds an object that is not a shape");
+                  NSGenericException, "Archive: the document's \"Pages\" record holds an object that is not a shape");
 }
 
 // Loading

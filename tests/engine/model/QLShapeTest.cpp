@@ -437,5 +437,21 @@ TEST(QLShapeTest, ArchiveNestingShapesTooDeeplyIsRefused)
         return record;
     };
     EXPECT_TRUE(shapeFromRecordText(nested(QLShape::maximumTreeDepth)));
-    EXPECT_RAISES(shapeFromRecordText(nested(QLShape::maximumTreeDepth + 1)), NSGenericException);
+    EXPECT_RAISES(shapeFromRecordText(nested(QLShape::maximumTreeDepth + 1)), NSGenericException,
+                  formatText("Archive: shapes are nested deeper than %d levels", QLShape::maximumTreeDepth));
+}
+
+TEST(QLShapeTest, ArchiveListingAShapeTwiceIsRefused)
+{
+    const char* const records[] = {
+        "{ Class = QLShape; Id = 1; Children2 = { Class = NSArray; Id = 2;"
+        " Item0 = { Class = QLShape; Id = 3; }; Item1 = 3; }; }",
+        "{ Class = QLShape; Id = 1; Children2 = { Class = NSArray; Id = 2;"
+        " Item0 = { Class = QLShape; Id = 3; Children2 = { Class = NSArray; Id = 4; Item0 = { Class = QLShape; Id = 5; }; }; };"
+        " Item1 = 5; }; }",
+    };
+    for (const char* record : records) {
+        SCOPED_TRACE(record);
+        EXPECT_RAISES(shapeFromRecordText(record), NSGenericException, "Archive: a QLShape is listed as a child twice");
+    }
 }
