@@ -14,6 +14,14 @@
 #include "engine/images/QLImageReader.h"
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLShape.h"
+#include "engine/text/QLAFM.h"
+#include "engine/text/QLAttributedData.h"
+#include "engine/text/QLFont.h"
+#include "engine/text/QLKitUnarchiverDelegate.h"
+#include "engine/text/QLParagraphStyle.h"
+#include "engine/text/QLTextContainer.h"
+#include "engine/text/QLTextLayout.h"
+#include "engine/text/QLTextTab.h"
 #include "platform/foundation/FoundationClasses.h"
 
 // One line per class, sorted by name: archivable classes through the archiver, the others by name only.
@@ -21,6 +29,8 @@ void registerEngineClasses()
 {
     registerFoundationClasses();
     Class::registerClass(NSPiggyBackString::staticClass());
+    Class::registerClass(QLAFM::staticClass());
+    Class::registerClass(QLAttributedData::staticClass());
     QLArchiver::registerArchivableClass(QLBezierPath::staticClass());
     Class::registerClass(QLCalibratedRGBColor::staticClass());
     Class::registerClass(QLCalibratedWhiteColor::staticClass());
@@ -30,11 +40,17 @@ void registerEngineClasses()
     Class::registerClass(QLDeviceWhiteColor::staticClass());
     QLArchiver::registerArchivableClass(QLDocumentInfo::staticClass());
     QLArchiver::registerArchivableClass(QLFill::staticClass());
+    QLArchiver::registerArchivableClass(QLFont::staticClass());
     QLArchiver::registerArchivableClass(QLImageData::staticClass());
     Class::registerClass(QLImageReader::staticClass());
+    Class::registerClass(QLKitUnarchiverDelegate::staticClass());
     QLArchiver::registerArchivableClass(QLMutablePath::staticClass());
+    QLArchiver::registerArchivableClass(QLParagraphStyle::staticClass());
     QLArchiver::registerArchivableClass(QLPath::staticClass());
     QLArchiver::registerArchivableClass(QLShape::staticClass());
     QLArchiver::registerArchivableClass(QLStroke::staticClass());
+    QLArchiver::registerArchivableClass(QLTextContainer::staticClass());
+    Class::registerClass(QLTextLayout::staticClass());
+    QLArchiver::registerArchivableClass(QLTextTab::staticClass());
     Class::registerClass(QLTransform::staticClass());
 }

@@ -85,6 +85,11 @@ public:
     void replaceBytesInRange(NSRange range, const void* bytes);
     void setData(const NSData& other);
 
+    // NSMutableData(QLReplaceBytes): engine/text/NSMutableData+QLReplaceBytes.cpp
+    // Replaces the range with the bytes, growing or shrinking the data; a range beyond the end
+    // raises NSRangeException "byte range (%d,%d) out of bounds".
+    void replaceBytesInRangeWithBytesLength(NSRange range, const void* bytes, NSUInteger length);
+
     // NSMutableData(PDFAppendString): engine/pdf/NSMutableData+PDFAppendString.cpp
     // All PDF syntax is appended through these: text in the NEXTSTEP encoding (a character it
     // lacks becomes '?'). The string_view forms take UTF-8 text, not raw bytes.

@@ -1,0 +1,130 @@
+// QLAFM: the metrics of one font, read from the Adobe Font Metrics file in its "<Name>.font"
+// folder: header values, widths by byte code, kern pairs, ligature and serif data, and the
+// font program in the form the PDF writer embeds. Shared per font name for the whole process.
+//
+// Text is one byte per character: NEXTSTEP-encoded for every font but "Symbol", which keeps its
+// own encoding. Fonts are looked up in the folders the host adds (addFontSearchFolder), in the
+// order added, and then in the engine framework's "Fonts" folder; never in a user's home folder.
+#pragma once
+
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/NSString.h"
+#include "platform/foundation/NSStringEncoding.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class QLAFM : public NSObject {
+    QL_OBJECT(QLAFM, NSObject)
+public:
+    QLAFM();
+    ~QLAFM() override;
+
+    // Adds a folder of "<Name>.font" folders to the search path; the host's folders come before
+    // the framework's, so a host can supply fonts the framework lacks.
+    static void addFontSearchFolder(const NSString& path);
+    // The folders searched, in order.
+    static Ref<NSArray> fontSearchPath();
+    // The first "<name>.font" folder on the search path that is readable; nil when there is none
+    // or the name is not one plain path component.
+    static Ref<NSString> findFontDirectoryForFontName(const NSString& name);
+    // The shared metrics of the font, cached under its own "FontName"; nil when the font is not
+    // found or its metrics file is unusable.
+    static Ref<QLAFM> fontWithName(const NSString& name);
+    // The glyph-name table: PostScript glyph name to NEXTSTEP code, read once from the
+    // framework's "NSEncoding.plist".
+    static Ref<NSDictionary> NextStepEncodingDict();
+
+    // Reads the metrics of a font folder; nil when the file is missing, of a version above 4.1,
+    // without a plain "FontName" or with a bad "FontBBox". A kern table whose pair count is wrong
+    // raises "Error parsing kern pairs in afm file".
+    static Ref<QLAFM> afmWithFontDirectory(const NSString& directory);
+
+    Ref<NSString> fontName() const;
+    Ref<NSString> familyName() const;
+    Ref<NSString> fontEncodingScheme() const;
+    // Every header key of the file with the rest of its line.
+    const Ref<NSMutableDictionary>& afmDictionary() const { return _afmDictionary; }
+    // Glyph name to code: for a NEXTSTEP-encoded font the glyphs whose code differs from the
+    // file's, for Symbol every glyph with a code from 0 to 255.
+    const Ref<NSMutableDictionary>& encodingdict() const { return _encodingdict; }
+    const Ref<NSString>& filePath() const { return _filePath; }
+
+    // Header values as whole numbers (truncated), 0 when absent.
+    int ascender() const;
+    int descender() const;
+    int underlinePosition() const;
+    int underlineThickness() const;
+    int capHeight() const;
+    int xHeight() const;
+    // Negative for fonts that slope to the right.
+    int italicAngle() const;
+    bool isFixedPitch() const;
+    bool usesStandardEncoding() const;
+
+    // Font units.
+    NSRect fontBBox() const;
+    void getMinYMaxY(int* minY, int* maxY) const;
+    int height() const { return _maxy - _miny; }
+    // Font units by byte code; glyphs the font lacks have the width of the space.
+    const std::array<int, 256>& widths() const { return _widths; }
+    // 1 for Type 1 outlines, 42 for TrueType outlines in a Type 42 wrapper.
+    int fontType() const { return _fontType; }
+    bool hasSerifs() const { return _serif; }
+    int verticalStemWidth() const { return _vstemwidth; }
+    bool hasLigatures() const { return _hasLigatures; }
+    NSRange encodingRange() const { return NSMakeRange(0, 256); }
+    // NSSymbolStringEncoding for the font named "Symbol", else NSNEXTSTEPStringEncoding.
+    NSStringEncoding stringEncoding() const;
+
+    // The kern value of two byte codes in font units; 0 without one.
+    int kernPair(unsigned first, unsigned second) const
+    {
+        if (_kerns.empty())
+            return 0;
+        auto found = _kerns.find(kernKey(first, second));
+        return found == _kerns.end() ? 0 : found->second;
+    }
+    // The width of the string in the font's encoding at that size, kerned; characters the
+    // encoding lacks add nothing and break the kerning pair.
+    float widthOfStringSize(const NSString& string, float size) const;
+
+    // The outline file: the font folder joined with "FontName".
+    Ref<NSString> fontFilePath() const;
+    // The outline as the PDF writer embeds it, with the lengths of its clear-text, binary and
+    // trailing parts (Type 1), or of the whole TrueType data (Type 42).
+    Ref<NSData> fontFileWithLength1Length2Length3(int* length1, int* length2, int* length3) const;
+
+private:
+    class Reader;
+    friend class Reader;
+
+    static std::uint32_t kernKey(unsigned first, unsigned second)
+    {
+        return static_cast<std::uint32_t>(first) << 16 | (second & 0xffff);
+    }
+    int intHeaderValue(std::string_view key) const;
+    // The font type that the outline file declares ("/FontType 1 def"); 1 when it declares none.
+    void readFontFile();
+    Ref<NSData> type1FontFile(const std::string& text, int* length1, int* length2, int* length3) const;
+    Ref<NSData> type42FontFile(const std::string& text, int* length1) const;
+
+    Ref<NSMutableDictionary> _afmDictionary;
+    Ref<NSMutableDictionary> _encodingdict;
+    std::unordered_map<std::uint32_t, int> _kerns;
+    Ref<NSString> _filePath;
+    int _fontType = 1;
+    int _minx = 0;
+    int _miny = 0;
+    int _maxx = 0;
+    int _maxy = 0;
+    std::array<int, 256> _widths {};
+    int _vstemwidth = 100;
+    bool _hasLigatures = false;
+    bool _serif = false;
+};

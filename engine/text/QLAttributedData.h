@@ -1,0 +1,54 @@
+// QLAttributedData: a text converted for layout: one byte per character in the encoding of each
+// run's font (NEXTSTEP, or Symbol's own), with the attribute runs kept beside the bytes. Built
+// once per layout from an attributed string whose runs carry a font under "NSFont"; the layout
+// puts ligature bytes in place of letter pairs.
+#pragma once
+
+#include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSAttributedString.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSObject.h"
+
+#include <vector>
+
+class QLAttributedData : public NSObject {
+    QL_OBJECT(QLAttributedData, NSObject)
+public:
+    // Raises "No font information in string" for a run without a font and "text can't be
+    // converted to %@'s string encoding" for characters its font's encoding lacks.
+    explicit QLAttributedData(const NSAttributedString& string);
+    ~QLAttributedData() override;
+
+    NSUInteger length() const { return _characters->length(); }
+    const unsigned char* encodedBytes() const { return _characters->bytes(); }
+    Ref<NSData> subdataWithRange(NSRange range) const { return _characters->subdataWithRange(range); }
+    NSUInteger numAttributes() const { return _lengths.size(); }
+    // A copy of the run's attributes with the engine font under "NSFont".
+    Ref<NSDictionary> attributesAtAttributeIndex(NSUInteger index) const;
+
+    // The run holding the byte, and its byte range when asked. Raises NSRangeException beyond
+    // the end.
+    NSUInteger attributeIndexForCharacterIndexRange(NSUInteger index, NSRange* range) const;
+    Ref<NSDictionary> attributesAtCharacterIndexRange(NSUInteger index, NSRange* range) const;
+    // No lookup by attribute name: always nil.
+    Ref<NSObject> attributeAtCharacterIndexLongestRange(const NSString& name, NSUInteger index, NSRange* range) const;
+
+    // Replaces bytes inside one run, which grows or shrinks by the difference; a range reaching
+    // past that run raises "Attempt to replace characters with different attributes".
+    void replaceCharactersInRangeWithCharactersLength(NSRange range, const unsigned char* characters,
+                                                      NSUInteger length);
+
+    // The string without its attachment characters (U+FFFC, U+FFFD); the string itself when it
+    // has none.
+    static Ref<NSAttributedString> attributedStringByDeletingAttachments(const NSAttributedString& string);
+
+private:
+    Ref<NSMutableData> _characters;
+    Ref<NSMutableArray> _attrs;
+    std::vector<NSUInteger> _lengths;
+    // The last lookup: the byte asked for, its run and that run's first byte.
+    mutable NSUInteger _lastCharIndex = 0;
+    mutable NSUInteger _lastAttrIndex = 0;
+    mutable NSUInteger _lastStartingPosition = 0;
+};

@@ -1,0 +1,24 @@
+// QLTextContainer: a frame rectangle kept only so that templates naming it read and write back.
+#pragma once
+
+#include "platform/foundation/NSGeometry.h"
+#include "platform/foundation/NSObject.h"
+
+class QLArchiver;
+
+class QLTextContainer : public NSObject {
+    QL_OBJECT(QLTextContainer, NSObject)
+public:
+    QLTextContainer() = default;
+    explicit QLTextContainer(NSRect frame) : _frame(frame) {}
+    ~QLTextContainer() override;
+
+    NSRect frame() const { return _frame; }
+
+    // "frame" (rectangle).
+    void writeToArchiver(QLArchiver& archiver) override;
+    void initWithArchiver(QLArchiver& archiver) override;
+
+private:
+    NSRect _frame;
+};

@@ -1,0 +1,134 @@
+// QLTextLayout: the engine's line breaker. It converts an attributed string to single-byte text
+// (QLAttributedData), breaks it into lines that fit a frame by the fonts' metrics, applies tabs,
+// "fi"/"fl" ligatures, pair kerning, spacing, horizontal and vertical alignment and underlining,
+// and can grow the frame to fit. Text shapes share one instance (sharedInstance); overflow texts
+// continue a text where the previous piece stopped (endingLayoutIndex, setStartingLayoutIndex).
+//
+// Renderers (PDF writer, designer, PostScript bundle) walk the result one fragment at a time:
+//
+//   layout.startLayout();
+//   QLTextLayout::Fragment fragment;
+//   while (layout.nextFragment(fragment))
+//       show(fragment.origin, fragment.chars, *fragment.font, *fragment.color);
+#pragma once
+
+#include "engine/text/QLAttributedData.h"
+#include "platform/foundation/NSAttributedString.h"
+#include "platform/foundation/NSGeometry.h"
+#include "platform/foundation/NSObject.h"
+
+#include <string_view>
+#include <vector>
+
+class QLColor;
+class QLFont;
+
+class QLTextLayout : public NSObject {
+    QL_OBJECT(QLTextLayout, NSObject)
+public:
+    // One fragment of laid-out text: bytes of one attribute run on one line.
+    struct Fragment {
+        // The start of the baseline, in the frame's coordinates (y grows upward).
+        NSPoint origin;
+        // The bytes to show, in the font's encoding; valid until the layout is changed.
+        std::string_view chars;
+        Ref<QLFont> font;
+        // The run's colour, black when it has none.
+        Ref<QLColor> color;
+        bool underlined = false;
+        // Only for an underlined fragment: the line's underline position (relative to the
+        // baseline, negative below), its thickness, and the width from origin.x that the
+        // underline covers (up to the next fragment, or the end of the line's content).
+        float underlinePosition = 0;
+        float underlineThickness = 0;
+        float underlineWidth = 0;
+    };
+
+    QLTextLayout();
+    ~QLTextLayout() override;
+
+    // Converts the string for layout when it differs from the current one and starts again at
+    // byte 0. Raises as QLAttributedData does for a run without a font or with characters its
+    // font cannot encode.
+    void setAttributedString(const Ref<NSAttributedString>& string);
+    // Each setter marks the layout for recomputation only when the value changes.
+    void setTextFrame(NSRect frame);
+    NSRect textFrame() const { return _frame; }
+    void setMaxSize(NSSize size);
+    NSSize maxSize() const { return _maxSize; }
+    void setMinSize(NSSize size);
+    NSSize minSize() const { return _minSize; }
+    void setHorizontallyResizable(bool flag);
+    void setVerticallyResizable(bool flag);
+    // 0 top, 1 middle, 2 bottom; other values act as middle.
+    void setVerticalAlignment(int alignment);
+    // The first byte to lay out, as endingLayoutIndex of the previous piece gave it.
+    void setStartingLayoutIndex(NSUInteger index);
+    void invalidateLayout() { _dirty = true; }
+
+    // The number of bytes of the converted text, counting each ligature as its two letters.
+    NSUInteger textLength() const { return _textLength; }
+    // How far the text block is moved down inside the frame; negative when the text is taller.
+    float verticalOffset() const { return _verticalOffset; }
+
+    // Lays out when needed and starts the walk at the first line shown in the frame.
+    void startLayout();
+    // Lays out when needed and starts the walk at the first line whose baseline lies below the
+    // rectangle's top edge.
+    void startLayoutInRect(NSRect rect);
+    // The next fragment of the walk; NO when there is none (or the layout changed since the start).
+    bool nextFragment(Fragment& fragment);
+    // Where the next piece of the text starts: the first byte after the last line laid out
+    // (passing over the space, tab or newline that ended it), or NSNotFound (0x7fffffff) when
+    // the whole text was laid out. When not even one line fits, the starting index itself.
+    NSUInteger endingLayoutIndex() const { return _endingLayoutIndex; }
+    // The line breaker, normally reached through startLayout.
+    void calcLines();
+
+private:
+    struct Frag {
+        NSUInteger start = 0;
+        NSUInteger length = 0;
+        // From the frame's left edge once the line is finished.
+        float x = 0;
+    };
+    struct TextLine {
+        // From the frame's top edge down to the baseline.
+        float y = 0;
+        std::vector<Frag> frags;
+        // Width of the content, for alignment and underlining.
+        float width = 0;
+        // -1 when no underlined run is on the line.
+        float underlineThickness = -1;
+        float underlinePosition = 0;
+    };
+    class LineBreaker;
+    friend class LineBreaker;
+
+    void setText(Ref<QLAttributedData> text);
+    // Notes that the two bytes at the index became one ligature byte.
+    void noteLigatureAt(NSUInteger index);
+    // The byte index in the text as converted, before any ligature replaced two letters.
+    NSUInteger indexBeforeLigatures(NSUInteger index) const;
+
+    NSRect _frame;
+    Ref<QLAttributedData> _thetext;
+    NSUInteger _lineEnumeration = 0;
+    NSUInteger _fragEnumeration = 0;
+    NSUInteger _startingLayoutIndex = 0;
+    std::vector<TextLine> _allLines;
+    bool _dirty = true;
+    bool _growsHorizontally = false;
+    bool _growsVertically = false;
+    NSSize _maxSize;
+    NSSize _minSize;
+    int _verticalAlign = 0;
+    float _verticalOffset = 0;
+    // A copy of the string the text was built from, to notice an unchanged string.
+    Ref<NSAttributedString> _oldtext;
+    NSUInteger _textLength = 0;
+    // Where this pass replaced letter pairs by ligatures, ascending; indexes are kept in the
+    // text as converted so that pieces of one text agree whoever laid them out.
+    std::vector<NSUInteger> _ligaturePositions;
+    NSUInteger _endingLayoutIndex = NSNotFound;
+};

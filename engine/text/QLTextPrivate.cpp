@@ -1,0 +1,73 @@
+#include "engine/text/QLTextPrivate.h"
+
+#include "platform/foundation/NSException.h"
+
+#include <fstream>
+#include <iterator>
+
+std::optional<std::string> readFileWithLimit(const std::string& path, std::size_t limit)
+{
+    std::ifstream stream(path, std::ios::binary | std::ios::ate);
+    if (!stream)
+        return std::nullopt;
+    std::streamoff size = stream.tellg();
+    if (size < 0 || static_cast<unsigned long long>(size) > limit)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    stream.seekg(0);
+    if (!stream.read(bytes.data(), size))
+        return std::nullopt;
+    return bytes;
+}
+
+bool isPlainPathComponent(std::string_view name)
+{
+    return !name.empty() && name.front() != '.' && name.find('/') == std::string_view::npos
+        && name.find('\0') == std::string_view::npos;
+}
+
+namespace {
+
+int hexadecimalDigit(char character)
+{
+    if (character >= '0' && character <= '9')
+        return character - '0';
+    if (character >= 'a' && character <= 'f')
+        return character - 'a' + 10;
+    if (character >= 'A' && character <= 'F')
+        return character - 'A' + 10;
+    return -1;
+}
+
+bool isSkippedInHexadecimal(char character)
+{
+    return character == '\n' || character == ' ' || character == '\r' || character == '\t' || character == '<'
+        || character == '>';
+}
+
+} // namespace
+
+std::string decodeHexadecimalText(std::string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size() / 2);
+    int high = -1;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        char character = text[index];
+        if (isSkippedInHexadecimal(character))
+            continue;
+        int digit = hexadecimalDigit(character);
+        if (digit < 0) {
+            if (index + 1 < text.size())
+                NSException::raise(NSGenericException, "Error parsing hexadecimal data");
+            break;
+        }
+        if (high < 0) {
+            high = digit;
+            continue;
+        }
+        bytes.push_back(static_cast<char>(high << 4 | digit));
+        high = -1;
+    }
+    return bytes;
+}

@@ -1,0 +1,37 @@
+// Helpers shared by the font and text files of engine/text: bounded file reading, file-name
+// checks, hexadecimal decoding and the engine form of text attributes. Font files are outside input.
+#pragma once
+
+#include "platform/foundation/NSObject.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The whole file, or nothing when it cannot be read or is larger than the limit.
+std::optional<std::string> readFileWithLimit(const std::string& path, std::size_t limit);
+
+// One plain path component: not empty, no "/", no NUL, no leading ".".
+bool isPlainPathComponent(std::string_view name);
+
+// Hexadecimal text to bytes: blanks, line ends and angle brackets are skipped anywhere, digits
+// pair up high nibble first and a final unpaired digit is dropped. Decoding stops at the first
+// other character; when that is not the last character it raises "Error parsing hexadecimal data".
+std::string decodeHexadecimalText(std::string_view text);
+
+// The engine object that a text attribute stands for: the value itself when it is one, else
+// what its "nonAppKitVersion" answers (the window system's fonts, colours and paragraph styles
+// in the designer and the PostScript bundle); nil otherwise.
+template <class T>
+Ref<T> engineVersionOfAttribute(NSObject* value)
+{
+    if (!value)
+        return nullptr;
+    if (auto* engineObject = dynamic_cast<T*>(value))
+        return Ref<T>(engineObject);
+    SEL selector("nonAppKitVersion");
+    if (!value->respondsToSelector(selector))
+        return nullptr;
+    return ref_cast<T>(value->performSelector(selector).objectValue());
+}

@@ -1,0 +1,159 @@
+#include "engine/text/QLAttributedData.h"
+
+#include "tests/engine/text/TextTestSupport.h"
+
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSNumber.h"
+
+#include <string>
+
+namespace {
+
+std::string bytesOf(const QLAttributedData& data)
+{
+    return std::string(reinterpret_cast<const char*>(data.encodedBytes()), data.length());
+}
+
+// Runs of 2, 3 and 1 bytes.
+Ref<QLAttributedData> threeRuns()
+{
+    Ref<QLFont> font = fixtureFont("TestSans", 10);
+    return make<QLAttributedData>(*attributedText({
+        {"ab", textAttributes(font)},
+        {"cde", textAttributes(font, {{"NSUnderline", NSNumber::numberWithInt(1)}})},
+        {"f", textAttributes(font)},
+    }));
+}
+
+} // namespace
+
+TEST(QLAttributedDataTest, RunsAreEncodedInTheirFontsEncodings)
+{
+    Ref<QLFont> sans = fixtureFont("TestSans", 10);
+    Ref<QLFont> symbol = fixtureFont("Symbol", 12);
+    Ref<QLAttributedData> data = make<QLAttributedData>(*attributedText({
+        {"A\xC3\xA9", textAttributes(sans)},
+        {"\xCE\xB1\xCE\xB2\n", textAttributes(symbol)},
+    }));
+    EXPECT_EQ(std::string("A\xDD\x61\x62\n"), bytesOf(*data)) << "NEXTSTEP e-acute, Symbol alpha and beta";
+    ASSERT_EQ(2u, data->numAttributes());
+    EXPECT_EQ(sans.get(), data->attributesAtAttributeIndex(0)->objectForKey("NSFont").get());
+    EXPECT_EQ(symbol.get(), data->attributesAtAttributeIndex(1)->objectForKey("NSFont").get());
+    NSRange range;
+    EXPECT_EQ(1u, data->attributeIndexForCharacterIndexRange(4, &range));
+    EXPECT_EQ(NSMakeRange(2, 3), range);
+    EXPECT_EQ(std::string("\x61\x62"), data->subdataWithRange(NSMakeRange(2, 2))->view());
+}
+
+TEST(QLAttributedDataTest, RunWithoutFontRaises)
+{
+    Ref<NSAttributedString> text = attributedText({{"ab", NSDictionary::dictionary()}});
+    EXPECT_RAISES(make<QLAttributedData>(*text), NSGenericException, "No font information in string");
+}
+
+TEST(QLAttributedDataTest, CharacterTheFontCannotEncodeRaises)
+{
+    Ref<NSAttributedString> text = attributedText({{"a\xE4\xB8\x80", textAttributes(fixtureFont("TestSans", 10))}});
+    EXPECT_RAISES(make<QLAttributedData>(*text), NSGenericException,
+                  "text can't be converted to TestSans's string encoding");
+}
+
+TEST(QLAttributedDataTest, AttachmentCharactersVanish)
+{
+    Ref<NSAttributedString> text
+        = attributedText({{"A\xEF\xBF\xBC" "B\xEF\xBF\xBD\xEF\xBF\xBC" "C", textAttributes(fixtureFont("TestSans", 10))}});
+    Ref<QLAttributedData> data = make<QLAttributedData>(*text);
+    EXPECT_EQ("ABC", bytesOf(*data));
+    Ref<NSAttributedString> plain = attributedText({{"ABC", textAttributes(fixtureFont("TestSans", 10))}});
+    EXPECT_EQ(plain.get(), QLAttributedData::attributedStringByDeletingAttachments(*plain).get());
+}
+
+TEST(QLAttributedDataTest, LookupFindsRunsInAnyOrder)
+{
+    Ref<QLAttributedData> data = threeRuns();
+    struct Row {
+        NSUInteger index;
+        NSUInteger run;
+        NSRange range;
+    };
+    const Row rows[] = {{5, 2, {5, 1}}, {4, 1, {2, 3}}, {2, 1, {2, 3}}, {1, 0, {0, 2}},
+                        {0, 0, {0, 2}}, {3, 1, {2, 3}}, {5, 2, {5, 1}}, {0, 0, {0, 2}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.index);
+        NSRange range;
+        EXPECT_EQ(row.run, data->attributeIndexForCharacterIndexRange(row.index, &range));
+        EXPECT_EQ(row.range, range);
+    }
+    EXPECT_TRUE(data->attributesAtCharacterIndexRange(3, nullptr)->objectForKey("NSUnderline"));
+    EXPECT_FALSE(data->attributeAtCharacterIndexLongestRange(*"NSUnderline"_ns, 3, nullptr));
+    EXPECT_RAISES(data->attributeIndexForCharacterIndexRange(6, nullptr), NSRangeException, "index 6 out of bounds");
+}
+
+TEST(QLAttributedDataTest, ReplacingBytesChangesOnlyThatRun)
+{
+    Ref<QLAttributedData> data = threeRuns();
+    const unsigned char ligature = 174;
+    data->replaceCharactersInRangeWithCharactersLength(NSMakeRange(2, 2), &ligature, 1);
+    EXPECT_EQ("ab\xAE" "ef", bytesOf(*data));
+    NSRange range;
+    EXPECT_EQ(1u, data->attributeIndexForCharacterIndexRange(3, &range));
+    EXPECT_EQ(NSMakeRange(2, 2), range);
+    EXPECT_EQ(2u, data->attributeIndexForCharacterIndexRange(4, &range));
+    EXPECT_EQ(NSMakeRange(4, 1), range);
+    EXPECT_RAISES(data->replaceCharactersInRangeWithCharactersLength(NSMakeRange(3, 2), &ligature, 1),
+                  NSGenericException, "Attempt to replace characters with different attributes");
+}
+
+TEST(QLAttributedDataTest, MutableDataReplacesByteRanges)
+{
+    struct Row {
+        NSRange range;
+        std::string bytes;
+        std::string result;
+    };
+    const Row rows[] = {
+        {{1, 2}, "XYZ", "aXYZd"}, {{1, 2}, "X", "aXd"}, {{0, 0}, "X", "Xabcd"}, {{4, 0}, "XY", "abcdXY"},
+        {{0, 4}, "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.result);
+        auto data = make<NSMutableData>(std::string("abcd"));
+        data->replaceBytesInRangeWithBytesLength(row.range, row.bytes.data(), row.bytes.size());
+        EXPECT_EQ(row.result, data->view());
+    }
+    auto data = make<NSMutableData>(std::string("abcd"));
+    EXPECT_RAISES(data->replaceBytesInRangeWithBytesLength(NSMakeRange(3, 5), "x", 1), NSRangeException,
+                  "byte range (3,5) out of bounds");
+}
+
+TEST(QLAttributedDataTest, ControlCharactersEncodeAsASCII)
+{
+    Ref<NSString> text = NSString::stringWithUTF8String("\xCE\xB1\n\t\xCE\xB2\n");
+    Ref<NSData> data = text->dataUsingEncodingWithControlChars(NSSymbolStringEncoding);
+    ASSERT_TRUE(data);
+    EXPECT_EQ(std::string("\x61\n\t\x62\n"), data->view());
+    EXPECT_FALSE(NSString::stringWithUTF8String("a\n\xE4\xB8\x80")->dataUsingEncodingWithControlChars(
+        NSNEXTSTEPStringEncoding));
+    EXPECT_EQ(std::string("\xAE\t"),
+              NSString::stringWithUTF8String("\xEF\xAC\x81\t")->dataUsingEncodingWithControlChars(NSNEXTSTEPStringEncoding)->view());
+}
+
+TEST(QLAttributedDataTest, HexadecimalTextDecodes)
+{
+    struct Row {
+        const char* text;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {"0aFf", "\x0a\xff"}, {"<0a 1B\n\t2c>", "\x0a\x1b\x2c"}, {"abc", "\xab"}, {"12\r34?", "\x12\x34"}, {"", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        Ref<NSData> data = NSString::stringWithUTF8String(row.text)->hexDataValue();
+        ASSERT_TRUE(data);
+        EXPECT_EQ(row.bytes, data->view());
+    }
+    EXPECT_RAISES(NSString::stringWithUTF8String("12?34")->hexDataValue(), NSGenericException,
+                  "Error parsing hexadecimal data");
+    EXPECT_FALSE(NSString::stringWithUTF8String("12\xC3\xA9")->hexDataValue());
+}
