@@ -2,6 +2,7 @@
 
 #include "tests/engine/text/TextTestSupport.h"
 
+#include "engine/text/QLFrameworkResources.h"
 #include "platform/foundation/NSNumber.h"
 
 #include <filesystem>
@@ -391,7 +392,9 @@ TEST(QLAFMTest, SearchPathTakesHostFoldersInOrder)
     Ref<NSArray> path = QLAFM::fontSearchPath();
     ASSERT_GE(path->count(), 3u);
     EXPECT_TRUE(static_cast<NSString&>(*path->objectAtIndex(0)).isEqualToString(fixturePath("text/Fonts")));
-    EXPECT_TRUE(static_cast<NSString&>(*path->lastObject()).isEqualToString(std::string(QL_FRAMEWORK_RESOURCES) + "/Fonts"));
+    Ref<NSString> resources = QLFrameworkResourcesPath();
+    ASSERT_TRUE(resources);
+    EXPECT_TRUE(static_cast<NSString&>(*path->lastObject()).isEqualToString(resources->UTF8String() + "/Fonts"));
 }
 
 TEST(QLAFMTest, FontNamesMustBePlainFileNames)
