@@ -1,6 +1,9 @@
 #include "engine/EngineClasses.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/archive/QLArchiverValueClasses.h"
+#include "engine/foundation/NSDateFormatterDeluxe.h"
+#include "engine/foundation/NSNumberFormatterDeluxe.h"
 #include "engine/foundation/NSPiggyBackString.h"
 #include "engine/graphics/QLBezierPath.h"
 #include "engine/graphics/QLCalibratedRGBColor.h"
@@ -14,6 +17,7 @@
 #include "engine/images/QLImageReader.h"
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLShape.h"
+#include "engine/report/QLSortOrdering.h"
 #include "engine/text/QLAFM.h"
 #include "engine/text/QLAttributedData.h"
 #include "engine/text/QLFont.h"
@@ -28,8 +32,12 @@
 void registerEngineClasses()
 {
     registerFoundationClasses();
+    registerArchiveValueClasses();
+    QLArchiver::registerArchivableClass(NSDateFormatterDeluxe::staticClass());
+    QLArchiver::registerArchivableClass(NSNumberFormatterDeluxe::staticClass());
     Class::registerClass(NSPiggyBackString::staticClass());
     Class::registerClass(QLAFM::staticClass());
+    Class::registerClass(QLArchiver::staticClass());
     Class::registerClass(QLAttributedData::staticClass());
     QLArchiver::registerArchivableClass(QLBezierPath::staticClass());
     Class::registerClass(QLCalibratedRGBColor::staticClass());
@@ -48,6 +56,7 @@ void registerEngineClasses()
     QLArchiver::registerArchivableClass(QLParagraphStyle::staticClass());
     QLArchiver::registerArchivableClass(QLPath::staticClass());
     QLArchiver::registerArchivableClass(QLShape::staticClass());
+    QLArchiver::registerArchivableClass(QLSortOrdering::staticClass());
     QLArchiver::registerArchivableClass(QLStroke::staticClass());
     QLArchiver::registerArchivableClass(QLTextContainer::staticClass());
     Class::registerClass(QLTextLayout::staticClass());

@@ -28,6 +28,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 class QLArchiver : public NSObject {
     QL_OBJECT(QLArchiver, NSObject)
@@ -40,6 +41,10 @@ public:
 
     // Only classes registered here (and their aliases) are built from an archive.
     static void registerArchivableClass(Class* record);
+    // Another name under which records of the class may appear (names of older templates).
+    static void registerArchivableClassAlias(const std::string& alias, Class* record);
+    // The class or one of its superclasses is registered; a record carries the name of the
+    // nearest registered one.
     static bool isArchivableClass(const Class* record);
 
     // Whole archives. The package calls raise "Archive isn't readable: %@" when nothing can be
@@ -90,6 +95,9 @@ public:
     void rememberObject(NSObject* object);
     bool hasValueNamed(std::string_view name);
     const Ref<NSMutableDictionary>& readObjectsDict() const { return _readObjectsDict; }
+    // The delegate is asked first for the class of every record read: when it answers
+    // "alternateClassForClassName:" (registered by selector: the record's class name as an
+    // NSString in, the name of an archivable class as an NSString or nil out).
     NSObject* delegate() const { return _delegate.get(); }
     void setDelegate(Ref<NSObject> delegate);
     const Ref<NSString>& filename() const { return _filename; }
@@ -98,14 +106,36 @@ public:
     int archiveVersion() const { return _version; }
     // The record being written or read; nil between operations.
     const Ref<NSMutableDictionary>& currentDict() const { return _currentDict; }
+    // The path of a side file inside the package being written or read. The name must be one
+    // plain path component (no "/", no leading ".", no NUL); any other name raises, naming the
+    // package, as does a side file outside a package.
+    Ref<NSString> pathForSideFile(const NSString& name) const;
+    static bool isPlainFileName(const NSString& name);
 
 private:
+    // Raises when no record is being written.
+    NSMutableDictionary& recordBeingWritten() const;
+    Ref<NSObject> valueNamed(std::string_view name) const;
+    Ref<NSString> stringNamed(std::string_view name) const;
+    Class* classForRecordName(const NSString& name) const;
+    Ref<NSObject> readRecord(const NSDictionary& record);
+    // Counts one more level of nested records; raises beyond the limit.
+    void enterRecord();
+    void writePackage(NSObject* object, const NSString& path);
+    Ref<NSDictionary> parseArchiveData(const NSData& data) const;
+    void awakeReadObjects();
+
     Ref<NSString> _filename;
     bool _isFilePackage = false;
     Ref<NSMutableDictionary> _currentDict;
     Ref<NSMutableDictionary> _readObjectsDict;
+    // While writing: the objects written so far, kept alive so that no address is reused during
+    // the archive, and the Id of each, counted per archive.
     Ref<NSMutableArray> _writtenObjectsArray;
+    std::unordered_map<const NSObject*, int> _writtenObjectIds;
+    int _lastObjectId = 0;
     int _version = 0;
+    unsigned _recordDepth = 0;
     // The archiver owns the delegate it was made with, so it is kept here.
     Ref<NSObject> _delegate;
 };

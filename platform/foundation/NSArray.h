@@ -101,6 +101,32 @@ public:
     Ref<NSObject> maxValueForKey(const NSString& key) const;
     Ref<NSObject> minValueForKey(const NSString& key) const;
 
+    // NSArray(QLKeyChain): engine/foundation/NSArray+QLKeyChain.cpp
+    // "[n]" picks an element, an aggregate's name applies it to the rest of the chain, and any
+    // other chain is asked of the first leaf; nil when nothing answers.
+    Ref<NSObject> valueForKeyChain(const NSString& chain) const override;
+    // The grouping key of a group of data objects; nil for other arrays.
+    virtual Ref<NSString> key() const;
+    // The aggregates, the only operations a key chain may name. Each takes the rest of the chain
+    // (nil when there is none) and recurses into nested arrays unless that rest begins with the
+    // receiver's key; nil when an element has no number for it.
+    Ref<NSNumber> total(const NSString* rest) const;
+    Ref<NSNumber> count(const NSString* rest) const;
+    Ref<NSNumber> countDeep(const NSString* rest) const;
+    Ref<NSNumber> average(const NSString* rest) const;
+    Ref<NSNumber> min(const NSString* rest) const;
+    Ref<NSNumber> max(const NSString* rest) const;
+
+    // NSArray(QuilloraArraySort): engine/foundation/NSArray+QuilloraArraySort.cpp
+    // A new array sorted by a list of QLSortOrdering; nil or no orderings keep the order.
+    Ref<NSMutableArray> arraySortedBySortOrderings(const NSArray* orderings) const;
+    Ref<NSMutableArray> arraySortedByKey(const NSString& key) const;
+
+    // NSArray(QLArchiver): engine/archive/NSArray+QLArchiver.cpp
+    // "Item0", "Item1", ...; a record reads as a new mutable array.
+    void writeToArchiver(QLArchiver& archiver) override;
+    static Ref<NSObject> newWithArchiver(QLArchiver& archiver);
+
     // NSArray(PDFEncoding): engine/pdf/NSArray+PDFEncoding.cpp
     // "[", the elements separated by one space, "]".
     void writePDF(PDFFile& file, NSMutableData& stream) const override;
@@ -152,6 +178,14 @@ public:
     void reverse();
     // Binary insertion into an array sorted by compare:; an equal string goes in front.
     void addStringSorted(Ref<NSString> string);
+
+    // NSMutableArray(QuilloraArraySort): engine/foundation/NSArray+QuilloraArraySort.cpp
+    // Sorts in place, then sorts nested mutable arrays the same way.
+    void sortBySortOrderings(const NSArray* orderings);
+    void sortByKey(const NSString& key);
+    // Binary insertion into an array sorted by the orderings; an object equal to the one probed
+    // goes in front of it.
+    void insertObjectSortedBySortOrderings(Ref<NSObject> object, const NSArray* orderings);
 
     Ref<NSObject> copyWithZone() const override;
 

@@ -1,0 +1,5 @@
+// The records of the platform's value classes: registers those classes as archivable, their
+// readers ("newWithArchiver:") and the class names older templates carry for them.
+#pragma once
+
+void registerArchiveValueClasses();

@@ -1,0 +1,35 @@
+#include "engine/foundation/NSDateFormatterDeluxe.h"
+
+#include "engine/archive/QLArchiver.h"
+
+NSDateFormatterDeluxe::NSDateFormatterDeluxe(const NSString& format, bool allowNaturalLanguage)
+    : NSDateFormatter(format, allowNaturalLanguage)
+{
+}
+
+NSDateFormatterDeluxe::~NSDateFormatterDeluxe() = default;
+
+Ref<NSString> NSDateFormatterDeluxe::stringForObjectValue(const NSObject* object) const
+{
+    if (!object)
+        return _stringForNilObject;
+    return super::stringForObjectValue(object);
+}
+
+void NSDateFormatterDeluxe::setStringForNilObject(Ref<NSString> string)
+{
+    _stringForNilObject = std::move(string);
+}
+
+void NSDateFormatterDeluxe::writeToArchiver(QLArchiver& archiver)
+{
+    super::writeToArchiver(archiver);
+    archiver.writeStringWithName(_stringForNilObject.get(), "NilObjectString");
+}
+
+void NSDateFormatterDeluxe::initWithArchiver(QLArchiver& archiver)
+{
+    super::initWithArchiver(archiver);
+    if (archiver.hasValueNamed("NilObjectString"))
+        _stringForNilObject = archiver.readNSStringWithName("NilObjectString");
+}

@@ -1,0 +1,28 @@
+// NSDateFormatterDeluxe: the engine's date formatter: the platform's, plus a string shown for nil
+// values.
+#pragma once
+
+#include "platform/foundation/NSDateFormatter.h"
+
+class NSDateFormatterDeluxe : public NSDateFormatter {
+    QL_OBJECT(NSDateFormatterDeluxe, NSDateFormatter)
+public:
+    NSDateFormatterDeluxe() = default;
+    // initWithDateFormat:allowNaturalLanguage:
+    NSDateFormatterDeluxe(const NSString& format, bool allowNaturalLanguage);
+    // A copy shares the nil string.
+    NSDateFormatterDeluxe(const NSDateFormatterDeluxe&) = default;
+    ~NSDateFormatterDeluxe() override;
+
+    // nil gives the nil string (which may itself be nil).
+    Ref<NSString> stringForObjectValue(const NSObject* object) const override;
+    Ref<NSString> stringForNilObject() const override { return _stringForNilObject; }
+    void setStringForNilObject(Ref<NSString> string) override;
+
+    // The platform's record, then "NilObjectString" when the nil string is set.
+    void writeToArchiver(QLArchiver& archiver) override;
+    void initWithArchiver(QLArchiver& archiver) override;
+
+private:
+    Ref<NSString> _stringForNilObject;
+};

@@ -1,0 +1,28 @@
+// NSNumberFormatterDeluxe: the engine's number formatter: the platform's, plus a string shown for
+// nil values and the engine's red for numbers a format shows in red.
+#pragma once
+
+#include "platform/foundation/NSNumberFormatter.h"
+
+class NSNumberFormatterDeluxe : public NSNumberFormatter {
+    QL_OBJECT(NSNumberFormatterDeluxe, NSNumberFormatter)
+public:
+    NSNumberFormatterDeluxe() = default;
+    // A copy shares the nil string.
+    NSNumberFormatterDeluxe(const NSNumberFormatterDeluxe&) = default;
+    ~NSNumberFormatterDeluxe() override;
+
+    // nil gives the nil string (which may itself be nil).
+    Ref<NSString> stringForObjectValue(const NSObject* object) const override;
+    Ref<NSString> stringForNilObject() const override { return _stringForNilObject; }
+    void setStringForNilObject(Ref<NSString> string) override;
+    // QLColor's red.
+    Ref<NSObject> _redColor() const override;
+
+    // The platform's record, then "NilObjectString" when the nil string is set.
+    void writeToArchiver(QLArchiver& archiver) override;
+    void initWithArchiver(QLArchiver& archiver) override;
+
+private:
+    Ref<NSString> _stringForNilObject;
+};

@@ -1,0 +1,46 @@
+#include "engine/report/QLSortOrdering.h"
+
+#include "engine/archive/QLArchiver.h"
+
+QLSortOrdering::QLSortOrdering(Ref<NSString> key, int ordering)
+    : _key(std::move(key))
+    , _ordering(ordering)
+{
+}
+
+QLSortOrdering::~QLSortOrdering() = default;
+
+Ref<QLSortOrdering> QLSortOrdering::orderingWithKeyOrdering(Ref<NSString> key, int ordering)
+{
+    return make<QLSortOrdering>(std::move(key), ordering);
+}
+
+SEL QLSortOrdering::method() const
+{
+    if (!_method && _key)
+        _method = SEL(_key->UTF8String());
+    return _method;
+}
+
+bool QLSortOrdering::isEqual(const NSObject* other) const
+{
+    auto* ordering = dynamic_cast<const QLSortOrdering*>(other);
+    return ordering && ordering->_ordering == _ordering && isEqualObjects(ordering->_key.get(), _key.get());
+}
+
+std::size_t QLSortOrdering::hash() const
+{
+    return (_key ? _key->hash() : 0) ^ static_cast<std::size_t>(_ordering);
+}
+
+void QLSortOrdering::writeToArchiver(QLArchiver& archiver)
+{
+    archiver.writeStringWithName(_key.get(), "Key");
+    archiver.writeIntWithName(_ordering, "Ordering");
+}
+
+void QLSortOrdering::initWithArchiver(QLArchiver& archiver)
+{
+    _key = archiver.readNSStringWithName("Key");
+    _ordering = archiver.readIntWithName("Ordering");
+}

@@ -1,0 +1,43 @@
+// QLSortOrdering: one sort key of a table, label sheet or graph: a key chain and its direction.
+#pragma once
+
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/NSString.h"
+
+class QLArchiver;
+
+class QLSortOrdering : public NSObject {
+    QL_OBJECT(QLSortOrdering, NSObject)
+public:
+    static constexpr int ascending = -1;
+    static constexpr int descending = 1;
+
+    // An ascending ordering without a key, for reading from an archive.
+    QLSortOrdering() = default;
+    // initWithKey:ordering:
+    QLSortOrdering(Ref<NSString> key, int ordering);
+    ~QLSortOrdering() override;
+
+    static Ref<QLSortOrdering> orderingWithKeyOrdering(Ref<NSString> key, int ordering);
+
+    // The key chain compared.
+    const Ref<NSString>& key() const { return _key; }
+    // -1 ascending, 1 descending.
+    int ordering() const { return _ordering; }
+    void setOrdering(int ordering) { _ordering = ordering; }
+    // The selector named like the key, made on first request and kept.
+    SEL method() const;
+
+    // Another sort ordering with the same direction and an equal key.
+    bool isEqual(const NSObject* other) const override;
+    std::size_t hash() const override;
+
+    // "Key" and "Ordering"; no record version.
+    void writeToArchiver(QLArchiver& archiver) override;
+    void initWithArchiver(QLArchiver& archiver) override;
+
+private:
+    Ref<NSString> _key;
+    int _ordering = ascending;
+    mutable SEL _method;
+};

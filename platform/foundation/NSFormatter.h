@@ -1,0 +1,32 @@
+// NSFormatter: turns an object value into the text shown for it; the number and date formatters
+// are the concrete kinds.
+#pragma once
+
+#include "platform/foundation/NSObject.h"
+
+class NSAttributedString;
+class NSDictionary;
+class NSString;
+
+class NSFormatter : public NSObject {
+    QL_OBJECT(NSFormatter, NSObject)
+public:
+    NSFormatter() = default;
+    NSFormatter(const NSFormatter&) = default;
+    ~NSFormatter() override;
+
+    // The text for the value; nil when the formatter cannot show it. The base formatter shows
+    // nothing.
+    virtual Ref<NSString> stringForObjectValue(const NSObject* object) const;
+    // The text with the given attributes, to which a formatter may add its own (a colour); nil
+    // when there is no text.
+    virtual Ref<NSAttributedString> attributedStringForObjectValue(const NSObject* object,
+                                                                   const NSDictionary* defaultAttributes) const;
+    // The text shown while the value is edited: the same as stringForObjectValue.
+    virtual Ref<NSString> editingStringForObjectValue(const NSObject* object) const;
+
+    // NSFormatter(Quillora_AddStringForNilObject): engine/foundation/NSFormatter+Quillora_AddStringForNilObject.cpp
+    // Every formatter answers these; only the engine's formatters keep a string for nil.
+    virtual Ref<NSString> stringForNilObject() const;
+    virtual void setStringForNilObject(Ref<NSString> string);
+};
