@@ -1,0 +1,204 @@
+#include "engine/text/QLAFM.h"
+
+#include "engine/pdf/PDFFile.h"
+#include "engine/pdf/PDFFunctions.h"
+#include "engine/pdf/PDFStream.h"
+#include "engine/pdf/PDFXRefTable.h"
+#include "platform/foundation/NSException.h"
+#include "platform/foundation/NSNumber.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+const char* const PDFTypeOneFontType = "Type1";
+const char* const PDFMultipleMasterFontType = "MMType1";
+const char* const PDFTypeThreeFontType = "Type3";
+const char* const PDFTrueTypeFontType = "TrueType";
+
+namespace {
+
+// The fonts PDF readers supply themselves (PDF Reference 5.5.1): never embedded, no widths.
+constexpr std::array<std::string_view, 14> builtins = {
+    "Courier",     "Courier-Bold",   "Courier-Oblique",   "Courier-BoldOblique",   "Helvetica",
+    "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique", "Symbol", "Times-Roman",
+    "Times-Bold",  "Times-Italic",   "Times-BoldItalic",  "ZapfDingbats"};
+
+// Font name to resource name, and the number of the next resource name. Resource names live for
+// the process and are shared by every file written, so a font keeps its name across files.
+// Process-wide, single-threaded by design.
+NSMutableDictionary& fonttable()
+{
+    static const Ref<NSMutableDictionary> table = NSMutableDictionary::dictionaryWithCapacity(2);
+    return *table;
+}
+int counter = 0;
+
+// A PDF name token's characters after the slash: font and glyph names come from metrics files,
+// so white space, delimiters, '#' and bytes outside printable ASCII are written as "#xx"
+// (PDF Reference 3.2.4).
+std::string nameToken(const NSString* name)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string token;
+    for (unsigned char byte : name ? name->UTF8String() : std::string()) {
+        bool regular = byte > ' ' && byte < 127 && std::string_view("()<>[]{}/%#").find(byte) == std::string_view::npos;
+        if (regular) {
+            token += static_cast<char>(byte);
+            continue;
+        }
+        token += '#';
+        token += digits[byte >> 4];
+        token += digits[byte & 15];
+    }
+    return token;
+}
+
+// The encoding's glyphs in code order; glyphs of one code in name order, so the text is stable.
+bool glyphsorter(const std::pair<int, Ref<NSString>>& a, const std::pair<int, Ref<NSString>>& b)
+{
+    if (a.first != b.first)
+        return a.first < b.first;
+    return a.second->compare(*b.second) == NSOrderedAscending;
+}
+
+} // namespace
+
+bool QLAFM::isBase14Font(const QLAFM& afm)
+{
+    Ref<NSString> name = afm.fontName();
+    if (!name || afm.PDFFontType() != PDFTypeOneFontType)
+        return false;
+    std::string text = name->UTF8String();
+    return std::find(builtins.begin(), builtins.end(), text) != builtins.end();
+}
+
+Ref<NSString> QLAFM::PDFNameForFont(const QLAFM& afm)
+{
+    Ref<NSString> fontName = afm.fontName();
+    if (Ref<NSObject> known = fonttable().objectForKey(fontName.get()))
+        return ref_cast<NSString>(known);
+    Ref<NSString> name = NSString::stringWithFormat("Font%d", counter++);
+    fonttable().setObjectForKey(name, fontName);
+    return name;
+}
+
+Ref<NSString> QLAFM::PDFName() const
+{
+    return PDFNameForFont(*this);
+}
+
+const char* QLAFM::PDFFontType() const
+{
+    switch (fontType()) {
+    case 1:
+        return PDFTypeOneFontType;
+    case 3:
+        return PDFTypeThreeFontType;
+    case 42:
+        return PDFTrueTypeFontType;
+    case 2:
+        NSException::raise(NSGenericException, "No support for composite fonts");
+    default:
+        NSException::raiseFormat(NSGenericException, "Unknown font type %d\n", fontType());
+    }
+}
+
+int QLAFM::PDFFontFlags() const
+{
+    int flags = 0;
+    if (isFixedPitch())
+        flags += 1;
+    if (hasSerifs())
+        flags += 2;
+    if (usesStandardEncoding())
+        flags += 32;
+    if (italicAngle() != 0)
+        flags += 64;
+    return flags;
+}
+
+Ref<NSString> QLAFM::baseFontName() const
+{
+    return fontName();
+}
+
+void QLAFM::writePDF(PDFFile& file, NSMutableData& stream) const
+{
+    const char* type = PDFFontType();
+    stream.appendFormat("<</Type /Font /Subtype /%s /Name /%@\n", type, PDFName());
+    if (type == PDFTypeThreeFontType)
+        NSException::raise(NSGenericException, "Type 3 fonts not supported");
+    PDFXRefTable& objects = file.crossRefTable();
+    stream.appendFormat("/BaseFont /%s\n", nameToken(baseFontName().get()));
+    // Equal encodings share one object.
+    if (encodingdict()->count() > 0)
+        stream.appendFormat("/Encoding %@\n", objects.addPDFObjectIfAbsent(PDFFontEncoding()));
+    if (!isBase14Font(*this)) {
+        stream.appendString("/FirstChar 32 /LastChar 255\n/Widths [\n");
+        for (int code = 32; code <= 255; ++code)
+            stream.appendFormat("%d ", widths()[code]);
+        stream.appendString("]\n");
+        stream.appendFormat("/FontDescriptor %@\n", objects.addPDFObject(PDFFontDescriptor(file)));
+    }
+    stream.appendString(">>");
+}
+
+Ref<NSString> QLAFM::PDFFontDescriptor(PDFFile& file) const
+{
+    Ref<NSMutableString> descriptor = NSMutableString::string();
+    descriptor->appendFormat("<</Type /FontDescriptor /Ascent %d /CapHeight %d /Descent %d /Flags %d /FontBBox %@ "
+                             "/FontName /%s /ItalicAngle %d /StemV %d /XHeight %d",
+                             ascender(), capHeight(), descender(), PDFFontFlags(), PDFRectArrayDescription(fontBBox()),
+                             nameToken(fontName().get()), italicAngle(), verticalStemWidth(), xHeight());
+    if (file.shouldEmbedFonts()) {
+        if (fontType() != 1 && fontType() != 42)
+            NSException::raiseFormat(NSGenericException, "Can't embed %@\n", fontName());
+        descriptor->appendFormat(fontType() == 1 ? " /FontFile %@" : " /FontFile2 %@",
+                                 file.crossRefTable().addPDFObject(PDFFontFile(file)));
+    }
+    descriptor->appendString(">>");
+    return descriptor;
+}
+
+Ref<PDFStream> QLAFM::PDFFontFile(PDFFile&) const
+{
+    if (fontType() != 1 && fontType() != 42)
+        NSException::raiseFormat(NSGenericException, "Can't embed %@\n", fontName());
+    int length1 = 0;
+    int length2 = 0;
+    int length3 = 0;
+    Ref<NSData> program = fontFileWithLength1Length2Length3(&length1, &length2, &length3);
+    Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionaryWithCapacity(3);
+    dictionary->setObjectForKey(NSNumber::numberWithInt(length1), "Length1");
+    if (fontType() == 1) {
+        dictionary->setObjectForKey(NSNumber::numberWithInt(length2), "Length2");
+        dictionary->setObjectForKey(NSNumber::numberWithInt(length3), "Length3");
+    }
+    return make<PDFStream>(program, dictionary.get());
+}
+
+Ref<NSString> QLAFM::PDFFontEncoding() const
+{
+    std::vector<std::pair<int, Ref<NSString>>> glyphs;
+    glyphs.reserve(encodingdict()->count());
+    for (const auto& [name, code] : *encodingdict()) {
+        Ref<NSNumber> number = ref_cast<NSNumber>(code);
+        Ref<NSString> glyph = ref_cast<NSString>(name);
+        if (number && glyph)
+            glyphs.emplace_back(number->intValue(), glyph);
+    }
+    std::sort(glyphs.begin(), glyphs.end(), glyphsorter);
+    Ref<NSMutableString> encoding = NSMutableString::stringWithUTF8String("<</Type /Encoding /Differences [");
+    int previous = -999;
+    for (const auto& [code, glyph] : glyphs) {
+        if (code != previous + 1)
+            encoding->appendFormat("%d ", code);
+        encoding->appendFormat("/%s ", nameToken(glyph.get()));
+        previous = code;
+    }
+    encoding->appendString("] >>");
+    return encoding;
+}
