@@ -1,0 +1,55 @@
+#include "platform/foundation/NSString.h"
+
+#include <string>
+
+namespace {
+
+// One byte of a literal string (PDF Reference 3.2.3): the delimiters and the escape character
+// get a backslash, bytes above 127 an octal escape, so the string is plain ASCII.
+void appendLiteralByte(std::u16string& text, unsigned char byte)
+{
+    if (byte >= 128) {
+        text += u'\\';
+        text += static_cast<char16_t>(u'0' + (byte >> 6));
+        text += static_cast<char16_t>(u'0' + ((byte >> 3) & 7));
+        text += static_cast<char16_t>(u'0' + (byte & 7));
+        return;
+    }
+    if (byte == '(' || byte == ')' || byte == '\\')
+        text += u'\\';
+    text += static_cast<char16_t>(byte);
+}
+
+} // namespace
+
+Ref<NSString> NSString::PDFStringDescription() const
+{
+    std::u16string text(u"(");
+    std::u16string_view characters = this->characters();
+    for (std::size_t index = 0; index < characters.size(); ++index) {
+        char16_t character = characters[index];
+        if (character < 256) {
+            appendLiteralByte(text, static_cast<unsigned char>(character));
+            continue;
+        }
+        // No single byte holds it: its UTF-8 bytes, a surrogate pair taken whole.
+        std::size_t count = 1;
+        if (character >= 0xD800 && character < 0xDC00 && index + 1 < characters.size()
+            && characters[index + 1] >= 0xDC00 && characters[index + 1] < 0xE000)
+            count = 2;
+        for (unsigned char byte : utf8FromUTF16(characters.substr(index, count)))
+            appendLiteralByte(text, byte);
+        index += count - 1;
+    }
+    text += u')';
+    return make<NSString>(std::move(text));
+}
+
+Ref<NSString> NSString::PDFStringDescriptionForEncodedChars(std::string_view chars)
+{
+    std::u16string text(u"(");
+    for (char byte : chars)
+        appendLiteralByte(text, static_cast<unsigned char>(byte));
+    text += u')';
+    return make<NSString>(std::move(text));
+}

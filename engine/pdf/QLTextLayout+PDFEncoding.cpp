@@ -1,0 +1,92 @@
+#include "engine/text/QLTextLayout.h"
+
+#include "engine/graphics/QLColor.h"
+#include "engine/pdf/PDFFile.h"
+#include "engine/pdf/PDFFunctions.h"
+#include "engine/text/QLFont.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSString.h"
+
+#include <string>
+
+namespace {
+
+std::string coordinates(NSPoint point)
+{
+    return PDFNumberDescription(point.x) + " " + PDFNumberDescription(point.y);
+}
+
+// The underlines of one text object, collected while the text is written and stroked after it
+// as one path of segments: touching underlines of one width and colour join into one segment.
+class UnderlinePath {
+public:
+    void add(NSPoint start, float width, float thickness, QLColor& colour)
+    {
+        if (_path.empty()) {
+            startSegment(start, thickness, colour);
+        } else if (thickness != _thickness || &colour != _colour.get()) {
+            // Another width or colour: the pending segment is stroked with its own first.
+            _path += coordinates(_end) + " l s ";
+            startSegment(start, thickness, colour);
+        } else if (std::string end = coordinates(_end); end != coordinates(start)) {
+            // Compared as written: a fragment's end and the next one's start differ by rounding.
+            _path += end + " l " + coordinates(start) + " m ";
+        }
+        _end = NSMakePoint(start.x + width, start.y);
+    }
+
+    void write(NSMutableData& stream) const
+    {
+        if (!_path.empty())
+            stream.appendFormat("%s%s l s\n", _path, coordinates(_end));
+    }
+
+private:
+    void startSegment(NSPoint start, float thickness, QLColor& colour)
+    {
+        _path += formatText("%s w %@ %s m ", PDFNumberDescription(thickness), colour.PDFStrokeOperator(), coordinates(start));
+        _thickness = thickness;
+        _colour = Ref<QLColor>(&colour);
+    }
+
+    std::string _path;
+    NSPoint _end;
+    float _thickness = 0;
+    // The colour the pending segment is stroked in, which the text's colour may no longer be.
+    Ref<QLColor> _colour;
+};
+
+} // namespace
+
+void QLTextLayout::writePDF(PDFFile& file, NSMutableData& stream)
+{
+    startLayout();
+    stream.appendString("BT\n");
+    NSPoint lastOrigin = NSMakePoint(0, 0);
+    Ref<QLFont> lastFont;
+    Ref<QLColor> lastColour;
+    UnderlinePath underlines;
+    Fragment fragment;
+    while (nextFragment(fragment)) {
+        Ref<QLFont> font = fragment.font->nonAppKitVersion();
+        Ref<QLColor> colour = fragment.color->nonAppKitVersion();
+        if (font != lastFont) {
+            file.addFont(font);
+            stream.appendFormat("%@\n", font->PDFSetFontOperator());
+            lastFont = font;
+        }
+        if (colour != lastColour)
+            stream.appendFormat("%@\n", colour->PDFFillOperator());
+        // Td moves from the start of the previous line of text, which is the previous origin.
+        stream.appendFormat("%s %s Td %@ Tj\n", PDFNumberDescription(fragment.origin.x - lastOrigin.x),
+                            PDFNumberDescription(fragment.origin.y - lastOrigin.y),
+                            NSString::PDFStringDescriptionForEncodedChars(fragment.chars));
+        lastOrigin = fragment.origin;
+        if (fragment.underlined)
+            underlines.add(NSMakePoint(fragment.origin.x, fragment.origin.y + fragment.underlinePosition),
+                           fragment.underlineWidth, fragment.underlineThickness, *colour);
+        lastColour = colour;
+    }
+    stream.appendString("ET\n");
+    underlines.write(stream);
+}

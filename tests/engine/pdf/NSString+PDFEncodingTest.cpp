@@ -1,0 +1,40 @@
+#include "platform/foundation/NSString.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <string>
+
+namespace {
+
+struct LiteralRow {
+    const char* utf8;
+    const char* literal;
+};
+
+} // namespace
+
+TEST(NSStringPDFEncodingTest, PDFStringDescriptionEscapesDelimitersAndHighCharacters)
+{
+    const LiteralRow rows[] = {
+        {"", "()"},
+        {"plain text", "(plain text)"},
+        {"a(b)c\\d", "(a\\(b\\)c\\\\d)"},
+        {"http://example.com/q?a=(1)", "(http://example.com/q?a=\\(1\\))"},
+        {"caf\xC3\xA9", "(caf\\351)"},
+        {"\xC2\xA0", "(\\240)"},
+        // Above 255: the UTF-8 bytes, a surrogate pair as one character.
+        {"\xE2\x82\xAC", "(\\342\\202\\254)"},
+        {"\xF0\x9F\x98\x80", "(\\360\\237\\230\\200)"},
+    };
+    for (const LiteralRow& row : rows) {
+        SCOPED_TRACE(row.literal);
+        EXPECT_EQ(row.literal, NSString::stringWithUTF8String(row.utf8)->PDFStringDescription()->UTF8String());
+    }
+}
+
+TEST(NSStringPDFEncodingTest, EncodedCharsAreWrittenByteForByte)
+{
+    const std::string bytes("A(\\)\x80\xFF\n", 7);
+    EXPECT_EQ("(A\\(\\\\\\)\\200\\377\n)", NSString::PDFStringDescriptionForEncodedChars(bytes)->UTF8String());
+    EXPECT_EQ("()", NSString::PDFStringDescriptionForEncodedChars("")->UTF8String());
+}

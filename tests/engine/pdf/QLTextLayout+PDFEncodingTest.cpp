@@ -1,0 +1,149 @@
+#include "engine/text/QLTextLayout.h"
+
+#include "engine/graphics/QLColor.h"
+#include "engine/pdf/PDFFile.h"
+#include "platform/foundation/NSAttributedString.h"
+#include "platform/foundation/NSNumber.h"
+#include "tests/engine/pdf/PDFDrawingTestSupport.h"
+#include "tests/engine/pdf/PDFTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include <vector>
+
+namespace {
+
+struct TextRun {
+    const char* text;
+    Ref<QLFont> font;
+    Ref<QLColor> color;
+    bool underlined = false;
+};
+
+Ref<NSAttributedString> runsText(const std::vector<TextRun>& runs)
+{
+    Ref<NSMutableAttributedString> text = make<NSMutableAttributedString>();
+    for (const TextRun& run : runs) {
+        Ref<NSMutableDictionary> attributes = NSMutableDictionary::dictionary();
+        attributes->setObjectForKey(run.font, "NSFont");
+        if (run.color)
+            attributes->setObjectForKey(run.color, "NSColor");
+        if (run.underlined)
+            attributes->setObjectForKey(NSNumber::numberWithInt(1), "NSUnderline");
+        text->appendAttributedString(
+            *NSAttributedString::attributedStringWithString(*NSString::stringWithUTF8String(run.text), attributes));
+    }
+    return text;
+}
+
+struct Written {
+    std::string text;
+    // After "ET\n": the underline path, if any.
+    std::string underlines;
+    Ref<PDFFile> file;
+};
+
+Written writeText(const Ref<NSAttributedString>& string, NSRect frame = NSMakeRect(0, 0, 400, 200))
+{
+    Ref<QLTextLayout> layout = make<QLTextLayout>();
+    layout->setTextFrame(frame);
+    layout->setAttributedString(string);
+    Written result;
+    result.file = makeDatedFile();
+    result.text = written([&](NSMutableData& stream) { layout->writePDF(*result.file, stream); });
+    std::size_t end = result.text.find("ET\n");
+    if (end != std::string::npos)
+        result.underlines = result.text.substr(end + 3);
+    return result;
+}
+
+Ref<QLColor> red()
+{
+    static const Ref<QLColor> color = QLColor::colorWithCalibratedRedGreenBlueAlpha(1, 0, 0, 1);
+    return color;
+}
+
+Ref<QLColor> blue()
+{
+    static const Ref<QLColor> color = QLColor::colorWithCalibratedRedGreenBlueAlpha(0, 0, 1, 1);
+    return color;
+}
+
+} // namespace
+
+TEST(QLTextLayoutPDFEncodingTest, OneFontAndColourAreSelectedOnce)
+{
+    Ref<QLFont> helvetica = drawingTestFont("Helvetica", 12);
+    Written result = writeText(runsText({{"Hello there, many words wrap onto lines", helvetica, nullptr}}),
+                               NSMakeRect(0, 0, 60, 200));
+    EXPECT_EQ(0u, result.text.find(formatText("BT\n/%@ 12 Tf\n0 g\n", helvetica->PDFName()))) << result.text;
+    EXPECT_EQ(1u, occurrences(result.text, " Tf\n"));
+    EXPECT_EQ(1u, occurrences(result.text, " g\n"));
+    EXPECT_GE(occurrences(result.text, " Tj\n"), 3u) << result.text;
+    EXPECT_EQ("", result.underlines);
+    EXPECT_EQ(result.text.size() - 3, result.text.find("ET\n"));
+    EXPECT_TRUE(result.file->fontDict()->objectForKey(helvetica->PDFName().get())) << "the font is a resource";
+}
+
+TEST(QLTextLayoutPDFEncodingTest, TextPositionsMoveFromThePreviousOrigin)
+{
+    Ref<QLFont> helvetica = drawingTestFont("Helvetica", 10);
+    Ref<NSAttributedString> string = runsText({{"one\ntwo", helvetica, nullptr}});
+    Ref<QLTextLayout> layout = make<QLTextLayout>();
+    layout->setTextFrame(NSMakeRect(20, 30, 100, 100));
+    layout->setAttributedString(string);
+    layout->startLayout();
+    QLTextLayout::Fragment first;
+    QLTextLayout::Fragment second;
+    ASSERT_TRUE(layout->nextFragment(first));
+    ASSERT_TRUE(layout->nextFragment(second));
+
+    std::string text = writeText(string, NSMakeRect(20, 30, 100, 100)).text;
+    EXPECT_NE(std::string::npos, text.find(formatText("%g %g Td (one) Tj\n", first.origin.x, first.origin.y))) << text;
+    EXPECT_NE(std::string::npos, text.find(formatText("0 %g Td %@ Tj\n", second.origin.y - first.origin.y,
+                                                      NSString::PDFStringDescriptionForEncodedChars(second.chars))))
+        << text;
+}
+
+TEST(QLTextLayoutPDFEncodingTest, FontsAndColoursAreSelectedWhenTheyChange)
+{
+    Ref<QLFont> helvetica = drawingTestFont("Helvetica", 12);
+    Ref<QLFont> times = drawingTestFont("Times-Bold", 12);
+    std::string text
+        = writeText(runsText({{"Red ", helvetica, red()}, {"bold ", times, red()}, {"blue", times, blue()}})).text;
+    EXPECT_EQ(2u, occurrences(text, " Tf\n")) << text;
+    EXPECT_EQ(1u, occurrences(text, "1 0 0 rg\n"));
+    EXPECT_EQ(1u, occurrences(text, "0 0 1 rg\n"));
+    EXPECT_LT(text.find(formatText("/%@ 12 Tf\n", times->PDFName())), text.find("0 0 1 rg\n"));
+}
+
+TEST(QLTextLayoutPDFEncodingTest, UnderlinesBecomeOnePathAfterTheText)
+{
+    Ref<QLFont> helvetica = drawingTestFont("Helvetica", 12);
+    Ref<QLFont> times = drawingTestFont("Times-Bold", 12);
+    struct Row {
+        const char* name;
+        std::vector<TextRun> runs;
+        std::size_t moves;
+        std::size_t lines;
+        std::size_t strokeColours;
+    };
+    const Row rows[] = {
+        {"adjacent, one colour", {{"under", helvetica, red(), true}, {"lined", times, red(), true}}, 1, 1, 1},
+        {"a gap between", {{"under", helvetica, red(), true}, {" gap ", times, red()}, {"lined", helvetica, red(), true}},
+         2, 2, 1},
+        // The text's colour changed in between, the underline's did not.
+        {"a gap in another colour",
+         {{"under", helvetica, red(), true}, {" gap ", times, blue()}, {"lined", helvetica, red(), true}}, 2, 2, 1},
+        {"another colour", {{"under", helvetica, red(), true}, {"lined", times, blue(), true}}, 2, 2, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Written result = writeText(runsText(row.runs));
+        const std::string& path = result.underlines;
+        EXPECT_EQ(path.find(" "), path.find(" w 1 0 0 RG ")) << "width and colour first: " << path;
+        EXPECT_EQ(row.moves, occurrences(path, " m ")) << path;
+        EXPECT_EQ(row.lines, occurrences(path, " l ")) << path;
+        EXPECT_EQ(row.strokeColours, occurrences(path, " RG "));
+        EXPECT_EQ(path.size() - 5, path.find(" l s\n"));
+    }
+}
