@@ -35,16 +35,27 @@ Ref<NSObject> NSAttributedString::newWithArchiver(QLArchiver& archiver)
     std::size_t runCount = attributes ? std::min<std::size_t>(attributes->count(), INT_MAX) : 0;
     std::vector<int> starts(runCount);
     archiver.readIntArrayWithName(starts.data(), static_cast<int>(runCount), "Indexes");
+    // The runs are laid down in one pass. A run of a damaged record that is not a dictionary,
+    // falls outside the text or overlaps the run before is left out, and its characters keep
+    // empty attributes.
     long long length = static_cast<long long>(string->length());
+    std::vector<Run> runs;
+    long long covered = 0;
     for (std::size_t run = 0; run < runCount; ++run) {
         auto dictionary = ref_cast<NSDictionary>(attributes->objectAtIndex(run));
         long long start = starts[run];
         long long end = run + 1 < runCount ? std::min<long long>(starts[run + 1], length) : length;
-        // Runs from a damaged record that fall outside the text are left out.
-        if (!dictionary || start < 0 || start >= end)
+        if (!dictionary || start < covered || start >= end)
             continue;
-        string->setAttributes(dictionary, NSMakeRange(static_cast<NSUInteger>(start), static_cast<NSUInteger>(end - start)));
+        if (start > covered)
+            runs.push_back({static_cast<NSUInteger>(start - covered), NSDictionary::dictionary()});
+        runs.push_back({static_cast<NSUInteger>(end - start), std::move(dictionary)});
+        covered = end;
     }
+    if (covered < length)
+        runs.push_back({static_cast<NSUInteger>(length - covered), NSDictionary::dictionary()});
+    string->_runs = std::move(runs);
+    string->coalesceRuns();
     archiver.rememberObject(string.get());
     return string;
 }
