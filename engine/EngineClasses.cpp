@@ -16,8 +16,18 @@
 #include "engine/images/QLImageData.h"
 #include "engine/images/QLImageReader.h"
 #include "engine/model/QLDocumentInfo.h"
+#include "engine/model/QLImage.h"
+#include "engine/model/QLLine.h"
+#include "engine/model/QLOval.h"
+#include "engine/model/QLOverflowText.h"
+#include "engine/model/QLPolygon.h"
+#include "engine/model/QLRect.h"
+#include "engine/model/QLRptShape.h"
 #include "engine/model/QLShape.h"
+#include "engine/model/QLText.h"
+#include "engine/report/QLGrowPlaceholderShape.h"
 #include "engine/report/QLSortOrdering.h"
+#include "engine/report/Quillora.h"
 #include "engine/text/QLAFM.h"
 #include "engine/text/QLAttributedData.h"
 #include "engine/text/QLFont.h"
@@ -49,17 +59,27 @@ void registerEngineClasses()
     QLArchiver::registerArchivableClass(QLDocumentInfo::staticClass());
     QLArchiver::registerArchivableClass(QLFill::staticClass());
     QLArchiver::registerArchivableClass(QLFont::staticClass());
+    Class::registerClass(QLGrowPlaceholderShape::staticClass());
+    QLArchiver::registerArchivableClass(QLImage::staticClass());
     QLArchiver::registerArchivableClass(QLImageData::staticClass());
     Class::registerClass(QLImageReader::staticClass());
     Class::registerClass(QLKitUnarchiverDelegate::staticClass());
+    QLArchiver::registerArchivableClass(QLLine::staticClass());
     QLArchiver::registerArchivableClass(QLMutablePath::staticClass());
+    QLArchiver::registerArchivableClass(QLOval::staticClass());
+    QLArchiver::registerArchivableClass(QLOverflowText::staticClass());
     QLArchiver::registerArchivableClass(QLParagraphStyle::staticClass());
     QLArchiver::registerArchivableClass(QLPath::staticClass());
+    QLArchiver::registerArchivableClass(QLPolygon::staticClass());
+    QLArchiver::registerArchivableClass(QLRect::staticClass());
+    QLArchiver::registerArchivableClass(QLRptShape::staticClass());
     QLArchiver::registerArchivableClass(QLShape::staticClass());
     QLArchiver::registerArchivableClass(QLSortOrdering::staticClass());
     QLArchiver::registerArchivableClass(QLStroke::staticClass());
+    QLArchiver::registerArchivableClass(QLText::staticClass());
     QLArchiver::registerArchivableClass(QLTextContainer::staticClass());
     Class::registerClass(QLTextLayout::staticClass());
     QLArchiver::registerArchivableClass(QLTextTab::staticClass());
     Class::registerClass(QLTransform::staticClass());
+    Class::registerClass(Quillora::staticClass());
 }

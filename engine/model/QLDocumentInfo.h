@@ -8,6 +8,7 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
+class NSData;
 class QLShape;
 
 class QLDocumentInfo : public NSObject {
@@ -77,6 +78,14 @@ public:
 
     void writeToArchiver(QLArchiver& archiver) override;
     void initWithArchiver(QLArchiver& archiver) override;
+
+    // QLDocumentInfo(PSGeneration): engine/report/QLDocumentInfo+PSGeneration.cpp
+    // The PostScript bundle of the framework, loaded once; raises "Couldn't Find PostScript
+    // Bundle" or "Couldn't load main class of PostScript bundle", and tries again next time.
+    static void loadPostScriptBundle();
+    // The filled document as PostScript, or printed, through the bundle's class "QLPSView".
+    Ref<NSData> PSData();
+    void print();
 
 protected:
     QLDocumentInfo(const QLDocumentInfo& other);

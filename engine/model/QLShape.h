@@ -17,6 +17,7 @@ class QLFill;
 class QLPath;
 class QLStroke;
 class QLTransform;
+class Quillora;
 
 class QLShape : public NSObject {
     QL_OBJECT(QLShape, NSObject)
@@ -86,9 +87,10 @@ public:
     // An empty string is stored as nil; works on locked shapes too.
     virtual void setName(Ref<NSString> name);
 
-    bool drawsFill() const { return _drawsFill; }
+    // Lines always draw their stroke and never a fill, whatever the fields say.
+    virtual bool drawsFill() const { return _drawsFill; }
     virtual void setDrawsFill(bool flag);
-    bool drawsStroke() const { return _drawsStroke; }
+    virtual bool drawsStroke() const { return _drawsStroke; }
     virtual void setDrawsStroke(bool flag);
     bool widthStretches() const { return _widthStretches; }
     virtual void setWidthStretches(bool flag);
@@ -271,8 +273,38 @@ public:
     void setSizeUsingGrowthFlags(NSSize size);
 
     // QLShape(Reports): engine/report/QLShape+Reports.cpp
+    // The report-filling protocol: the driver sends it to every template page, and pages pass it
+    // on to their children. The defaults make one page with one page break and one sub-page.
+    // A new filled shape owned by the caller; nil when the shape is absent from this sub-page.
+    virtual Ref<QLShape> filledCopy();
+    // Paginating shapes register with the run here and leave it in postprocessReports.
+    virtual void preprocessReports();
+    virtual void postprocessReports();
+    virtual int totalNumberOfPages();
+    virtual int totalPageBreaks();
+    virtual int totalPagesForPageBreak(int pageBreak);
+    virtual void prepareForPageBreakSubpage(int pageBreak, int subpage);
+    virtual void concludePageBreakSubpage(int pageBreak, int subpage);
     // Replaces a placeholder in the shape's text; shapes without text do nothing.
-    virtual void replaceStringWithString(const NSString&, const NSString&) {}
+    virtual void replaceStringWithString(const NSString& target, const NSString& replacement);
+    // The URL with its "@key@" placeholders substituted; the URL itself when nothing changed.
+    Ref<NSString> filledCopyOfUrl() const;
+
+    // QLShape(GrowFilledCopy): engine/report/QLShape+GrowFilledCopy.cpp
+    // The receiver is a template shape and the argument its filled copy, whose children match
+    // the receiver's by index: children that need more height grow, and the copy with them.
+    void growFilledCopy(QLShape& filledCopy);
+    // The height the shape needs; the default is its height.
+    virtual float desiredHeight();
+    bool hasChildrenWhoNeedToGrow();
+    // The children above (position 0) or below (position 1) the child within its horizontal
+    // band, and the children in their bands; with a filled copy, the child is the copy's and
+    // the answer holds the copy's children. nil when there are none.
+    Ref<NSArray> childrenWithPositionRelativeToChildFromFilledCopy(int position, QLShape& child, QLShape* filledCopy);
+
+    // QLShape(Quillora): engine/report/Quillora.cpp
+    // The report run that is filling; nil outside a run.
+    Quillora* quillora() const;
 
 protected:
     // A field-by-field copy sharing the object fields; the copy has no parent.

@@ -1,18 +1,18 @@
 #include "engine/text/QLFrameworkResources.h"
 
-#include <cstdlib>
+#include "engine/report/QLFrameworkBundle.h"
+
 #include <filesystem>
-#include <string>
 #include <system_error>
 
 Ref<NSString> QLFrameworkResourcesPath()
 {
-    std::string path = QL_FRAMEWORK_RESOURCES;
-    const char* framework = std::getenv("QUILLORA_FRAMEWORK_PATH");
-    if (framework && *framework)
-        path = std::string(framework) + "/Resources";
-    std::error_code error;
-    if (!std::filesystem::is_directory(path, error))
+    Ref<NSBundle> framework = QLFrameworkBundleIfPresent();
+    if (!framework)
         return nullptr;
-    return NSString::stringWithUTF8String(path);
+    Ref<NSString> resources = framework->bundlePath()->stringByAppendingPathComponent("Resources");
+    std::error_code error;
+    if (!std::filesystem::is_directory(resources->UTF8String(), error))
+        return nullptr;
+    return resources;
 }

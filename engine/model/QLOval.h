@@ -1,0 +1,15 @@
+// QLOval: an ellipse filling the shape's bounds.
+#pragma once
+
+#include "engine/model/QLShape.h"
+
+class QLOval : public QLShape {
+    QL_OBJECT(QLOval, QLShape)
+public:
+    // Draws its stroke.
+    QLOval();
+    ~QLOval() override;
+
+    // The unit oval; renderers map it onto the bounds.
+    Ref<QLPath> path() const override;
+};

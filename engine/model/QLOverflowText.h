@@ -1,0 +1,31 @@
+// QLOverflowText: a text box that shows the part of another text that did not fit into it; a
+// chain of them continues one text over several boxes (and a wrapping text over report pages).
+#pragma once
+
+#include "engine/model/QLText.h"
+
+class QLOverflowText : public QLText {
+    QL_OBJECT(QLOverflowText, QLText)
+public:
+    QLOverflowText();
+    ~QLOverflowText() override;
+    static void setUpClass(Class& record);
+
+    const Ref<QLText>& previousText() const { return _previousText; }
+    // Nothing is recorded. A text that continues this one, directly or through others, is
+    // refused (NSInvalidArgumentException): the chain would never end.
+    void setPreviousText(Ref<QLText> text);
+
+    // The previous text's string; the inherited field is not used.
+    Ref<NSAttributedString> attributedString() const override;
+    // Where the previous text stopped.
+    NSUInteger startingLayoutIndex() const override;
+    // Asked by the designer's selection tool.
+    bool superSelectable() const { return false; }
+
+    void writeToArchiver(QLArchiver& archiver) override;
+    void initWithArchiver(QLArchiver& archiver) override;
+
+private:
+    Ref<QLText> _previousText;
+};

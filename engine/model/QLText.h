@@ -1,0 +1,74 @@
+// QLText: a text box: an attributed string laid out inside the shape's bounds by the shared text
+// layout. A wrapping text continues on following report pages through QLOverflowText pieces.
+#pragma once
+
+#include "engine/model/QLShape.h"
+#include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSAttributedString.h"
+
+class QLTextLayout;
+
+class QLText : public QLShape {
+    QL_OBJECT(QLText, QLShape)
+public:
+    QLText();
+    ~QLText() override;
+    static void setUpClass(Class& record);
+
+    virtual Ref<NSAttributedString> attributedString() const { return _attributedString; }
+    // Records the old string for undo; no equality test, no locked guard. Forgets the desired
+    // height computed for the old string.
+    void setAttributedString(Ref<NSAttributedString> string);
+    bool drawsSelectionRect() const { return _drawsSelectionRect; }
+    void setDrawsSelectionRect(bool flag);
+    bool wraps() const { return _wraps; }
+    void setWraps(bool flag);
+    // Handed to the text layout: 0 top, 1 middle, 2 bottom.
+    int verticalAlignment() const { return _verticalAlignment; }
+    void setVerticalAlignment(int alignment);
+
+    // The bounds inset by 2 on the left and on the right.
+    NSRect textLayoutRect() const;
+    // The first character this box shows; overflow texts start where the previous box stopped.
+    virtual NSUInteger startingLayoutIndex() const;
+    // The shared layout, laid out for this text and ready for the fragment walk; nil without a
+    // string. A caller finishes its walk before another text begins a layout.
+    Ref<QLTextLayout> beginTextLayout() const;
+    // The first character that did not fit (NSNotFound when all did); 0 without a string.
+    NSUInteger endingLayoutIndex() const;
+    // The length of the laid-out text; 0 without a string.
+    NSUInteger totalGlyphs() const;
+    // Grows or shrinks the box to its text, by the sizes-to-fit flags, up to the maximum size.
+    void sizeToFit(NSSize maximumSize);
+
+    Ref<NSString> description() const override;
+    void writeToArchiver(QLArchiver& archiver) override;
+    void initWithArchiver(QLArchiver& archiver) override;
+
+    // QLText(Reports): engine/report/QLText+Reports.cpp
+    // The copy with its "@key@" placeholders substituted from the current run.
+    Ref<QLText> filledCopy2();
+    // A wrapping text answers its piece for the run's current sub-page (nil past the last).
+    Ref<QLShape> filledCopy() override;
+    // A wrapping text makes its pieces and registers as a wrappable shape.
+    void preprocessReports() override;
+    void postprocessReports() override;
+    int totalNumberOfPages() override;
+    int totalPageBreaks() override;
+    int totalPagesForPageBreak(int pageBreak) override;
+    void replaceStringWithString(const NSString& target, const NSString& replacement) override;
+    // The height the text needs in its width, computed once: the height itself when the text
+    // fits, else the laid-out height rounded up plus 1.
+    float desiredHeight() override;
+    // _textPages: the pieces of each wrapping template text for the template page being filled
+    // (the filled text, then its overflow pieces). Process-wide, single-threaded by design.
+    static Ref<NSMutableArray> textPagesForText(const QLText& text);
+    static void removeTextPagesForText(const QLText& text);
+
+private:
+    Ref<NSAttributedString> _attributedString;
+    float _desiredHeight = -1;
+    int _verticalAlignment = 0;
+    bool _drawsSelectionRect = false;
+    bool _wraps = false;
+};

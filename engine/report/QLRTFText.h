@@ -1,0 +1,10 @@
+// RTF values in report texts: the platform's RTF reader gives font names, sizes, styles and
+// colours; these become the engine's fonts (the base-35 families) and colours.
+#pragma once
+
+#include "platform/foundation/NSAttributedString.h"
+#include "platform/foundation/NSData.h"
+
+// The text of RTF data with engine fonts under "NSFont" and colours under "NSColor"; nil when
+// the data is not RTF or no font for it can be found.
+Ref<NSAttributedString> attributedStringWithRTFData(const NSData& data);

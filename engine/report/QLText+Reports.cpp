@@ -1,0 +1,304 @@
+// QLText(Reports): substitution of "@key@" placeholders from the run's data, and wrapping texts
+// that continue over several report pages.
+#include "engine/model/QLText.h"
+
+#include "engine/model/QLOverflowText.h"
+#include "engine/report/QLRTFText.h"
+#include "engine/report/QLReportPrivate.h"
+#include "engine/report/Quillora.h"
+#include "engine/text/QLTextLayout.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSFormatter.h"
+#include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSNumber.h"
+
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <variant>
+
+namespace {
+
+// The pieces of each wrapping template text for the template page being filled; process-wide,
+// single-threaded by design. The run removes an entry left by a failed fill.
+std::unordered_map<const QLText*, Ref<NSMutableArray>>& textPages()
+{
+    static std::unordered_map<const QLText*, Ref<NSMutableArray>> pages;
+    return pages;
+}
+
+// A wrapping text makes at most this many pieces; the rest of a longer text is not shown.
+constexpr NSUInteger maximumTextPieces = 1000;
+// Laying out the desired height never goes beyond this size.
+constexpr float maximumLayoutSize = 10000;
+
+// What a placeholder is replaced by: nothing (the pair stays), text taking the placeholder's
+// attributes, or text with attributes of its own.
+using Replacement = std::variant<std::monostate, Ref<NSString>, Ref<NSAttributedString>>;
+
+bool isEmptyReplacement(const Replacement& replacement)
+{
+    if (auto* string = std::get_if<Ref<NSString>>(&replacement))
+        return (*string)->length() == 0;
+    if (auto* attributed = std::get_if<Ref<NSAttributedString>>(&replacement))
+        return (*attributed)->length() == 0;
+    return false;
+}
+
+NSUInteger replacementLength(const Replacement& replacement)
+{
+    if (auto* string = std::get_if<Ref<NSString>>(&replacement))
+        return (*string)->length();
+    if (auto* attributed = std::get_if<Ref<NSAttributedString>>(&replacement))
+        return (*attributed)->length();
+    return 0;
+}
+
+Replacement stringOrNothing(Ref<NSString> string)
+{
+    if (!string)
+        return std::monostate();
+    return string;
+}
+
+// Data values are text in the NEXTSTEP encoding, or RTF.
+Replacement replacementForData(const NSData& data)
+{
+    Ref<NSString> text = NSString::stringWithBytes(data.view(), NSNEXTSTEPStringEncoding);
+    if (text && text->hasPrefix("{\\rtf")) {
+        if (Ref<NSAttributedString> rich = attributedStringWithRTFData(data))
+            return rich;
+    }
+    return stringOrNothing(text);
+}
+
+Replacement replacementForValue(const Quillora& run, const NSObject* value, const NSFormatter* formatter)
+{
+    if (auto* string = dynamic_cast<const NSString*>(value))
+        return Ref<NSString>(const_cast<NSString*>(string));
+    if (auto* attributed = dynamic_cast<const NSAttributedString*>(value))
+        return Ref<NSAttributedString>(const_cast<NSAttributedString*>(attributed));
+    auto* number = dynamic_cast<const NSNumber*>(value);
+    auto* date = dynamic_cast<const NSDate*>(value);
+    if (number || date) {
+        if (formatter)
+            return stringOrNothing(formatter->stringForObjectValue(value));
+        return number ? number->stringValue() : defaultDateString(*date);
+    }
+    if (auto* data = dynamic_cast<const NSData*>(value))
+        return replacementForData(*data);
+    if (!value && formatter) {
+        if (Ref<NSString> nilString = formatter->stringForObjectValue(nullptr))
+            return nilString;
+    }
+    return stringOrNothing(run.stringForNilObject());
+}
+
+// The pieces' layouts must advance, or the piece loop would never end.
+bool pieceShowsNothing(const QLText& previous, const QLText& piece)
+{
+    return piece.startingLayoutIndex() <= previous.startingLayoutIndex();
+}
+
+} // namespace
+
+Ref<QLText> QLText::filledCopy2()
+{
+    Ref<QLText> copy = static_ref_cast<QLText>(this->copy());
+    setDrawsSelectionRect(false);
+    Ref<NSAttributedString> text = attributedString();
+    Quillora* run = quillora();
+    Ref<NSAttributedString> result = text;
+    if (!text || text->length() == 0) {
+        result = nullptr;
+    } else if (run) {
+        Ref<NSMutableAttributedString> changed;
+        std::size_t start = text->characters().find(u'@');
+        while (start != std::u16string_view::npos) {
+            const NSAttributedString& current = changed ? *changed : *text;
+            std::u16string_view characters = current.characters();
+            std::size_t end = characters.find(u'@', start + 1);
+            if (end == std::u16string_view::npos)
+                break;
+            std::u16string_view key = characters.substr(start + 1, end - start - 1);
+            Replacement replacement;
+            if (key.empty()) {
+                replacement = NSString::stringWithUTF8String("@");
+            } else if (key == u"Page" || key == u"PageMax") {
+                // The document writes the page number there when it is written out.
+                if (key == u"Page")
+                    run->addShapeWithPageReference(copy);
+                else
+                    run->addShapeWithPageMaxReference(copy);
+                start = characters.find(u'@', end + 1);
+                continue;
+            } else {
+                Ref<NSObject> value = run->valueForKeyChain(*NSString::stringWithCharacters(key));
+                auto* formatter = dynamic_cast<NSFormatter*>(
+                    current.attributeAtIndex(*NSString::stringWithUTF8String("Formatter"), start + 1).get());
+                replacement = replacementForValue(*run, value.get(), formatter);
+            }
+            // Without a text the closing "@" opens the next pair.
+            if (std::holds_alternative<std::monostate>(replacement)) {
+                start = end;
+                continue;
+            }
+            if (!changed && start == 0 && end == characters.size() - 1) {
+                if (isEmptyReplacement(replacement))
+                    result = nullptr;
+                else if (auto* string = std::get_if<Ref<NSString>>(&replacement))
+                    result = NSAttributedString::attributedStringWithString(**string, text->attributesAtIndex(1));
+                else
+                    result = std::get<Ref<NSAttributedString>>(replacement);
+                break;
+            }
+            if (!changed)
+                changed = make<NSMutableAttributedString>(*text);
+            NSRange range = NSMakeRange(start, end - start + 1);
+            if (auto* string = std::get_if<Ref<NSString>>(&replacement))
+                changed->replaceCharactersInRange(range, **string);
+            else
+                changed->replaceCharactersInRange(range, *std::get<Ref<NSAttributedString>>(replacement));
+            result = changed;
+            // Substituted text is never scanned again.
+            start = changed->characters().find(u'@', start + replacementLength(replacement));
+        }
+    }
+    copy->setAttributedString(result);
+    if (url() && url()->length() > 0)
+        setFilledUrl(*copy, filledCopyOfUrl());
+    return copy;
+}
+
+Ref<QLShape> QLText::filledCopy()
+{
+    if (!_wraps)
+        return filledCopy2();
+    auto entry = textPages().find(this);
+    Quillora* run = quillora();
+    if (entry == textPages().end() || !run)
+        return nullptr;
+    NSUInteger index = static_cast<NSUInteger>(run->pageBreakPage());
+    if (index >= entry->second->count())
+        return nullptr;
+    return static_ref_cast<QLShape>(entry->second->objectAtIndex(index));
+}
+
+void QLText::preprocessReports()
+{
+    if (!_wraps) {
+        QLShape::preprocessReports();
+        return;
+    }
+    Quillora* run = quillora();
+    if (!run)
+        return;
+    Ref<QLText> first = filledCopy2();
+    Ref<NSMutableArray> pieces = NSMutableArray::array();
+    pieces->addObject(first);
+    textPages()[this] = pieces;
+    run->addWrappableShape(Ref<QLShape>(this));
+    NSUInteger total = first->totalGlyphs();
+    Ref<QLText> last = first;
+    while (last->endingLayoutIndex() < total) {
+        if (pieces->count() >= maximumTextPieces) {
+            NSLog("Text Layout Error : %@\n",
+                  NSString::stringWithFormat("a wrapping text needs more than %d pages; the rest is not shown",
+                                             static_cast<int>(maximumTextPieces)));
+            break;
+        }
+        Ref<QLOverflowText> piece = make<QLOverflowText>();
+        piece->setAttributesFromShape(*last);
+        piece->setPreviousText(last);
+        if (pieceShowsNothing(*last, *piece)) {
+            NSLog("Text Layout Error : %@\n",
+                  NSString::stringWithUTF8String("a wrapping text's box holds no line; the rest is not shown"));
+            break;
+        }
+        pieces->addObject(piece);
+        last = piece;
+    }
+}
+
+void QLText::postprocessReports()
+{
+    if (!_wraps) {
+        QLShape::postprocessReports();
+        return;
+    }
+    removeTextPagesForText(*this);
+    if (Quillora* run = quillora())
+        run->removeWrappableShape(this);
+}
+
+int QLText::totalNumberOfPages()
+{
+    auto entry = textPages().find(this);
+    if (entry == textPages().end())
+        return QLShape::totalNumberOfPages();
+    return static_cast<int>(entry->second->count());
+}
+
+int QLText::totalPageBreaks()
+{
+    return 1;
+}
+
+int QLText::totalPagesForPageBreak(int)
+{
+    return totalNumberOfPages();
+}
+
+void QLText::replaceStringWithString(const NSString& target, const NSString& replacement)
+{
+    Ref<NSAttributedString> text = attributedString();
+    if (!text)
+        return;
+    NSRange found = text->string()->rangeOfString(target);
+    if (found.location == NSNotFound)
+        return;
+    if (found.location == 0 && found.length == text->length()) {
+        // The placeholder's first character carries the attributes its author chose.
+        NSUInteger sample = text->length() > 1 ? 1 : 0;
+        setAttributedString(NSAttributedString::attributedStringWithString(replacement, text->attributesAtIndex(sample)));
+        return;
+    }
+    Ref<NSMutableAttributedString> changed = make<NSMutableAttributedString>(*text);
+    changed->replaceCharactersInRange(found, replacement);
+    setAttributedString(changed);
+}
+
+float QLText::desiredHeight()
+{
+    if (_desiredHeight >= 0)
+        return _desiredHeight;
+    float height = std::fabs(this->height());
+    Ref<NSAttributedString> text = attributedString();
+    if (!text) {
+        _desiredHeight = height;
+        return _desiredHeight;
+    }
+    Ref<QLTextLayout> layout = sharedInstance<QLTextLayout>();
+    layout->setTextFrame(textLayoutRect());
+    layout->setHorizontallyResizable(false);
+    layout->setVerticallyResizable(true);
+    layout->setMinSize(bounds().size);
+    layout->setMaxSize(NSMakeSize(maximumLayoutSize, maximumLayoutSize));
+    layout->setAttributedString(text);
+    layout->setStartingLayoutIndex(startingLayoutIndex());
+    layout->startLayout();
+    float laidOut = layout->textFrame().size.height;
+    _desiredHeight = laidOut <= height ? height : std::ceil(laidOut) + 1;
+    return _desiredHeight;
+}
+
+Ref<NSMutableArray> QLText::textPagesForText(const QLText& text)
+{
+    auto entry = textPages().find(&text);
+    return entry == textPages().end() ? nullptr : entry->second;
+}
+
+void QLText::removeTextPagesForText(const QLText& text)
+{
+    textPages().erase(&text);
+}

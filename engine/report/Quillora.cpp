@@ -1,0 +1,380 @@
+#include "engine/report/Quillora.h"
+
+#include "engine/model/QLChangeRecording.h"
+#include "engine/model/QLDocumentInfo.h"
+#include "engine/model/QLShape.h"
+#include "engine/model/QLText.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSDate.h"
+#include "platform/foundation/NSException.h"
+#include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSNumber.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// The run that is filling pages; process-wide, single-threaded by design.
+Quillora* g_quillora = nullptr;
+
+constexpr const char* defaultObjectsKey = "Quillora Default Objects";
+// userInfo arrays may come from a host's data file: their nesting is capped.
+constexpr int maximumUserInfoDepth = 64;
+
+std::vector<std::string>& allowedImageFolderList()
+{
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+// The path with symbolic links and ".." resolved as far as it exists; empty on failure.
+std::filesystem::path resolvedPath(const std::filesystem::path& path)
+{
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    if (error)
+        return {};
+    return resolved;
+}
+
+bool isInsideFolder(const std::filesystem::path& path, const std::filesystem::path& folder)
+{
+    if (path.empty() || folder.empty())
+        return false;
+    auto [folderEnd, pathPosition] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
+    (void)pathPosition;
+    // A trailing separator of the folder ends in an empty component.
+    return folderEnd == folder.end() || (std::next(folderEnd) == folder.end() && folderEnd->empty());
+}
+
+QLShape& shapeAtIndex(const NSArray& shapes, NSUInteger index)
+{
+    return static_cast<QLShape&>(*shapes.objectAtIndex(index));
+}
+
+} // namespace
+
+// Sets the process-wide state of a run and puts it back when the run ends, by return or by an
+// exception from a shape: the current run, the animation recorder, the wrapping texts' pieces and
+// the run's objects.
+class Quillora::RunScope {
+public:
+    explicit RunScope(Quillora& run) : _run(run), _previousRun(g_quillora) { g_quillora = &run; }
+
+    ~RunScope()
+    {
+        if (_animationDisabled)
+            animManager = _previousAnimationRecorder;
+        for (const Ref<NSObject>& shape : *_run._wrappableShapes) {
+            if (auto* text = dynamic_cast<QLText*>(shape.get()))
+                QLText::removeTextPagesForText(*text);
+        }
+        _run.forgetRunObjects();
+        g_quillora = _previousRun;
+    }
+
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+    // Filling records no animation: the recorder is out of reach until the scope ends.
+    void disableAnimation()
+    {
+        _previousAnimationRecorder = animManager;
+        animManager = nullptr;
+        _animationDisabled = true;
+    }
+
+private:
+    Quillora& _run;
+    Quillora* _previousRun;
+    QLAnimationRecorder* _previousAnimationRecorder = nullptr;
+    bool _animationDisabled = false;
+};
+
+Quillora::Quillora()
+    : _dataSourceObjectsDictionary(NSMutableDictionary::dictionary())
+    , _dataBearingObjects(NSMutableArray::array())
+    , _wrappableShapes(NSMutableArray::array())
+{
+}
+
+Quillora::~Quillora() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Requests
+
+Ref<NSData> Quillora::PSReportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
+                                                                    Ref<NSObject> userInfo)
+{
+    return reportWithTemplateNameOrPathObjectsUserInfo(nameOrPath, std::move(objects), std::move(userInfo))->PSData();
+}
+
+void Quillora::printReportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
+                                                                Ref<NSObject> userInfo)
+{
+    reportWithTemplateNameOrPathObjectsUserInfo(nameOrPath, std::move(objects), std::move(userInfo))->print();
+}
+
+Ref<QLDocumentInfo> Quillora::reportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath,
+                                                                          Ref<NSObject> objects, Ref<NSObject> userInfo)
+{
+    return make<Quillora>()->runReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath, std::move(objects),
+                                                                            std::move(userInfo));
+}
+
+Ref<QLDocumentInfo> Quillora::reportWithDocumentInfoObjectsUserInfo(const QLDocumentInfo& templateDocument,
+                                                                    Ref<NSObject> objects, Ref<NSObject> userInfo)
+{
+    return make<Quillora>()->runReportWithDocumentInfoObjectsUserInfo(templateDocument, std::move(objects),
+                                                                      std::move(userInfo));
+}
+
+Ref<NSData> Quillora::PSReportWithTemplateObjects(const NSString* nameOrPath, Ref<NSObject> objects)
+{
+    return PSReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath, std::move(objects), nullptr);
+}
+
+Ref<NSData> Quillora::PSReportWithTemplateObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
+                                                          Ref<NSObject> userInfo)
+{
+    return PSReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath, std::move(objects), std::move(userInfo));
+}
+
+void Quillora::addAllowedImageFolder(const NSString& path)
+{
+    allowedImageFolderList().push_back(path.UTF8String());
+}
+
+Ref<NSArray> Quillora::allowedImageFolders()
+{
+    Ref<NSMutableArray> folders = NSMutableArray::array();
+    for (const std::string& folder : allowedImageFolderList())
+        folders->addObject(NSString::stringWithUTF8String(folder));
+    return folders;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The driver
+
+Ref<QLDocumentInfo> Quillora::runReportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath,
+                                                                              Ref<NSObject> objects,
+                                                                              Ref<NSObject> userInfo)
+{
+    Ref<QLDocumentInfo> templateDocument = QLDocumentInfo::documentInfoWithNameOrPath(nameOrPath);
+    return runReportWithDocumentInfoObjectsUserInfo(*templateDocument, std::move(objects), std::move(userInfo));
+}
+
+Ref<QLDocumentInfo> Quillora::runReportWithDocumentInfoObjectsUserInfo(const QLDocumentInfo& templateDocument,
+                                                                       Ref<NSObject> objects, Ref<NSObject> userInfo)
+{
+    Ref<NSMutableArray> reportPages = NSMutableArray::array();
+    RunScope scope(*this);
+    addUserInfo(userInfo.get());
+    _currentDocumentInfo = copyObject(templateDocument);
+    _pageBreakPage = 0;
+    _pageBreak = 0;
+    _page = 0;
+    _pageMax = 0;
+    _pageBreakPageMax = 1;
+    _pageBreakMax = 1;
+    registerObjects(objects.get());
+    scope.disableAnimation();
+    // The template's own pages are filled, not the copy's; a shape may not change the list.
+    Ref<NSArray> templatePages = NSArray::arrayWithArray(*templateDocument.pages());
+    for (NSUInteger index = 0; index < templatePages->count(); ++index)
+        fillTemplatePage(shapeAtIndex(*templatePages, index), *reportPages);
+    _currentDocumentInfo->setPages(reportPages);
+    _currentDocumentInfo->setFilename(nullptr);
+    return _currentDocumentInfo;
+}
+
+void Quillora::registerObjects(NSObject* objects)
+{
+    if (!objects)
+        return;
+    if (auto* dictionary = dynamic_cast<NSDictionary*>(objects)) {
+        _dataSourceObjectsDictionary->addEntriesFromDictionary(*dictionary);
+        return;
+    }
+    if (dynamic_cast<NSArray*>(objects)) {
+        _dataSourceObjectsDictionary->setObjectForKey(Ref<NSObject>(objects), defaultObjectsKey);
+        return;
+    }
+    NSException::raise(NSGenericException, "Variable Objects is not an NSArray or NSDictionary");
+}
+
+void Quillora::fillTemplatePage(QLShape& page, NSMutableArray& reportPages)
+{
+    int pageCount = 1;
+    _pageBreakMax = 1;
+    page.preprocessReports();
+    // Shapes may register or leave while they are asked, so each pass walks a snapshot.
+    Ref<NSArray> wrappables = NSArray::arrayWithArray(*_wrappableShapes);
+    for (NSUInteger index = 0; index < wrappables->count(); ++index) {
+        QLShape& shape = shapeAtIndex(*wrappables, index);
+        pageCount = std::max(pageCount, shape.totalNumberOfPages());
+        _pageBreakMax = std::max(_pageBreakMax, shape.totalPageBreaks());
+    }
+    _pageMax += pageCount;
+    for (_pageBreak = 0; _pageBreak < _pageBreakMax; ++_pageBreak) {
+        _pageBreakPageMax = 1;
+        wrappables = NSArray::arrayWithArray(*_wrappableShapes);
+        for (NSUInteger index = 0; index < wrappables->count(); ++index)
+            _pageBreakPageMax = std::max(_pageBreakPageMax, shapeAtIndex(*wrappables, index).totalPagesForPageBreak(_pageBreak));
+        for (_pageBreakPage = 0; _pageBreakPage < _pageBreakPageMax; ++_pageBreakPage) {
+            wrappables = NSArray::arrayWithArray(*_wrappableShapes);
+            for (NSUInteger index = 0; index < wrappables->count(); ++index)
+                shapeAtIndex(*wrappables, index).prepareForPageBreakSubpage(_pageBreak, _pageBreakPage);
+            // A page that answers nothing makes no report page and takes no page number.
+            if (Ref<QLShape> filled = page.filledCopy()) {
+                reportPages.addObject(filled);
+                ++_page;
+            }
+            for (NSUInteger index = 0; index < wrappables->count(); ++index)
+                shapeAtIndex(*wrappables, index).concludePageBreakSubpage(_pageBreak, _pageBreakPage);
+        }
+    }
+    page.postprocessReports();
+}
+
+void Quillora::forgetRunObjects()
+{
+    _dataSourceObjectsDictionary->removeAllObjects();
+    _dataBearingObjects->removeAllObjects();
+    _wrappableShapes->removeAllObjects();
+}
+
+// ---------------------------------------------------------------------------------------------
+// What shapes ask of the run
+
+void Quillora::addUserInfo(NSObject* userInfo)
+{
+    addUserInfoAtDepth(userInfo, 0);
+}
+
+void Quillora::addUserInfoAtDepth(NSObject* userInfo, int depth)
+{
+    if (!userInfo)
+        return;
+    auto* array = dynamic_cast<NSArray*>(userInfo);
+    if (!array) {
+        addDataBearingObject(Ref<NSObject>(userInfo));
+        return;
+    }
+    if (depth >= maximumUserInfoDepth)
+        NSException::raiseFormat(NSGenericException, "The userInfo arrays are nested deeper than %d levels",
+                                 maximumUserInfoDepth);
+    // A snapshot: the array may be a mutable one that holds itself.
+    Ref<NSArray> elements = NSArray::arrayWithArray(*array);
+    for (const Ref<NSObject>& element : *elements)
+        addUserInfoAtDepth(element.get(), depth + 1);
+}
+
+void Quillora::addDataBearingObject(Ref<NSObject> object)
+{
+    _dataBearingObjects->addObject(std::move(object));
+}
+
+void Quillora::removeDataBearingObject(const NSObject* object)
+{
+    _dataBearingObjects->removeObject(object);
+}
+
+void Quillora::addWrappableShape(Ref<QLShape> shape)
+{
+    _wrappableShapes->addObject(std::move(shape));
+}
+
+void Quillora::removeWrappableShape(const QLShape* shape)
+{
+    _wrappableShapes->removeObject(shape);
+}
+
+Ref<NSObject> Quillora::objectsForName(const NSString& name) const
+{
+    if (Ref<NSObject> objects = _dataSourceObjectsDictionary->objectForKey(&name))
+        return objects;
+    return _dataSourceObjectsDictionary->objectForKey(defaultObjectsKey);
+}
+
+Ref<NSString> Quillora::stringForNilObject() const
+{
+    return _currentDocumentInfo ? _currentDocumentInfo->stringForNilObject() : nullptr;
+}
+
+void Quillora::addShapeWithPageReference(Ref<QLShape> shape)
+{
+    if (_currentDocumentInfo)
+        _currentDocumentInfo->addShapeWithPageReference(std::move(shape));
+}
+
+void Quillora::addShapeWithPageMaxReference(Ref<QLShape> shape)
+{
+    if (_currentDocumentInfo)
+        _currentDocumentInfo->addShapeWithPageMaxReference(std::move(shape));
+}
+
+Ref<NSObject> Quillora::valueForKeyChain(const NSString& chain) const
+{
+    for (NSUInteger index = _dataBearingObjects->count(); index-- > 0;) {
+        if (Ref<NSObject> value = _dataBearingObjects->objectAtIndex(index)->valueForKeyChain(chain))
+            return value;
+    }
+    if (chain.isEqualToString("Date"))
+        return NSDate::date();
+    if (chain.isEqualToString("Page"))
+        return NSNumber::numberWithInt(_page + 1);
+    if (chain.isEqualToString("PageMax"))
+        return NSNumber::numberWithInt(_pageMax);
+    if (chain.isEqualToString("PageBreak"))
+        return NSNumber::numberWithInt(_pageBreak + 1);
+    if (chain.isEqualToString("PageBreakMax"))
+        return NSNumber::numberWithInt(_pageBreakMax);
+    if (chain.isEqualToString("PageBreakPage"))
+        return NSNumber::numberWithInt(_pageBreakPage + 1);
+    if (chain.isEqualToString("PageBreakPageMax"))
+        return NSNumber::numberWithInt(_pageBreakPageMax);
+    return nullptr;
+}
+
+Ref<NSString> Quillora::allowedImagePath(const NSString& path) const
+{
+    std::filesystem::path requested(path.UTF8String());
+    std::vector<std::filesystem::path> roots;
+    Ref<NSString> templatePath = _currentDocumentInfo ? _currentDocumentInfo->filename() : nullptr;
+    if (templatePath) {
+        // A template package is a folder; a template kept as one file lives in its folder.
+        std::filesystem::path package = resolvedPath(templatePath->UTF8String());
+        std::error_code error;
+        if (!package.empty() && !std::filesystem::is_directory(package, error))
+            package = package.parent_path();
+        roots.push_back(package);
+        if (requested.is_relative())
+            requested = package / requested;
+    }
+    for (const std::string& folder : allowedImageFolderList())
+        roots.push_back(resolvedPath(folder));
+    std::filesystem::path resolved = resolvedPath(requested);
+    for (const std::filesystem::path& root : roots) {
+        if (isInsideFolder(resolved, root))
+            return NSString::stringWithUTF8String(resolved.string());
+    }
+    NSLog("Image path %@ lies outside the template's package and the allowed image folders; the image stays empty",
+          path);
+    return nullptr;
+}
+
+Quillora* Quillora::currentRun()
+{
+    return g_quillora;
+}
+
+// QLShape(Quillora)
+Quillora* QLShape::quillora() const
+{
+    return g_quillora;
+}

@@ -1,0 +1,118 @@
+// Quillora: the engine's programming interface and, as an instance, one report run. A host calls
+// the class methods with a template, the data objects and an optional userInfo; the run fills
+// every template page once per page break and sub-page and answers the filled document.
+//
+//   Ref<NSData> postScript = Quillora::PSReportWithTemplateNameOrPathObjectsUserInfo(
+//       "Invoice"_ns.get(), invoices, nullptr);
+//   Quillora::addAllowedImageFolder(*"/srv/pictures"_ns);   // image paths taken from data
+//
+// While a run fills pages it is the process's current run (QLShape::quillora): shapes fetch data
+// objects by name, evaluate key chains against it and register as paginating ("wrappable")
+// shapes. Generation is one run at a time per process, single-threaded by design.
+#pragma once
+
+#include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/NSString.h"
+
+class NSData;
+class QLDocumentInfo;
+class QLShape;
+
+class Quillora : public NSObject {
+    QL_OBJECT(Quillora, NSObject)
+public:
+    Quillora();
+    Quillora(const Quillora&) = delete;
+    ~Quillora() override;
+
+    // Requests. objects: a dictionary of data-source name to objects, an array of objects or
+    // nil; anything else raises "Variable Objects is not an NSArray or NSDictionary". userInfo:
+    // any object, an array of objects, or nil; it only adds objects that key chains look in.
+    static Ref<NSData> PSReportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
+                                                                     Ref<NSObject> userInfo);
+    static void printReportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
+                                                                 Ref<NSObject> userInfo);
+    static Ref<QLDocumentInfo> reportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath,
+                                                                           Ref<NSObject> objects,
+                                                                           Ref<NSObject> userInfo);
+    static Ref<QLDocumentInfo> reportWithDocumentInfoObjectsUserInfo(const QLDocumentInfo& templateDocument,
+                                                                     Ref<NSObject> objects, Ref<NSObject> userInfo);
+    // Older forms.
+    static Ref<NSData> PSReportWithTemplateObjects(const NSString* nameOrPath, Ref<NSObject> objects);
+    static Ref<NSData> PSReportWithTemplateObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
+                                                           Ref<NSObject> userInfo);
+
+    // Folders the host allows image paths taken from data to point into, besides the
+    // template's own package and folder. Process-wide, single-threaded by design.
+    static void addAllowedImageFolder(const NSString& path);
+    static Ref<NSArray> allowedImageFolders();
+
+    // The run's own forms of the request methods of the same names (an instance method cannot
+    // share a class method's name here): load the template, then fill it.
+    Ref<QLDocumentInfo> runReportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath,
+                                                                       Ref<NSObject> objects, Ref<NSObject> userInfo);
+    // The driver. One run object may serve several requests one after another.
+    Ref<QLDocumentInfo> runReportWithDocumentInfoObjectsUserInfo(const QLDocumentInfo& templateDocument,
+                                                                 Ref<NSObject> objects, Ref<NSObject> userInfo);
+
+    // Nested arrays are flattened; nil adds nothing.
+    void addUserInfo(NSObject* userInfo);
+    const Ref<NSMutableArray>& dataBearingObjects() const { return _dataBearingObjects; }
+    void addDataBearingObject(Ref<NSObject> object);
+    void removeDataBearingObject(const NSObject* object);
+    const Ref<NSMutableArray>& wrappableShapes() const { return _wrappableShapes; }
+    void addWrappableShape(Ref<QLShape> shape);
+    void removeWrappableShape(const QLShape* shape);
+    // The objects under the name, else the objects given without names; nil when neither exists.
+    Ref<NSObject> objectsForName(const NSString& name) const;
+    // The filled document's string for nil values.
+    Ref<NSString> stringForNilObject() const;
+    bool generatingHTML() const { return _generatingHTML; }
+    void setGeneratingHTML(bool flag) { _generatingHTML = flag; }
+    // Filled shapes that still hold "@Page@" / "@PageMax@"; the document resolves them when
+    // it is written out.
+    void addShapeWithPageReference(Ref<QLShape> shape);
+    void addShapeWithPageMaxReference(Ref<QLShape> shape);
+    // 0-based counters; key chains show them 1-based.
+    int page() const { return _page; }
+    int pageBreak() const { return _pageBreak; }
+    int pageBreakPage() const { return _pageBreakPage; }
+    // The document being filled: a copy of the template; nil before the first run.
+    const Ref<QLDocumentInfo>& currentDocumentInfo() const { return _currentDocumentInfo; }
+
+    // The data-bearing objects from the last registered to the first, then the built-in keys
+    // ("Date", "Page", "PageMax", "PageBreak", "PageBreakMax", "PageBreakPage",
+    // "PageBreakPageMax") as whole chains; nil otherwise.
+    Ref<NSObject> valueForKeyChain(const NSString& chain) const override;
+
+    // The path an image named in data may be read from: the path with symbolic links and ".."
+    // resolved when that lies inside the template's package or folder or an allowed image
+    // folder; nil (logged, naming the path) otherwise.
+    Ref<NSString> allowedImagePath(const NSString& path) const;
+
+    // The run that is filling pages; nil outside a run.
+    static Quillora* currentRun();
+
+private:
+    class RunScope;
+
+    void registerObjects(NSObject* objects);
+    void fillTemplatePage(QLShape& page, NSMutableArray& reportPages);
+    void addUserInfoAtDepth(NSObject* userInfo, int depth);
+    // Empties the objects dictionary, the data-bearing objects and the wrappable shapes.
+    void forgetRunObjects();
+
+    Ref<QLDocumentInfo> _currentDocumentInfo;
+    Ref<NSMutableDictionary> _dataSourceObjectsDictionary;
+    Ref<NSMutableArray> _dataBearingObjects;
+    Ref<NSMutableArray> _wrappableShapes;
+    int _page = 0;
+    int _pageMax = 0;
+    int _pageBreak = 0;
+    int _pageBreakMax = 0;
+    int _pageBreakPage = 0;
+    int _pageBreakPageMax = 0;
+    bool _generatingHTML = false;
+};
