@@ -290,9 +290,14 @@ Ref<NSObject> QLArchiver::readObjectFromData(const NSData& data)
     return dictionary ? readObjectFromDictionary(*dictionary) : nullptr;
 }
 
+Ref<NSString> QLArchiver::sourceName() const
+{
+    return _filename ? _filename : NSString::stringWithUTF8String("(data)");
+}
+
 Ref<NSDictionary> QLArchiver::parseArchiveData(const NSData& data) const
 {
-    Ref<NSString> source = _filename ? _filename : NSString::stringWithUTF8String("(data)");
+    Ref<NSString> source = sourceName();
     Ref<NSString> text = NSString::stringWithBytes(data.view(), NSNEXTSTEPStringEncoding);
     if (!text) {
         NSLog("Archive %@ is not text", source);
@@ -372,8 +377,8 @@ void QLArchiver::awakeReadObjects()
 void QLArchiver::enterRecord()
 {
     if (_recordDepth >= maximumRecordDepth)
-        NSException::raiseFormat(NSGenericException, "Archive %@ nests objects deeper than %u levels",
-                                 _filename ? _filename : NSString::stringWithUTF8String("(data)"), maximumRecordDepth);
+        NSException::raiseFormat(NSGenericException, "Archive %@ nests objects deeper than %u levels", sourceName(),
+                                 maximumRecordDepth);
     ++_recordDepth;
 }
 
@@ -455,7 +460,7 @@ Ref<NSObject> QLArchiver::readRecord(const NSDictionary& record)
     auto* className = dynamic_cast<NSString*>(record.objectForKey("Class").get());
     Class* recordClass = className ? classForRecordName(*className) : nullptr;
     if (!recordClass) {
-        NSLog("Archive %@: no class can read a record of class %@", _filename, className);
+        NSLog("Archive %@: no class can read a record of class %@", sourceName(), className);
         NSException::raise(NSGenericException, "This archive contains an object which doesn't exist in this application.");
     }
     enterRecord();

@@ -122,6 +122,8 @@ private:
     // Counts one more level of nested records; raises beyond the limit.
     void enterRecord();
     void writePackage(NSObject* object, const NSString& path);
+    // The file being read or written, for messages; "(data)" for an archive without one.
+    Ref<NSString> sourceName() const;
     Ref<NSDictionary> parseArchiveData(const NSData& data) const;
     void awakeReadObjects();
 

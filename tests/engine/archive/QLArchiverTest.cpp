@@ -299,8 +299,9 @@ TEST_F(QLArchiverTest, AReferenceToAnIdNotYetReadIsNil)
 
 TEST_F(QLArchiverTest, OldClassNamesFindTheirClasses)
 {
-    // The table classes stand in for themselves once they exist; until then the probe does.
-    for (const char* name : {"QLTable", "QLTableRow"}) {
+    // The text and table classes stand in for themselves once they exist; until then the probe
+    // does.
+    for (const char* name : {"QLTable", "QLTableRow", "QLText"}) {
         try {
             readText(formatText("{Root = {Class = %s; Id = 1; }; }", name).c_str());
         } catch (const NSException&) {
@@ -314,6 +315,8 @@ TEST_F(QLArchiverTest, OldClassNamesFindTheirClasses)
     const Row rows[] = {
         {"LookupProbe", "QLLookupProbe"},
         {"QLSimpleLookupProbe", "QLLookupProbe"},
+        {"Shape", "QLShape"},
+        {"QLSimpleText", "QLText"},
         {"Template", "QLTable"},
         {"TemplateBand", "QLTableRow"},
     };
