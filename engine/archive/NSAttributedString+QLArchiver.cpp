@@ -55,7 +55,7 @@ Ref<NSObject> NSAttributedString::newWithArchiver(QLArchiver& archiver)
     if (covered < length)
         runs.push_back({static_cast<NSUInteger>(length - covered), NSDictionary::dictionary()});
     string->_runs = std::move(runs);
-    string->coalesceRuns();
+    string->coalesceRuns(0, string->_runs.size());
     archiver.rememberObject(string.get());
     return string;
 }

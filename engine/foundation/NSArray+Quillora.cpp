@@ -1,6 +1,7 @@
 // NSArray(Quillora) and NSMutableArray(Quillora): the engine's collection operations.
 #include "platform/foundation/NSArray.h"
 
+#include "engine/foundation/KeyChainDepthGuard.h"
 #include "engine/foundation/QLCompareValues.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSException.h"
@@ -26,9 +27,14 @@ Ref<NSObject> NSArray::firstObject() const
 Ref<NSObject> NSArray::firstLeaf() const
 {
     Ref<NSObject> first = firstObject();
-    if (auto* array = dynamic_cast<const NSArray*>(first.get()))
-        return array->firstLeaf();
-    return first;
+    // Walked as a loop with the key chains' depth limit: an array may contain itself.
+    for (int depth = 0; depth < KeyChainDepthGuard::maximumDepth; ++depth) {
+        auto* array = dynamic_cast<const NSArray*>(first.get());
+        if (!array)
+            return first;
+        first = array->firstObject();
+    }
+    return nullptr;
 }
 
 Ref<NSMutableArray> NSArray::reverseArray() const
@@ -218,6 +224,9 @@ Ref<NSObject> NSArray::objectWithStringForSelector(const NSString* string, SEL s
 
 NSUInteger NSArray::countDeep() const
 {
+    KeyChainDepthGuard depth;
+    if (depth.exceeded())
+        return 0;
     NSUInteger total = 0;
     for (const Ref<NSObject>& element : _objects) {
         auto* array = dynamic_cast<const NSArray*>(element.get());
@@ -240,6 +249,9 @@ Ref<NSArray> NSArray::objectsAtLevel(int level) const
 
 Ref<NSNumber> NSArray::sumDeepForKey(const NSString& key) const
 {
+    KeyChainDepthGuard depth;
+    if (depth.exceeded())
+        return NSNumber::numberWithFloat(0);
     float sum = 0;
     for (const Ref<NSObject>& element : _objects) {
         if (auto* array = dynamic_cast<const NSArray*>(element.get())) {

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/NSException.h"
 
+#include <algorithm>
+
 namespace {
 
 Ref<NSDictionary> orEmpty(Ref<NSDictionary> attributes)
@@ -117,15 +119,13 @@ bool NSAttributedString::isEqualToAttributedString(const NSAttributedString& oth
 {
     if (_characters != other._characters)
         return false;
-    NSUInteger index = 0;
-    while (index < _characters.size()) {
-        NSRange mine;
-        NSRange theirs;
-        Ref<NSDictionary> a = attributesAtIndexLongestEffectiveRange(index, &mine, maxRange());
-        Ref<NSDictionary> b = other.attributesAtIndexLongestEffectiveRange(index, &theirs, other.maxRange());
-        if (mine != theirs || !a->isEqual(b.get()))
+    std::vector<Run> mine = joinedRuns();
+    std::vector<Run> theirs = other.joinedRuns();
+    if (mine.size() != theirs.size())
+        return false;
+    for (std::size_t run = 0; run < mine.size(); ++run) {
+        if (mine[run].length != theirs[run].length || !mine[run].attributes->isEqual(theirs[run].attributes.get()))
             return false;
-        index = NSMaxRange(mine);
     }
     return true;
 }
@@ -187,19 +187,37 @@ std::size_t NSAttributedString::splitRunAt(NSUInteger index)
     return _runs.size();
 }
 
-void NSAttributedString::coalesceRuns()
+void NSAttributedString::coalesceRuns(std::size_t first, std::size_t last)
+{
+    // Only the runs an edit touched, and their neighbours, can have become mergeable: keeping the
+    // work local keeps long texts built run by run linear.
+    std::size_t begin = first > 0 ? first - 1 : 0;
+    std::size_t end = std::min(last + 1, _runs.size());
+    std::vector<Run> joined;
+    for (std::size_t run = begin; run < end; ++run) {
+        if (_runs[run].length == 0)
+            continue;
+        if (!joined.empty() && joined.back().attributes->isEqual(_runs[run].attributes.get())) {
+            joined.back().length += _runs[run].length;
+            continue;
+        }
+        joined.push_back(std::move(_runs[run]));
+    }
+    _runs.erase(_runs.begin() + static_cast<std::ptrdiff_t>(begin), _runs.begin() + static_cast<std::ptrdiff_t>(end));
+    _runs.insert(_runs.begin() + static_cast<std::ptrdiff_t>(begin), joined.begin(), joined.end());
+}
+
+std::vector<NSAttributedString::Run> NSAttributedString::joinedRuns() const
 {
     std::vector<Run> joined;
-    for (Run& run : _runs) {
-        if (run.length == 0)
-            continue;
+    for (const Run& run : _runs) {
         if (!joined.empty() && joined.back().attributes->isEqual(run.attributes.get())) {
             joined.back().length += run.length;
             continue;
         }
-        joined.push_back(std::move(run));
+        joined.push_back(run);
     }
-    _runs = std::move(joined);
+    return joined;
 }
 
 NSMutableAttributedString::NSMutableAttributedString(const NSString& string)
@@ -241,7 +259,7 @@ void NSMutableAttributedString::replaceCharactersInRange(NSRange range, const NS
     _runs.erase(_runs.begin() + static_cast<std::ptrdiff_t>(first), _runs.begin() + static_cast<std::ptrdiff_t>(last));
     _runs.insert(_runs.begin() + static_cast<std::ptrdiff_t>(first), inserted.begin(), inserted.end());
     _characters.replace(range.location, range.length, string.characters());
-    coalesceRuns();
+    coalesceRuns(first, first + inserted.size());
 }
 
 void NSMutableAttributedString::deleteCharactersInRange(NSRange range)
@@ -269,7 +287,7 @@ void NSMutableAttributedString::editAttributes(NSRange range,
     std::size_t last = splitRunAt(NSMaxRange(range));
     for (std::size_t run = first; run < last; ++run)
         _runs[run].attributes = orEmpty(change(*_runs[run].attributes));
-    coalesceRuns();
+    coalesceRuns(first, last);
 }
 
 void NSMutableAttributedString::setAttributes(Ref<NSDictionary> attributes, NSRange range)

@@ -63,7 +63,10 @@ protected:
     std::pair<std::size_t, NSUInteger> runAtIndex(NSUInteger index) const;
     // Splits runs so that a run starts at the index; answers that run's position.
     std::size_t splitRunAt(NSUInteger index);
-    void coalesceRuns();
+    // Joins equal neighbours among runs first..last (an edit's runs) and the runs beside them.
+    void coalesceRuns(std::size_t first, std::size_t last);
+    // The runs with equal neighbours joined.
+    std::vector<Run> joinedRuns() const;
 
     std::u16string _characters;
     std::vector<Run> _runs;

@@ -143,11 +143,12 @@ private:
     mutable unsigned _retainCount = 0;
 };
 
-// The typed copy of an object.
+// The typed copy of an object; nil when the copy is of another class (a mutable object's copy
+// is immutable).
 template <class T>
 Ref<T> copyObject(const T& object)
 {
-    return static_ref_cast<T>(object.copy());
+    return ref_cast<T>(object.copy());
 }
 
 template <class T>
@@ -155,7 +156,7 @@ Ref<T> copyObject(const Ref<T>& object)
 {
     if (!object)
         return nullptr;
-    return static_ref_cast<T>(object->copy());
+    return ref_cast<T>(object->copy());
 }
 
 bool isEqualObjects(const NSObject* a, const NSObject* b);

@@ -80,3 +80,13 @@ TEST(NSArrayQuilloraTest, ValuesByKey)
     EXPECT_FALSE(NSArray::array()->objectsHaveSameClass());
     EXPECT_TRUE(items->objectsHaveSameClass());
 }
+
+TEST(NSArrayQuilloraTest, AnArrayThatContainsItselfEnds)
+{
+    auto loop = NSMutableArray::array();
+    loop->addObject(loop);
+    EXPECT_EQ(nullptr, loop->firstLeaf());
+    EXPECT_EQ(0u, loop->countDeep());
+    EXPECT_FLOAT_EQ(0, loop->sumDeepForKey(*"price"_ns)->floatValue());
+    loop->removeAllObjects();
+}
