@@ -25,6 +25,8 @@
 #include "engine/model/QLRptShape.h"
 #include "engine/model/QLShape.h"
 #include "engine/model/QLText.h"
+#include "engine/pdf/PDFAnnotation.h"
+#include "engine/pdf/PDFHyperlink.h"
 #include "engine/report/QLGrowPlaceholderShape.h"
 #include "engine/report/QLSortOrdering.h"
 #include "engine/report/Quillora.h"
@@ -46,6 +48,8 @@ void registerEngineClasses()
     QLArchiver::registerArchivableClass(NSDateFormatterDeluxe::staticClass());
     QLArchiver::registerArchivableClass(NSNumberFormatterDeluxe::staticClass());
     Class::registerClass(NSPiggyBackString::staticClass());
+    Class::registerClass(PDFAnnotation::staticClass());
+    Class::registerClass(PDFHyperlink::staticClass());
     Class::registerClass(QLAFM::staticClass());
     Class::registerClass(QLArchiver::staticClass());
     Class::registerClass(QLAttributedData::staticClass());

@@ -83,3 +83,9 @@ TEST(PDFHyperlinkTest, AnnotationBorderAndHighlight)
     annotation->setHasBorder(true);
     EXPECT_EQ(std::string::npos, dictionaryText(*annotation).find("/Border"));
 }
+
+TEST(PDFHyperlinkTest, AnnotationClassesAreKnownByName)
+{
+    EXPECT_EQ(PDFAnnotation::staticClass(), NSClassFromString("PDFAnnotation"));
+    EXPECT_EQ(PDFHyperlink::staticClass(), NSClassFromString("PDFHyperlink"));
+}

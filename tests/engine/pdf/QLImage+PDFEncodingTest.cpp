@@ -1,0 +1,26 @@
+#include "engine/model/QLImage.h"
+
+#include "engine/images/QLImageData.h"
+#include "engine/pdf/PDFFile.h"
+#include "platform/foundation/NSLog.h"
+#include "tests/engine/pdf/PDFDrawingTestSupport.h"
+#include "tests/engine/pdf/PDFTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+TEST(QLImagePDFEncodingTest, ImagesThatNoReaderDecodesDrawNothing)
+{
+    Ref<QLImage> image = make<QLImage>();
+    image->setWidth(100);
+    image->setHeight(50);
+    image->setDrawsStroke(true);
+    image->setDrawsFill(true);
+    Ref<PDFFile> file = makeDatedFile();
+    EXPECT_EQ("", written([&](NSMutableData& stream) { image->writePDF(*file, stream); })) << "no data, no outline";
+
+    NSLogCapture log;
+    image->setImageData(QLImageData::imageDataWithDataNameType(make<NSData>(std::string("not an image")),
+                                                               *"picture"_ns, *"xyz"_ns));
+    EXPECT_EQ("", written([&](NSMutableData& stream) { image->writePDF(*file, stream); }));
+    EXPECT_TRUE(log.lines().empty()) << log.text();
+    EXPECT_EQ(0u, file->imageDict()->count()) << "no image resource";
+}

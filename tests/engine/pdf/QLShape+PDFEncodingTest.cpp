@@ -1,0 +1,110 @@
+#include "engine/model/QLShape.h"
+
+#include "engine/graphics/QLColor.h"
+#include "engine/graphics/QLMutablePath.h"
+#include "engine/pdf/PDFFile.h"
+#include "engine/pdf/PDFPage.h"
+#include "tests/engine/pdf/PDFDrawingTestSupport.h"
+#include "tests/engine/pdf/PDFTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+Ref<QLShape> shapeAt(float x, float y, float width, float height)
+{
+    Ref<QLShape> shape = QLShape::shape();
+    shape->setLocationX(x);
+    shape->setLocationY(y);
+    shape->setWidth(width);
+    shape->setHeight(height);
+    return shape;
+}
+
+std::string pathText(NSRect rect)
+{
+    Ref<PDFFile> file = make<PDFFile>();
+    return written([&](NSMutableData& stream) { QLPath::pathWithRect(rect)->writePDF(*file, stream); });
+}
+
+std::string deepText(QLShape& shape)
+{
+    Ref<PDFFile> file = makeDatedFile();
+    Ref<PDFPage> page = file->newPage();
+    return written([&](NSMutableData& stream) { shape.writePDFDeep(*file, stream, *page); });
+}
+
+} // namespace
+
+TEST(QLShapePDFEncodingTest, ColourAndWidthComeBeforeThePathAndOnePaintingOperatorAfterIt)
+{
+    struct Row {
+        const char* name;
+        bool strokes;
+        bool fills;
+        float lineWidth;
+        const char* prefix;
+        const char* painting;
+    };
+    const Row rows[] = {
+        {"stroke and fill", true, true, 2, "1 0 0 RG 2 w 0 0 1 rg ", "B"},
+        {"stroke only", true, false, 0.5f, "1 0 0 RG 0.5 w ", "S"},
+        {"fill only", false, true, 2, "0 0 1 rg ", "f"},
+        {"hairline", true, false, 0.00001f, "1 0 0 RG 0 w ", "S"},
+        {"neither", false, false, 2, "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Ref<QLShape> shape = shapeAt(50, 60, 20, 10);
+        shape->setStrokeColor(QLColor::colorWithCalibratedRedGreenBlueAlpha(1, 0, 0, 1));
+        shape->setColor(QLColor::colorWithCalibratedRedGreenBlueAlpha(0, 0, 1, 1));
+        shape->setLineWidth(row.lineWidth);
+        shape->setDrawsStroke(row.strokes);
+        shape->setDrawsFill(row.fills);
+        Ref<PDFFile> file = makeDatedFile();
+        std::string expected = *row.painting ? row.prefix + pathText(NSMakeRect(40, 55, 20, 10)) + row.painting : "";
+        EXPECT_EQ(expected, written([&](NSMutableData& stream) { shape->writePDF(*file, stream); }));
+        EXPECT_EQ("q\n" + expected + "\nQ\n", deepText(*shape)) << "the identity writes no matrix";
+    }
+}
+
+TEST(QLShapePDFEncodingTest, TransformIsWrittenWithClampedNumbers)
+{
+    Ref<QLShape> shape = shapeAt(0, 0, 10, 10);
+    shape->setTranslationX(200000);
+    shape->setTranslationY(0.00001f);
+    shape->setRoll(90);
+    EXPECT_EQ("q\n0 1 -1 0 100000 0 cm\n\nQ\n", deepText(*shape));
+}
+
+TEST(QLShapePDFEncodingTest, ChildrenAreDrawnInsideTheirParentAndLinkAfterThem)
+{
+    Ref<QLShape> root = shapeAt(300, 400, 600, 800);
+    root->setTranslationX(10);
+    root->setTranslationY(20);
+    Ref<QLShape> child = shapeAt(100, 100, 50, 20);
+    child->setUrl("http://example.com/child"_ns);
+    child->setDrawsFill(true);
+    Ref<QLShape> grandchild = shapeAt(5, 5, 2, 2);
+    grandchild->setUrl("Page:2"_ns);
+    child->addChild(grandchild);
+    root->addChild(child);
+
+    Ref<PDFFile> file = makeDatedFile();
+    Ref<PDFPage> page = file->newPage();
+    file->newPage();
+    std::string content = written([&](NSMutableData& stream) { root->writePDFDeep(*file, stream, *page); });
+    EXPECT_EQ(0u, content.find("q\n1 0 0 1 10 20 cm\n\nq\n")) << content;
+    std::string tail = "q\n\nQ\nQ\nQ\n";
+    EXPECT_EQ(content.size() - tail.size(), content.rfind(tail)) << content;
+    EXPECT_EQ(3u, occurrences(content, "q\n"));
+
+    std::string pdf = fileBytes(*file);
+    std::size_t pageLink = pdf.find("/Dest [");
+    std::size_t urlLink = pdf.find("/URI (http://example.com/child)");
+    ASSERT_NE(std::string::npos, pageLink) << pdf;
+    ASSERT_NE(std::string::npos, urlLink);
+    EXPECT_LT(pageLink, urlLink) << "a descendant's link comes first";
+    EXPECT_NE(std::string::npos, pdf.find("/Rect [85 110 135 130]")) << "the child's bounds on the page";
+    EXPECT_NE(std::string::npos, pdf.find("/Rect [14 24 16 26]")) << "the grandchild's bounds on the page";
+    EXPECT_TRUE(hasValidCrossReferences(pdf));
+}
