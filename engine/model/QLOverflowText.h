@@ -26,6 +26,11 @@ public:
     void writeToArchiver(QLArchiver& archiver) override;
     void initWithArchiver(QLArchiver& archiver) override;
 
+    // QLOverflowText(Reports): engine/report/QLOverflowText+Reports.cpp
+    // The copy continues the filled copy of its previous text when that text was filled
+    // earlier on the same report page, not the template's text.
+    Ref<QLShape> filledCopy() override;
+
 private:
     Ref<QLText> _previousText;
 };

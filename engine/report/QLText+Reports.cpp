@@ -167,6 +167,8 @@ Ref<QLText> QLText::filledCopy2()
     copy->setAttributedString(result);
     if (url() && url()->length() > 0)
         setFilledUrl(*copy, filledCopyOfUrl());
+    if (run)
+        run->noteFilledText(*this, copy);
     return copy;
 }
 

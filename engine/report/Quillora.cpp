@@ -107,6 +107,12 @@ Quillora::~Quillora() = default;
 // ---------------------------------------------------------------------------------------------
 // Requests
 
+Ref<NSData> Quillora::PDFReportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
+                                                                     Ref<NSObject> userInfo)
+{
+    return reportWithTemplateNameOrPathObjectsUserInfo(nameOrPath, std::move(objects), std::move(userInfo))->PDFData();
+}
+
 Ref<NSData> Quillora::PSReportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
                                                                     Ref<NSObject> userInfo)
 {
@@ -131,6 +137,17 @@ Ref<QLDocumentInfo> Quillora::reportWithDocumentInfoObjectsUserInfo(const QLDocu
 {
     return make<Quillora>()->runReportWithDocumentInfoObjectsUserInfo(templateDocument, std::move(objects),
                                                                       std::move(userInfo));
+}
+
+Ref<NSData> Quillora::PDFReportWithTemplateObjects(const NSString* nameOrPath, Ref<NSObject> objects)
+{
+    return PDFReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath, std::move(objects), nullptr);
+}
+
+Ref<NSData> Quillora::PDFReportWithTemplateObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
+                                                           Ref<NSObject> userInfo)
+{
+    return PDFReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath, std::move(objects), std::move(userInfo));
 }
 
 Ref<NSData> Quillora::PSReportWithTemplateObjects(const NSString* nameOrPath, Ref<NSObject> objects)
@@ -229,6 +246,7 @@ void Quillora::fillTemplatePage(QLShape& page, NSMutableArray& reportPages)
             wrappables = NSArray::arrayWithArray(*_wrappableShapes);
             for (NSUInteger index = 0; index < wrappables->count(); ++index)
                 shapeAtIndex(*wrappables, index).prepareForPageBreakSubpage(_pageBreak, _pageBreakPage);
+            _filledTexts.clear();
             // A page that answers nothing makes no report page and takes no page number.
             if (Ref<QLShape> filled = page.filledCopy()) {
                 reportPages.addObject(filled);
@@ -243,6 +261,7 @@ void Quillora::fillTemplatePage(QLShape& page, NSMutableArray& reportPages)
 
 void Quillora::forgetRunObjects()
 {
+    _filledTexts.clear();
     _dataSourceObjectsDictionary->removeAllObjects();
     _dataBearingObjects->removeAllObjects();
     _wrappableShapes->removeAllObjects();
@@ -316,6 +335,17 @@ void Quillora::addShapeWithPageMaxReference(Ref<QLShape> shape)
 {
     if (_currentDocumentInfo)
         _currentDocumentInfo->addShapeWithPageMaxReference(std::move(shape));
+}
+
+void Quillora::noteFilledText(const QLText& templateText, Ref<QLText> filled)
+{
+    _filledTexts[&templateText] = std::move(filled);
+}
+
+Ref<QLText> Quillora::filledTextForTemplateText(const QLText& templateText) const
+{
+    auto entry = _filledTexts.find(&templateText);
+    return entry == _filledTexts.end() ? nullptr : entry->second;
 }
 
 Ref<NSObject> Quillora::valueForKeyChain(const NSString& chain) const

@@ -2,7 +2,7 @@
 // the class methods with a template, the data objects and an optional userInfo; the run fills
 // every template page once per page break and sub-page and answers the filled document.
 //
-//   Ref<NSData> postScript = Quillora::PSReportWithTemplateNameOrPathObjectsUserInfo(
+//   Ref<NSData> pdf = Quillora::PDFReportWithTemplateNameOrPathObjectsUserInfo(
 //       "Invoice"_ns.get(), invoices, nullptr);
 //   Quillora::addAllowedImageFolder(*"/srv/pictures"_ns);   // image paths taken from data
 //
@@ -16,9 +16,12 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
+#include <unordered_map>
+
 class NSData;
 class QLDocumentInfo;
 class QLShape;
+class QLText;
 
 class Quillora : public NSObject {
     QL_OBJECT(Quillora, NSObject)
@@ -30,6 +33,8 @@ public:
     // Requests. objects: a dictionary of data-source name to objects, an array of objects or
     // nil; anything else raises "Variable Objects is not an NSArray or NSDictionary". userInfo:
     // any object, an array of objects, or nil; it only adds objects that key chains look in.
+    static Ref<NSData> PDFReportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
+                                                                      Ref<NSObject> userInfo);
     static Ref<NSData> PSReportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
                                                                      Ref<NSObject> userInfo);
     static void printReportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
@@ -40,6 +45,9 @@ public:
     static Ref<QLDocumentInfo> reportWithDocumentInfoObjectsUserInfo(const QLDocumentInfo& templateDocument,
                                                                      Ref<NSObject> objects, Ref<NSObject> userInfo);
     // Older forms.
+    static Ref<NSData> PDFReportWithTemplateObjects(const NSString* nameOrPath, Ref<NSObject> objects);
+    static Ref<NSData> PDFReportWithTemplateObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
+                                                            Ref<NSObject> userInfo);
     static Ref<NSData> PSReportWithTemplateObjects(const NSString* nameOrPath, Ref<NSObject> objects);
     static Ref<NSData> PSReportWithTemplateObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
                                                            Ref<NSObject> userInfo);
@@ -79,6 +87,10 @@ public:
     int page() const { return _page; }
     int pageBreak() const { return _pageBreak; }
     int pageBreakPage() const { return _pageBreakPage; }
+    // The filled copy of a template text on the report page being filled; nil when the text has
+    // not been filled on it (yet). Overflow texts continue their previous text's copy.
+    void noteFilledText(const QLText& templateText, Ref<QLText> filled);
+    Ref<QLText> filledTextForTemplateText(const QLText& templateText) const;
     // The document being filled: a copy of the template; nil before the first run.
     const Ref<QLDocumentInfo>& currentDocumentInfo() const { return _currentDocumentInfo; }
 
@@ -105,6 +117,8 @@ private:
     void forgetRunObjects();
 
     Ref<QLDocumentInfo> _currentDocumentInfo;
+    // Emptied for every report page.
+    std::unordered_map<const QLText*, Ref<QLText>> _filledTexts;
     Ref<NSMutableDictionary> _dataSourceObjectsDictionary;
     Ref<NSMutableArray> _dataBearingObjects;
     Ref<NSMutableArray> _wrappableShapes;
