@@ -2,8 +2,10 @@
 
 #include "tests/engine/report/ReportTestSupport.h"
 
+#include "engine/archive/QLArchiver.h"
 #include "engine/model/QLChangeRecording.h"
 #include "engine/report/QLFrameworkBundle.h"
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNumber.h"
 
@@ -282,4 +284,19 @@ TEST(QuilloraTest, PostScriptWithoutTheBundleRaises)
     EXPECT_RAISES(report->PSData(), NSGenericException, "Couldn't Find PostScript Bundle");
     // A failed load is tried again.
     EXPECT_RAISES(QLDocumentInfo::loadPostScriptBundle(), NSGenericException, "Couldn't Find PostScript Bundle");
+}
+
+TEST(QuilloraTest, PDFReportOfATemplatePackage)
+{
+    std::string path = makeTemporaryDirectory() + "/Greeting.rpt";
+    Ref<QLDocumentInfo> document = documentWithPages({pageWithChildren({textWithString("Hello @name@")})});
+    QLArchiver::archiver()->writeObjectToFilePackage(document.get(), *NSString::stringWithUTF8String(path));
+    Ref<NSData> pdf = Quillora::PDFReportWithTemplateNameOrPathObjectsUserInfo(
+        NSString::stringWithUTF8String(path).get(), nullptr, dictionaryOf({{"name", "Ann"_ns}}));
+    ASSERT_TRUE(pdf);
+    EXPECT_TRUE(pdf->view().starts_with("%PDF-")) << pdf->view().substr(0, 20);
+    EXPECT_EQ(nullptr, Quillora::currentRun());
+    EXPECT_RAISES(Quillora::PDFReportWithTemplateNameOrPathObjectsUserInfo(
+                      NSString::stringWithUTF8String(path + "/missing.rpt").get(), nullptr, nullptr),
+                  NSGenericException);
 }
