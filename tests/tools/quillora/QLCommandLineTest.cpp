@@ -1,0 +1,58 @@
+#include "tools/quillora/QLCommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::optional<QLCommandLine> parse(std::vector<const char*> arguments, std::string& problem)
+{
+    arguments.insert(arguments.begin(), "quillora");
+    return QLCommandLine::parse(static_cast<int>(arguments.size()), arguments.data(), problem);
+}
+
+} // namespace
+
+TEST(QLCommandLineTest, AllOptions)
+{
+    std::string problem;
+    auto command = parse({"Invoice.rpt", "--objects", "o.json", "--user-info", "u.plist", "--format", "ps",
+                          "--image-dir", "a", "--image-dir", "b", "-o", "out.ps"},
+                         problem);
+    ASSERT_TRUE(command) << problem;
+    EXPECT_EQ("Invoice.rpt", command->templateNameOrPath);
+    EXPECT_EQ("o.json", command->objectsFile.value());
+    EXPECT_EQ("u.plist", command->userInfoFile.value());
+    EXPECT_EQ("ps", command->format);
+    EXPECT_EQ((std::vector<std::string> {"a", "b"}), command->imageFolders);
+    EXPECT_EQ("out.ps", command->outputFile.value());
+}
+
+TEST(QLCommandLineTest, DefaultsToPDFOnStandardOutput)
+{
+    std::string problem;
+    auto command = parse({"Invoice"}, problem);
+    ASSERT_TRUE(command);
+    EXPECT_EQ("pdf", command->format);
+    EXPECT_FALSE(command->outputFile);
+}
+
+TEST(QLCommandLineTest, BadUsage)
+{
+    struct Row {
+        std::vector<const char*> arguments;
+        const char* problem;
+    };
+    const Row rows[] = {
+        {{}, "no template given"},
+        {{"a.rpt", "b.rpt"}, "more than one template given"},
+        {{"a.rpt", "--format", "rtf"}, "unknown format rtf"},
+        {{"a.rpt", "--objects"}, "--objects needs a value"},
+        {{"a.rpt", "--verbose"}, "unknown option --verbose"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.problem);
+        std::string problem;
+        EXPECT_FALSE(parse(row.arguments, problem));
+        EXPECT_EQ(row.problem, problem);
+    }
+}

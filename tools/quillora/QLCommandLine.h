@@ -1,0 +1,23 @@
+// QLCommandLine: the options of the quillora command.
+//
+//   quillora TEMPLATE [--objects FILE] [--user-info FILE] [--format pdf|html|ps]
+//            [--image-dir DIR]... [-o OUT]
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct QLCommandLine {
+    std::string templateNameOrPath;
+    std::optional<std::string> objectsFile;
+    std::optional<std::string> userInfoFile;
+    std::string format = "pdf";
+    std::vector<std::string> imageFolders;
+    // Standard output when absent.
+    std::optional<std::string> outputFile;
+
+    static const char* usage();
+    // Nothing, with a reason, when the arguments do not make a command.
+    static std::optional<QLCommandLine> parse(int argc, const char* const* argv, std::string& problem);
+};

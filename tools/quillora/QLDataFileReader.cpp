@@ -1,0 +1,115 @@
+#include "tools/quillora/QLDataFileReader.h"
+
+#include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSDate.h"
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSException.h"
+#include "platform/foundation/NSNumber.h"
+#include "platform/foundation/NSString.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+// Deeper data is refused rather than walked: no report needs it and the stack must hold.
+constexpr int maximumDepth = 256;
+
+class JSONConverter {
+public:
+    explicit JSONConverter(const std::string& path)
+        : _path(path)
+    {
+    }
+
+    Ref<NSObject> convert(const nlohmann::json& value, int depth) const
+    {
+        if (depth > maximumDepth)
+            NSException::raiseFormat(NSGenericException, "%s: the data is nested more than %d levels deep", _path,
+                                     maximumDepth);
+        switch (value.type()) {
+        case nlohmann::json::value_t::object: return convertObject(value, depth);
+        case nlohmann::json::value_t::array: return convertArray(value, depth);
+        case nlohmann::json::value_t::string: return NSString::stringWithUTF8String(value.get_ref<const std::string&>());
+        case nlohmann::json::value_t::boolean: return NSNumber::numberWithBool(value.get<bool>());
+        case nlohmann::json::value_t::number_integer: return NSNumber::numberWithLongLong(value.get<long long>());
+        case nlohmann::json::value_t::number_unsigned:
+            return NSNumber::numberWithUnsignedLongLong(value.get<unsigned long long>());
+        case nlohmann::json::value_t::number_float: return NSNumber::numberWithDouble(value.get<double>());
+        default: return nullptr;
+        }
+    }
+
+private:
+    Ref<NSObject> convertObject(const nlohmann::json& value, int depth) const
+    {
+        if (value.size() == 1 && value.contains("$date"))
+            return convertDate(value["$date"]);
+        auto dictionary = NSMutableDictionary::dictionary();
+        for (const auto& [key, element] : value.items()) {
+            Ref<NSObject> converted = convert(element, depth + 1);
+            if (converted)
+                dictionary->setObjectForKey(converted, NSString::stringWithUTF8String(key));
+        }
+        return dictionary;
+    }
+
+    Ref<NSObject> convertArray(const nlohmann::json& value, int depth) const
+    {
+        auto array = NSMutableArray::array();
+        for (const auto& element : value) {
+            Ref<NSObject> converted = convert(element, depth + 1);
+            if (converted)
+                array->addObject(converted);
+        }
+        return array;
+    }
+
+    Ref<NSObject> convertDate(const nlohmann::json& value) const
+    {
+        if (!value.is_string())
+            NSException::raiseFormat(NSGenericException, "%s: a \"$date\" must be ISO 8601 text", _path);
+        Ref<NSDate> date = NSDate::dateWithISO8601String(value.get_ref<const std::string&>());
+        if (!date)
+            NSException::raiseFormat(NSGenericException, "%s: \"%s\" is not an ISO 8601 date", _path,
+                                     value.get_ref<const std::string&>());
+        return date;
+    }
+
+    const std::string& _path;
+};
+
+bool hasPropertyListExtension(const std::string& path)
+{
+    return path.size() >= 6 && path.compare(path.size() - 6, 6, ".plist") == 0;
+}
+
+} // namespace
+
+Ref<NSObject> QLDataFileReader::objectsFromFile(const std::string& path)
+{
+    Ref<NSData> data = NSData::dataWithContentsOfFile(path);
+    if (!data)
+        NSException::raiseFormat(NSGenericException, "%s: cannot read the data file", path);
+    if (!hasPropertyListExtension(path))
+        return objectsFromJSONText(std::string(data->view()), path);
+    Ref<NSString> text = NSString::stringWithBytes(data->view(), NSUTF8StringEncoding);
+    if (!text)
+        text = NSString::stringWithBytes(data->view(), NSNEXTSTEPStringEncoding);
+    try {
+        return text->propertyList();
+    } catch (const NSException& exception) {
+        NSException::raiseFormat(NSGenericException, "%s: %s", path, exception.reason());
+    }
+}
+
+Ref<NSObject> QLDataFileReader::objectsFromJSONText(const std::string& text, const std::string& path)
+{
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& error) {
+        NSException::raiseFormat(NSGenericException, "%s: not valid JSON: %s", path, error.what());
+    }
+    return JSONConverter(path).convert(document, 0);
+}

@@ -1,0 +1,15 @@
+// QLDataFileReader: reads the data a report is filled with from a file: JSON (objects, arrays,
+// strings, numbers, booleans; null leaves the key out; {"$date": "ISO 8601 text"} is a date) or
+// an old-style property list (".plist").
+#pragma once
+
+#include "platform/foundation/NSObject.h"
+
+#include <string>
+
+class QLDataFileReader {
+public:
+    // Raises NSGenericException naming the file and the problem when it cannot be read.
+    static Ref<NSObject> objectsFromFile(const std::string& path);
+    static Ref<NSObject> objectsFromJSONText(const std::string& text, const std::string& path);
+};

@@ -1,0 +1,64 @@
+// quillora: renders a report template with data from files, through the engine's entry class.
+#include "tools/quillora/QLCommandLine.h"
+#include "tools/quillora/QLDataFileReader.h"
+
+#include "engine/EngineClasses.h"
+#include "engine/model/QLDocumentInfo.h"
+#include "engine/report/Quillora.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSException.h"
+#include "platform/foundation/NSString.h"
+
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+namespace {
+
+Ref<NSData> renderReport(const QLCommandLine& command)
+{
+    for (const std::string& folder : command.imageFolders)
+        Quillora::addAllowedImageFolder(*NSString::stringWithUTF8String(folder));
+    Ref<NSObject> objects = command.objectsFile ? QLDataFileReader::objectsFromFile(*command.objectsFile) : nullptr;
+    Ref<NSObject> userInfo = command.userInfoFile ? QLDataFileReader::objectsFromFile(*command.userInfoFile) : nullptr;
+    Ref<NSString> nameOrPath = NSString::stringWithUTF8String(command.templateNameOrPath);
+    if (command.format == "html")
+        NSException::raise(NSGenericException, "HTML output is not built yet; use --format pdf");
+    if (command.format == "ps")
+        return Quillora::PSReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
+    return Quillora::reportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo)->PDFData();
+}
+
+bool writeOutput(const QLCommandLine& command, const NSData& data)
+{
+    if (command.outputFile)
+        return data.writeToFile(*command.outputFile);
+    return std::fwrite(data.bytes(), 1, data.length(), stdout) == data.length() && std::fflush(stdout) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string problem;
+    std::optional<QLCommandLine> command = QLCommandLine::parse(argc, argv, problem);
+    if (!command) {
+        std::cerr << "quillora: " << problem << "\n\n" << QLCommandLine::usage();
+        return 2;
+    }
+    registerEngineClasses();
+    try {
+        Ref<NSData> report = renderReport(*command);
+        if (!writeOutput(*command, *report)) {
+            std::cerr << "quillora: cannot write " << command->outputFile.value_or("standard output") << "\n";
+            return 1;
+        }
+    } catch (const NSException& exception) {
+        std::cerr << "quillora: " << exception.name() << ": " << exception.reason() << "\n";
+        return 1;
+    } catch (const std::exception& exception) {
+        std::cerr << "quillora: " << exception.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
