@@ -26,7 +26,7 @@ Ref<NSData> renderReport(const QLCommandLine& command)
         NSException::raise(NSGenericException, "HTML output is not built yet; use --format pdf");
     if (command.format == "ps")
         return Quillora::PSReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
-    return Quillora::reportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo)->PDFData();
+    return Quillora::PDFReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
 }
 
 bool writeOutput(const QLCommandLine& command, const NSData& data)
