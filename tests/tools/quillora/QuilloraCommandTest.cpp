@@ -1,0 +1,99 @@
+// The quillora command end to end: the example invoice rendered and checked with the PDF tools,
+// and the command's failures.
+#include "tests/support/TestSupport.h"
+
+#include <array>
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+// Runs a shell command and collects what it writes (standard error joined in when asked).
+Outcome run(const std::string& command)
+{
+    Outcome outcome;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return outcome;
+    std::array<char, 4096> buffer {};
+    std::size_t count = 0;
+    while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        outcome.output.append(buffer.data(), count);
+    int status = pclose(pipe);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+std::string quillora()
+{
+    return QL_QUILLORA_COMMAND;
+}
+
+std::string example(const std::string& name)
+{
+    return std::string(QL_TEST_SOURCE_DIR) + "/../examples/" + name;
+}
+
+} // namespace
+
+TEST(QuilloraCommandTest, RendersTheExampleInvoice)
+{
+    std::string pdf = makeTemporaryDirectory() + "/Invoice.pdf";
+    Outcome rendered = run(quillora() + " " + example("Invoice.rpt") + " --user-info " + example("Invoice.userinfo.json")
+                           + " -o " + pdf + " 2>&1");
+    ASSERT_EQ(0, rendered.status) << rendered.output;
+    EXPECT_EQ("", rendered.output);
+    Outcome check = run("qpdf --check " + pdf + " 2>&1");
+    EXPECT_EQ(0, check.status) << check.output;
+    Outcome text = run("pdftotext " + pdf + " - 2>&1");
+    ASSERT_EQ(0, text.status);
+    for (const char* expected : {"Harborview Dental Clinic", "NW-2026-0417", "December 31, 2026", "1,040.55",
+                                 "USD 1,097.78", "Sales tax (5.5 %)", "Page 1 of 2", "Page 2 of 2", "7. Questions."}) {
+        SCOPED_TRACE(expected);
+        EXPECT_NE(std::string::npos, text.output.find(expected));
+    }
+    // The only "@" left is the one in the e-mail address the template prints.
+    std::string placeholders = text.output;
+    for (std::size_t at; (at = placeholders.find("billing@northwind")) != std::string::npos;)
+        placeholders.erase(at, 17);
+    EXPECT_EQ(std::string::npos, placeholders.find('@'));
+    Outcome render = run("pdftoppm -r 20 -png " + pdf + " " + pdf + " 2>&1");
+    EXPECT_EQ(0, render.status);
+    EXPECT_EQ("", render.output);
+}
+
+TEST(QuilloraCommandTest, WritesToStandardOutput)
+{
+    Outcome rendered = run(quillora() + " " + example("Invoice.rpt") + " 2>/dev/null | head -c 8");
+    EXPECT_EQ("%PDF-1.2", rendered.output);
+}
+
+TEST(QuilloraCommandTest, FailuresSayWhatWentWrong)
+{
+    struct Row {
+        std::string arguments;
+        int status;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"", 2, "quillora: no template given"},
+        {"a.rpt --format rtf", 2, "quillora: unknown format rtf"},
+        {"/nonexistent/Missing.rpt", 1, "quillora: NSGenericException: "},
+        {example("Invoice.rpt") + " --user-info /nonexistent/data.json", 1,
+         "quillora: NSGenericException: /nonexistent/data.json: cannot read the data file"},
+        {example("Invoice.rpt") + " --format html", 1, "HTML output is not built yet"},
+        {example("Invoice.rpt") + " --format ps", 1, "quillora: NSGenericException: Couldn't Find PostScript Bundle"},
+        {example("Invoice.rpt") + " -o /nonexistent/folder/out.pdf", 1, "quillora: cannot write /nonexistent/folder/out.pdf"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.arguments);
+        Outcome outcome = run(quillora() + " " + row.arguments + " 2>&1 >/dev/null");
+        EXPECT_EQ(row.status, outcome.status);
+        EXPECT_NE(std::string::npos, outcome.output.find(row.message)) << outcome.output;
+    }
+}
