@@ -41,11 +41,6 @@ std::optional<LocalTime> localTimeOfDate(const NSDate& date)
     return local;
 }
 
-void appendASCII(std::u16string& text, std::string_view ascii)
-{
-    text.append(ascii.begin(), ascii.end());
-}
-
 std::string offsetText(long secondsEastOfUTC)
 {
     long minutes = std::labs(secondsEastOfUTC) / 60;
@@ -54,40 +49,41 @@ std::string offsetText(long secondsEastOfUTC)
 
 std::u16string formatLocalTime(std::u16string_view format, const LocalTime& local);
 
+std::u16string ascii(std::string_view text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
 // The text of one specifier; nullopt for a character that is none.
 std::optional<std::u16string> fieldText(char16_t specifier, const LocalTime& local)
 {
     const std::tm& parts = local.parts;
-    std::string text;
     switch (specifier) {
-    case u'a': text = std::string(weekdayNames[parts.tm_wday], 3); break;
-    case u'A': text = weekdayNames[parts.tm_wday]; break;
-    case u'b': text = std::string(monthNames[parts.tm_mon], 3); break;
-    case u'B': text = monthNames[parts.tm_mon]; break;
+    case u'a': return ascii(std::string_view(weekdayNames[parts.tm_wday]).substr(0, 3));
+    case u'A': return ascii(weekdayNames[parts.tm_wday]);
+    case u'b': return ascii(std::string_view(monthNames[parts.tm_mon]).substr(0, 3));
+    case u'B': return ascii(monthNames[parts.tm_mon]);
     case u'c': return formatLocalTime(u"%a %b %e %H:%M:%S %Y", local);
-    case u'd': text = formatText("%02d", parts.tm_mday); break;
-    case u'e': text = formatText("%d", parts.tm_mday); break;
-    case u'F': text = formatText("%03d", local.milliseconds); break;
-    case u'H': text = formatText("%02d", parts.tm_hour); break;
-    case u'I': text = formatText("%02d", parts.tm_hour % 12 == 0 ? 12 : parts.tm_hour % 12); break;
-    case u'j': text = formatText("%03d", parts.tm_yday + 1); break;
-    case u'm': text = formatText("%02d", parts.tm_mon + 1); break;
-    case u'M': text = formatText("%02d", parts.tm_min); break;
-    case u'p': text = parts.tm_hour < 12 ? "AM" : "PM"; break;
-    case u'S': text = formatText("%02d", parts.tm_sec); break;
-    case u'w': text = formatText("%d", parts.tm_wday); break;
+    case u'd': return ascii(formatText("%02d", parts.tm_mday));
+    case u'e': return ascii(formatText("%d", parts.tm_mday));
+    case u'F': return ascii(formatText("%03d", local.milliseconds));
+    case u'H': return ascii(formatText("%02d", parts.tm_hour));
+    case u'I': return ascii(formatText("%02d", parts.tm_hour % 12 == 0 ? 12 : parts.tm_hour % 12));
+    case u'j': return ascii(formatText("%03d", parts.tm_yday + 1));
+    case u'm': return ascii(formatText("%02d", parts.tm_mon + 1));
+    case u'M': return ascii(formatText("%02d", parts.tm_min));
+    case u'p': return ascii(parts.tm_hour < 12 ? "AM" : "PM");
+    case u'S': return ascii(formatText("%02d", parts.tm_sec));
+    case u'w': return ascii(formatText("%d", parts.tm_wday));
     case u'x': return formatLocalTime(u"%m/%d/%y", local);
     case u'X': return formatLocalTime(u"%H:%M:%S", local);
-    case u'y': text = formatText("%02d", ((1900 + parts.tm_year) % 100 + 100) % 100); break;
-    case u'Y': text = formatText("%lld", 1900LL + parts.tm_year); break;
-    case u'Z': text = parts.tm_zone && *parts.tm_zone ? parts.tm_zone : offsetText(parts.tm_gmtoff); break;
-    case u'z': text = offsetText(parts.tm_gmtoff); break;
-    case u'%': text = "%"; break;
+    case u'y': return ascii(formatText("%02d", ((1900 + parts.tm_year) % 100 + 100) % 100));
+    case u'Y': return ascii(formatText("%lld", 1900LL + parts.tm_year));
+    case u'Z': return ascii(parts.tm_zone && *parts.tm_zone ? std::string(parts.tm_zone) : offsetText(parts.tm_gmtoff));
+    case u'z': return ascii(offsetText(parts.tm_gmtoff));
+    case u'%': return u"%";
     default: return std::nullopt;
     }
-    std::u16string field;
-    appendASCII(field, text);
-    return field;
 }
 
 std::u16string formatLocalTime(std::u16string_view format, const LocalTime& local)

@@ -216,7 +216,8 @@ private:
     {
         std::size_t start = _position++;
         std::string bytes;
-        std::optional<unsigned> highNibble;
+        // The first digit of a byte while the second is awaited; -1 between bytes.
+        int highNibble = -1;
         for (;; ++_position) {
             if (atEnd())
                 fail("unterminated data", start);
@@ -228,14 +229,14 @@ private:
             std::optional<unsigned> nibble = hexDigitValue(character);
             if (!nibble)
                 failUnexpected("expected a hexadecimal digit in data");
-            if (!highNibble) {
-                highNibble = nibble;
+            if (highNibble < 0) {
+                highNibble = static_cast<int>(*nibble);
                 continue;
             }
-            bytes.push_back(static_cast<char>((*highNibble << 4) | *nibble));
-            highNibble.reset();
+            bytes.push_back(static_cast<char>((static_cast<unsigned>(highNibble) << 4) | *nibble));
+            highNibble = -1;
         }
-        if (highNibble)
+        if (highNibble >= 0)
             fail("odd number of hexadecimal digits in data", _position);
         ++_position;
         return make<NSData>(std::move(bytes));
