@@ -1,5 +1,7 @@
 #include "engine/text/QLTextPrivate.h"
 
+#include "platform/foundation/Format.h"
+
 #include "platform/foundation/NSException.h"
 
 #include <fstream>
@@ -28,17 +30,6 @@ bool isPlainPathComponent(std::string_view name)
 
 namespace {
 
-int hexadecimalDigit(char character)
-{
-    if (character >= '0' && character <= '9')
-        return character - '0';
-    if (character >= 'a' && character <= 'f')
-        return character - 'a' + 10;
-    if (character >= 'A' && character <= 'F')
-        return character - 'A' + 10;
-    return -1;
-}
-
 bool isSkippedInHexadecimal(char character)
 {
     return character == '\n' || character == ' ' || character == '\r' || character == '\t' || character == '<'
@@ -56,7 +47,7 @@ std::string decodeHexadecimalText(std::string_view text)
         char character = text[index];
         if (isSkippedInHexadecimal(character))
             continue;
-        int digit = hexadecimalDigit(character);
+        int digit = hexDigitValue(static_cast<unsigned char>(character));
         if (digit < 0) {
             if (index + 1 < text.size())
                 NSException::raise(NSGenericException, "Error parsing hexadecimal data");

@@ -460,3 +460,14 @@ int intValueOfPrefix(std::string_view text)
         return INT_MIN;
     return static_cast<int>(value);
 }
+
+int hexDigitValue(char16_t character)
+{
+    if (character >= '0' && character <= '9')
+        return character - '0';
+    if (character >= 'a' && character <= 'f')
+        return character - 'a' + 10;
+    if (character >= 'A' && character <= 'F')
+        return character - 'A' + 10;
+    return -1;
+}

@@ -80,3 +80,6 @@ std::optional<long long> parseInteger(std::string_view text);
 double doubleValueOfPrefix(std::string_view text);
 long long longLongValueOfPrefix(std::string_view text);
 int intValueOfPrefix(std::string_view text);
+
+// The value of a hexadecimal digit; -1 for any other character.
+int hexDigitValue(char16_t character);

@@ -39,17 +39,6 @@ bool isBlank(char16_t character)
         || character == '\v' || character == 0xFEFF;
 }
 
-std::optional<unsigned> hexDigitValue(char16_t character)
-{
-    if (character >= '0' && character <= '9')
-        return character - '0';
-    if (character >= 'a' && character <= 'f')
-        return character - 'a' + 10;
-    if (character >= 'A' && character <= 'F')
-        return character - 'A' + 10;
-    return std::nullopt;
-}
-
 class PropertyListParser {
 public:
     explicit PropertyListParser(std::u16string_view text)
@@ -226,14 +215,14 @@ private:
                 break;
             if (isBlank(character))
                 continue;
-            std::optional<unsigned> nibble = hexDigitValue(character);
-            if (!nibble)
+            int nibble = hexDigitValue(character);
+            if (nibble < 0)
                 failUnexpected("expected a hexadecimal digit in data");
             if (highNibble < 0) {
-                highNibble = static_cast<int>(*nibble);
+                highNibble = nibble;
                 continue;
             }
-            bytes.push_back(static_cast<char>((static_cast<unsigned>(highNibble) << 4) | *nibble));
+            bytes.push_back(static_cast<char>((highNibble << 4) | nibble));
             highNibble = -1;
         }
         if (highNibble >= 0)
@@ -310,10 +299,10 @@ private:
         unsigned code = 0;
         int digits = 0;
         for (; digits < 4 && !atEnd(); ++digits) {
-            std::optional<unsigned> value = hexDigitValue(current());
-            if (!value)
+            int value = hexDigitValue(current());
+            if (value < 0)
                 break;
-            code = code * 16 + *value;
+            code = code * 16 + static_cast<unsigned>(value);
             ++_position;
         }
         if (digits == 0)

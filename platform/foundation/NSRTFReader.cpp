@@ -1,5 +1,7 @@
 #include "platform/foundation/NSRTFReader.h"
 
+#include "platform/foundation/Format.h"
+
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNumber.h"
@@ -85,17 +87,6 @@ char16_t characterForByte(unsigned char byte)
         return mapped ? mapped : u'?';
     }
     return byte;
-}
-
-int hexDigitValue(char character)
-{
-    if (character >= '0' && character <= '9')
-        return character - '0';
-    if (character >= 'a' && character <= 'f')
-        return character - 'a' + 10;
-    if (character >= 'A' && character <= 'F')
-        return character - 'A' + 10;
-    return -1;
 }
 
 bool isLetter(char character)
@@ -233,8 +224,8 @@ private:
     {
         if (_position + 1 >= _bytes.size())
             return;
-        int high = hexDigitValue(_bytes[_position]);
-        int low = hexDigitValue(_bytes[_position + 1]);
+        int high = hexDigitValue(static_cast<unsigned char>(_bytes[_position]));
+        int low = hexDigitValue(static_cast<unsigned char>(_bytes[_position + 1]));
         if (high < 0 || low < 0)
             return;
         _position += 2;

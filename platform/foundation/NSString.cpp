@@ -292,42 +292,7 @@ Ref<NSString> makeString(std::u16string characters)
 
 std::u16string utf16FromUTF8(std::string_view text)
 {
-    std::u16string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            out += static_cast<char16_t>(lead);
-            ++i;
-            continue;
-        }
-        std::size_t count = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-        char32_t codePoint = lead & (0x3F >> count);
-        bool valid = count != 0 && lead <= 0xF4 && count < text.size() - i;
-        for (std::size_t k = 1; valid && k <= count; ++k) {
-            auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-        valid = valid && codePoint >= kSmallest[count] && codePoint <= 0x10FFFF
-            && !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
-        if (!valid) {
-            out += char16_t(0xFFFD);
-            ++i;
-            continue;
-        }
-        if (codePoint >= 0x10000) {
-            codePoint -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (codePoint >> 10));
-            out += static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(codePoint);
-        }
-        i += count + 1;
-    }
-    return out;
+    return *decodeUTF8(text, MalformedUTF8::Replace);
 }
 
 std::string utf8FromUTF16(std::u16string_view text)

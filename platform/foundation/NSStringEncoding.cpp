@@ -148,44 +148,6 @@ bool isLowSurrogate(char16_t unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-// Strict UTF-8: no overlong forms, no encoded surrogates, nothing past U+10FFFF.
-std::optional<std::u16string> decodeUTF8Strictly(std::string_view bytes)
-{
-    std::u16string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            out += static_cast<char16_t>(lead);
-            ++i;
-            continue;
-        }
-        std::size_t count = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-        if (count == 0 || lead > 0xF4 || count >= bytes.size() - i)
-            return std::nullopt;
-        char32_t codePoint = lead & (0x3F >> count);
-        for (std::size_t k = 1; k <= count; ++k) {
-            auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return std::nullopt;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-        if (codePoint < kSmallest[count] || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-            return std::nullopt;
-        if (codePoint >= 0x10000) {
-            codePoint -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (codePoint >> 10));
-            out += static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(codePoint);
-        }
-        i += count + 1;
-    }
-    return out;
-}
-
 void appendUTF8(std::string& out, char32_t codePoint)
 {
     if (codePoint < 0x80) {
@@ -315,7 +277,7 @@ std::optional<unsigned char> codeForCharacter(char16_t character, NSStringEncodi
 std::optional<std::u16string> decodeBytes(std::string_view bytes, NSStringEncoding encoding)
 {
     if (encoding == NSUTF8StringEncoding)
-        return decodeUTF8Strictly(bytes);
+        return decodeUTF8(bytes, MalformedUTF8::Refuse);
     if (encoding == NSUnicodeStringEncoding)
         return decodeUTF16(bytes);
     if (!isEightBitEncoding(encoding))
@@ -355,6 +317,49 @@ std::optional<std::string> encodeCharacters(std::u16string_view characters, NSSt
         if (isHighSurrogate(characters[i]) && i + 1 < characters.size() && isLowSurrogate(characters[i + 1]))
             ++i;
         out += '?';
+    }
+    return out;
+}
+
+std::optional<std::u16string> decodeUTF8(std::string_view bytes, MalformedUTF8 malformed)
+{
+    std::u16string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            out += static_cast<char16_t>(lead);
+            ++i;
+            continue;
+        }
+        std::size_t count = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        char32_t codePoint = lead & (0x3F >> count);
+        bool valid = count != 0 && lead <= 0xF4 && count < bytes.size() - i;
+        for (std::size_t k = 1; valid && k <= count; ++k) {
+            auto next = static_cast<unsigned char>(bytes[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            codePoint = (codePoint << 6) | (next & 0x3F);
+        }
+        // No overlong forms, no encoded surrogates, nothing past U+10FFFF.
+        static constexpr char32_t smallest[] = {0, 0x80, 0x800, 0x10000};
+        valid = valid && codePoint >= smallest[count] && codePoint <= 0x10FFFF
+            && !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
+        if (!valid) {
+            if (malformed == MalformedUTF8::Refuse)
+                return std::nullopt;
+            out += char16_t(0xFFFD);
+            ++i;
+            continue;
+        }
+        if (codePoint >= 0x10000) {
+            codePoint -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (codePoint >> 10));
+            out += static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(codePoint);
+        }
+        i += count + 1;
     }
     return out;
 }

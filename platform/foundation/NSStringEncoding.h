@@ -23,6 +23,10 @@ std::optional<unsigned char> codeForCharacter(char16_t character, NSStringEncodi
 
 // Bytes to UTF-16; nothing when a byte is unassigned (or the UTF-8 is malformed).
 std::optional<std::u16string> decodeBytes(std::string_view bytes, NSStringEncoding encoding);
+enum class MalformedUTF8 { Refuse, Replace };
+// UTF-8 to UTF-16: a malformed sequence fails, or each of its bytes becomes U+FFFD.
+std::optional<std::u16string> decodeUTF8(std::string_view bytes, MalformedUTF8 malformed);
+
 // UTF-16 to bytes; a character the encoding lacks fails, or becomes '?' when loss is allowed.
 std::optional<std::string> encodeCharacters(std::u16string_view characters, NSStringEncoding encoding,
                                             bool allowLossyConversion);

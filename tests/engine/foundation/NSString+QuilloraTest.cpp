@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NSArray.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -18,31 +19,6 @@ std::string pieces(const Ref<NSArray>& array)
         text += "[" + element->description()->UTF8String() + "]";
     return text;
 }
-
-class TemporaryEnvironment {
-public:
-    TemporaryEnvironment(const char* name, const char* value)
-        : _name(name)
-    {
-        if (const char* old = std::getenv(name))
-            _old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~TemporaryEnvironment()
-    {
-        if (_old)
-            setenv(_name, _old->c_str(), 1);
-        else
-            unsetenv(_name);
-    }
-
-private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
 
 } // namespace
 
@@ -83,7 +59,7 @@ TEST(NSStringQuilloraTest, RangeOfStringStartFromIndex)
 
 TEST(NSStringQuilloraTest, TempFileNameCreatesAPrivateFileInTmp)
 {
-    TemporaryEnvironment noTemp("TEMP", nullptr);
+    ScopedEnvironment noTemp("TEMP", nullptr);
     Ref<NSString> first = NSString::tempFileNameWithExtension(*"ps"_ns);
     Ref<NSString> second = NSString::tempFileNameWithExtension(*"ps"_ns);
     EXPECT_TRUE(first->hasPrefix("/tmp/"));
@@ -100,7 +76,7 @@ TEST(NSStringQuilloraTest, TempFileNameCreatesAPrivateFileInTmp)
 TEST(NSStringQuilloraTest, TempFileNameHonoursTEMP)
 {
     std::string directory = makeTemporaryDirectory();
-    TemporaryEnvironment temp("TEMP", directory.c_str());
+    ScopedEnvironment temp("TEMP", directory.c_str());
     Ref<NSString> name = NSString::tempFileNameWithExtension(*"pdf"_ns);
     EXPECT_TRUE(name->hasPrefix(directory + "/"));
     unlink(name->UTF8String().c_str());

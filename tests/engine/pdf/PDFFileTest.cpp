@@ -4,6 +4,7 @@
 #include "engine/pdf/PDFXRefTable.h"
 #include "tests/engine/pdf/PDFTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -74,31 +75,6 @@ bool isCreationDate(const std::string& text)
     return digits(monthEnd + 1, 4) && text.substr(monthEnd + 5, 1) == " " && digits(monthEnd + 6, 2) &&
            text.substr(monthEnd + 8, 1) == ":" && digits(monthEnd + 9, 2) && text.substr(monthEnd + 11) == ")";
 }
-
-// Restores the time zone a test changed.
-class TimeZoneGuard {
-public:
-    explicit TimeZoneGuard(const char* zone)
-    {
-        if (const char* previous = std::getenv("TZ"))
-            _previous = previous;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZoneGuard()
-    {
-        if (_previous)
-            setenv("TZ", _previous->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    TimeZoneGuard(const TimeZoneGuard&) = delete;
-    TimeZoneGuard& operator=(const TimeZoneGuard&) = delete;
-
-private:
-    std::optional<std::string> _previous;
-};
 
 TEST(PDFFileTest, FileWithoutPagesHasThreeObjects)
 {
@@ -206,13 +182,13 @@ TEST(PDFFileTest, InformationStringsAreEscapedLiteralStrings)
 TEST(PDFFileTest, CreationDateIsLocalTimeWithEnglishMonthNames)
 {
     {
-        TimeZoneGuard zone("UTC");
+        ScopedTimeZone zone("UTC");
         EXPECT_EQ("(29 February 2000 00:00)", PDFFile::creationDateDescription(951782400)->UTF8String());
         EXPECT_EQ("(14 November 2023 22:13)", PDFFile::creationDateDescription(1700000000)->UTF8String());
         EXPECT_EQ("(01 January 1970 00:00)", PDFFile::creationDateDescription(0)->UTF8String());
     }
     {
-        TimeZoneGuard zone("EST5");
+        ScopedTimeZone zone("EST5");
         EXPECT_EQ("(31 December 1969 19:00)", PDFFile::creationDateDescription(0)->UTF8String());
     }
     Ref<PDFFile> file = make<PDFFile>();

@@ -8,6 +8,7 @@
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNumber.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,31 +17,6 @@
 #include <vector>
 
 namespace {
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : _name(name)
-    {
-        if (const char* old = std::getenv(name))
-            _old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment()
-    {
-        if (_old)
-            setenv(_name.c_str(), _old->c_str(), 1);
-        else
-            unsetenv(_name.c_str());
-    }
-
-private:
-    std::string _name;
-    std::optional<std::string> _old;
-};
 
 Ref<PagingShape> pagingShape(std::vector<int> subpages, std::vector<RunSnapshot>* snapshots)
 {

@@ -1,6 +1,7 @@
 #include "engine/text/QLFrameworkResources.h"
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,29 +9,6 @@
 #include <string>
 
 namespace {
-
-// Sets QUILLORA_FRAMEWORK_PATH for one test and restores it afterwards.
-class FrameworkPathOverride {
-public:
-    explicit FrameworkPathOverride(const std::string& path)
-    {
-        if (const char* previous = std::getenv("QUILLORA_FRAMEWORK_PATH"))
-            _previous = previous;
-        setenv("QUILLORA_FRAMEWORK_PATH", path.c_str(), 1);
-    }
-    ~FrameworkPathOverride()
-    {
-        if (_previous)
-            setenv("QUILLORA_FRAMEWORK_PATH", _previous->c_str(), 1);
-        else
-            unsetenv("QUILLORA_FRAMEWORK_PATH");
-    }
-    FrameworkPathOverride(const FrameworkPathOverride&) = delete;
-    FrameworkPathOverride& operator=(const FrameworkPathOverride&) = delete;
-
-private:
-    std::optional<std::string> _previous;
-};
 
 } // namespace
 
@@ -48,11 +26,11 @@ TEST(QLFrameworkResourcesTest, EnvironmentNamesAnotherFramework)
     std::string framework = makeTemporaryDirectory();
     std::filesystem::create_directory(framework + "/Resources");
     {
-        FrameworkPathOverride override(framework);
+        ScopedEnvironment override("QUILLORA_FRAMEWORK_PATH", framework.c_str());
         Ref<NSString> path = QLFrameworkResourcesPath();
         ASSERT_TRUE(path);
         EXPECT_TRUE(path->isEqualToString(framework + "/Resources"));
     }
-    FrameworkPathOverride missing(framework + "/nowhere");
+    ScopedEnvironment missing("QUILLORA_FRAMEWORK_PATH", (framework + "/nowhere").c_str());
     EXPECT_FALSE(QLFrameworkResourcesPath());
 }

@@ -3,6 +3,7 @@
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNumber.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <clocale>
 #include <cstdlib>
@@ -11,31 +12,6 @@
 #include <string>
 
 namespace {
-
-// Sets the process's time zone for one test and puts the old one back.
-class TimeZoneGuard {
-public:
-    explicit TimeZoneGuard(const char* zone)
-    {
-        if (const char* previous = std::getenv("TZ"))
-            _previous = previous;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZoneGuard()
-    {
-        if (_previous)
-            setenv("TZ", _previous->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    TimeZoneGuard(const TimeZoneGuard&) = delete;
-    TimeZoneGuard& operator=(const TimeZoneGuard&) = delete;
-
-private:
-    std::optional<std::string> _previous;
-};
 
 // US Eastern time as a rule, so the test needs no zone database.
 constexpr const char* eastern = "EST5EDT,M3.2.0,M11.1.0";
@@ -51,7 +27,7 @@ std::string formatted(const char* format, const char* isoDate)
 
 TEST(NSDateFormatterTest, CalendarSpecifiers)
 {
-    TimeZoneGuard zone(eastern);
+    ScopedTimeZone zone(eastern);
     struct Row {
         const char* format;
         const char* date;
@@ -78,7 +54,7 @@ TEST(NSDateFormatterTest, CalendarSpecifiers)
 
 TEST(NSDateFormatterTest, MillisecondsAndZoneWithoutName)
 {
-    TimeZoneGuard zone("<+0530>-5:30");
+    ScopedTimeZone zone("<+0530>-5:30");
     Ref<NSDate> date = NSDate::dateWithTimeIntervalSince1970(1.25);
     Ref<NSString> text = NSDateFormatter::stringFromDateWithCalendarFormat(*date, *"%H:%M:%S.%F %Z"_ns);
     ASSERT_TRUE(text);
@@ -102,7 +78,7 @@ TEST(NSDateFormatterTest, DatesBeyondTheCalendarGiveNil)
 
 TEST(NSDateFormatterTest, OutputIgnoresTheProcessLocale)
 {
-    TimeZoneGuard zone(eastern);
+    ScopedTimeZone zone(eastern);
     std::string before = formatted("%A %B %e %H:%M", "2026-12-17T15:04:05Z");
     const char* previous = std::setlocale(LC_ALL, nullptr);
     std::string saved = previous ? previous : "C";

@@ -5,6 +5,7 @@
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <climits>
 #include <cstdlib>
@@ -28,30 +29,6 @@ std::vector<std::string> texts(const Ref<NSArray>& array)
         out.push_back(text(ref_cast<NSString>(object)));
     return out;
 }
-
-// Sets an environment variable for one test.
-class EnvironmentGuard {
-public:
-    EnvironmentGuard(const char* name, const char* value) : _name(name)
-    {
-        if (const char* previous = std::getenv(name))
-            _previous = previous;
-        setenv(name, value, 1);
-    }
-    ~EnvironmentGuard()
-    {
-        if (_previous)
-            setenv(_name, _previous->c_str(), 1);
-        else
-            unsetenv(_name);
-    }
-    EnvironmentGuard(const EnvironmentGuard&) = delete;
-    EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
-
-private:
-    const char* _name;
-    std::optional<std::string> _previous;
-};
 
 } // namespace
 
@@ -321,7 +298,7 @@ TEST(NSStringTest, PathComponentsAndBack)
 
 TEST(NSStringTest, StandardizingPaths)
 {
-    EnvironmentGuard home("HOME", "/home/tester");
+    ScopedEnvironment home("HOME", "/home/tester");
     const std::pair<const char*, const char*> rows[] = {
         {"/a/./b//c/", "/a/b/c"},
         {"/a/b/../c", "/a/c"},

@@ -6,6 +6,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPropertyList.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,34 +19,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Sets an environment variable for one test and restores it afterwards.
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, const char* value)
-        : _name(name)
-    {
-        if (const char* previous = std::getenv(name))
-            _previous = previous;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~EnvironmentVariable()
-    {
-        if (_previous)
-            setenv(_name.c_str(), _previous->c_str(), 1);
-        else
-            unsetenv(_name.c_str());
-    }
-    EnvironmentVariable(const EnvironmentVariable&) = delete;
-    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
-
-private:
-    std::string _name;
-    std::optional<std::string> _previous;
-};
 
 std::string fileText(const fs::path& path)
 {
@@ -67,7 +40,7 @@ protected:
     ~NSUserDefaultsTest() override { NSUserDefaults::resetStandardUserDefaults(); }
 
     fs::path _file;
-    EnvironmentVariable _variable;
+    ScopedEnvironment _variable;
 };
 
 } // namespace
@@ -171,16 +144,16 @@ TEST_F(NSUserDefaultsTest, SynchronizeWithoutChangesReadsTheFileAgain)
 
 TEST(NSUserDefaultsPathTest, FileLivesUnderTheConfigurationFolder)
 {
-    EnvironmentVariable noOverride("QUILLORA_DEFAULTS_FILE", nullptr);
-    EnvironmentVariable home("HOME", "/home/reporter");
+    ScopedEnvironment noOverride("QUILLORA_DEFAULTS_FILE", nullptr);
+    ScopedEnvironment home("HOME", "/home/reporter");
     {
-        EnvironmentVariable configuration("XDG_CONFIG_HOME", "/etc/xdg-user");
+        ScopedEnvironment configuration("XDG_CONFIG_HOME", "/etc/xdg-user");
         EXPECT_EQ("/etc/xdg-user/Quillora/Defaults.plist", NSUserDefaults::defaultsFilePath());
     }
     {
-        EnvironmentVariable relative("XDG_CONFIG_HOME", "relative/config");
+        ScopedEnvironment relative("XDG_CONFIG_HOME", "relative/config");
         EXPECT_EQ("/home/reporter/.config/Quillora/Defaults.plist", NSUserDefaults::defaultsFilePath());
     }
-    EnvironmentVariable unset("XDG_CONFIG_HOME", nullptr);
+    ScopedEnvironment unset("XDG_CONFIG_HOME", nullptr);
     EXPECT_EQ("/home/reporter/.config/Quillora/Defaults.plist", NSUserDefaults::defaultsFilePath());
 }
