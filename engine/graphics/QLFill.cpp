@@ -1,20 +1,18 @@
 #include "engine/graphics/QLFill.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/graphics/QLInternTable.h"
 #include "engine/images/QLImageData.h"
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 
-// The live interned fills in the order they were made. Plain pointers: a fill leaves the table
-// in its destructor. Process-wide and single-threaded by design.
-std::vector<QLFill*>& fillTable()
+QLInternTable<QLFill>& fillTable()
 {
-    static std::vector<QLFill*> table;
+    static QLInternTable<QLFill> table;
     return table;
 }
+
+} // namespace
 
 }
 
@@ -27,10 +25,7 @@ QLFill::QLFill(Key, Ref<QLColor> color, int style, Ref<QLImageData> imageData)
 
 QLFill::~QLFill()
 {
-    std::vector<QLFill*>& table = fillTable();
-    auto entry = std::find(table.begin(), table.end(), this);
-    if (entry != table.end())
-        table.erase(entry);
+    fillTable().remove(this);
 }
 
 void QLFill::setUpClass(Class& record)
@@ -55,14 +50,7 @@ Ref<QLFill> QLFill::fillWithColorStyle(Ref<QLColor> color, int style)
 
 Ref<QLFill> QLFill::fillWithColorStyleImageData(Ref<QLColor> color, int style, Ref<QLImageData> imageData)
 {
-    Ref<QLFill> candidate = make<QLFill>(Key(), std::move(color), style, std::move(imageData));
-    std::vector<QLFill*>& table = fillTable();
-    for (QLFill* entry : table) {
-        if (entry->isEqualToFill(*candidate))
-            return Ref<QLFill>(entry);
-    }
-    table.push_back(candidate.get());
-    return candidate;
+    return fillTable().intern(make<QLFill>(Key(), std::move(color), style, std::move(imageData)));
 }
 
 Ref<QLFill> QLFill::fill()

@@ -1,20 +1,19 @@
 #include "engine/graphics/QLStroke.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/graphics/QLInternTable.h"
 
-#include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace {
 
-// The live interned strokes in the order they were made. Plain pointers: a stroke leaves the
-// table in its destructor. Process-wide and single-threaded by design.
-std::vector<QLStroke*>& strokeTable()
+QLInternTable<QLStroke>& strokeTable()
 {
-    static std::vector<QLStroke*> table;
+    static QLInternTable<QLStroke> table;
     return table;
 }
+
+} // namespace
 
 }
 
@@ -26,10 +25,7 @@ QLStroke::QLStroke(Key, Ref<QLColor> color, float lineWidth)
 
 QLStroke::~QLStroke()
 {
-    std::vector<QLStroke*>& table = strokeTable();
-    auto entry = std::find(table.begin(), table.end(), this);
-    if (entry != table.end())
-        table.erase(entry);
+    strokeTable().remove(this);
 }
 
 void QLStroke::setUpClass(Class& record)
@@ -47,14 +43,7 @@ void QLStroke::setUpClass(Class& record)
 
 Ref<QLStroke> QLStroke::strokeWithColorLineWidth(Ref<QLColor> color, float lineWidth)
 {
-    Ref<QLStroke> candidate = make<QLStroke>(Key(), std::move(color), lineWidth);
-    std::vector<QLStroke*>& table = strokeTable();
-    for (QLStroke* entry : table) {
-        if (entry->isEqualToStroke(*candidate))
-            return Ref<QLStroke>(entry);
-    }
-    table.push_back(candidate.get());
-    return candidate;
+    return strokeTable().intern(make<QLStroke>(Key(), std::move(color), lineWidth));
 }
 
 Ref<QLStroke> QLStroke::stroke()
