@@ -14,8 +14,6 @@ QLInternTable<QLFill>& fillTable()
 
 } // namespace
 
-}
-
 QLFill::QLFill(Key, Ref<QLColor> color, int style, Ref<QLImageData> imageData)
     : _color(std::move(color))
     , _style(static_cast<signed char>(style))

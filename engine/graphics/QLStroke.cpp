@@ -15,8 +15,6 @@ QLInternTable<QLStroke>& strokeTable()
 
 } // namespace
 
-}
-
 QLStroke::QLStroke(Key, Ref<QLColor> color, float lineWidth)
     : _lineWidth(lineWidth)
     , _color(std::move(color))
