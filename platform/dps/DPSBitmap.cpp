@@ -27,6 +27,15 @@ int DPSBitmap::colorSamplesForSpace(DPSColor::Space space)
     return 1;
 }
 
+std::optional<std::size_t> DPSBitmap::minimumBytesPerRow(int pixelsWide, int samplesPerPixel, int bitsPerSample)
+{
+    if (pixelsWide <= 0 || pixelsWide > kMaximumSide || samplesPerPixel < 1 || samplesPerPixel > 5 || bitsPerSample < 1
+        || bitsPerSample > 16)
+        return std::nullopt;
+    // Every factor is bounded, so the product fits.
+    return (static_cast<std::size_t>(pixelsWide) * samplesPerPixel * bitsPerSample + 7) / 8;
+}
+
 void DPSBitmap::validate() const
 {
     if (pixelsWide <= 0 || pixelsHigh <= 0 || pixelsWide > kMaximumSide || pixelsHigh > kMaximumSide)
@@ -35,9 +44,7 @@ void DPSBitmap::validate() const
         raiseBadBitmap("unsupported bits per sample");
     if (samplesPerPixel != colorSamplesForSpace(colorSpace) + (hasAlpha ? 1 : 0))
         raiseBadBitmap("samples per pixel do not match the colour space");
-    // Both factors are bounded above, so the products fit.
-    std::size_t rowBits = static_cast<std::size_t>(pixelsWide) * samplesPerPixel * bitsPerSample;
-    if (bytesPerRow < (rowBits + 7) / 8)
+    if (bytesPerRow < minimumBytesPerRow(pixelsWide, samplesPerPixel, bitsPerSample).value_or(0))
         raiseBadBitmap("rows shorter than their pixels");
     if (bytesPerRow > data.size() / static_cast<std::size_t>(pixelsHigh))
         raiseBadBitmap("fewer bytes than its rows");

@@ -6,6 +6,7 @@
 #include "platform/dps/DPSTypes.h"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 
 struct DPSBitmap {
@@ -23,6 +24,8 @@ struct DPSBitmap {
 
     // The samples a colour in the space needs (1, 3 or 4).
     static int colorSamplesForSpace(DPSColor::Space space);
+    // The bytes of one packed row; nothing when a value is out of range.
+    static std::optional<std::size_t> minimumBytesPerRow(int pixelsWide, int samplesPerPixel, int bitsPerSample);
     // Raises NSInvalidArgumentException naming the problem when the description does not fit
     // its bytes: sizes are checked before they are multiplied.
     void validate() const;

@@ -47,6 +47,9 @@ public:
     DPSContext(const DPSContext&) = delete;
     ~DPSContext() override;
 
+    // YES for a window's context, NO for printing and other output.
+    virtual bool isDrawingToScreen() const = 0;
+
     // Makes a context current for its lifetime and puts the previous one back.
     class CurrentScope {
     public:

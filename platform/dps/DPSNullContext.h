@@ -1,5 +1,6 @@
 // DPSNullContext: a drawing context that keeps the graphics state and answers the insideness
-// tests but paints nothing: the context of an off-screen window when no device shows it.
+// tests but paints nothing: the context of an off-screen window when no device shows it. It
+// counts as a screen, as the window it stands for would be.
 #pragma once
 
 #include "platform/dps/DPSContext.h"
@@ -11,6 +12,8 @@ class DPSNullContext final : public DPSContext {
 
 public:
     ~DPSNullContext() override;
+
+    bool isDrawingToScreen() const override { return true; }
 
 protected:
     DPSNullContext();

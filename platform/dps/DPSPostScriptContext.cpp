@@ -162,7 +162,9 @@ const std::string& DPSPostScriptContext::mediaNameForPage(const DPSPageMedia& me
     for (const Media& known : _media) {
         if (known.name != name)
             continue;
-        if (known.width == media.size.width && known.height == media.size.height)
+        // The same paper turned round is the same medium.
+        if ((known.width == media.size.width && known.height == media.size.height)
+            || (known.width == media.size.height && known.height == media.size.width))
             return known.name;
         // One name, another size: the DSC media list needs a name of its own.
         name += "_" + number(media.size.width) + "x" + number(media.size.height);

@@ -41,6 +41,8 @@ class DPSPostScriptContext final : public DPSContext {
 public:
     ~DPSPostScriptContext() override;
 
+    bool isDrawingToScreen() const override { return false; }
+
     // Document settings; set them before endDocument.
     void setTitle(std::string_view title) { _title = title; }
     void setCreator(std::string_view creator) { _creator = creator; }
