@@ -13,7 +13,7 @@ namespace {
 
 // The procedures the pages use, defined once in the prolog. The short names keep pages small;
 // QLdefinefont copies a font under a new name with another encoding (null keeps its own);
-// QLbeginEPS and QLendEPS isolate an embedded EPS file as the DSC specification (5002) asks.
+// QLbeginEPS and QLendEPS isolate an embedded EPS file as Adobe Technical Note 5002 (DSC 3.0) asks.
 constexpr const char* kProcedureSet = R"(%%BeginResource: procset QuilloraDPS 1 0
 /QLdict 64 dict def
 QLdict begin

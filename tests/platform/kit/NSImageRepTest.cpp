@@ -121,8 +121,10 @@ TEST(NSImageRepTest, BitmapDescriptionsMustFitTheirBytes)
         }
         EXPECT_FALSE(create());
         // The reason, through the set-up that subclasses call.
-        EXPECT_RAISES(NSBitmapImageRep::imageRepWithBitmapDataPlane(plane, 1, 1, 8, 1, false, false, *space, 0, 0)
-                          ->initWithBitmapDataPlanes(plane, row.wide, row.high, row.bits, row.samples, row.alpha,
+        Ref<NSBitmapImageRep> valid = NSBitmapImageRep::imageRepWithBitmapDataPlane(
+            plane, 1, 1, 8, 1, false, false, *NSString::stringWithUTF8String(NSDeviceWhiteColorSpace), 0, 0);
+        ASSERT_TRUE(valid);
+        EXPECT_RAISES(valid->initWithBitmapDataPlanes(plane, row.wide, row.high, row.bits, row.samples, row.alpha,
                                                      row.planar, *space, row.rowBytes, row.pixelBits),
                       NSInvalidArgumentException, row.reason);
     }
