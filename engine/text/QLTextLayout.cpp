@@ -129,11 +129,16 @@ private:
             if (character == 'f' && _ligatures && index + 2 < runEnd)
                 character = replaceLigature(index, runEnd);
             float width = (*_widths)[character];
-            bool firstOnLine = !_lineHasContent && !_break.valid;
-            if (firstOnLine || _x + _pending + width <= _usable) {
+            if (_x + _pending + width <= _usable) {
                 accept(index, character, width);
                 ++index;
                 continue;
+            }
+            if (!_lineHasContent && !_break.valid && fitsNoLaterLine(width)) {
+                // Wrapping would only add empty lines; the text from here is left to a later
+                // piece, which may be wider.
+                _stopped = true;
+                return index;
             }
             if (!_break.valid) {
                 emitFragment(_fragStart, index);
@@ -181,6 +186,13 @@ private:
         setRightEdge();
         _tabs = style->getTabStopsInLineWidthLineStart(_usable, _left);
         _tabCursor = 0;
+    }
+
+    // Every line after a wrap starts at the head indent with nothing on it: a character wider
+    // than that line (or than the frame) fits no line of the paragraph.
+    bool fitsNoLaterLine(float width) const
+    {
+        return width > _frameWidth || width > _right - _style->headIndent();
     }
 
     void setRightEdge()

@@ -127,14 +127,68 @@ TEST(QLTextLayoutTest, LinesBreak)
         {"at a tab", "aaaa\tbbbb", 40, "aaaa@0,92 bbbb@0,82"},
         {"at newlines", "ab\ncd\n\nef", 100, "ab@0,92 cd@0,82 ef@0,62"},
         {"after leading spaces, which indent", "  ab", 100, "ab@5,92"},
-        {"never inside a character wider than the frame", "ab", 3, "a@0,92 b@0,82"},
-        {"at a space after a character wider than the frame", "a b", 3, "a@0,92 b@0,82"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Ref<QLTextLayout> layout = layoutOf(sansText(row.text), NSMakeRect(0, 0, row.width, 100));
         EXPECT_EQ(row.layout, describe(walk(*layout)));
         EXPECT_EQ(NSNotFound, layout->endingLayoutIndex()) << "nothing is dropped";
+    }
+}
+
+// A character is placed only where it fits, the first of a line too: when leading spaces or a
+// first-line indent leave it no room, the line ends empty and the character starts the next one.
+TEST(QLTextLayoutTest, CharacterThatDoesNotFitAtTheStartOfALineStartsTheNextOne)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+        Ref<QLParagraphStyle> style;
+        std::string layout;
+    };
+    const Row rows[] = {
+        {"after leading spaces", "a\n" + std::string(10, ' ') + "bc", nullptr, "a@0,92 bc@0,72"},
+        {"after a first-line indent", "abc", style(0, {}, 0, 0, 0, 18), "abc@0,82"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Ref<QLTextLayout> layout = layoutOf(sansText(row.text, row.style), NSMakeRect(0, 0, 20, 100));
+        EXPECT_EQ(row.layout, describe(walk(*layout)));
+        EXPECT_EQ(NSNotFound, layout->endingLayoutIndex());
+    }
+}
+
+// A character wider than the frame, or than every line after a wrap, fits no line: the layout
+// stops before it, draws nothing outside the frame, and leaves the rest to a later piece (which
+// may be wider). A frame without a height limit must not fill up with empty lines either.
+TEST(QLTextLayoutTest, CharacterThatFitsNoLineStopsTheLayout)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+        Ref<QLParagraphStyle> style;
+        float width;
+        std::string layout;
+        NSUInteger ending;
+    };
+    const Row rows[] = {
+        {"wider than the frame at the start", "ab", nullptr, 3, "", 0},
+        {"wider than the frame after a space", "a b", nullptr, 3, "", 0},
+        {"wider than the frame after a wrap", "a W", nullptr, 5.5f, "a@0,92", 2},
+        {"wider than the lines after the head indent", "ab cd", style(0, {}, 0, 0, 10), 14, "ab@0,92", 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Ref<QLTextLayout> layout = layoutOf(sansText(row.text, row.style), NSMakeRect(0, 0, row.width, 100));
+        EXPECT_EQ(row.layout, describe(walk(*layout)));
+        EXPECT_EQ(row.ending, layout->endingLayoutIndex());
+
+        layout->setVerticalAlignment(1);
+        std::string chars;
+        for (const Piece& piece : walk(*layout))
+            chars += piece.chars;
+        EXPECT_EQ(row.layout.substr(0, row.layout.find('@')), chars) << "laid out without a height limit";
+        EXPECT_EQ(row.ending, layout->endingLayoutIndex());
     }
 }
 
