@@ -178,3 +178,12 @@ TEST(QLTextPDFEncodingTest, NoCharacterIsDrawnOutsideItsBox)
         }
     }
 }
+
+// "abc\n" with line spacing 4 and paragraph spacing 10 is 17 + 14 high: at the bottom of a box
+// 100 high the text's top lies 69 below the box's, and its baseline 13 below that.
+TEST(QLTextPDFEncodingTest, BottomAlignmentCountsTheSpacingAfterTheLastLine)
+{
+    Ref<QLText> text = boxedText({{"abc\n", nullptr}}, NSMakeRect(100, 500, 200, 100), spacedStyle(4, 10));
+    text->setVerticalAlignment(2);
+    EXPECT_EQ("abc@102,518 ", describe(shownLines(shownText(*text))));
+}

@@ -273,6 +273,35 @@ TEST(QLTextLayoutTest, LineAndParagraphSpacing)
         << "the minimum line height raises the line above its font";
 }
 
+// The text's height is the running height after the last line: a final newline adds the line
+// and paragraph spacing, the last line of the text adds none. Alignment and growth use it.
+TEST(QLTextLayoutTest, TextHeightCountsTheSpacingAfterTheLastLine)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+        int alignment;
+        bool grows;
+        float height;
+        std::string layout;
+    };
+    const Row rows[] = {
+        {"bottom alignment after a final newline", "ab\n", 2, false, 100, "ab@0,17"},
+        {"middle alignment after a final newline", "ab\n", 1, false, 100, "ab@0,54.5"},
+        {"growth after a final newline", "ab\ncd\n", 0, true, 50, "ab@0,42 cd@0,17"},
+        {"growth without one", "ab\ncd", 0, true, 35, "ab@0,27 cd@0,2"},
+        {"bottom alignment after a wrap", "aaaa bbbb", 2, false, 100, "aaaa@0,17 bbbb@0,2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Ref<QLTextLayout> layout = layoutOf(sansText(row.text, style(0, {}, 5, 10)), NSMakeRect(0, 0, 25, 100));
+        layout->setVerticalAlignment(row.alignment);
+        layout->setVerticallyResizable(row.grows);
+        EXPECT_EQ(row.layout, describe(walk(*layout)));
+        EXPECT_FLOAT_EQ(row.height, layout->textFrame().size.height);
+    }
+}
+
 TEST(QLTextLayoutTest, LinesBelowTheFrameAreLeftForTheNextPiece)
 {
     Ref<QLTextLayout> layout = layoutOf(sansText("a\nb\nc"), NSMakeRect(0, 0, 100, 25));
