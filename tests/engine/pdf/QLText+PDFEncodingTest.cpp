@@ -187,3 +187,15 @@ TEST(QLTextPDFEncodingTest, BottomAlignmentCountsTheSpacingAfterTheLastLine)
     text->setVerticalAlignment(2);
     EXPECT_EQ("abc@102,518 ", describe(shownLines(shownText(*text))));
 }
+
+// Dingbats measure by their own codes: "4" is the check mark a20, 846 units wide.
+TEST(QLTextPDFEncodingTest, DingbatsAdvanceByTheirOwnWidths)
+{
+    Ref<QLText> text = boxedText({{"44", drawingTestFont("ZapfDingbats", 12)}, {" done", nullptr}},
+                                 NSMakeRect(100, 500, 200, 100));
+    std::vector<Shown> fragments = shownText(*text);
+    ASSERT_EQ(2u, fragments.size()) << describe(fragments);
+    EXPECT_EQ("44", fragments[0].text);
+    EXPECT_NEAR(102, fragments[0].x, 0.001);
+    EXPECT_NEAR(102 + 2 * 10.152, fragments[1].x, 0.001);
+}

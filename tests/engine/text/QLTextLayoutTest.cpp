@@ -387,6 +387,13 @@ TEST(QLTextLayoutTest, KerningSplitsFragments)
         << "a pair with a byte above 127";
 }
 
+TEST(QLTextLayoutTest, FontSpecificFontsMeasureAndKernByTheirOwnCodes)
+{
+    Ref<QLFont> dingbats = fixtureFont("TestDingbats", 10);
+    EXPECT_EQ("!@0,92 4@8,92 ab@16,92",
+              layOut(attributedText({{"!4", textAttributes(dingbats)}, {"ab", sans()}}), NSMakeRect(0, 0, 100, 100)));
+}
+
 TEST(QLTextLayoutTest, LigaturesOnlyWhereTheFontHasBoth)
 {
     struct Row {
