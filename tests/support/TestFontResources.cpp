@@ -30,7 +30,8 @@ TestFontResources::~TestFontResources() = default;
 
 const DPSEncodingVector* TestFontResources::encodingForFont(std::string_view fontName) const
 {
-    return fontName == "Symbol" ? nullptr : &_nextStep;
+    // As the engine measures them: these two keep the codes of their own font files.
+    return fontName == "Symbol" || fontName == "ZapfDingbats" ? nullptr : &_nextStep;
 }
 
 Ref<NSData> TestFontResources::fontProgramForFont(std::string_view fontName) const

@@ -1,5 +1,5 @@
 // Font resources for tests of PostScript output: the engine's NEXTSTEP glyph table from the
-// build's framework resources for every font but Symbol, and the framework's Type 1 programs
+// build's framework resources for every font but Symbol and ZapfDingbats, and the framework's Type 1 programs
 // for the fonts a test asks to embed.
 #pragma once
 
