@@ -7,9 +7,22 @@
 #include "platform/dps/DPSEncodingVector.h"
 #include "platform/foundation/NSObject.h"
 
+#include <array>
+#include <optional>
 #include <string_view>
 
 class NSData;
+
+// The metrics of a font in thousandths of its size: the width of each byte code of its
+// single-byte text (as re-encoded), and the extent of its glyphs.
+struct DPSFontMetrics {
+    std::array<float, 256> widths {};
+    float ascender = 0;
+    float descender = 0;
+    float capHeight = 0;
+    // llx lly urx ury.
+    std::array<float, 4> boundingBox {};
+};
 
 class DPSFontResources : public NSObject {
     QL_OBJECT(DPSFontResources, NSObject)
@@ -23,6 +36,11 @@ public:
     virtual Ref<NSData> fontProgramForFont(std::string_view fontName) const = 0;
     // Whether a font of that name can be drawn.
     virtual bool hasFont(std::string_view fontName) const = 0;
+    // What a screen needs to draw the font itself: its metrics, so that glyphs sit where the
+    // text layout measured them, and its Type 1 program. Nothing (nil) when unknown; by default
+    // no metrics and the program printing would embed.
+    virtual std::optional<DPSFontMetrics> metricsForFont(std::string_view fontName) const;
+    virtual Ref<NSData> outlinesForFont(std::string_view fontName) const;
 
 protected:
     DPSFontResources() = default;

@@ -2,6 +2,21 @@
 
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSBitmapImageRep.h"
+#include "platform/kit/NSButton.h"
+#include "platform/kit/NSClipView.h"
+#include "platform/kit/NSControl.h"
+#include "platform/kit/NSEvent.h"
+#include "platform/kit/NSFontManager.h"
+#include "platform/kit/NSMatrix.h"
+#include "platform/kit/NSMenu.h"
+#include "platform/kit/NSPageLayout.h"
+#include "platform/kit/NSPanel.h"
+#include "platform/kit/NSPasteboard.h"
+#include "platform/kit/NSPopUpButton.h"
+#include "platform/kit/NSRunLoop.h"
+#include "platform/kit/NSSavePanel.h"
+#include "platform/kit/NSScrollView.h"
+#include "platform/kit/NSTextField.h"
 #include "platform/kit/NSColor.h"
 #include "platform/kit/NSEPSImageRep.h"
 #include "platform/kit/NSFont.h"
@@ -19,16 +34,37 @@ void registerKitClasses()
 {
     Class::registerClass(NSApplication::staticClass());
     Class::registerClass(NSBitmapImageRep::staticClass());
+    Class::registerClass(NSButton::staticClass());
+    Class::registerClass(NSButtonCell::staticClass());
+    Class::registerClass(NSCell::staticClass());
+    Class::registerClass(NSClipView::staticClass());
     Class::registerClass(NSColor::staticClass());
+    Class::registerClass(NSControl::staticClass());
     Class::registerClass(NSEPSImageRep::staticClass());
+    Class::registerClass(NSEvent::staticClass());
     Class::registerClass(NSFont::staticClass());
+    Class::registerClass(NSFontManager::staticClass());
     Class::registerClass(NSImageRep::staticClass());
+    Class::registerClass(NSMatrix::staticClass());
+    Class::registerClass(NSMenu::staticClass());
+    Class::registerClass(NSMenuItem::staticClass());
     Class::registerClass(NSMutableParagraphStyle::staticClass());
+    Class::registerClass(NSOpenPanel::staticClass());
+    Class::registerClass(NSPageLayout::staticClass());
+    Class::registerClass(NSPanel::staticClass());
     Class::registerClass(NSParagraphStyle::staticClass());
+    Class::registerClass(NSPasteboard::staticClass());
+    Class::registerClass(NSPopUpButton::staticClass());
     Class::registerClass(NSPrintInfo::staticClass());
     Class::registerClass(NSPrintOperation::staticClass());
     Class::registerClass(NSResponder::staticClass());
+    Class::registerClass(NSRunLoop::staticClass());
+    Class::registerClass(NSSavePanel::staticClass());
+    Class::registerClass(NSScrollView::staticClass());
+    Class::registerClass(NSScroller::staticClass());
+    Class::registerClass(NSTextField::staticClass());
     Class::registerClass(NSTextTab::staticClass());
+    Class::registerClass(NSTimer::staticClass());
     Class::registerClass(NSView::staticClass());
     Class::registerClass(NSWindow::staticClass());
     NSImageRep::registerImageRepClass(NSEPSImageRep::staticClass());

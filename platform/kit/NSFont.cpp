@@ -4,6 +4,7 @@
 #include "platform/foundation/NSString.h"
 #include "platform/kit/back/WindowServer.h"
 
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -40,6 +41,71 @@ Ref<NSFont> NSFont::fontWithNameSize(const NSString& name, float size)
     Ref<NSFont> font = make<NSFont>(copyObject(name), size);
     sharedFonts().emplace(std::move(key), font);
     return font;
+}
+
+Ref<NSFont> NSFont::userFontOfSize(float size)
+{
+    return fontWithNameSize(*NSString::stringWithUTF8String("Helvetica"), size > 0 ? size : 12);
+}
+
+Ref<NSFont> NSFont::systemFontOfSize(float size)
+{
+    return userFontOfSize(size);
+}
+
+Ref<NSFont> NSFont::boldSystemFontOfSize(float size)
+{
+    return fontWithNameSize(*NSString::stringWithUTF8String("Helvetica-Bold"), size > 0 ? size : 12);
+}
+
+namespace {
+
+std::optional<DPSFontMetrics> metricsOf(const NSString& name)
+{
+    Ref<DPSFontResources> resources = WindowServer::sharedServer().fontResources();
+    if (!resources)
+        return std::nullopt;
+    return resources->metricsForFont(name.UTF8String());
+}
+
+} // namespace
+
+float NSFont::widthOfString(const NSString& string) const
+{
+    return widthOfBytes(string.cString());
+}
+
+float NSFont::widthOfBytes(std::string_view bytes) const
+{
+    std::optional<DPSFontMetrics> metrics = metricsOf(*_fontName);
+    if (!metrics)
+        return static_cast<float>(bytes.size()) * _pointSize / 2;
+    float thousandths = 0;
+    for (unsigned char byte : bytes)
+        thousandths += metrics->widths[byte];
+    return thousandths * _pointSize / 1000;
+}
+
+float NSFont::ascender() const
+{
+    std::optional<DPSFontMetrics> metrics = metricsOf(*_fontName);
+    return (metrics ? metrics->ascender / 1000 : 0.75f) * _pointSize;
+}
+
+float NSFont::descender() const
+{
+    std::optional<DPSFontMetrics> metrics = metricsOf(*_fontName);
+    return (metrics ? metrics->descender / 1000 : -0.25f) * _pointSize;
+}
+
+NSRect NSFont::boundingRectForFont() const
+{
+    std::optional<DPSFontMetrics> metrics = metricsOf(*_fontName);
+    if (!metrics)
+        return NSMakeRect(0, -0.25f * _pointSize, _pointSize, _pointSize);
+    const auto& box = metrics->boundingBox;
+    float scale = _pointSize / 1000;
+    return NSMakeRect(box[0] * scale, box[1] * scale, (box[2] - box[0]) * scale, (box[3] - box[1]) * scale);
 }
 
 void NSFont::set() const

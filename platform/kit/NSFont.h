@@ -18,8 +18,22 @@ public:
     // for the process; single-threaded by design.
     static Ref<NSFont> fontWithNameSize(const NSString& name, float size);
 
+    // The user's font and the system's: Helvetica at the size (12 for 0).
+    static Ref<NSFont> userFontOfSize(float size);
+    static Ref<NSFont> systemFontOfSize(float size);
+    static Ref<NSFont> boldSystemFontOfSize(float size);
+
     const Ref<NSString>& fontName() const { return _fontName; }
     float pointSize() const { return _pointSize; }
+    // Metrics from the window server's font resources; without them a plain estimate (half a
+    // point size per character, ascender 0.75, descender -0.25 of the size).
+    float widthOfString(const NSString& string) const;
+    float widthOfBytes(std::string_view bytes) const;
+    float ascender() const;
+    // Negative: below the baseline.
+    float descender() const;
+    // The extent of the font's glyphs at its size.
+    NSRect boundingRectForFont() const;
 
     void set() const;
 

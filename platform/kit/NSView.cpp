@@ -2,9 +2,18 @@
 
 #include "platform/dps/DPSContext.h"
 #include "platform/foundation/NSException.h"
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/kit/NSClipView.h"
+#include "platform/kit/NSEvent.h"
+#include "platform/kit/NSMenu.h"
+#include "platform/kit/NSScrollView.h"
 #include "platform/kit/NSWindow.h"
 
 #include <algorithm>
+
+const char* const NSViewFrameDidChangeNotification = "NSViewFrameDidChangeNotification";
+const char* const NSViewBoundsDidChangeNotification = "NSViewBoundsDidChangeNotification";
 
 namespace {
 
@@ -89,30 +98,157 @@ void NSView::setFrame(NSRect frame)
 
 void NSView::setFrameOrigin(NSPoint origin)
 {
+    if (NSEqualPoints(origin, _frame.origin))
+        return;
+    if (_superview)
+        _superview->setNeedsDisplayInRect(_frame);
     _frame.origin = origin;
+    frameDidChange();
 }
 
 void NSView::setFrameSize(NSSize size)
 {
+    if (NSEqualSizes(size, _frame.size))
+        return;
+    NSSize oldSize = _frame.size;
     float scaleX = _frame.size.width != 0 ? _bounds.size.width / _frame.size.width : 1;
     float scaleY = _frame.size.height != 0 ? _bounds.size.height / _frame.size.height : 1;
+    if (_superview)
+        _superview->setNeedsDisplayInRect(_frame);
     _bounds.size = NSMakeSize(size.width * scaleX, size.height * scaleY);
     _frame.size = size;
+    if (_autoresizesSubviews)
+        resizeSubviewsWithOldSize(oldSize);
+    frameDidChange();
+}
+
+// Only views in a hierarchy post: a view being made is not counted yet, so it must not be
+// handed out in a notification.
+void NSView::frameDidChange()
+{
+    setNeedsDisplay(true);
+    if (_postsFrameChangedNotifications && _superview)
+        NSNotificationCenter::defaultCenter()->postNotificationName(
+            NSString::stringWithUTF8String(NSViewFrameDidChangeNotification), Ref<NSObject>(this));
+}
+
+void NSView::boundsDidChange()
+{
+    setNeedsDisplay(true);
+    if (_postsBoundsChangedNotifications && _superview)
+        NSNotificationCenter::defaultCenter()->postNotificationName(
+            NSString::stringWithUTF8String(NSViewBoundsDidChangeNotification), Ref<NSObject>(this));
 }
 
 void NSView::setBounds(NSRect bounds)
 {
     _bounds = bounds;
+    boundsDidChange();
 }
 
 void NSView::setBoundsOrigin(NSPoint origin)
 {
     _bounds.origin = origin;
+    boundsDidChange();
 }
 
 void NSView::setBoundsSize(NSSize size)
 {
     _bounds.size = size;
+    boundsDidChange();
+}
+
+void NSView::scaleUnitSquareToSize(NSSize size)
+{
+    if (size.width == 0 || size.height == 0)
+        return;
+    setBoundsSize(NSMakeSize(_bounds.size.width / size.width, _bounds.size.height / size.height));
+}
+
+bool NSView::isOpaque() const
+{
+    return false;
+}
+
+void NSView::resizeSubviewsWithOldSize(NSSize oldSize)
+{
+    std::vector<Ref<NSView>> subviews = _subviews;
+    for (const Ref<NSView>& subview : subviews)
+        subview->resizeWithOldSuperviewSize(oldSize);
+}
+
+namespace {
+
+// Shares a change of the superview's extent among the flexible parts of one axis (near margin,
+// extent, far margin) in proportion to their sizes, as the platform does.
+void distribute(float change, bool nearFlexible, bool extentFlexible, bool farFlexible, float& nearMargin,
+                float& extent, float& farMargin)
+{
+    float flexibleTotal = (nearFlexible ? nearMargin : 0) + (extentFlexible ? extent : 0) + (farFlexible ? farMargin : 0);
+    int flexibleCount = int(nearFlexible) + int(extentFlexible) + int(farFlexible);
+    if (flexibleCount == 0)
+        return;
+    auto share = [&](float part) { return flexibleTotal > 0 ? change * part / flexibleTotal : change / flexibleCount; };
+    float nearShare = nearFlexible ? share(nearMargin) : 0;
+    float extentShare = extentFlexible ? share(extent) : 0;
+    nearMargin += nearShare;
+    extent = std::max(0.0f, extent + extentShare);
+    farMargin += change - nearShare - extentShare;
+}
+
+} // namespace
+
+void NSView::resizeWithOldSuperviewSize(NSSize oldSize)
+{
+    if (!_superview || _autoresizingMask == NSViewNotSizable)
+        return;
+    NSSize newSize = _superview->_bounds.size;
+    NSRect frame = _frame;
+    float left = frame.origin.x, width = frame.size.width, right = oldSize.width - NSMaxX(frame);
+    distribute(newSize.width - oldSize.width, _autoresizingMask & NSViewMinXMargin, _autoresizingMask & NSViewWidthSizable,
+               _autoresizingMask & NSViewMaxXMargin, left, width, right);
+    float bottom = frame.origin.y, height = frame.size.height, top = oldSize.height - NSMaxY(frame);
+    distribute(newSize.height - oldSize.height, _autoresizingMask & NSViewMinYMargin,
+               _autoresizingMask & NSViewHeightSizable, _autoresizingMask & NSViewMaxYMargin, bottom, height, top);
+    setFrame(NSMakeRect(left, bottom, width, height));
+}
+
+NSView* NSView::viewWithTag(int tag)
+{
+    if (_tag == tag)
+        return this;
+    for (const Ref<NSView>& subview : _subviews) {
+        if (NSView* found = subview->viewWithTag(tag))
+            return found;
+    }
+    return nullptr;
+}
+
+void NSView::setHidden(bool hidden)
+{
+    if (_hidden == hidden)
+        return;
+    if (_superview)
+        _superview->setNeedsDisplayInRect(_frame);
+    _hidden = hidden;
+}
+
+bool NSView::isDescendantOf(const NSView* view) const
+{
+    for (const NSView* ancestor = this; ancestor; ancestor = ancestor->_superview) {
+        if (ancestor == view)
+            return true;
+    }
+    return false;
+}
+
+NSScrollView* NSView::enclosingScrollView() const
+{
+    for (NSView* ancestor = _superview; ancestor; ancestor = ancestor->_superview) {
+        if (auto* scrollView = dynamic_cast<NSScrollView*>(ancestor))
+            return scrollView;
+    }
+    return nullptr;
 }
 
 bool NSView::isFlipped() const
@@ -149,9 +285,19 @@ void NSView::removeFromSuperview()
 
 void NSView::setWindowDeep(NSWindow* window)
 {
+    if (_window == window)
+        return;
+    if (_window)
+        _window->viewWillLeaveWindow(*this);
     _window = window;
     for (const Ref<NSView>& subview : _subviews)
         subview->setWindowDeep(window);
+    viewDidMoveToWindow();
+    setNeedsDisplay(true);
+}
+
+void NSView::viewDidMoveToWindow()
+{
 }
 
 DPSMatrix NSView::transformToSuperview() const
@@ -190,6 +336,170 @@ NSPoint NSView::convertPointToView(NSPoint point, const NSView* view) const
     return toNSPoint(fromWindow ? fromWindow->transformPoint(inWindow) : inWindow);
 }
 
+NSRect NSView::convertRectFromView(NSRect rect, const NSView* view) const
+{
+    DPSMatrix toWindow = view ? view->transformToWindow() : DPSMatrix::identity();
+    std::optional<DPSMatrix> fromWindow = transformToWindow().inverted();
+    if (!fromWindow)
+        return rect;
+    return enclosingRect(fromWindow->concatenatedWith(toWindow), rect);
+}
+
+NSRect NSView::convertRectToView(NSRect rect, const NSView* view) const
+{
+    DPSMatrix toWindow = transformToWindow();
+    if (!view)
+        return enclosingRect(toWindow, rect);
+    std::optional<DPSMatrix> fromWindow = view->transformToWindow().inverted();
+    if (!fromWindow)
+        return rect;
+    return enclosingRect(fromWindow->concatenatedWith(toWindow), rect);
+}
+
+NSSize NSView::convertSizeFromView(NSSize size, const NSView* view) const
+{
+    NSRect converted = convertRectFromView({NSZeroPoint, size}, view);
+    return converted.size;
+}
+
+NSSize NSView::convertSizeToView(NSSize size, const NSView* view) const
+{
+    NSRect converted = convertRectToView({NSZeroPoint, size}, view);
+    return converted.size;
+}
+
+NSRect NSView::visibleRect() const
+{
+    if (!_window || _hidden)
+        return NSZeroRect;
+    NSRect visible = convertRectToView(_bounds, nullptr);
+    for (const NSView* ancestor = _superview; ancestor; ancestor = ancestor->_superview)
+        visible = NSIntersectionRect(visible, ancestor->convertRectToView(ancestor->_bounds, nullptr));
+    visible = NSIntersectionRect(visible, {NSZeroPoint, _window->frame().size});
+    if (NSIsEmptyRect(visible))
+        return NSZeroRect;
+    return NSIntersectionRect(convertRectFromView(visible, nullptr), _bounds);
+}
+
+bool NSView::scrollRectToVisible(NSRect rect)
+{
+    for (NSView* ancestor = _superview; ancestor; ancestor = ancestor->_superview) {
+        auto* clip = dynamic_cast<NSClipView*>(ancestor);
+        if (!clip)
+            continue;
+        NSRect wanted = clip->convertRectFromView(rect, this);
+        NSRect shown = clip->bounds();
+        NSPoint origin = shown.origin;
+        if (NSMaxX(wanted) > NSMaxX(shown))
+            origin.x += NSMaxX(wanted) - NSMaxX(shown);
+        if (NSMinX(wanted) < origin.x)
+            origin.x = NSMinX(wanted);
+        if (NSMaxY(wanted) > NSMaxY(shown))
+            origin.y += NSMaxY(wanted) - NSMaxY(shown);
+        if (NSMinY(wanted) < origin.y)
+            origin.y = NSMinY(wanted);
+        NSPoint before = clip->bounds().origin;
+        clip->scrollToPoint(clip->constrainScrollPoint(origin));
+        return !NSEqualPoints(before, clip->bounds().origin);
+    }
+    return false;
+}
+
+void NSView::scrollPoint(NSPoint point)
+{
+    for (NSView* ancestor = _superview; ancestor; ancestor = ancestor->_superview) {
+        if (auto* clip = dynamic_cast<NSClipView*>(ancestor)) {
+            clip->scrollToPoint(clip->constrainScrollPoint(clip->convertPointFromView(point, this)));
+            return;
+        }
+    }
+}
+
+bool NSView::autoscroll(NSEvent& event)
+{
+    NSPoint point = convertPointFromView(event.locationInWindow(), nullptr);
+    NSRect visible = visibleRect();
+    if (NSIsEmptyRect(visible) || NSPointInRect(point, visible))
+        return false;
+    return scrollRectToVisible(NSMakeRect(point.x, point.y, 1, 1));
+}
+
+NSView* NSView::hitTest(NSPoint point)
+{
+    if (_hidden || !NSPointInRect(point, _frame))
+        return nullptr;
+    std::optional<DPSMatrix> fromSuperview = transformToSuperview().inverted();
+    if (!fromSuperview)
+        return nullptr;
+    NSPoint local = toNSPoint(fromSuperview->transformPoint({point.x, point.y}));
+    for (auto subview = _subviews.rbegin(); subview != _subviews.rend(); ++subview) {
+        if (NSView* hit = (*subview)->hitTest(local))
+            return hit;
+    }
+    return this;
+}
+
+bool NSView::acceptsFirstMouse(NSEvent*) const
+{
+    return false;
+}
+
+bool NSView::performKeyEquivalent(NSEvent& event)
+{
+    std::vector<Ref<NSView>> subviews = _subviews;
+    for (const Ref<NSView>& subview : subviews) {
+        if (subview->performKeyEquivalent(event))
+            return true;
+    }
+    return false;
+}
+
+void NSView::rightMouseDown(NSEvent&)
+{
+}
+
+void NSView::rightMouseDragged(NSEvent&)
+{
+}
+
+void NSView::rightMouseUp(NSEvent& event)
+{
+    Ref<NSView> keepAlive(this);
+    if (Ref<NSMenu> menu = menuForEvent(event))
+        NSMenu::popUpContextMenu(*menu, event, this);
+}
+
+Ref<NSMenu> NSView::menuForEvent(NSEvent&)
+{
+    return _menu;
+}
+
+void NSView::setMenu(Ref<NSMenu> menu)
+{
+    _menu = std::move(menu);
+}
+
+void NSView::setNeedsDisplay(bool needsDisplay)
+{
+    if (needsDisplay)
+        setNeedsDisplayInRect(_bounds);
+}
+
+void NSView::setNeedsDisplayInRect(NSRect rect)
+{
+    if (!_window || _hidden)
+        return;
+    NSRect inWindow = convertRectToView(NSIntersectionRect(rect, _bounds), nullptr);
+    _window->setNeedsDisplayInRect(NSIntegralRect(inWindow));
+}
+
+bool NSView::needsDisplay() const
+{
+    if (!_window || !_window->viewsNeedDisplay())
+        return false;
+    return NSIntersectsRect(_window->rectNeedingDisplay(), convertRectToView(_bounds, nullptr));
+}
+
 void NSView::drawRect(NSRect)
 {
 }
@@ -219,7 +529,7 @@ void NSView::displayRectIgnoringOpacityInContext(NSRect rect, DPSContext& contex
     // Drawing may change the list; the copy keeps every subview alive meanwhile.
     std::vector<Ref<NSView>> subviews = _subviews;
     for (const Ref<NSView>& subview : subviews) {
-        if (!NSIntersectsRect(rect, subview->_frame))
+        if (subview->_hidden || !NSIntersectsRect(rect, subview->_frame))
             continue;
         DPSMatrix toSuperview = subview->transformToSuperview();
         std::optional<DPSMatrix> fromSuperview = toSuperview.inverted();

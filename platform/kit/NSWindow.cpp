@@ -1,11 +1,50 @@
 #include "platform/kit/NSWindow.h"
 
+#include "platform/dps/DPSContext.h"
+#include "platform/foundation/Format.h"
+#include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSNotification.h"
+#include "platform/foundation/NSNotificationCenter.h"
+#include "platform/foundation/NSUserDefaults.h"
+#include "platform/kit/NSApplication.h"
+#include "platform/kit/NSBitmapImageRep.h"
+#include "platform/kit/NSEvent.h"
+#include "platform/kit/NSRunLoop.h"
 #include "platform/kit/NSView.h"
 #include "platform/kit/back/ServerWindow.h"
 #include "platform/kit/back/WindowServer.h"
 
+#include <cmath>
+#include <limits>
+
+const char* const NSWindowDidBecomeKeyNotification = "NSWindowDidBecomeKeyNotification";
+const char* const NSWindowDidResignKeyNotification = "NSWindowDidResignKeyNotification";
+const char* const NSWindowDidBecomeMainNotification = "NSWindowDidBecomeMainNotification";
+const char* const NSWindowDidResignMainNotification = "NSWindowDidResignMainNotification";
+const char* const NSWindowWillCloseNotification = "NSWindowWillCloseNotification";
+const char* const NSWindowDidMoveNotification = "NSWindowDidMoveNotification";
+const char* const NSWindowDidResizeNotification = "NSWindowDidResizeNotification";
+
+namespace {
+
+// Window numbers are never reused: process-wide, single-threaded by design.
+int g_lastWindowNumber = 0;
+
+constexpr float kUnlimited = std::numeric_limits<float>::max();
+
+Ref<NSString> autosaveKey(const NSString& name)
+{
+    return NSString::stringWithUTF8String("NSWindow Frame " + name.UTF8String());
+}
+
+} // namespace
+
 NSWindow::NSWindow(NSRect contentRect, unsigned styleMask, NSBackingStoreType backing, bool defer)
-    : _frame(contentRect), _styleMask(styleMask), _backingType(backing)
+    : _frame(contentRect), _styleMask(styleMask), _backingType(backing), _windowNumber(++g_lastWindowNumber),
+      _minSize(NSMakeSize(1, 1)), _maxSize(NSMakeSize(kUnlimited, kUnlimited)),
+      _title(NSString::stringWithUTF8String("Window")), _representedFilename(NSString::string()),
+      _frameAutosaveName(NSString::string())
 {
     if (!defer)
         serverWindow();
@@ -13,10 +52,17 @@ NSWindow::NSWindow(NSRect contentRect, unsigned styleMask, NSBackingStoreType ba
 
 NSWindow::~NSWindow()
 {
+    if (NSApp)
+        NSApp->windowWillDie(*this);
     if (_contentView) {
         _contentView->setNextResponder(nullptr);
         _contentView->setWindowDeep(nullptr);
     }
+}
+
+void NSWindow::setUpClass(Class& record)
+{
+    record.addMethod("performClose:", &NSWindow::performClose);
 }
 
 ServerWindow& NSWindow::serverWindow()
@@ -24,6 +70,10 @@ ServerWindow& NSWindow::serverWindow()
     if (!_serverWindow) {
         _serverWindow = WindowServer::sharedServer().createWindow(*this);
         _serverWindow->setFrame(_frame);
+        _serverWindow->setTitle(_title->UTF8String());
+        _serverWindow->setMinSize(_minSize);
+        _serverWindow->setMaxSize(_maxSize);
+        _serverWindow->setLevel(_level);
     }
     return *_serverWindow;
 }
@@ -41,31 +91,362 @@ void NSWindow::setContentView(Ref<NSView> view)
     _contentView->setFrame({NSZeroPoint, _frame.size});
     _contentView->setNextResponder(this);
     _contentView->setWindowDeep(this);
+    setNeedsDisplayInRect({NSZeroPoint, _frame.size});
+}
+
+NSRect NSWindow::frameRectForContentRect(NSRect contentRect, unsigned)
+{
+    return contentRect;
+}
+
+NSRect NSWindow::contentRectForFrameRect(NSRect frameRect, unsigned)
+{
+    return frameRect;
 }
 
 void NSWindow::setFrame(NSRect frame)
 {
+    setFrameDisplay(frame, false);
+}
+
+void NSWindow::setFrameDisplay(NSRect frame, bool display)
+{
+    bool moved = !NSEqualPoints(frame.origin, _frame.origin);
+    bool resized = !NSEqualSizes(frame.size, _frame.size);
     _frame = frame;
     if (_serverWindow)
         _serverWindow->setFrame(frame);
-    if (_contentView)
-        _contentView->setFrameSize(frame.size);
+    frameDidChange(moved, resized);
+    if (display)
+        displayIfNeeded();
+}
+
+void NSWindow::serverDidChangeFrame(NSRect frame)
+{
+    bool moved = !NSEqualPoints(frame.origin, _frame.origin);
+    bool resized = !NSEqualSizes(frame.size, _frame.size);
+    _frame = frame;
+    frameDidChange(moved, resized);
+}
+
+void NSWindow::frameDidChange(bool moved, bool resized)
+{
+    if (resized && _contentView) {
+        _contentView->setFrameSize(_frame.size);
+        setNeedsDisplayInRect({NSZeroPoint, _frame.size});
+    }
+    if (moved)
+        postNotification(NSWindowDidMoveNotification, "windowDidMove:");
+    if (resized)
+        postNotification(NSWindowDidResizeNotification, "windowDidResize:");
+    if ((moved || resized) && _frameAutosaveName->length() > 0)
+        saveFrameUsingName(*_frameAutosaveName);
+}
+
+void NSWindow::setFrameOrigin(NSPoint origin)
+{
+    setFrame({origin, _frame.size});
+}
+
+void NSWindow::setFrameTopLeftPoint(NSPoint point)
+{
+    setFrameOrigin(NSMakePoint(point.x, point.y - _frame.size.height));
+}
+
+void NSWindow::setContentSize(NSSize size)
+{
+    // The top edge stays where it is, as on the platform.
+    setFrame(NSMakeRect(_frame.origin.x, NSMaxY(_frame) - size.height, size.width, size.height));
+}
+
+void NSWindow::setMinSize(NSSize size)
+{
+    _minSize = size;
+    if (_serverWindow)
+        _serverWindow->setMinSize(size);
+}
+
+void NSWindow::setMaxSize(NSSize size)
+{
+    _maxSize = size;
+    if (_serverWindow)
+        _serverWindow->setMaxSize(size);
+}
+
+void NSWindow::setLevel(int level)
+{
+    _level = level;
+    if (_serverWindow)
+        _serverWindow->setLevel(level);
+}
+
+void NSWindow::setTitle(const NSString& title)
+{
+    _title = NSString::stringWithString(title);
+    if (_serverWindow)
+        _serverWindow->setTitle(_title->UTF8String());
+}
+
+void NSWindow::setTitleWithRepresentedFilename(const NSString& path)
+{
+    _representedFilename = NSString::stringWithString(path);
+    Ref<NSString> folder = path.stringByDeletingLastPathComponent();
+    Ref<NSString> title = path.lastPathComponent();
+    if (folder->length() > 0)
+        title = title->stringByAppendingString("  \xe2\x80\x94  " + folder->UTF8String());
+    setTitle(*title);
+}
+
+void NSWindow::setDocumentEdited(bool edited)
+{
+    if (_documentEdited == edited)
+        return;
+    _documentEdited = edited;
+    if (_serverWindow)
+        _serverWindow->setDocumentEdited(edited);
+}
+
+void NSWindow::postNotification(const char* name, const char* delegateSelector)
+{
+    Ref<NSWindow> keepAlive(this);
+    auto notification = make<NSNotification>(NSString::stringWithUTF8String(name), Ref<NSObject>(this), nullptr);
+    if (_delegate) {
+        SEL selector(delegateSelector);
+        if (_delegate->respondsToSelector(selector))
+            _delegate->performSelector(selector, {Value::ofObject(notification)});
+    }
+    NSNotificationCenter::defaultCenter()->postNotification(notification);
 }
 
 void NSWindow::orderFront()
 {
     serverWindow().orderFront();
+    if (NSApp)
+        NSApp->windowDidOrderIn(*this);
 }
 
 void NSWindow::orderOut()
 {
+    Ref<NSWindow> keepAlive(this);
     if (_serverWindow)
         _serverWindow->orderOut();
+    if (NSApp)
+        NSApp->windowDidOrderOut(*this);
+}
+
+void NSWindow::makeKeyAndOrderFront()
+{
+    orderFront();
+    makeKeyWindow();
+}
+
+void NSWindow::makeKeyWindow()
+{
+    if (!NSApp || !canBecomeKeyWindow())
+        return;
+    NSApp->windowDidOrderIn(*this);
+    NSApp->setKeyWindow(this);
+    if (canBecomeMainWindow())
+        NSApp->setMainWindow(this);
+}
+
+void NSWindow::makeMainWindow()
+{
+    if (NSApp && canBecomeMainWindow())
+        NSApp->setMainWindow(this);
 }
 
 bool NSWindow::isVisible() const
 {
     return _serverWindow && _serverWindow->isVisible();
+}
+
+bool NSWindow::isKeyWindow() const
+{
+    return NSApp && NSApp->keyWindow() == this;
+}
+
+bool NSWindow::isMainWindow() const
+{
+    return NSApp && NSApp->mainWindow() == this;
+}
+
+bool NSWindow::canBecomeKeyWindow() const
+{
+    return (_styleMask & NSTitledWindowMask) != 0;
+}
+
+bool NSWindow::canBecomeMainWindow() const
+{
+    return (_styleMask & NSTitledWindowMask) != 0 && isVisible();
+}
+
+void NSWindow::becomeKeyWindow()
+{
+    if (_serverWindow)
+        _serverWindow->makeKey();
+    if (!_firstResponder) {
+        if (_initialFirstResponder)
+            makeFirstResponder(_initialFirstResponder);
+        else
+            _firstResponder = this;
+    }
+    postNotification(NSWindowDidBecomeKeyNotification, "windowDidBecomeKey:");
+}
+
+void NSWindow::resignKeyWindow()
+{
+    postNotification(NSWindowDidResignKeyNotification, "windowDidResignKey:");
+}
+
+void NSWindow::becomeMainWindow()
+{
+    postNotification(NSWindowDidBecomeMainNotification, "windowDidBecomeMain:");
+}
+
+void NSWindow::resignMainWindow()
+{
+    postNotification(NSWindowDidResignMainNotification, "windowDidResignMain:");
+}
+
+void NSWindow::performClose(NSObject*)
+{
+    Ref<NSWindow> keepAlive(this);
+    static const SEL shouldClose("windowShouldClose:");
+    if (_delegate && _delegate->respondsToSelector(shouldClose)
+        && !_delegate->performSelector(shouldClose, {Value::ofObject(Ref<NSObject>(this))}).boolValue())
+        return;
+    close();
+}
+
+void NSWindow::close()
+{
+    Ref<NSWindow> keepAlive(this);
+    postNotification(NSWindowWillCloseNotification, "windowWillClose:");
+    orderOut();
+    if (_releasedWhenClosed && NSApp)
+        NSApp->removeWindow(*this);
+}
+
+bool NSWindow::makeFirstResponder(NSResponder* responder)
+{
+    if (responder == _firstResponder)
+        return true;
+    if (_firstResponder && !_firstResponder->resignFirstResponder())
+        return false;
+    NSResponder* candidate = responder ? responder : this;
+    if (candidate != this && (!candidate->acceptsFirstResponder() || !candidate->becomeFirstResponder())) {
+        _firstResponder = this;
+        return false;
+    }
+    _firstResponder = candidate;
+    return true;
+}
+
+void NSWindow::viewWillLeaveWindow(NSView& view)
+{
+    if (_firstResponder == static_cast<NSResponder*>(&view))
+        _firstResponder = this;
+    if (_initialFirstResponder == &view)
+        _initialFirstResponder = nullptr;
+    if (_mouseDownView == &view)
+        _mouseDownView = nullptr;
+}
+
+void NSWindow::sendEvent(NSEvent& event)
+{
+    Ref<NSWindow> keepAlive(this);
+    NSPoint location = event.locationInWindow();
+    auto hitView = [&]() -> Ref<NSView> { return _contentView ? Ref<NSView>(_contentView->hitTest(location)) : nullptr; };
+    switch (event.type()) {
+    case NSLeftMouseDown: {
+        if (!isKeyWindow() && canBecomeKeyWindow())
+            makeKeyAndOrderFront();
+        Ref<NSView> view = hitView();
+        _mouseDownView = view.get();
+        if (!view)
+            return;
+        if (view->acceptsFirstResponder())
+            makeFirstResponder(view.get());
+        view->mouseDown(event);
+        return;
+    }
+    case NSLeftMouseDragged:
+    case NSLeftMouseUp: {
+        Ref<NSView> view = _mouseDownView ? Ref<NSView>(_mouseDownView) : hitView();
+        if (event.type() == NSLeftMouseUp)
+            _mouseDownView = nullptr;
+        if (!view)
+            return;
+        if (event.type() == NSLeftMouseUp)
+            view->mouseUp(event);
+        else
+            view->mouseDragged(event);
+        return;
+    }
+    case NSRightMouseDown:
+    case NSRightMouseDragged:
+    case NSRightMouseUp: {
+        Ref<NSView> view = hitView();
+        if (!view)
+            return;
+        if (event.type() == NSRightMouseDown)
+            view->rightMouseDown(event);
+        else if (event.type() == NSRightMouseDragged)
+            view->rightMouseDragged(event);
+        else
+            view->rightMouseUp(event);
+        return;
+    }
+    case NSMouseMoved:
+        if (_acceptsMouseMovedEvents && _firstResponder)
+            _firstResponder->mouseMoved(event);
+        return;
+    case NSKeyDown:
+        // Return and Escape reach the default and cancel buttons first.
+        if ((event.modifierFlags() & NSCommandKeyMask) == 0 && performKeyEquivalent(event))
+            return;
+        if (_firstResponder)
+            _firstResponder->keyDown(event);
+        return;
+    case NSKeyUp:
+        if (_firstResponder)
+            _firstResponder->keyUp(event);
+        return;
+    case NSScrollWheel:
+        if (Ref<NSView> view = hitView())
+            view->scrollWheel(event);
+        return;
+    default:
+        return;
+    }
+}
+
+bool NSWindow::performKeyEquivalent(NSEvent& event)
+{
+    return _contentView && _contentView->performKeyEquivalent(event);
+}
+
+Ref<NSEvent> NSWindow::nextEventMatchingMask(unsigned mask)
+{
+    return nextEventMatchingMask(mask, NSDistantFuture, NSEventTrackingRunLoopMode, true);
+}
+
+Ref<NSEvent> NSWindow::nextEventMatchingMask(unsigned mask, double untilDate, const char* mode, bool dequeue)
+{
+    if (!NSApp)
+        return nullptr;
+    return NSApp->nextEventMatchingMask(mask, untilDate, mode, dequeue);
+}
+
+NSPoint NSWindow::convertBaseToScreen(NSPoint point) const
+{
+    return NSMakePoint(point.x + _frame.origin.x, point.y + _frame.origin.y);
+}
+
+NSPoint NSWindow::convertScreenToBase(NSPoint point) const
+{
+    return NSMakePoint(point.x - _frame.origin.x, point.y - _frame.origin.y);
 }
 
 DPSContext& NSWindow::graphicsContext()
@@ -75,12 +456,87 @@ DPSContext& NSWindow::graphicsContext()
 
 void NSWindow::display()
 {
+    _dirtyRect = NSZeroRect;
     if (_contentView)
         _contentView->display();
 }
 
+void NSWindow::displayIfNeeded()
+{
+    if (!_contentView || NSIsEmptyRect(_dirtyRect))
+        return;
+    NSRect dirty = NSIntersectionRect(_dirtyRect, {NSZeroPoint, _frame.size});
+    _dirtyRect = NSZeroRect;
+    if (NSIsEmptyRect(dirty))
+        return;
+    _contentView->displayRect(_contentView->convertRectFromView(dirty, nullptr));
+}
+
+void NSWindow::setNeedsDisplayInRect(NSRect rect)
+{
+    if (NSIsEmptyRect(rect))
+        return;
+    _dirtyRect = NSIsEmptyRect(_dirtyRect) ? rect : NSUnionRect(_dirtyRect, rect);
+}
+
 void NSWindow::flushWindow()
 {
-    if (_serverWindow)
+    if (_serverWindow && _flushDisabled == 0)
         _serverWindow->flush();
+}
+
+void NSWindow::enableFlushWindow()
+{
+    if (_flushDisabled > 0)
+        --_flushDisabled;
+}
+
+Ref<NSBitmapImageRep> NSWindow::bitmapOfRect(NSRect rect)
+{
+    return serverWindow().bitmapOfRect(rect);
+}
+
+void NSWindow::invalidateCursorRectsForView(NSView*)
+{
+}
+
+bool NSWindow::setFrameAutosaveName(const NSString& name)
+{
+    _frameAutosaveName = NSString::stringWithString(name);
+    if (name.length() == 0)
+        return true;
+    if (!setFrameUsingName(name))
+        saveFrameUsingName(name);
+    return true;
+}
+
+void NSWindow::saveFrameUsingName(const NSString& name) const
+{
+    Ref<NSString> text = NSString::stringWithUTF8String(
+        formatText("%g %g %g %g", _frame.origin.x, _frame.origin.y, _frame.size.width, _frame.size.height));
+    NSUserDefaults::standardUserDefaults()->setObjectForKey(text, *autosaveKey(name));
+}
+
+bool NSWindow::setFrameUsingName(const NSString& name)
+{
+    Ref<NSString> text = NSUserDefaults::standardUserDefaults()->stringForKey(autosaveKey(name)->UTF8String());
+    if (!text)
+        return false;
+    Ref<NSArray> parts = text->componentsSeparatedByString(*NSString::stringWithUTF8String(" "));
+    if (parts->count() != 4)
+        return false;
+    float values[4];
+    for (NSUInteger index = 0; index < 4; ++index) {
+        auto part = ref_cast<NSString>(parts->objectAtIndex(index));
+        values[index] = part ? part->floatValue() : 0;
+        if (!std::isfinite(values[index]))
+            return false;
+    }
+    if (values[2] <= 0 || values[3] <= 0)
+        return false;
+    Ref<NSString> keep = _frameAutosaveName;
+    _frameAutosaveName = NSString::string();
+    setFrame(NSMakeRect(values[0], values[1], values[2], values[3]));
+    _frameAutosaveName = keep;
+    return true;
 }

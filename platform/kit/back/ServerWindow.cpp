@@ -1,5 +1,7 @@
 #include "platform/kit/back/ServerWindow.h"
 
+#include "platform/kit/NSBitmapImageRep.h"
+
 namespace {
 
 // Single-threaded by design.
@@ -20,4 +22,33 @@ ServerWindow::~ServerWindow()
 std::size_t ServerWindow::liveWindowCount()
 {
     return g_liveWindowCount;
+}
+
+void ServerWindow::setTitle(const std::string&)
+{
+}
+
+void ServerWindow::setDocumentEdited(bool)
+{
+}
+
+void ServerWindow::setMinSize(NSSize)
+{
+}
+
+void ServerWindow::setMaxSize(NSSize)
+{
+}
+
+void ServerWindow::makeKey()
+{
+}
+
+void ServerWindow::setLevel(int)
+{
+}
+
+Ref<NSBitmapImageRep> ServerWindow::bitmapOfRect(NSRect)
+{
+    return nullptr;
 }

@@ -1,7 +1,9 @@
 #include "platform/kit/back/WindowServer.h"
 
 #include "platform/dps/DPSFontResources.h"
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSException.h"
+#include "platform/kit/NSEvent.h"
 #include "platform/kit/back/HeadlessWindowServer.h"
 #include "platform/kit/back/ServerWindow.h"
 
@@ -10,7 +12,29 @@ namespace {
 // The server in use: process-wide, single-threaded by design.
 std::unique_ptr<WindowServer> g_sharedServer;
 
+// The panels of a server without a display: every request is a programming error.
+class NoPanels final : public PanelServer {
+public:
+    int runAlertPanel(const AlertPanelRequest& request) override { refuse("the alert \"" + request.title + "\""); }
+    FilePanelAnswer runFilePanel(const FilePanelRequest&) override { refuse("a file panel"); }
+    int runPageLayoutPanel(PageLayoutRequest&) override { refuse("the page-layout panel"); }
+    std::optional<FontPanelAnswer> runFontPanel(const FontPanelRequest&) override { refuse("the font panel"); }
+    std::optional<std::string> runInputPanel(const InputPanelRequest& request) override
+    {
+        refuse("the input panel \"" + request.title + "\"");
+    }
+    std::vector<int> popUpMenu(const PopUpMenuRequest&) override { refuse("a pop-up menu"); }
+
+private:
+    [[noreturn]] static void refuse(const std::string& what)
+    {
+        NSException::raise(NSInternalInconsistencyException, "No display to show " + what + " on");
+    }
+};
+
 } // namespace
+
+WindowServer::WindowServer() = default;
 
 WindowServer::~WindowServer() = default;
 
@@ -25,5 +49,55 @@ void WindowServer::installServer(std::unique_ptr<WindowServer> server)
 {
     if (ServerWindow::liveWindowCount() > 0)
         NSException::raise(NSInternalInconsistencyException, "A window server cannot be replaced while windows are open");
+    EventSink sink = g_sharedServer ? g_sharedServer->_eventSink : EventSink();
     g_sharedServer = std::move(server);
+    if (g_sharedServer && !g_sharedServer->_eventSink)
+        g_sharedServer->_eventSink = std::move(sink);
+}
+
+void WindowServer::waitForInput(double)
+{
+}
+
+NSRect WindowServer::screenFrame() const
+{
+    return NSMakeRect(0, 0, 1280, 1024);
+}
+
+void WindowServer::beep()
+{
+}
+
+void WindowServer::postEvent(Ref<NSEvent> event)
+{
+    if (_eventSink)
+        _eventSink(std::move(event));
+}
+
+PanelServer& WindowServer::panels()
+{
+    if (_installedPanels)
+        return *_installedPanels;
+    return ownPanels();
+}
+
+PanelServer& WindowServer::ownPanels()
+{
+    if (!_noPanels)
+        _noPanels = std::make_unique<NoPanels>();
+    return *_noPanels;
+}
+
+void WindowServer::mainMenuDidChange(NSMenu*)
+{
+}
+
+void WindowServer::setPasteboardContents(PasteboardContents contents)
+{
+    _pasteboard = std::move(contents);
+}
+
+WindowServer::PasteboardContents WindowServer::pasteboardContents() const
+{
+    return _pasteboard;
 }

@@ -42,9 +42,9 @@ bool isRed(std::array<int, 3> pixel)
 }
 
 // A server whose print panel answers as told.
-class PanelServer final : public WindowServer {
+class PrintPanelServer final : public WindowServer {
 public:
-    explicit PanelServer(bool answer) : _answer(answer) {}
+    explicit PrintPanelServer(bool answer) : _answer(answer) {}
     std::unique_ptr<ServerWindow> createWindow(NSWindow& window) override { return _headless.createWindow(window); }
     bool hasFont(std::string_view) const override { return true; }
     Ref<DPSFontResources> fontResources() const override { return nullptr; }
@@ -229,13 +229,13 @@ TEST(NSPrintOperationTest, PanelsOfTheServerDecide)
 {
     Ref<PagedView> view = make<PagedView>(kThreePages);
     {
-        InstalledServer server(std::make_unique<PanelServer>(false));
+        InstalledServer server(std::make_unique<PrintPanelServer>(false));
         FakePrinter printer;
         EXPECT_FALSE(NSPrintOperation::printOperationWithViewPrintInfo(*view, spoolingPrintInfo().get())->runOperation());
         EXPECT_FALSE(printer.arguments());
     }
     {
-        InstalledServer server(std::make_unique<PanelServer>(true));
+        InstalledServer server(std::make_unique<PrintPanelServer>(true));
         FakePrinter printer;
         EXPECT_TRUE(NSPrintOperation::printOperationWithViewPrintInfo(*view, spoolingPrintInfo().get())->runOperation());
         EXPECT_EQ((std::vector<std::string> {"-d", "Office", "-n", "3"}), printer.arguments());

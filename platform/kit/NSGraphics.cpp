@@ -1,0 +1,104 @@
+#include "platform/kit/NSGraphics.h"
+
+#include "platform/dps/DPSContext.h"
+#include "platform/dps/PSOperators.h"
+#include "platform/foundation/NSString.h"
+#include "platform/kit/NSFont.h"
+
+void NSRectFill(NSRect rect)
+{
+    PScompositerect(NSMinX(rect), NSMinY(rect), NSWidth(rect), NSHeight(rect), 2);
+}
+
+void NSFrameRect(NSRect rect)
+{
+    NSFrameRectWithWidth(rect, 1);
+}
+
+void NSFrameRectWithWidth(NSRect rect, float width)
+{
+    NSRectFill(NSMakeRect(NSMinX(rect), NSMinY(rect), NSWidth(rect), width));
+    NSRectFill(NSMakeRect(NSMinX(rect), NSMaxY(rect) - width, NSWidth(rect), width));
+    NSRectFill(NSMakeRect(NSMinX(rect), NSMinY(rect), width, NSHeight(rect)));
+    NSRectFill(NSMakeRect(NSMaxX(rect) - width, NSMinY(rect), width, NSHeight(rect)));
+}
+
+void NSEraseRect(NSRect rect)
+{
+    PSsetgray(NSWhite);
+    NSRectFill(rect);
+}
+
+namespace {
+
+// Two edges in each of two greys: the "upper" pair along the minimum x and maximum y.
+void drawBezel(NSRect rect, float upper, float lower, float face)
+{
+    if (NSIsEmptyRect(rect))
+        return;
+    PSsetgray(lower);
+    NSRectFill(NSMakeRect(NSMinX(rect), NSMinY(rect), NSWidth(rect), 1));
+    NSRectFill(NSMakeRect(NSMaxX(rect) - 1, NSMinY(rect), 1, NSHeight(rect)));
+    PSsetgray(upper);
+    NSRectFill(NSMakeRect(NSMinX(rect), NSMaxY(rect) - 1, NSWidth(rect), 1));
+    NSRectFill(NSMakeRect(NSMinX(rect), NSMinY(rect) + 1, 1, NSHeight(rect) - 1));
+    PSsetgray(face);
+    NSRectFill(NSInsetRect(rect, 1, 1));
+}
+
+} // namespace
+
+void NSDrawButton(NSRect rect, NSRect)
+{
+    drawBezel(rect, NSWhite, NSBlack, NSLightGray);
+    PSsetgray(NSDarkGray);
+    NSRectFill(NSMakeRect(NSMinX(rect) + 1, NSMinY(rect) + 1, NSWidth(rect) - 2, 1));
+    NSRectFill(NSMakeRect(NSMaxX(rect) - 2, NSMinY(rect) + 1, 1, NSHeight(rect) - 2));
+}
+
+void NSDrawWhiteBezel(NSRect rect, NSRect)
+{
+    drawBezel(rect, NSDarkGray, NSWhite, NSWhite);
+    PSsetgray(NSBlack);
+    NSRectFill(NSMakeRect(NSMinX(rect) + 1, NSMaxY(rect) - 2, NSWidth(rect) - 2, 1));
+    NSRectFill(NSMakeRect(NSMinX(rect) + 1, NSMinY(rect) + 1, 1, NSHeight(rect) - 2));
+}
+
+void NSDrawGrayBezel(NSRect rect, NSRect)
+{
+    drawBezel(rect, NSDarkGray, NSWhite, NSLightGray);
+}
+
+void NSDrawString(const NSString& text, const NSFont& font, NSPoint baseline)
+{
+    std::string bytes = text.cString();
+    if (bytes.empty())
+        return;
+    font.set();
+    PSmoveto(baseline.x, baseline.y);
+    PSshow(bytes.c_str());
+}
+
+void NSDrawStringInRect(const NSString& text, const NSFont& font, NSRect rect, int alignment, bool flipped)
+{
+    float width = font.widthOfString(text);
+    float x = NSMinX(rect) + 2;
+    if (alignment == 2)
+        x = NSMidX(rect) - width / 2;
+    else if (alignment == 1)
+        x = NSMaxX(rect) - 2 - width;
+    float textHeight = font.ascender() - font.descender();
+    float middle = NSMidY(rect);
+    if (!flipped) {
+        NSDrawString(text, font, NSMakePoint(x, middle - textHeight / 2 - font.descender()));
+        return;
+    }
+    // Text is drawn y up: flip the glyphs back around their baseline.
+    float baseline = middle + textHeight / 2 + font.descender();
+    DPSContext* context = DPSGetCurrentContext();
+    context->gsave();
+    context->translate(x, baseline);
+    context->scale(1, -1);
+    NSDrawString(text, font, NSZeroPoint);
+    context->grestore();
+}
