@@ -24,8 +24,8 @@ const char* const NSApplicationWillTerminateNotification = "NSApplicationWillTer
 
 namespace {
 
-// The class sharedApplication makes: process-wide, single-threaded by design.
-Class* g_applicationClass = nullptr;
+// How sharedApplication makes the application: process-wide, single-threaded by design.
+NSApplication::Factory g_applicationFactory = nullptr;
 
 Ref<NSNotification> notificationNamed(const char* name, NSObject* object)
 {
@@ -70,10 +70,7 @@ Ref<NSApplication> NSApplication::sharedApplication()
 {
     // Lives for the whole process, as the platform's does.
     static Ref<NSApplication> application = [] {
-        Class* record = g_applicationClass ? g_applicationClass : NSApplication::staticClass();
-        Ref<NSApplication> made = ref_cast<NSApplication>(record->createInstance());
-        if (!made)
-            made = make<NSApplication>();
+        Ref<NSApplication> made = g_applicationFactory ? g_applicationFactory() : make<NSApplication>();
         NSApp = made.get();
         WindowServer::sharedServer().setEventSink([](Ref<NSEvent> event) {
             if (NSApp)
@@ -84,13 +81,11 @@ Ref<NSApplication> NSApplication::sharedApplication()
     return application;
 }
 
-void NSApplication::setApplicationClass(Class* applicationClass)
+void NSApplication::setApplicationFactory(Factory factory)
 {
     if (NSApp)
         NSException::raise(NSInternalInconsistencyException, "The application class is set before the application is made");
-    if (applicationClass && !applicationClass->isSubclassOfClass(NSApplication::staticClass()))
-        NSException::raise(NSInvalidArgumentException, "The application class must be a subclass of NSApplication");
-    g_applicationClass = applicationClass;
+    g_applicationFactory = factory;
 }
 
 WindowServer& NSApplication::windowServer() const

@@ -44,9 +44,10 @@ public:
 
     // The one application object, made on first use as an instance of the application class.
     static Ref<NSApplication> sharedApplication();
-    // The class sharedApplication makes (a subclass of NSApplication); set it before the first
-    // use. An application's own class takes the platform's place this way.
-    static void setApplicationClass(Class* applicationClass);
+    // How sharedApplication makes the application (an instance of a subclass); set it before the
+    // first use. An application's own class takes the platform's place this way.
+    using Factory = Ref<NSApplication> (*)();
+    static void setApplicationFactory(Factory factory);
 
     WindowServer& windowServer() const;
 

@@ -1,0 +1,54 @@
+// Preferences: the owner of the preferences panel, and the loader of the bundles the user
+// chose to load at every start, under a guard that notices a start that died while loading.
+// Bundles load only from the install's folders and from folders the user owns that nobody
+// else can write to; every load is logged.
+#pragma once
+
+#include "platform/foundation/NSObject.h"
+#include "platform/foundation/NSString.h"
+
+#include <vector>
+
+class NSPanel;
+class NSTextField;
+class NSPopUpButton;
+class NSMatrix;
+
+class Preferences : public NSObject {
+    QL_OBJECT(Preferences, NSObject)
+public:
+    Preferences();
+    ~Preferences() override;
+    static void setUpClass(Class& record);
+
+    const std::vector<Ref<NSString>>& loadedBundlePaths() const { return _loadedBundlePaths; }
+    void orderFrontPreferencesPanel();
+    void addBundle(NSObject* sender);
+    // Removes the paths at these indexes of the list.
+    void removeBundlesAtIndexes(const std::vector<std::size_t>& indexes);
+    void removeBundle(NSObject* sender);
+    void changeFont(NSObject* sender);
+    void orderFrontFontPanel(NSObject* sender);
+    void takeFetchLimitFromTextField(NSTextField* sender);
+    void takePaperSizeFromPopUpButton(NSPopUpButton* sender);
+    void takeOrientationFromMatrix(NSMatrix* sender);
+    bool controlTextShouldEndEditing(NSObject* control, NSObject* text);
+    const Ref<NSPanel>& panel() const { return _panel; }
+
+    // Whether code at the path may be loaded: inside the install's own folders, or in a folder
+    // (and its parents up to the home folder) owned by the user and not writable by others.
+    static bool isTrustedBundlePath(const NSString& path);
+
+private:
+    void loadBundle(const NSString& path);
+    void storeBundleList();
+    void setLoadingBundles(bool loading);
+
+    Ref<NSPanel> _panel;
+    Ref<NSTextField> _fontTextField;
+    Ref<NSTextField> _fetchLimitTextField;
+    Ref<NSPopUpButton> _paperSizePopUpButton;
+    Ref<NSMatrix> _orientationMatrix;
+    Ref<NSMatrix> _loadedBundlesList;
+    std::vector<Ref<NSString>> _loadedBundlePaths;
+};
