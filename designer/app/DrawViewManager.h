@@ -7,10 +7,8 @@
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSObject.h"
 
-class DrawView;
-class NSPanel;
-class NSString;
-class NSTextField;
+#include "designer/editor/DrawView.h"
+#include "platform/kit/NSPanel.h"
 
 class DrawViewManager : public NSObject {
     QL_OBJECT(DrawViewManager, NSObject)

@@ -9,10 +9,10 @@
 
 #include <vector>
 
-class NSPanel;
-class NSTextField;
-class NSPopUpButton;
-class NSMatrix;
+#include "platform/kit/NSMatrix.h"
+#include "platform/kit/NSPanel.h"
+#include "platform/kit/NSPopUpButton.h"
+#include "platform/kit/NSTextField.h"
 
 class Preferences : public NSObject {
     QL_OBJECT(Preferences, NSObject)

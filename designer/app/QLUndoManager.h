@@ -12,7 +12,7 @@
 
 #include <vector>
 
-class NSEvent;
+#include "platform/kit/NSEvent.h"
 
 extern const char* const QLUndoManagerPrepareForUndoNotification;
 extern const char* const QLUndoManagerWillUndoNotification;

@@ -40,7 +40,7 @@ DrawView::DrawView(NSRect frame) : NSView(frame), _documentInfo(make<QLDocumentI
 
 DrawView::~DrawView()
 {
-    if (undoManager == _undoMgr.get())
+    if (::undoManager == _undoMgr.get())
         ::undoManager = nullptr;
     if (g_lastMainWindow && g_lastMainWindow == window())
         g_lastMainWindow = nullptr;
@@ -128,8 +128,7 @@ void DrawView::setFrameSize(NSSize size)
 
 void DrawView::configurePrintInfo(NSPrintInfo& printInfo) const
 {
-    printInfo.dictionary()->setObjectForKey(NSNumber::numberWithInt(orientation()),
-                                            *NSString::stringWithUTF8String(NSPrintOrientation));
+    printInfo.setOrientation(orientation() == NSLandscapeOrientation ? NSLandscapeOrientation : NSPortraitOrientation);
     printInfo.setPaperSize(frame().size);
     ql::setMarginRect(printInfo, marginRect());
 }

@@ -6,10 +6,13 @@
 
 #include "platform/kit/NSView.h"
 
+#include "designer/app/QLUndoManager.h"
+#include "engine/model/QLDocumentInfo.h"
+
+#include <vector>
+
 class NSPrintInfo;
 class NSString;
-class QLDocumentInfo;
-class QLUndoManager;
 
 class DrawView : public NSView {
     QL_OBJECT(DrawView, NSView)

@@ -3,6 +3,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSSavePanel.h"
+#include "platform/kit/back/PanelServer.h"
 #include "platform/kit/NSWindow.h"
 
 #include <filesystem>

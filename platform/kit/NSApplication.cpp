@@ -269,8 +269,9 @@ void NSApplication::dispatchWindowSystemEvent(NSEvent& event)
     NSWindow* window = event.window();
     switch (event.subtype()) {
     case NSWindowActivatedEventSubtype:
-        if (window && window->canBecomeKeyWindow() && !modalWindow())
-            window->makeKeyAndOrderFront();
+        // The user brought it forward already: it only becomes key.
+        if (window && window != _keyWindow && window->canBecomeKeyWindow() && !modalWindow())
+            window->makeKeyWindow();
         return;
     case NSWindowCloseRequestedEventSubtype:
         if (window && (!modalWindow() || window == modalWindow()))

@@ -4,6 +4,7 @@
 
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
+#include "platform/kit/back/PanelServer.h"
 
 #include <string>
 #include <vector>

@@ -48,6 +48,7 @@ NSWindow::NSWindow(NSRect contentRect, unsigned styleMask, NSBackingStoreType ba
 {
     if (!defer)
         serverWindow();
+    setContentView(make<NSView>(NSMakeRect(0, 0, contentRect.size.width, contentRect.size.height)));
 }
 
 NSWindow::~NSWindow()
