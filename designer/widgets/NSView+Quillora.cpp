@@ -4,6 +4,7 @@
 #include "platform/kit/NSClipView.h"
 #include "platform/kit/NSView.h"
 #include "platform/kit/NSWindow.h"
+#include "platform/kit/back/WindowServer.h"
 
 #include <algorithm>
 
@@ -131,6 +132,10 @@ void setLocationOfCorner(NSWindow& window, NSPoint location, int corner)
 
 void setFrameSizeByCorner(NSWindow& window, NSSize size, int corner)
 {
+    // No larger than the screen, less room for the title bar and menu.
+    NSRect screen = WindowServer::sharedServer().screenFrame();
+    size.width = std::min(size.width, screen.size.width);
+    size.height = std::min(size.height, screen.size.height - 64);
     size.width = std::clamp(size.width, window.minSize().width, std::max(window.minSize().width, window.maxSize().width));
     size.height =
         std::clamp(size.height, window.minSize().height, std::max(window.minSize().height, window.maxSize().height));

@@ -89,6 +89,16 @@ void NSClipView::setBackgroundColor(Ref<NSColor> color)
     setNeedsDisplay(true);
 }
 
+void NSClipView::setFrameSize(NSSize size)
+{
+    NSRect before = bounds();
+    NSView::setFrameSize(size);
+    NSPoint origin = bounds().origin;
+    if (!isFlipped())
+        origin.y = NSMaxY(before) - bounds().size.height;
+    setBoundsOrigin(constrainScrollPoint(origin));
+}
+
 bool NSClipView::isFlipped() const
 {
     return _documentView && _documentView->isFlipped();

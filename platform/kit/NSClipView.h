@@ -32,6 +32,9 @@ public:
     const Ref<NSColor>& backgroundColor() const { return _backgroundColor; }
     void setBackgroundColor(Ref<NSColor> color);
 
+    // A resized clip view keeps the top of what it shows in place (the document's top for a
+    // y-up document), within the document.
+    void setFrameSize(NSSize size) override;
     bool isFlipped() const override;
     bool isOpaque() const override { return _drawsBackground; }
     void drawRect(NSRect rect) override;
