@@ -58,6 +58,7 @@ void DrawView::setUpClass(Class& record)
     record.addMethod("windowShouldClose:", &DrawView::windowShouldClose);
     record.addMethod("windowDidBecomeMain:", &DrawView::windowDidBecomeMain);
     record.addMethod("windowDidMove:", &DrawView::windowDidMove);
+    record.addMethod("windowWillClose:", &DrawView::windowWillClose);
     record.addMethod("zoomTo::", &DrawView::zoomTo);
     record.addMethod("setOrientation:", &DrawView::setOrientation);
     record.addMethod("setMarginRect:", &DrawView::setMarginRect);
@@ -282,6 +283,15 @@ void DrawView::windowDidMove(NSObject*)
     Ref<NSUserDefaults> defaults = NSUserDefaults::standardUserDefaults();
     defaults->setObjectForKey(NSString::stringWithUTF8String(formatText("%g", NSMinX(frame))), "DocumentUpperLeftX");
     defaults->setObjectForKey(NSString::stringWithUTF8String(formatText("%g", NSMaxY(frame))), "DocumentUpperLeftY");
+}
+
+void DrawView::windowWillClose(NSObject*)
+{
+    _undoMgr->emptyUndoManager();
+    if (::undoManager == _undoMgr.get())
+        ::undoManager = nullptr;
+    if (g_lastMainWindow == window())
+        g_lastMainWindow = nullptr;
 }
 
 Ref<NSObject> DrawView::zoomTo(float zoomX, float zoomY)

@@ -52,6 +52,8 @@ public:
     bool windowShouldClose(NSObject* sender);
     void windowDidBecomeMain(NSObject* notification);
     void windowDidMove(NSObject* notification);
+    // The recorded steps retain the view (their target or argument): they go with the window.
+    void windowWillClose(NSObject* notification);
     // The zooming scroll view asks; the view only sets the window's maximum size (nil: the
     // scroll view scales).
     Ref<NSObject> zoomTo(float zoomX, float zoomY);

@@ -493,11 +493,13 @@ void NSApplication::resetForTesting()
     setKeyWindow(nullptr);
     setMainWindow(nullptr);
     _ordered.clear();
-    std::vector<Ref<NSWindow>> windows = std::move(_windows);
-    _windows.clear();
-    for (const Ref<NSWindow>& window : windows)
-        window->orderOut();
+    std::vector<Ref<NSWindow>> windows = _windows;
+    for (const Ref<NSWindow>& window : windows) {
+        window->setReleasedWhenClosed(true);
+        window->close();
+    }
     windows.clear();
+    _windows.clear();
     _queue.clear();
     _currentEvent = nullptr;
     _delegate = nullptr;
