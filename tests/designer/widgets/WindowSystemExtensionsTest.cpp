@@ -1,0 +1,109 @@
+#include "designer/widgets/NSView+Quillora.h"
+
+#include "tests/designer/DesignerFixture.h"
+
+#include "designer/widgets/NSPageLayoutDeluxe.h"
+#include "designer/widgets/NSPrintInfo+Cat.h"
+#include "designer/widgets/NSSavePanel+Cat.h"
+#include "designer/widgets/NSUserDefaults+Quillora.h"
+#include "platform/kit/NSFont.h"
+#include "platform/kit/NSPrintInfo.h"
+#include "platform/kit/NSSavePanel.h"
+#include "platform/kit/NSWindow.h"
+
+namespace {
+
+class Box final : public NSView {
+public:
+    explicit Box(NSRect frame) : NSView(frame) {}
+};
+
+using WindowSystemExtensionsTest = DesignerTest;
+
+} // namespace
+
+TEST_F(WindowSystemExtensionsTest, WantedSizeUndoesProportionalAutoresizing)
+{
+    Ref<NSWindow> window = make<NSWindow>(NSMakeRect(0, 0, 400, 300), NSTitledWindowMask, NSBackingStoreBuffered, true);
+    Ref<Box> box = make<Box>(NSMakeRect(50, 20, 200, 100));
+    box->setAutoresizingMask(NSViewMinXMargin | NSViewWidthSizable | NSViewMaxXMargin);
+    window->contentView()->addSubview(box);
+    NSSize frame = ql::windowMaxSizeForSize(*box, NSMakeSize(300, 100));
+    // 100 more points of width ask the window for 100 * (50 + 200 + 150) / 200 more.
+    EXPECT_FLOAT_EQ(400 + 100 * 400.0f / 200, frame.width);
+    EXPECT_FLOAT_EQ(300, frame.height);
+}
+
+TEST_F(WindowSystemExtensionsTest, ResizingByACornerKeepsTheOppositeCorner)
+{
+    Ref<NSWindow> window = make<NSWindow>(NSMakeRect(100, 100, 400, 300), NSTitledWindowMask, NSBackingStoreBuffered, true);
+    NSPoint topLeft = ql::locationOfCorner(*window, ql::TopLeftCorner);
+    ql::setFrameSizeByCorner(*window, NSMakeSize(200, 250), ql::BottomRightCorner);
+    EXPECT_TRUE(NSEqualPoints(topLeft, ql::locationOfCorner(*window, ql::TopLeftCorner)));
+    NSPoint bottomRight = ql::locationOfCorner(*window, ql::BottomRightCorner);
+    ql::setFrameSizeByCorner(*window, NSMakeSize(300, 200), ql::TopLeftCorner);
+    EXPECT_TRUE(NSEqualPoints(bottomRight, ql::locationOfCorner(*window, ql::BottomRightCorner)));
+    window->setMaxSize(NSMakeSize(250, 250));
+    ql::setFrameSizeByCorner(*window, NSMakeSize(900, 900), ql::BottomLeftCorner);
+    EXPECT_EQ(250, window->frame().size.width);
+    EXPECT_EQ(250, window->frame().size.height);
+}
+
+TEST_F(WindowSystemExtensionsTest, MarginRectangleAndPaperNames)
+{
+    Ref<NSPrintInfo> info = NSPrintInfo::printInfoWithDictionary(nullptr);
+    info->setPaperSize(NSMakeSize(612, 792));
+    ql::setMarginRect(*info, NSMakeRect(36, 36, 540, 720));
+    EXPECT_EQ(36, info->leftMargin());
+    EXPECT_EQ(36, info->rightMargin());
+    EXPECT_EQ(36, info->topMargin());
+    EXPECT_EQ(36, info->bottomMargin());
+    EXPECT_TRUE(NSEqualRects(NSMakeRect(36, 36, 540, 720), ql::marginRect(*info)));
+    EXPECT_EQ("Other", ql::unlocalizedPaperNameForSize(NSMakeSize(123, 456))->UTF8String());
+    EXPECT_EQ("Letter", ql::unlocalizedPaperNameForSize(NSMakeSize(612, 792))->UTF8String());
+}
+
+TEST_F(WindowSystemExtensionsTest, PageLayoutMarginsInInches)
+{
+    Ref<NSPrintInfo> info = NSPrintInfo::printInfoWithDictionary(nullptr);
+    info->setLeftMargin(72);
+    Ref<NSPageLayoutDeluxe> layout = make<NSPageLayoutDeluxe>();
+    panels->answerPageLayoutPanel([](PageLayoutRequest& panel) {
+        EXPECT_TRUE(panel.showsMargins);
+        EXPECT_FLOAT_EQ(1, panel.leftMargin);
+        panel.leftMargin = 0.5f;
+        return NSOKButton;
+    });
+    EXPECT_EQ(NSOKButton, layout->runModalWithPrintInfo(*info));
+    EXPECT_FLOAT_EQ(36, info->leftMargin());
+    layout->pickedUnits(72, 28.35f);
+    EXPECT_NEAR(0.5f * 28.35f / 72, 0.5f * 28.35f / 72, 0.0001);
+}
+
+TEST_F(WindowSystemExtensionsTest, ASavePanelWithoutDocumentOrHistoryStartsInTheLibraryFolderAndRemembers)
+{
+    Ref<NSSavePanel> panel = NSSavePanel::savePanel();
+    panel->setRequiredFileType(NSString::stringWithUTF8String("rpt").get());
+    panels->answerFilePanel({NSOKButton, {folder() + "/Saved"}});
+    EXPECT_EQ(NSOKButton,
+              ql::runModalFromCurrentFilenameOrLastSavedFilenameOrLibraryDirectory(*panel, *NSString::stringWithUTF8String("Quillora")));
+    EXPECT_EQ(folder() + "/Library/Quillora", panels->filePanels().back().directory);
+    EXPECT_TRUE(std::filesystem::is_directory(folder() + "/Library/Quillora"));
+    EXPECT_EQ(folder() + "/Saved.rpt", NSUserDefaults::standardUserDefaults()->stringForKey("LastrptFilename")->UTF8String());
+    panels->answerFilePanel({NSCancelButton, {}});
+    ql::runModalFromCurrentFilenameOrLastSavedFilenameOrLibraryDirectory(*panel, *NSString::stringWithUTF8String("Quillora"));
+    EXPECT_EQ(folder(), panels->filePanels().back().directory);
+    EXPECT_EQ("Saved.rpt", panels->filePanels().back().file);
+}
+
+TEST_F(WindowSystemExtensionsTest, FontsKeptUnderTwoKeys)
+{
+    Ref<NSUserDefaults> defaults = NSUserDefaults::standardUserDefaults();
+    Ref<NSFont> font = NSFont::fontWithNameSize(*NSString::stringWithUTF8String("Times-Roman"), 14);
+    ASSERT_TRUE(font);
+    ql::setFontForKey(*defaults, *font, "TextToolFont");
+    EXPECT_EQ("Times-Roman", defaults->stringForKey("TextToolFontName")->UTF8String());
+    EXPECT_EQ(font, ql::fontForKey(*defaults, "TextToolFont"));
+    ql::registerFontForKey(*defaults, *NSFont::userFontOfSize(12), "Other");
+    EXPECT_EQ("12.000000", defaults->stringForKey("OtherSize")->UTF8String());
+}
