@@ -46,6 +46,8 @@ TEST(NSWindowTest, DeferredWindowsMeetTheServerWhenFirstNeeded)
         // The server cannot change under live windows.
         EXPECT_RAISES(WindowServer::installServer(std::make_unique<HeadlessWindowServer>()),
                       NSInternalInconsistencyException);
+        // A running application keeps the windows it shows until they close.
+        later->close();
     }
     EXPECT_EQ(0u, ServerWindow::liveWindowCount());
     WindowServer::installServer(std::make_unique<HeadlessWindowServer>());
