@@ -1,0 +1,204 @@
+#include "platform/kit/qt/QtWindowServer.h"
+
+#include "tests/support/TestFontResources.h"
+#include "tests/support/TestSupport.h"
+
+#include "platform/dps/PSOperators.h"
+#include "platform/foundation/NSData.h"
+#include "platform/kit/NSApplication.h"
+#include "platform/kit/NSBitmapImageRep.h"
+#include "platform/kit/NSEvent.h"
+#include "platform/kit/NSFont.h"
+#include "platform/kit/NSGraphics.h"
+#include "platform/kit/NSPasteboard.h"
+#include "platform/kit/NSView.h"
+#include "platform/kit/NSWindow.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QClipboard>
+#include <QWidget>
+
+namespace {
+
+// Font resources with the engine's metrics, as the designer gives them.
+class ScreenFonts final : public DPSFontResources {
+    QL_OBJECT(ScreenFonts, DPSFontResources)
+public:
+    const DPSEncodingVector* encodingForFont(std::string_view name) const override { return _test.encodingForFont(name); }
+    Ref<NSData> fontProgramForFont(std::string_view) const override { return nullptr; }
+    bool hasFont(std::string_view name) const override { return _test.hasFont(name); }
+    Ref<NSData> outlinesForFont(std::string_view name) const override
+    {
+        std::string font(name);
+        return NSData::dataWithContentsOfFile(std::string(QL_FRAMEWORK_RESOURCES) + "/Fonts/" + font + ".font/" + font);
+    }
+    std::optional<DPSFontMetrics> metricsForFont(std::string_view) const override
+    {
+        // Every code 500 thousandths wide: glyphs must sit where these say.
+        DPSFontMetrics metrics;
+        metrics.widths.fill(500);
+        metrics.ascender = 700;
+        metrics.descender = -200;
+        return metrics;
+    }
+
+private:
+    TestFontResources _test;
+};
+
+class Painting final : public NSView {
+public:
+    explicit Painting(NSRect frame) : NSView(frame) {}
+    void drawRect(NSRect) override
+    {
+        PSsetgray(1);
+        NSRectFill(bounds());
+        PSsetrgbcolor(1, 0, 0);
+        NSRectFill(NSMakeRect(10, 10, 20, 20));
+        PSsetgray(0);
+        PSselectfont("Helvetica", 40);
+        PSmoveto(50, 10);
+        PSshow("II");
+    }
+};
+
+void useQtServer()
+{
+    static bool installed = [] {
+        static int argc = 1;
+        static char name[] = "test";
+        static char* argv[] = {name, nullptr};
+        WindowServer::installServer(makeQtWindowServer(argc, argv, make<ScreenFonts>()));
+        NSApplication::sharedApplication();
+        return true;
+    }();
+    (void)installed;
+}
+
+QWidget* canvasOf(const NSWindow& window)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowTitle().startsWith(QString::fromStdString(window.title()->UTF8String())))
+            return widget->findChildren<QWidget*>().isEmpty() ? widget : widget->findChildren<QWidget*>().front();
+    }
+    return nullptr;
+}
+
+class QtWindowServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        useQtServer();
+        window = make<NSWindow>(NSMakeRect(100, 100, 200, 100), NSTitledWindowMask, NSBackingStoreBuffered, false);
+        window->setTitle(*NSString::stringWithUTF8String("Painting"));
+        window->setContentView(make<Painting>(NSMakeRect(0, 0, 200, 100)));
+        window->makeKeyAndOrderFront();
+        window->display();
+    }
+    void TearDown() override
+    {
+        window = nullptr;
+        NSApp->resetForTesting();
+    }
+    // The colour of a pixel in base coordinates (y up), 0-255 each.
+    std::array<int, 3> pixel(float x, float y)
+    {
+        Ref<NSBitmapImageRep> bitmap = window->bitmapOfRect(NSMakeRect(x, y, 1, 1));
+        if (!bitmap)
+            return {-1, -1, -1};
+        const unsigned char* bytes = bitmap->bitmapPlane()->bytes();
+        return {bytes[0], bytes[1], bytes[2]};
+    }
+    std::vector<Ref<NSEvent>> queued()
+    {
+        QCoreApplication::processEvents();
+        std::vector<Ref<NSEvent>> events;
+        while (Ref<NSEvent> event = NSApp->nextEventMatchingMask(NSAnyEventMask & ~NSAppKitDefinedMask, 0, "test", true))
+            events.push_back(event);
+        NSApp->discardEventsMatchingMask(NSAnyEventMask);
+        return events;
+    }
+
+    Ref<NSWindow> window;
+};
+
+} // namespace
+
+TEST_F(QtWindowServerTest, ViewsDrawIntoTheBackingStoreYUp)
+{
+    EXPECT_EQ((std::array<int, 3> {255, 0, 0}), pixel(20, 20));
+    EXPECT_EQ((std::array<int, 3> {255, 255, 255}), pixel(20, 80));
+    EXPECT_EQ((std::array<int, 3> {255, 255, 255}), pixel(5, 5));
+}
+
+TEST_F(QtWindowServerTest, GlyphsSitWhereTheMetricsPutThem)
+{
+    // Two "I"s at 40 points, each 20 points wide by the metrics: the second stem lies right of
+    // 70, the first left of it, and nothing is drawn past 90.
+    auto darkBetween = [&](float from, float to) {
+        for (float x = from; x < to; ++x) {
+            if (pixel(x, 20)[0] < 128)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(darkBetween(50, 70));
+    EXPECT_TRUE(darkBetween(70, 90));
+    EXPECT_FALSE(darkBetween(92, 120));
+}
+
+TEST_F(QtWindowServerTest, QtInputBecomesEventsWithThePlatformsCodesAndYUpLocations)
+{
+    QWidget* canvas = canvasOf(*window);
+    ASSERT_TRUE(canvas);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(30, 25), canvas->mapToGlobal(QPointF(30, 25)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+    QApplication::sendEvent(canvas, &press);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(40, 35), canvas->mapToGlobal(QPointF(40, 35)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(canvas, &drag);
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &up);
+    QKeyEvent undo(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier, QString(QChar(26)));
+    QApplication::sendEvent(canvas, &undo);
+    std::vector<Ref<NSEvent>> events = queued();
+    ASSERT_EQ(4u, events.size());
+    EXPECT_EQ(NSLeftMouseDown, events[0]->type());
+    EXPECT_EQ(30, events[0]->locationInWindow().x);
+    EXPECT_EQ(75, events[0]->locationInWindow().y);
+    EXPECT_EQ(NSCommandKeyMask | NSShiftKeyMask, events[0]->modifierFlags());
+    EXPECT_EQ(window->windowNumber(), events[0]->windowNumber());
+    EXPECT_EQ(NSLeftMouseDragged, events[1]->type());
+    EXPECT_EQ(NSKeyDown, events[2]->type());
+    EXPECT_EQ(NSUpArrowFunctionKey, events[2]->characters()->characterAtIndex(0));
+    EXPECT_EQ("z", events[3]->charactersIgnoringModifiers()->UTF8String());
+    EXPECT_EQ(NSCommandKeyMask, events[3]->modifierFlags());
+}
+
+TEST_F(QtWindowServerTest, TheCloseButtonAsksTheKitInsteadOfClosing)
+{
+    QWidget* canvas = canvasOf(*window);
+    ASSERT_TRUE(canvas);
+    canvas->window()->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window->isVisible());
+    Ref<NSEvent> request = NSApp->nextEventMatchingMask(NSAppKitDefinedMask, 0, "test", true);
+    ASSERT_TRUE(request);
+    EXPECT_EQ(NSWindowCloseRequestedEventSubtype, request->subtype());
+    NSApp->discardEventsMatchingMask(NSAnyEventMask);
+}
+
+TEST_F(QtWindowServerTest, ThePasteboardGoesThroughTheSystemClipboard)
+{
+    Ref<NSPasteboard> pasteboard = NSPasteboard::generalPasteboard();
+    pasteboard->declareTypes({"DrawPboardType", NSStringPboardType});
+    pasteboard->setStringForType(*NSString::stringWithUTF8String("(shapes)"), "DrawPboardType");
+    pasteboard->setStringForType(*NSString::stringWithUTF8String("plain text"), NSStringPboardType);
+    EXPECT_EQ("plain text", QApplication::clipboard()->text().toStdString());
+    EXPECT_EQ("(shapes)", pasteboard->stringForType("DrawPboardType")->UTF8String());
+    QApplication::clipboard()->setText("from elsewhere");
+    EXPECT_EQ("from elsewhere", pasteboard->stringForType(NSStringPboardType)->UTF8String());
+    EXPECT_FALSE(pasteboard->dataForType("DrawPboardType"));
+}
