@@ -155,6 +155,8 @@ void setFrameSizeByCorner(NSWindow& window, NSSize size, int corner)
     default:
         break;
     }
+    // A window grown past the bottom of the screen moves up onto it.
+    resized.origin.y = std::max(resized.origin.y, NSMinY(screen));
     window.setFrameDisplay(resized, true);
 }
 

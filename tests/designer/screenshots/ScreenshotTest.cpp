@@ -1,0 +1,126 @@
+// Screenshots of the designer under a virtual X display (xvfb-run): the welcome panel, an
+// alert, and a template's page in the scroll view with rulers. Each is checked for what a
+// person would see; QUILLORA_SCREENSHOTS names a folder to keep the pictures in.
+#include "tests/designer/DesignerFixture.h"
+
+#include "designer/app/DesignerFontResources.h"
+#include "designer/editor/DrawView.h"
+#include "platform/kit/NSInterfaceFile.h"
+#include "platform/kit/NSPanels.h"
+#include "platform/kit/NSWindow.h"
+#include "platform/kit/qt/QtWindowServer.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "quillora-designer";
+        static char* argv[] = {name, nullptr};
+        registerDesignerClasses();
+        WindowServer::installServer(makeQtWindowServer(argc, argv, make<DesignerFontResources>()));
+        QuilloraNSApplicationPose::load();
+        NSApplication::sharedApplication();
+    }
+    void SetUp() override
+    {
+        _folder = makeTemporaryDirectory();
+        _home.emplace("HOME", _folder.c_str());
+        _defaults.emplace("QUILLORA_DEFAULTS_FILE", (_folder + "/Defaults.plist").c_str());
+        NSUserDefaults::resetStandardUserDefaults();
+    }
+    void TearDown() override
+    {
+        Ref<DrawViewManager> manager = DrawViewManager::sharedManager();
+        manager->setWelcomePanel(nullptr);
+        manager->setLastLoadedDrawView(nullptr);
+        NSApp->resetForTesting();
+        settle();
+        _defaults.reset();
+        _home.reset();
+        std::filesystem::remove_all(_folder);
+    }
+    static void settle()
+    {
+        NSApp->updateWindows();
+        for (int pass = 0; pass < 20; ++pass)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    // The whole screen, kept when QUILLORA_SCREENSHOTS names a folder.
+    static QImage screenshot(const char* name)
+    {
+        QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        if (const char* keep = std::getenv("QUILLORA_SCREENSHOTS"))
+            image.save(QString(keep) + "/" + name + ".png");
+        return image;
+    }
+    static int gray(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)); }
+
+    std::string _folder;
+    std::optional<ScopedEnvironment> _home;
+    std::optional<ScopedEnvironment> _defaults;
+};
+
+} // namespace
+
+TEST_F(ScreenshotTest, WelcomePanel)
+{
+    NSLoadInterfaceFile(*NSString::stringWithUTF8String("MainMenu"), NSApp);
+    settle();
+    NSRect frame = DrawViewManager::sharedManager()->welcomePanel()->frame();
+    QImage image = screenshot("welcome-panel");
+    int screenHeight = image.height();
+    int middleX = static_cast<int>(NSMidX(frame));
+    int topY = screenHeight - static_cast<int>(NSMaxY(frame));
+    // The light grey panel, its bold title dark in the upper part, the buttons' bezels below.
+    EXPECT_NEAR(191, gray(image, static_cast<int>(NSMinX(frame)) + 5, topY + 5), 8);
+    bool titleInk = false;
+    for (int x = middleX - 80; x < middleX + 80 && !titleInk; ++x)
+        titleInk = gray(image, x, topY + 41) < 80;
+    EXPECT_TRUE(titleInk);
+}
+
+TEST_F(ScreenshotTest, Alert)
+{
+    QImage image;
+    QTimer::singleShot(800, [&] {
+        image = screenshot("alert");
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            static_cast<QDialog*>(dialog)->reject();
+    });
+    NSRunAlertPanel("Quit", "There are edited windows.", "Review Unsaved", "Quit Anyway", "Cancel");
+    ASSERT_FALSE(image.isNull());
+    // Something besides the black background: the dialog.
+    int lit = 0;
+    for (int y = 0; y < image.height(); y += 8)
+        for (int x = 0; x < image.width(); x += 8)
+            lit += gray(image, x, y) > 100;
+    EXPECT_GT(lit, 500);
+}
+
+TEST_F(ScreenshotTest, TemplateInAScrollViewWithRulers)
+{
+    NSLoadInterfaceFile(*NSString::stringWithUTF8String("MainMenu"), NSApp);
+    ASSERT_TRUE(NSApp->openFile(*NSString::stringWithUTF8String(std::string(QL_TEST_SOURCE_DIR) + "/../examples/Invoice.rpt")));
+    settle();
+    DrawView* view = DrawView::mainDrawView();
+    ASSERT_TRUE(view);
+    NSRect window = view->window()->frame();
+    QImage image = screenshot("template-with-rulers");
+    int top = image.height() - static_cast<int>(NSMaxY(window));
+    int left = static_cast<int>(NSMinX(window));
+    // Below the top ruler (light grey, ticks in black) the page is white.
+    EXPECT_NEAR(171, gray(image, left + 200, top + 8), 8);
+    EXPECT_EQ(255, gray(image, left + 200, top + 120));
+    EXPECT_EQ(255, gray(image, left + 400, top + 300));
+}
