@@ -93,6 +93,22 @@ Ref<NSString> likeSubject(const NSObject* value)
     return nullptr;
 }
 
+// The shortest text that reads back as the same number, so that a qualifier's text form reads
+// back as the same tree ("%.16g" is not always enough: 1e34 would come back as 9.999999999999999e+33).
+std::string numberText(const NSNumber& number)
+{
+    char type = number.objCType()[0];
+    if (type != 'f' && type != 'd')
+        return number.stringValue()->UTF8String();
+    double value = number.doubleValue();
+    for (const char* format : {"%.15g", "%.16g"}) {
+        std::string candidate = formatText(format, value);
+        if (parseDouble(candidate) == value)
+            return candidate;
+    }
+    return formatText("%.17g", value);
+}
+
 bool matchesPattern(std::u16string_view subject, const std::vector<ql::LikePatternElement>& pattern)
 {
     using Kind = ql::LikePatternElement::Kind;
@@ -200,7 +216,7 @@ void appendQualifierValue(std::string& text, const NSObject* value)
         return;
     }
     if (auto* number = dynamic_cast<const NSNumber*>(value)) {
-        text += number->stringValue()->UTF8String();
+        text += numberText(*number);
         return;
     }
     auto* string = dynamic_cast<const NSString*>(value);

@@ -241,7 +241,8 @@ private:
         std::optional<double> number = parseDouble(digits);
         if (!number || !std::isfinite(*number))
             fail(start, "the number is out of range");
-        _token.value = NSNumber::numberWithDouble(*number);
+        // -0 would print as "-0" and read back as the integer 0: zero has one text form.
+    _token.value = NSNumber::numberWithDouble(*number == 0 ? 0.0 : *number);
     }
 
     void readWord()

@@ -26,6 +26,9 @@ TEST(EOQualifierTest, FormatsBecomeTrees)
         {"amount>=-2.5", "(amount >= -2.5)"},
         {"amount < 1e3", "(amount < 1000)"},
         {"amount <= 12345678901234", "(amount <= 12345678901234)"},
+        {"amount = -0.0 or amount = -1e-999", "((amount = 0) or (amount = 0))"}, // found by the fuzzer
+        {"amount = 1e34 or amount = 0.1", "((amount = 1e+34) or (amount = 0.1))"},   // found by the fuzzer
+        {"amount = 10000000000000000000000000000000000", "(amount = 1e+34)"},
         {"amount <> 0", "(amount <> 0)"},
         {"amount != 0", "(amount <> 0)"},
         {"name = nil", "(name = nil)"},
