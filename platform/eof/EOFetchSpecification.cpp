@@ -21,7 +21,8 @@ EOFetchSpecification::~EOFetchSpecification() = default;
 unsigned EOFetchSpecification::fetchLimit() const
 {
     auto limit = _hints ? ref_cast<NSNumber>(_hints->objectForKey(EOFetchLimitHintKey)) : nullptr;
-    if (!limit || limit->doubleValue() <= 0)
+    // Written so that NaN, too, means no limit.
+    if (!limit || !(limit->doubleValue() > 0))
         return 0;
     if (limit->doubleValue() >= std::numeric_limits<unsigned>::max())
         return std::numeric_limits<unsigned>::max();
