@@ -12,28 +12,34 @@
 
 namespace {
 
+// Text values carry their length, so that no value can pass for several.
+void appendCounted(std::string& text, char kind, std::string_view bytes)
+{
+    text += formatText("%c%lu:", kind, static_cast<unsigned long>(bytes.size()));
+    text += bytes;
+}
+
 // The text that identifies a row: the entity and its primary-key values, each tagged with its
 // kind so that the number 1 and the text "1" differ. Nothing when a key value is missing.
 std::optional<std::string> primaryKeyText(const EOEntity& entity, const NSDictionary& values)
 {
-    std::string text = entity.name()->UTF8String();
+    std::string text = entity.name()->UTF8String() + ":";
     for (const Ref<NSObject>& object : *entity.primaryKeyAttributes()) {
         Ref<NSObject> value = values.objectForKey(static_cast<EOAttribute&>(*object).name().get());
         if (!value)
             return std::nullopt;
-        text += '\x1f';
         if (auto* number = dynamic_cast<const NSNumber*>(value.get())) {
             // A REAL 3.0 in a join column names the INTEGER key 3.
             char type = number->objCType()[0];
             double real = number->doubleValue();
             bool integral = (type != 'f' && type != 'd') || (std::trunc(real) == real && std::fabs(real) < 9.0e15);
-            text += integral ? formatText("n%lld", number->longLongValue()) : formatText("n%.17g", real);
+            text += integral ? formatText("n%lld;", number->longLongValue()) : formatText("n%.17g;", real);
         } else if (auto* string = dynamic_cast<const NSString*>(value.get())) {
-            text += "s" + string->UTF8String();
+            appendCounted(text, 's', string->UTF8String());
         } else if (auto* data = dynamic_cast<const NSData*>(value.get())) {
-            text += "d" + std::string(data->view());
+            appendCounted(text, 'd', data->view());
         } else {
-            text += "o" + value->description()->UTF8String();
+            appendCounted(text, 'o', value->description()->UTF8String());
         }
     }
     return text;

@@ -68,7 +68,9 @@ Ref<NSObject> EOGenericRecord::fetchRelationship(const EORelationship& relations
         key->setObjectForKey(value, Ref<NSObject>(join.destinationAttributeName()));
         qualifiers.push_back(make<EOKeyValueQualifier>(join.destinationAttributeName(), EOQualifierOperator::Equal, value));
     }
-    if (!relationship.isToMany())
+    // A to-one relationship that joins on the destination's primary key finds a registered
+    // record without a fetch.
+    if (!relationship.isToMany() && key->count() == destination->primaryKeyAttributes()->count())
         if (Ref<EOGenericRecord> registered = _editingContext->objectForPrimaryKey(*destination, *key))
             return registered;
     Ref<EOQualifier> qualifier = qualifiers.size() == 1 ? static_ref_cast<EOQualifier>(qualifiers.front())

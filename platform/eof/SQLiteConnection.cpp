@@ -5,7 +5,7 @@
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNumber.h"
 
-#include <climits>
+#include <filesystem>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -27,6 +27,13 @@ namespace ql {
 SQLiteConnection::SQLiteConnection(std::string path)
     : _path(std::move(path))
 {
+    // An absolute path is never read as an SQLite URI ("file:...").
+    if (!_path.empty() && _path[0] != '/') {
+        std::error_code error;
+        std::filesystem::path absolute = std::filesystem::absolute(_path, error);
+        if (!error)
+            _path = absolute.string();
+    }
     struct stat status {};
     if (::stat(_path.c_str(), &status) != 0)
         NSException::raiseFormat(EOGeneralAdaptorException, "%s: the database file does not exist", _path);

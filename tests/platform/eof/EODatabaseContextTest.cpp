@@ -74,6 +74,9 @@ TEST(EODatabaseContextTest, FetchesRecordsWithTheirValuesInKeyOrder)
     ASSERT_TRUE(released);
     EXPECT_EQ(NSDate::dateWithISO8601String("1999-03-12")->timeIntervalSince1970(), released->timeIntervalSince1970());
     EXPECT_FALSE(static_cast<EOGenericRecord&>(*movies->objectAtIndex(3)).valueForKey("released"));
+    // A row fetched again is the record registered the first time.
+    EXPECT_EQ(movies->objectAtIndex(0), environment.fetch("Movie", "title = 'Dawn'")->objectAtIndex(0));
+    EXPECT_EQ(5u, environment.editingContext().registeredObjects()->count());
     // Studios answer only their class properties; the key column is still kept for joins.
     auto studio = static_ref_cast<EOGenericRecord>(environment.fetch("Studio", "name = 'Quiet Reel'")->objectAtIndex(0));
     EXPECT_RAISES(studio->valueForKey("studioID"), NSUnknownKeyException);
