@@ -11,6 +11,7 @@
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/TestSupport.h"
 
+#include "platform/foundation/Format.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNull.h"
 #include "platform/foundation/NSNumber.h"
@@ -206,6 +207,31 @@ TEST(PDFReaderTest, ReadsObjectsInObjectStreams)
     Ref<NSDictionary> fontDictionary = ref_cast<NSDictionary>(object(*reader, 7));
     ASSERT_TRUE(fontDictionary);
     EXPECT_EQ("Courier", nameOf(fontDictionary->objectForKey("BaseFont")));
+}
+
+TEST(PDFReaderTest, HybridFileTakesCompressedObjectsFromItsCrossReferenceStream)
+{
+    // The table lists object 3 as free for readers before PDF 1.5; the stream named by XRefStm
+    // says it lives in object stream 5.
+    std::string page = "<< /Type /Page /Parent 2 0 R /Contents 4 0 R >>";
+    PDFSourceBuilder source("%PDF-1.5\n");
+    source.object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+        .object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 10 10] >>")
+        .stream(4, "", "1 0 0 RG")
+        .stream(5, "/Type /ObjStm /N 1 /First 4", "3 0 " + page);
+    std::string rows = std::string("\2\0\0\0\5\0\0", 7);
+    std::size_t streamOffset = source.size();
+    source.stream(6, "/Type /XRef /W [1 4 2] /Index [3 1] /Size 7", rows);
+    std::size_t tableOffset = source.size();
+    std::string table = "xref\n0 7\n0000000000 65535 f \n";
+    for (int number = 1; number <= 6; ++number) {
+        bool listed = number != 3;
+        table += formatText("%010d 00000 %s \n", listed ? source.offsetOf(number) : 0, listed ? "n" : "f");
+    }
+    source.raw(table + formatText("trailer\n<< /Size 7 /Root 1 0 R /XRefStm %d >>\nstartxref\n%d\n%%%%EOF\n",
+                                  streamOffset, tableOffset));
+    Ref<PDFReader> reader = readerFor(source.bytes());
+    EXPECT_EQ("1 0 0 RG", contentsOfPage(*reader, 0));
 }
 
 TEST(PDFReaderTest, StreamAfterALoneCarriageReturnOnlyInVersionOneZero)
