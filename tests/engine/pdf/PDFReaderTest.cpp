@@ -8,6 +8,7 @@
 #include "tests/engine/pdf/LZWTestEncoder.h"
 #include "tests/engine/pdf/PDFSourceBuilder.h"
 #include "tests/engine/pdf/PDFTestSupport.h"
+#include "tests/support/PostScriptTools.h"
 #include "tests/support/TemporaryDirectory.h"
 #include "tests/support/TestSupport.h"
 
@@ -420,11 +421,18 @@ showpage
 showpage
 )";
 
-// Runs a shell command in the directory; true when it succeeds.
-bool run(const TemporaryDirectory& directory, const std::string& command)
+// Runs a program; true when it succeeds.
+bool run(const std::vector<std::string>& arguments)
 {
-    std::string line = "cd '" + directory.path() + "' && " + command + " >tool.out 2>tool.err";
-    return std::system(line.c_str()) == 0;
+    return runProgram(arguments).status == 0;
+}
+
+// The two-page PostScript document as Ghostscript writes it to PDF, in the directory as "gs.pdf".
+bool writeGhostscriptPDF(const TemporaryDirectory& directory)
+{
+    std::string source = directory.writeFile("pages.ps", s_twoPagePostScript);
+    return run({"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite",
+                "-sOutputFile=" + directory.file("gs.pdf"), source});
 }
 
 // Every object the value leads to, loaded (each once).
@@ -444,13 +452,11 @@ void loadDeep(PDFReader& reader, const Ref<NSObject>& value, std::set<const NSOb
     }
 }
 
-int pdfinfoPages(const TemporaryDirectory& directory, const std::string& file)
+int pdfinfoPages(const std::string& path)
 {
-    if (!run(directory, "pdfinfo " + file))
-        return -1;
-    std::string info = directory.readFile("tool.out");
-    std::size_t pages = info.find("Pages:");
-    return pages == std::string::npos ? -1 : std::atoi(info.c_str() + pages + 6);
+    ProgramResult info = runProgram({"pdfinfo", path});
+    std::size_t pages = info.output.find("Pages:");
+    return info.status != 0 || pages == std::string::npos ? -1 : std::atoi(info.output.c_str() + pages + 6);
 }
 
 } // namespace
@@ -458,11 +464,11 @@ int pdfinfoPages(const TemporaryDirectory& directory, const std::string& file)
 TEST(PDFReaderTest, ReadsFilesOfOtherProducers)
 {
     TemporaryDirectory directory;
-    directory.writeFile("pages.ps", s_twoPagePostScript);
-    ASSERT_TRUE(run(directory, "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=gs.pdf pages.ps"));
-    ASSERT_TRUE(run(directory, "qpdf --object-streams=generate gs.pdf objstm.pdf"));
-    ASSERT_TRUE(run(directory, "qpdf --stream-data=uncompress --object-streams=disable gs.pdf plain.pdf"));
-    ASSERT_TRUE(run(directory, "pdftocairo -pdf gs.pdf cairo.pdf"));
+    ASSERT_TRUE(writeGhostscriptPDF(directory));
+    std::string original = directory.file("gs.pdf");
+    ASSERT_TRUE(run({"qpdf", "--object-streams=generate", original, directory.file("objstm.pdf")}));
+    ASSERT_TRUE(run({"qpdf", "--stream-data=uncompress", "--object-streams=disable", original, directory.file("plain.pdf")}));
+    ASSERT_TRUE(run({"pdftocairo", "-pdf", original, directory.file("cairo.pdf")}));
 
     // The content streams as qpdf decodes them.
     Ref<PDFReader> plain = readerFor(directory.readFile("plain.pdf"));
@@ -472,7 +478,7 @@ TEST(PDFReaderTest, ReadsFilesOfOtherProducers)
     for (const char* file : {"gs.pdf", "objstm.pdf", "plain.pdf", "cairo.pdf"}) {
         SCOPED_TRACE(file);
         Ref<PDFReader> reader = readerFor(directory.readFile(file));
-        EXPECT_EQ(pdfinfoPages(directory, file), reader->totalPages());
+        EXPECT_EQ(pdfinfoPages(directory.file(file)), reader->totalPages());
         for (int page = 0; page < reader->totalPages(); ++page) {
             Ref<NSDictionary> dictionary = reader->findPageNumber(page);
             EXPECT_EQ(4u, numbersOf(reader->resolveObject(reader->inheritedAttributeForKeyInPage("MediaBox", *dictionary))).size());
@@ -489,10 +495,12 @@ TEST(PDFReaderTest, ReadsFilesOfOtherProducers)
 TEST(PDFReaderTest, EncryptedFilesAreRefusedNamingTheFile)
 {
     TemporaryDirectory directory;
-    directory.writeFile("pages.ps", s_twoPagePostScript);
-    ASSERT_TRUE(run(directory, "gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite -sOutputFile=gs.pdf pages.ps"));
-    ASSERT_TRUE(run(directory, "qpdf --object-streams=disable --encrypt user owner 128 --use-aes=y -- gs.pdf table.pdf"));
-    ASSERT_TRUE(run(directory, "qpdf --object-streams=generate --encrypt '' owner 256 -- gs.pdf stream.pdf"));
+    ASSERT_TRUE(writeGhostscriptPDF(directory));
+    std::string original = directory.file("gs.pdf");
+    ASSERT_TRUE(run({"qpdf", "--object-streams=disable", "--encrypt", "user", "owner", "128", "--use-aes=y", "--",
+                     original, directory.file("table.pdf")}));
+    ASSERT_TRUE(run({"qpdf", "--object-streams=generate", "--encrypt", "", "owner", "256", "--", original,
+                     directory.file("stream.pdf")}));
     for (const char* file : {"table.pdf", "stream.pdf"}) {
         SCOPED_TRACE(file);
         NSLogCapture log;
@@ -522,7 +530,8 @@ TEST(PDFReaderTest, LZWStreamsDecodeAsQPDFDecodesThem)
                     encodeLZW(text, earlyChange));
         source.table("/Size 5 /Root 1 0 R");
         directory.writeFile("lzw.pdf", source.bytes());
-        ASSERT_TRUE(run(directory, "qpdf --stream-data=uncompress --decode-level=all lzw.pdf plain.pdf"));
+        ASSERT_TRUE(run({"qpdf", "--stream-data=uncompress", "--decode-level=all", directory.file("lzw.pdf"),
+                         directory.file("plain.pdf")}));
         EXPECT_EQ(text, contentsOfPage(*readerFor(directory.readFile("plain.pdf")), 0));
         EXPECT_EQ(text, contentsOfPage(*readerFor(source.bytes()), 0));
     }
