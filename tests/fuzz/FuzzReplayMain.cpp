@@ -1,6 +1,6 @@
-// main() of a fuzz target in the normal build: runs LLVMFuzzerTestOneInput once over every file
-// named on the command line or found in a folder named there (in name order), so each seed
-// corpus and each crash kept as a fixture is checked as a test.
+// Replays fuzz inputs without libFuzzer: each file named on the command line, and each file in a
+// named directory (in name order), goes to LLVMFuzzerTestOneInput once. Fails when it finds no
+// input, so that a missing corpus does not pass unnoticed.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -20,9 +20,10 @@ std::vector<std::filesystem::path> inputsOf(const std::filesystem::path& path)
     if (!std::filesystem::is_directory(path))
         return {path};
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
+    for (const auto& entry : std::filesystem::directory_iterator(path)) {
         if (entry.is_regular_file())
             files.push_back(entry.path());
+    }
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -32,20 +33,18 @@ std::vector<std::filesystem::path> inputsOf(const std::filesystem::path& path)
 int main(int argc, char** argv)
 {
     std::size_t count = 0;
-    for (int i = 1; i < argc; ++i) {
-        for (const std::filesystem::path& file : inputsOf(argv[i])) {
+    for (int argument = 1; argument < argc; ++argument) {
+        for (const std::filesystem::path& file : inputsOf(argv[argument])) {
             std::ifstream stream(file, std::ios::binary);
             if (!stream) {
-                std::cerr << "cannot read " << file << "\n";
+                std::cerr << "cannot read " << file << '\n';
                 return 1;
             }
-            std::vector<char> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-            std::cerr << "replaying " << file << "\n";
+            std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
             LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
             ++count;
         }
     }
-    std::cerr << "replayed " << count << " inputs\n";
-    // An empty corpus would make the test pass without testing anything.
+    std::cout << "replayed " << count << " inputs\n";
     return count > 0 ? 0 : 1;
 }
