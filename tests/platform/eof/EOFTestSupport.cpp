@@ -58,7 +58,6 @@ void writeFile(const std::string& path, const std::string& contents)
 }
 
 ModelFixture::ModelFixture()
-    : _folder(makeTemporaryDirectory())
 {
     for (const char* name : fixtureModels) {
         fs::copy(fixturePath(std::string("eof/") + name + ".eomodeld"), modelPath(name), fs::copy_options::recursive);
@@ -66,15 +65,9 @@ ModelFixture::ModelFixture()
     }
 }
 
-ModelFixture::~ModelFixture()
-{
-    std::error_code ignored;
-    fs::remove_all(_folder, ignored);
-}
-
 std::string ModelFixture::modelPath(const std::string& name) const
 {
-    return _folder + "/" + name + ".eomodeld";
+    return _directory.file(name + ".eomodeld");
 }
 
 std::string ModelFixture::databasePath(const std::string& name) const

@@ -6,6 +6,7 @@
 #include "platform/eof/EOModel.h"
 #include "platform/eof/EOModelGroup.h"
 #include "platform/eof/EOObjectStoreCoordinator.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "tests/support/TestSupport.h"
 
 #include <string>
@@ -16,11 +17,8 @@
 class ModelFixture {
 public:
     ModelFixture();
-    ~ModelFixture();
-    ModelFixture(const ModelFixture&) = delete;
-    ModelFixture& operator=(const ModelFixture&) = delete;
 
-    const std::string& folder() const { return _folder; }
+    const std::string& folder() const { return _directory.path(); }
     std::string modelPath(const std::string& name) const;
     std::string databasePath(const std::string& name) const;
     // Runs SQL on a model's database (more rows, locks).
@@ -28,7 +26,7 @@ public:
     Ref<EOModel> model(const std::string& name) const;
 
 private:
-    std::string _folder;
+    TemporaryDirectory _directory;
 };
 
 // Runs SQL text on a database file, creating it when needed; raises on failure.
