@@ -27,6 +27,7 @@
 #include "engine/model/QLText.h"
 #include "engine/pdf/PDFAnnotation.h"
 #include "engine/pdf/PDFHyperlink.h"
+#include "engine/pdf/PDFReader.h"
 #include "engine/report/QLGrowPlaceholderShape.h"
 #include "engine/report/QLSortOrdering.h"
 #include "engine/report/Quillora.h"
@@ -50,6 +51,7 @@ void registerEngineClasses()
     Class::registerClass(NSPiggyBackString::staticClass());
     Class::registerClass(PDFAnnotation::staticClass());
     Class::registerClass(PDFHyperlink::staticClass());
+    QLImageReader::registerImageReaderClass(PDFReader::staticClass());
     Class::registerClass(QLAFM::staticClass());
     Class::registerClass(QLArchiver::staticClass());
     Class::registerClass(QLAttributedData::staticClass());
