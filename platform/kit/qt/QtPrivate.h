@@ -173,7 +173,7 @@ protected:
     PanelServer& ownPanels() override;
 
 private:
-    std::unique_ptr<QApplication> _application;
+    QApplication* _application; // lives until the process ends: Qt's own globals go away at exit first
     Ref<DPSFontResources> _fontResources;
     std::unique_ptr<GlyphOutlines> _glyphs;
     std::unique_ptr<QtPanels> _panels;

@@ -34,6 +34,9 @@ namespace {
 
 const char* const kMimePrefix = "application/x-quillora-";
 
+// The Qt application, kept reachable for the whole process (see ~QtWindowServer).
+QApplication* g_application = nullptr;
+
 unsigned modifierFlags(Qt::KeyboardModifiers modifiers)
 {
     unsigned flags = 0;
@@ -422,7 +425,7 @@ void ServerWidget::changeEvent(QEvent* event)
 }
 
 QtWindowServer::QtWindowServer(int& argc, char** argv, Ref<DPSFontResources> fontResources)
-    : _application(std::make_unique<QApplication>(argc, argv)), _fontResources(std::move(fontResources)),
+    : _application(new QApplication(argc, argv)), _fontResources(std::move(fontResources)),
       _glyphs(std::make_unique<GlyphOutlines>(_fontResources)), _panels(std::make_unique<QtPanels>())
 {
     QApplication::setQuitOnLastWindowClosed(false);
@@ -430,7 +433,10 @@ QtWindowServer::QtWindowServer(int& argc, char** argv, Ref<DPSFontResources> fon
 
 QtWindowServer::~QtWindowServer()
 {
+    // The Qt application is not deleted: at the end of the process Qt's globals are gone
+    // before this server, and a second server would make a second application anyway.
     _panels.reset();
+    g_application = _application;
 }
 
 std::unique_ptr<ServerWindow> QtWindowServer::createWindow(NSWindow& window)
