@@ -1,4 +1,5 @@
 #include "designer/widgets/NSView+Quillora.h"
+#include "designer/widgets/NSView+QLContextMenu.h"
 
 #include "tests/designer/DesignerFixture.h"
 
@@ -6,7 +7,9 @@
 #include "designer/widgets/NSPrintInfo+Cat.h"
 #include "designer/widgets/NSSavePanel+Cat.h"
 #include "designer/widgets/NSUserDefaults+Quillora.h"
+#include "platform/kit/NSEvent.h"
 #include "platform/kit/NSFont.h"
+#include "platform/kit/NSMenu.h"
 #include "platform/kit/NSPrintInfo.h"
 #include "platform/kit/NSSavePanel.h"
 #include "platform/kit/NSWindow.h"
@@ -106,4 +109,52 @@ TEST_F(WindowSystemExtensionsTest, FontsKeptUnderTwoKeys)
     EXPECT_EQ(font, ql::fontForKey(*defaults, "TextToolFont"));
     ql::registerFontForKey(*defaults, *NSFont::userFontOfSize(12), "Other");
     EXPECT_EQ("12.000000", defaults->stringForKey("OtherSize")->UTF8String());
+}
+
+namespace {
+
+class MenuView final : public NSView {
+    QL_OBJECT(MenuView, NSView)
+public:
+    explicit MenuView(NSRect frame) : NSView(frame) {}
+    static void setUpClass(Class& record) { record.addMethod("chosen:", &MenuView::chosen); }
+    void chosen(NSObject* sender) { tags.push_back(dynamic_cast<NSMenuItem*>(sender)->tag()); }
+    std::vector<int> tags;
+};
+
+} // namespace
+
+TEST_F(WindowSystemExtensionsTest, ARightClickShowsTheViewsMenuAndAChosenSubmenuItemSendsItsAction)
+{
+    Ref<NSWindow> window = make<NSWindow>(NSMakeRect(100, 100, 200, 200), NSTitledWindowMask, NSBackingStoreBuffered, false);
+    Ref<MenuView> view = make<MenuView>(NSMakeRect(0, 0, 200, 200));
+    window->contentView()->addSubview(view);
+    Ref<NSMenu> menu = NSMenu::menuWithTitle(*NSString::stringWithUTF8String("Shapes"));
+    menu->addItemWithTitle(*NSString::stringWithUTF8String("Group"), SEL("chosen:"), *NSString::string())->setTarget(view.get());
+    Ref<NSMenu> arrange = NSMenu::menuWithTitle(*NSString::stringWithUTF8String("Arrange"));
+    Ref<NSMenuItem> front = arrange->addItemWithTitle(*NSString::stringWithUTF8String("Bring to Front"), SEL("chosen:"),
+                                                      *NSString::string());
+    front->setTarget(view.get());
+    front->setTag(7);
+    menu->addItemWithTitle(*NSString::stringWithUTF8String("Arrange"), SEL(), *NSString::string())->setSubmenu(arrange);
+    view->setMenu(menu);
+
+    panels->answerPopUpMenu({1, 0});
+    Ref<NSEvent> down = NSEvent::mouseEvent(NSRightMouseDown, NSMakePoint(20, 30), 0, 0, window->windowNumber(), 0, 1, 1);
+    Ref<NSEvent> up = NSEvent::mouseEvent(NSRightMouseUp, NSMakePoint(20, 30), 0, 0, window->windowNumber(), 0, 1, 1);
+    window->sendEvent(*down);
+    EXPECT_TRUE(panels->popUpMenus().empty());
+    window->sendEvent(*up);
+    ASSERT_EQ(1u, panels->popUpMenus().size());
+    const PopUpMenuRequest& shown = panels->popUpMenus().front();
+    EXPECT_EQ(120, shown.screenLocation.x);
+    EXPECT_EQ(130, shown.screenLocation.y);
+    ASSERT_EQ(2u, shown.items.size());
+    EXPECT_EQ("Bring to Front", shown.items[1].submenu.at(0).title);
+    EXPECT_EQ((std::vector<int> {7}), view->tags);
+
+    // Clicking elsewhere chooses nothing.
+    panels->answerPopUpMenu({});
+    EXPECT_FALSE(ql::runContextMenuForMenuAtPoint(*menu, NSMakePoint(5, 5)));
+    EXPECT_EQ(1u, view->tags.size());
 }

@@ -1,0 +1,26 @@
+// NSView(QLContextMenu): menus shown at the mouse. Every view shows the menu its menuForEvent
+// gives when the right button is released (the kit does this); these functions show a menu at
+// a screen point, or pop one up over a title in a view so that the item of that title lies
+// under the mouse. The window server draws the menu and its submenus, and closes them all
+// when the user clicks elsewhere.
+#pragma once
+
+#include "platform/foundation/NSGeometry.h"
+#include "platform/foundation/NSString.h"
+
+class NSEvent;
+class NSMenu;
+class NSMenuItem;
+class NSView;
+
+namespace ql {
+
+// Shows the menu with its top-left at the point and sends the chosen item's action; answers
+// the item (nil when none was chosen).
+Ref<NSMenuItem> runContextMenuForMenuAtPoint(NSMenu& menu, NSPoint screenPoint);
+// The pop-up form: the item whose title equals the title (the first when none) is put at the
+// right end of the title rectangle (in the view's coordinates).
+Ref<NSMenuItem> popUpMenuInViewWithEventTitleTitleRect(NSMenu& menu, NSView& view, NSEvent& event, const NSString& title,
+                                                       NSRect titleRect);
+
+} // namespace ql
