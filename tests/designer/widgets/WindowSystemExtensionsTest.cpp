@@ -3,10 +3,12 @@
 
 #include "tests/designer/DesignerFixture.h"
 
+#include "designer/widgets/NSColor+Quillora.h"
 #include "designer/widgets/NSPageLayoutDeluxe.h"
 #include "designer/widgets/NSPrintInfo+Cat.h"
 #include "designer/widgets/NSSavePanel+Cat.h"
 #include "designer/widgets/NSUserDefaults+Quillora.h"
+#include "platform/kit/NSColor.h"
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSFont.h"
 #include "platform/kit/NSMenu.h"
@@ -157,4 +159,16 @@ TEST_F(WindowSystemExtensionsTest, ARightClickShowsTheViewsMenuAndAChosenSubmenu
     panels->answerPopUpMenu({});
     EXPECT_FALSE(ql::runContextMenuForMenuAtPoint(*menu, NSMakePoint(5, 5)));
     EXPECT_EQ(1u, view->tags.size());
+}
+
+TEST_F(WindowSystemExtensionsTest, ColoursAsIntegersAndAsTextThatReadsBack)
+{
+    Ref<NSColor> color = NSColor::colorWithCalibratedRedGreenBlueAlpha(1, 0.5f, 0.25f, 1);
+    EXPECT_EQ(0xFF7F3FFFu, ql::colorIntValue(*color));
+    Ref<NSString> text = ql::colorString2(*color);
+    EXPECT_EQ("NSCalibratedRGBColorSpace 1.000000 0.500000 0.250000 1.000000", text->UTF8String());
+    Ref<NSColor> back = ql::colorFromColorString2(*text);
+    ASSERT_TRUE(back);
+    EXPECT_FLOAT_EQ(0.5f, back->greenComponent());
+    EXPECT_FALSE(ql::colorFromColorString2(*NSString::stringWithUTF8String("UnknownColorSpace x")));
 }
