@@ -47,18 +47,19 @@ GIFDecoder::GIFDecoder(std::string_view bytes, Warning warning)
             skipDataBlocks();
             continue;
         }
-        warn(formatText("Unexpected character 0x%02x in GIF file", introducer));
+        if (!_warned)
+            warn(formatText("Unexpected character 0x%02x in GIF file", introducer));
     }
     readImageDescriptor();
 }
 
-void GIFDecoder::warn(const std::string& message)
+void GIFDecoder::warn(std::string_view message)
 {
     if (_warned)
         return;
     _warned = true;
     if (_warning)
-        _warning(message);
+        _warning(std::string(message));
 }
 
 std::uint8_t GIFDecoder::readByte()
@@ -179,6 +180,9 @@ int GIFDecoder::readLZW()
         code = _clearCode;
     } else if (_stackTop > 0) {
         return _symbolStack[--_stackTop];
+    } else if (_outOfBlocks) {
+        // The data have ended (and said so once): the rest of the picture is index 0.
+        return 0;
     } else {
         code = readCode();
     }

@@ -37,7 +37,7 @@ private:
     static constexpr int maximumCodeBits = 12;
     static constexpr std::size_t tableSize = std::size_t(1) << maximumCodeBits;
 
-    void warn(const std::string& message);
+    void warn(std::string_view message);
     std::uint8_t readByte();
     const std::uint8_t* readBytes(std::size_t count);
     void readColorMap(std::uint8_t flags);

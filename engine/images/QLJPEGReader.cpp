@@ -67,7 +67,7 @@ void limitScans(j_common_ptr info)
     if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= maximumScanCount)
         return;
     ql::JPEGDecompressor& state = stateOf(info);
-    std::strncpy(state.message, "Progressive JPEG with more than 1000 scans", sizeof state.message - 1);
+    std::strncpy(state.message, "Progressive JPEG with too many scans", sizeof state.message - 1);
     std::longjmp(state.jump, 1);
 }
 

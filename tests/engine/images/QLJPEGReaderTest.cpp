@@ -169,3 +169,20 @@ TEST(QLJPEGReaderTest, CorruptScanDataStillGivesAFullBitmap)
     Ref<QLJPEGReader> reader = readerWithBytes<QLJPEGReader>(file);
     EXPECT_EQ(32u * 32 * 3, bitmapBytes(*reader).size());
 }
+
+TEST(QLJPEGReaderTest, ProgressiveFileWithThousandsOfScansIsRefused)
+{
+    JPEGFixture fixture = gradient(16, 16, 3);
+    fixture.progressive = true;
+    std::string file = jpegFile(fixture);
+    // The last scan again and again, before the end-of-image marker.
+    std::size_t lastScan = file.rfind("\xFF\xDA");
+    std::string scan = file.substr(lastScan, file.size() - 2 - lastScan);
+    std::string many = file.substr(0, file.size() - 2);
+    for (int copy = 0; copy < 1000; ++copy)
+        many += scan;
+    many += "\xFF\xD9";
+    NSLogCapture log;
+    Ref<QLJPEGReader> reader = readerWithBytes<QLJPEGReader>(many);
+    EXPECT_RAISES(reader->pixelsWide(), "JPEG Library Error", "Progressive JPEG with too many scans");
+}
