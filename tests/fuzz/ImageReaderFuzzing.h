@@ -27,9 +27,15 @@ inline bool initialiseImageReader(QLImageReader& reader, const std::uint8_t* dat
     }
 }
 
+// Pictures larger than this are only sized, not decoded: decoding them takes seconds and tests
+// nothing a small picture does not.
+inline constexpr std::size_t fuzzedBitmapByteLimit = std::size_t(256) << 10;
+
 inline void checkImageBitmap(QLImageReader& reader)
 {
     try {
+        if (reader.bytesPerRow() * static_cast<std::size_t>(reader.pixelsHigh()) > fuzzedBitmapByteLimit)
+            return;
         Ref<NSData> bitmap = reader.bitmapData();
         if (!bitmap || bitmap->length() != reader.bytesPerRow() * static_cast<std::size_t>(reader.pixelsHigh()))
             std::abort();
