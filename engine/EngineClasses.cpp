@@ -30,6 +30,7 @@
 #include "engine/model/QLText.h"
 #include "engine/pdf/PDFAnnotation.h"
 #include "engine/pdf/PDFHyperlink.h"
+#include "engine/pdf/PDFReader.h"
 #include "engine/report/QLGrowPlaceholderShape.h"
 #include "engine/report/QLSortOrdering.h"
 #include "engine/report/Quillora.h"
@@ -97,4 +98,5 @@ void registerEngineClasses()
     QLImageReader::registerImageReaderClass(QLJPEGReader::staticClass());
     QLImageReader::registerImageReaderClass(QLGIFReader::staticClass());
     QLImageReader::registerImageReaderClass(QLTIFFReader::staticClass());
+    QLImageReader::registerImageReaderClass(PDFReader::staticClass());
 }

@@ -94,10 +94,11 @@ Replacement replacementForValue(const Quillora& run, const NSObject* value, cons
     return stringOrNothing(run.stringForNilObject());
 }
 
-// The pieces' layouts must advance, or the piece loop would never end.
-bool pieceShowsNothing(const QLText& previous, const QLText& piece)
+// A piece whose layout ends where it starts shows nothing, and no piece of the same box after it
+// would either: its box holds no line, or a character that fits no line comes next.
+bool pieceShowsNothing(const QLText& piece)
 {
-    return piece.startingLayoutIndex() <= previous.startingLayoutIndex();
+    return piece.endingLayoutIndex() == piece.startingLayoutIndex();
 }
 
 } // namespace
@@ -212,7 +213,7 @@ void QLText::preprocessReports()
         Ref<QLOverflowText> piece = make<QLOverflowText>();
         piece->setAttributesFromShape(*last);
         piece->setPreviousText(last);
-        if (pieceShowsNothing(*last, *piece)) {
+        if (pieceShowsNothing(*piece)) {
             NSLog("Text Layout Error : %@\n",
                   NSString::stringWithUTF8String("a wrapping text's box holds no line; the rest is not shown"));
             break;

@@ -318,10 +318,20 @@ private:
         return metric;
     }
 
+    // Symbol, and every font whose metrics declare an encoding of its own (ZapfDingbats), keeps
+    // the codes of its file: the NEXTSTEP glyph-name table holds none of its glyphs.
+    bool keepsOwnCodes() const
+    {
+        if (_afm.stringEncoding() == NSSymbolStringEncoding)
+            return true;
+        Ref<NSString> scheme = _afm.fontEncodingScheme();
+        return scheme && scheme->isEqualToString("FontSpecific");
+    }
+
     void readMetrics()
     {
         _afm._widths.fill(kUnknownWidth);
-        bool symbol = _afm.stringEncoding() == NSSymbolStringEncoding;
+        bool ownCodes = keepsOwnCodes();
         bool sawFi = false;
         bool sawFl = false;
         int barWidth = 0;
@@ -342,7 +352,7 @@ private:
                 barWidth = *metric.boxWidth;
             if (metric.boxWidth && metric.name == "l")
                 lWidth = *metric.boxWidth;
-            enterGlyph(metric, symbol);
+            enterGlyph(metric, ownCodes);
         }
         for (int& width : _afm._widths) {
             if (width == kUnknownWidth)
@@ -358,10 +368,10 @@ private:
         }
     }
 
-    void enterGlyph(const CharMetric& metric, bool symbol)
+    void enterGlyph(const CharMetric& metric, bool ownCodes)
     {
         Ref<NSString> name = stringFromFileText(metric.name);
-        if (symbol) {
+        if (ownCodes) {
             if (*metric.code < 0 || *metric.code > 255)
                 return;
             _afm._widths[*metric.code] = *metric.width;
@@ -377,9 +387,9 @@ private:
     }
 
     // The code of a glyph in the font's encoding, -1 when the encoding lacks it.
-    int codeForGlyph(std::string_view name) const
+    int codeForGlyph(std::string_view name, bool ownCodes) const
     {
-        if (_afm.stringEncoding() != NSSymbolStringEncoding)
+        if (!ownCodes)
             return nextStepCodeForGlyph(name);
         Ref<NSObject> code = _afm._encodingdict->objectForKey(name);
         auto* number = dynamic_cast<NSNumber*>(code.get());
@@ -399,6 +409,7 @@ private:
             return;
         }
         std::optional<long long> expected = parseInteger(restOfLine());
+        bool ownCodes = keepsOwnCodes();
         long long count = 0;
         while (true) {
             skipBlanks();
@@ -415,8 +426,8 @@ private:
             ++count;
             if (items[0] != "KPX" || items.size() < 4)
                 continue;
-            int first = codeForGlyph(items[1]);
-            int second = codeForGlyph(items[2]);
+            int first = codeForGlyph(items[1], ownCodes);
+            int second = codeForGlyph(items[2], ownCodes);
             std::optional<int> value = metricNumber(items[3]);
             if (first >= 0 && second >= 0 && value)
                 _afm._kerns[kernKey(first, second)] = *value;

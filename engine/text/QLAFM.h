@@ -3,7 +3,8 @@
 // font program in the form the PDF writer embeds. Shared per font name for the whole process.
 //
 // Text is one byte per character: NEXTSTEP-encoded for every font but "Symbol", which keeps its
-// own encoding. Fonts are looked up in the folders the host adds (addFontSearchFolder), in the
+// own encoding. Symbol and fonts whose metrics declare a font-specific encoding measure and kern
+// by the codes of their metrics file. Fonts are looked up in the folders the host adds (addFontSearchFolder), in the
 // order added, and then in the engine framework's "Fonts" folder; never in a user's home folder.
 #pragma once
 
@@ -60,7 +61,7 @@ public:
     // Every header key of the file with the rest of its line.
     const Ref<NSMutableDictionary>& afmDictionary() const { return _afmDictionary; }
     // Glyph name to code: for a NEXTSTEP-encoded font the glyphs whose code differs from the
-    // file's, for Symbol every glyph with a code from 0 to 255.
+    // file's, for Symbol and font-specific fonts every glyph with a code from 0 to 255.
     const Ref<NSMutableDictionary>& encodingdict() const { return _encodingdict; }
     const Ref<NSString>& filePath() const { return _filePath; }
 

@@ -72,8 +72,9 @@ public:
         return _resumeIndex;
     }
 
-    // The height of the lines laid out: the bottom of the last one.
-    float textHeight() const { return _textBottom; }
+    // The height of the text: the running height, with the spacing after the last line ended
+    // by a newline or a tab, and the extent of a line left open when the layout stopped.
+    float textHeight() const { return _haveLine ? _y + lineExtent() : _y; }
 
 private:
     // Where the line could wrap: a space or a tab, with the line as it was there.
@@ -129,11 +130,16 @@ private:
             if (character == 'f' && _ligatures && index + 2 < runEnd)
                 character = replaceLigature(index, runEnd);
             float width = (*_widths)[character];
-            bool firstOnLine = !_lineHasContent && !_break.valid;
-            if (firstOnLine || _x + _pending + width <= _usable) {
+            if (_x + _pending + width <= _usable) {
                 accept(index, character, width);
                 ++index;
                 continue;
+            }
+            if (!_lineHasContent && !_break.valid && fitsNoLaterLine(width)) {
+                // Wrapping would only add empty lines; the text from here is left to a later
+                // piece, which may be wider.
+                _stopped = true;
+                return index;
             }
             if (!_break.valid) {
                 emitFragment(_fragStart, index);
@@ -181,6 +187,13 @@ private:
         setRightEdge();
         _tabs = style->getTabStopsInLineWidthLineStart(_usable, _left);
         _tabCursor = 0;
+    }
+
+    // Every line after a wrap starts at the head indent with nothing on it: a character wider
+    // than that line (or than the frame) fits no line of the paragraph.
+    bool fitsNoLaterLine(float width) const
+    {
+        return width > _frameWidth || width > _right - _style->headIndent();
     }
 
     void setRightEdge()
@@ -303,8 +316,8 @@ private:
     {
         TextLine& line = currentLine();
         _haveLine = false;
-        float lowest = _lowest <= _highest ? _lowest : 0;
-        float height = std::max(_highest - lowest, _style->minimumLineHeight());
+        float lowest = lineLowest();
+        float height = lineExtent();
         if (_y + height > _frameHeight) {
             _layout._allLines.pop_back();
             _stopped = true;
@@ -315,7 +328,6 @@ private:
         float shift = alignmentShift(width);
         for (Frag& frag : line.frags)
             frag.x += shift;
-        _textBottom = _y + height;
         _resumeIndex = resume;
         _y += height;
         if (end != LineEnd::TextEnd)
@@ -336,6 +348,9 @@ private:
         _previousByte = -1;
         return true;
     }
+
+    float lineLowest() const { return _lowest <= _highest ? _lowest : 0; }
+    float lineExtent() const { return std::max(_highest - lineLowest(), _style->minimumLineHeight()); }
 
     float alignmentShift(float width) const
     {
@@ -373,7 +388,6 @@ private:
     float _highest = 0;
     BreakPoint _break;
     NSUInteger _resumeIndex = 0;
-    float _textBottom = 0;
 
     Ref<QLParagraphStyle> _style;
     float _left = 0;

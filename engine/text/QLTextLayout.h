@@ -80,7 +80,8 @@ public:
     bool nextFragment(Fragment& fragment);
     // Where the next piece of the text starts: the first byte after the last line laid out
     // (passing over the space, tab or newline that ended it), or NSNotFound (0x7fffffff) when
-    // the whole text was laid out. When not even one line fits, the starting index itself.
+    // the whole text was laid out. When not even one line fits, the starting index itself. A
+    // character that fits no line of the frame stops the layout before it.
     NSUInteger endingLayoutIndex() const { return _endingLayoutIndex; }
     // The line breaker, normally reached through startLayout.
     void calcLines();

@@ -187,6 +187,7 @@ TEST(QLImageReaderTest, EngineReadersAnswerTheirTypesExactly)
         EXPECT_TRUE(NSClassFromString(name)) << name;
     std::vector<std::string> types = stringsOf(*QLImageReader::allFileTypes());
     auto position = [&](const char* type) { return std::find(types.begin(), types.end(), type) - types.begin(); };
+    EXPECT_LT(position("pdf"), position("tif"));
     EXPECT_LT(position("TIF"), position("gif"));
     EXPECT_LT(position("GIF"), position("jpg"));
     EXPECT_LT(position("jpeg"), static_cast<long>(types.size()));

@@ -5,6 +5,7 @@
 #include "engine/archive/QLArchiver.h"
 #include "engine/model/QLOverflowText.h"
 #include "engine/graphics/QLColor.h"
+#include "engine/text/QLParagraphStyle.h"
 #include "engine/text/QLTextLayout.h"
 #include "tests/engine/model/ModelTestSupport.h"
 #include "tests/engine/text/TextTestSupport.h"
@@ -102,6 +103,20 @@ TEST(QLTextTest, HeightSizesToFitItsText)
     text->sizeToFit(NSMakeSize(1000, 1000));
     EXPECT_EQ(64, text->width());
     EXPECT_EQ(30, text->height());
+}
+
+// Two Helvetica 12 lines, 17 high, each followed by line spacing 5 and paragraph spacing 10.
+TEST(QLTextTest, HeightThatFitsTheTextCountsTheSpacingAfterItsLastLine)
+{
+    Ref<QLParagraphStyle> spaced = make<QLParagraphStyle>(5, 10, 0, 0, 0, 0, 0, nullptr);
+    Ref<QLText> text = make<QLText>();
+    text->setBounds(NSMakeRect(0, 0, 100, 10));
+    text->setAttributedString(attributedText(
+        {{"abc\ndef\n", textAttributes(fixtureFont("Helvetica", 12), {{"NSParagraphStyle", spaced}})}}));
+    text->setHeightSizesToFit(true);
+    text->setHeightGrowthDirection(2);
+    text->sizeToFit(NSMakeSize(1000, 1000));
+    EXPECT_EQ(64, text->height());
 }
 
 TEST(QLTextTest, DescriptionShowsTheText)

@@ -7,6 +7,14 @@
 #include "tests/engine/pdf/PDFTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include "engine/text/QLParagraphStyle.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace {
 
 Ref<QLText> textBox()
@@ -49,4 +57,145 @@ TEST(QLTextPDFEncodingTest, WithoutAStringOnlyTheOutline)
     std::string written = ::written([&](NSMutableData& stream) { text->writePDF(*file, stream); });
     EXPECT_EQ(0u, written.find("1 g 0 30 m ")) << written;
     EXPECT_EQ(written.size() - 1, written.find('f'));
+}
+
+namespace {
+
+// Text of one run per font, each in Helvetica 12 unless another font is given, in a box whose
+// bounds are (x, y, width, height); the layout frame is the box inset by 2 at the sides.
+Ref<QLText> boxedText(const std::vector<std::pair<std::string, Ref<QLFont>>>& runs, NSRect bounds,
+                      const Ref<QLParagraphStyle>& style = nullptr)
+{
+    Ref<NSMutableAttributedString> string = make<NSMutableAttributedString>();
+    for (const auto& [characters, font] : runs) {
+        Ref<NSMutableDictionary> attributes = NSMutableDictionary::dictionary();
+        attributes->setObjectForKey(font ? font : drawingTestFont("Helvetica", 12), "NSFont");
+        if (style)
+            attributes->setObjectForKey(style, "NSParagraphStyle");
+        string->appendAttributedString(
+            *NSAttributedString::attributedStringWithString(*NSString::stringWithUTF8String(characters), attributes));
+    }
+    Ref<QLText> text = make<QLText>();
+    text->setBounds(bounds);
+    text->setAttributedString(string);
+    return text;
+}
+
+Ref<QLParagraphStyle> spacedStyle(float lineSpacing, float paragraphSpacing, float firstLineHeadIndent = 0)
+{
+    return make<QLParagraphStyle>(lineSpacing, paragraphSpacing, 0, 0, firstLineHeadIndent, 0, 0, nullptr);
+}
+
+// One fragment as the text operators place it: "x y Td (text) Tj" moves from the last origin.
+struct Shown {
+    double x = 0;
+    double y = 0;
+    std::string text;
+};
+
+double number(std::string_view text)
+{
+    double value = NAN;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+std::vector<Shown> shownText(const std::string& content)
+{
+    std::vector<Shown> shown;
+    double x = 0;
+    double y = 0;
+    std::istringstream lines(content);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::size_t td = line.find(" Td (");
+        std::size_t space = line.find(' ');
+        if (td == std::string::npos || space >= td || !line.ends_with(") Tj"))
+            continue;
+        x += number(std::string_view(line).substr(0, space));
+        y += number(std::string_view(line).substr(space + 1, td - space - 1));
+        shown.push_back({x, y, line.substr(td + 5, line.size() - td - 9)});
+    }
+    return shown;
+}
+
+std::vector<Shown> shownText(QLText& text)
+{
+    Ref<PDFFile> file = makeDatedFile();
+    return shownText(written([&](NSMutableData& stream) { text.writePDF(*file, stream); }));
+}
+
+// The fragments joined into lines: the first fragment's origin and the whole line's text.
+std::vector<Shown> shownLines(const std::vector<Shown>& fragments)
+{
+    std::vector<Shown> lines;
+    for (const Shown& fragment : fragments) {
+        if (!lines.empty() && std::fabs(lines.back().y - fragment.y) < 0.001)
+            lines.back().text += fragment.text;
+        else
+            lines.push_back(fragment);
+    }
+    return lines;
+}
+
+std::string describe(const std::vector<Shown>& shown)
+{
+    std::ostringstream text;
+    for (const Shown& piece : shown)
+        text << piece.text << '@' << piece.x << ',' << piece.y << ' ';
+    return text.str();
+}
+
+} // namespace
+
+// A character is placed only where it fits inside the box: after leading spaces or a deep
+// first-line indent it starts the next line; one wider than the box stops the text.
+TEST(QLTextPDFEncodingTest, NoCharacterIsDrawnOutsideItsBox)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+        float width;
+        Ref<QLParagraphStyle> style;
+        std::string lines;
+    };
+    const Row rows[] = {
+        {"a word after thirty spaces starts the third line", "a\n" + std::string(30, ' ') + "word", 60, nullptr,
+         "a@102,587 word@102,553 "},
+        {"a glyph wider than the box", "WWW", 10, nullptr, ""},
+        {"a first-line indent of 90 in a box of 100", "abc", 100, spacedStyle(0, 0, 90), "abc@102,570 "},
+    };
+    Ref<QLFont> helvetica = drawingTestFont("Helvetica", 12);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Ref<QLText> text = boxedText({{row.text, nullptr}}, NSMakeRect(100, 500, row.width, 100), row.style);
+        std::vector<Shown> fragments = shownText(*text);
+        EXPECT_EQ(row.lines, describe(shownLines(fragments)));
+        for (const Shown& fragment : fragments) {
+            float width = helvetica->AFMFile()->widthOfStringSize(*NSString::stringWithUTF8String(fragment.text), 12);
+            EXPECT_GE(fragment.x, 102 - 0.001) << fragment.text;
+            EXPECT_LE(fragment.x + width, 100 + row.width - 2 + 0.001) << fragment.text;
+        }
+    }
+}
+
+// "abc\n" with line spacing 4 and paragraph spacing 10 is 17 + 14 high: at the bottom of a box
+// 100 high the text's top lies 69 below the box's, and its baseline 13 below that.
+TEST(QLTextPDFEncodingTest, BottomAlignmentCountsTheSpacingAfterTheLastLine)
+{
+    Ref<QLText> text = boxedText({{"abc\n", nullptr}}, NSMakeRect(100, 500, 200, 100), spacedStyle(4, 10));
+    text->setVerticalAlignment(2);
+    EXPECT_EQ("abc@102,518 ", describe(shownLines(shownText(*text))));
+}
+
+// Dingbats measure by their own codes: "4" is the check mark a20, 846 units wide.
+TEST(QLTextPDFEncodingTest, DingbatsAdvanceByTheirOwnWidths)
+{
+    Ref<QLText> text = boxedText({{"44", drawingTestFont("ZapfDingbats", 12)}, {" done", nullptr}},
+                                 NSMakeRect(100, 500, 200, 100));
+    std::vector<Shown> fragments = shownText(*text);
+    ASSERT_EQ(2u, fragments.size()) << describe(fragments);
+    EXPECT_EQ("44", fragments[0].text);
+    EXPECT_NEAR(102, fragments[0].x, 0.001);
+    EXPECT_NEAR(102 + 2 * 10.152, fragments[1].x, 0.001);
 }

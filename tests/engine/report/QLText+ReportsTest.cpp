@@ -228,6 +228,18 @@ TEST(QLTextReportsTest, WrappingTextWhoseBoxHoldsNoLineStops)
     EXPECT_TRUE(log.contains("Text Layout Error : a wrapping text's box holds no line"));
 }
 
+TEST(QLTextReportsTest, WrappingTextStopsBeforeACharacterWiderThanItsBox)
+{
+    // The box's layout frame is 5 wide: "a" fits, "W" (6) fits no line of any piece.
+    Ref<QLText> text = textWithString("a W", NSMakeRect(0, 0, 9, 100));
+    text->setWraps(true);
+    NSLogCapture log;
+    Ref<QLDocumentInfo> report = Quillora::reportWithDocumentInfoObjectsUserInfo(
+        *documentWithPages({pageWithChildren({text})}), nullptr, nullptr);
+    EXPECT_EQ(1u, report->pages()->count()) << "no page for a piece that shows nothing";
+    EXPECT_TRUE(log.contains("Text Layout Error : a wrapping text's box holds no line"));
+}
+
 TEST(QLTextReportsTest, DesiredHeightIsTheLaidOutHeightRoundedUpPlusOne)
 {
     Ref<QLText> fits = textWithString("aaaa", NSMakeRect(0, 0, 30, 20));

@@ -139,6 +139,23 @@ TEST(QLAFMTest, SymbolKeepsItsOwnEncoding)
     EXPECT_EQ(-1, encodingCode(*afm, "apple")) << "code -1 is not entered";
 }
 
+// Dingbat fonts declare an encoding of their own; none of their glyph names is in the NEXTSTEP
+// table, so read through it every glyph would measure as the space.
+TEST(QLAFMTest, FontSpecificEncodingKeepsTheFilesCodes)
+{
+    Ref<QLAFM> afm = fixtureMetrics("TestDingbats");
+    EXPECT_EQ(NSNEXTSTEPStringEncoding, afm->stringEncoding()) << "text still converts as NEXTSTEP bytes";
+    EXPECT_EQ(900, afm->widths()['!']);
+    EXPECT_EQ(800, afm->widths()['4']);
+    EXPECT_EQ(700, afm->widths()[174]);
+    EXPECT_EQ(250, afm->widths()['A']) << "a code without a glyph measures as the space";
+    EXPECT_EQ(33, encodingCode(*afm, "a1"));
+    EXPECT_EQ(174, encodingCode(*afm, "a120"));
+    EXPECT_EQ(-1, encodingCode(*afm, "a200")) << "code -1 is not entered";
+    EXPECT_EQ(-100, afm->kernPair('!', '4'));
+    EXPECT_FLOAT_EQ(16, afm->widthOfStringSize(*"!4"_ns, 10));
+}
+
 TEST(QLAFMTest, KernPairsByByteCode)
 {
     Ref<QLAFM> afm = fixtureMetrics("TestSans");
@@ -484,4 +501,9 @@ TEST(QLAFMTest, EveryBuiltFontLoadsAndMeasures)
         = QLAFM::afmWithFontDirectory(*NSString::stringWithUTF8String((fonts / "Times-Roman.font").string()));
     ASSERT_TRUE(times);
     EXPECT_TRUE(times->hasSerifs());
+    Ref<QLAFM> dingbats
+        = QLAFM::afmWithFontDirectory(*NSString::stringWithUTF8String((fonts / "ZapfDingbats.font").string()));
+    ASSERT_TRUE(dingbats);
+    EXPECT_EQ(846, dingbats->widths()['4']) << "a20, the check mark";
+    EXPECT_EQ(761, dingbats->widths()['n']) << "a73, the black square";
 }

@@ -127,14 +127,68 @@ TEST(QLTextLayoutTest, LinesBreak)
         {"at a tab", "aaaa\tbbbb", 40, "aaaa@0,92 bbbb@0,82"},
         {"at newlines", "ab\ncd\n\nef", 100, "ab@0,92 cd@0,82 ef@0,62"},
         {"after leading spaces, which indent", "  ab", 100, "ab@5,92"},
-        {"never inside a character wider than the frame", "ab", 3, "a@0,92 b@0,82"},
-        {"at a space after a character wider than the frame", "a b", 3, "a@0,92 b@0,82"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Ref<QLTextLayout> layout = layoutOf(sansText(row.text), NSMakeRect(0, 0, row.width, 100));
         EXPECT_EQ(row.layout, describe(walk(*layout)));
         EXPECT_EQ(NSNotFound, layout->endingLayoutIndex()) << "nothing is dropped";
+    }
+}
+
+// A character is placed only where it fits, the first of a line too: when leading spaces or a
+// first-line indent leave it no room, the line ends empty and the character starts the next one.
+TEST(QLTextLayoutTest, CharacterThatDoesNotFitAtTheStartOfALineStartsTheNextOne)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+        Ref<QLParagraphStyle> style;
+        std::string layout;
+    };
+    const Row rows[] = {
+        {"after leading spaces", "a\n" + std::string(10, ' ') + "bc", nullptr, "a@0,92 bc@0,72"},
+        {"after a first-line indent", "abc", style(0, {}, 0, 0, 0, 18), "abc@0,82"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Ref<QLTextLayout> layout = layoutOf(sansText(row.text, row.style), NSMakeRect(0, 0, 20, 100));
+        EXPECT_EQ(row.layout, describe(walk(*layout)));
+        EXPECT_EQ(NSNotFound, layout->endingLayoutIndex());
+    }
+}
+
+// A character wider than the frame, or than every line after a wrap, fits no line: the layout
+// stops before it, draws nothing outside the frame, and leaves the rest to a later piece (which
+// may be wider). A frame without a height limit must not fill up with empty lines either.
+TEST(QLTextLayoutTest, CharacterThatFitsNoLineStopsTheLayout)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+        Ref<QLParagraphStyle> style;
+        float width;
+        std::string layout;
+        NSUInteger ending;
+    };
+    const Row rows[] = {
+        {"wider than the frame at the start", "ab", nullptr, 3, "", 0},
+        {"wider than the frame after a space", "a b", nullptr, 3, "", 0},
+        {"wider than the frame after a wrap", "a W", nullptr, 5.5f, "a@0,92", 2},
+        {"wider than the lines after the head indent", "ab cd", style(0, {}, 0, 0, 10), 14, "ab@0,92", 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Ref<QLTextLayout> layout = layoutOf(sansText(row.text, row.style), NSMakeRect(0, 0, row.width, 100));
+        EXPECT_EQ(row.layout, describe(walk(*layout)));
+        EXPECT_EQ(row.ending, layout->endingLayoutIndex());
+
+        layout->setVerticalAlignment(1);
+        std::string chars;
+        for (const Piece& piece : walk(*layout))
+            chars += piece.chars;
+        EXPECT_EQ(row.layout.substr(0, row.layout.find('@')), chars) << "laid out without a height limit";
+        EXPECT_EQ(row.ending, layout->endingLayoutIndex());
     }
 }
 
@@ -217,6 +271,35 @@ TEST(QLTextLayoutTest, LineAndParagraphSpacing)
               layOut(sansText("aaaa bbbb\ncc", style(0, {}, 4, 6)), NSMakeRect(0, 0, 25, 100)));
     EXPECT_EQ("ab@0,87 cd@0,72", layOut(sansText("ab\ncd", style(0, {}, 0, 0, 0, 0, 15)), NSMakeRect(0, 0, 25, 100)))
         << "the minimum line height raises the line above its font";
+}
+
+// The text's height is the running height after the last line: a final newline adds the line
+// and paragraph spacing, the last line of the text adds none. Alignment and growth use it.
+TEST(QLTextLayoutTest, TextHeightCountsTheSpacingAfterTheLastLine)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+        int alignment;
+        bool grows;
+        float height;
+        std::string layout;
+    };
+    const Row rows[] = {
+        {"bottom alignment after a final newline", "ab\n", 2, false, 100, "ab@0,17"},
+        {"middle alignment after a final newline", "ab\n", 1, false, 100, "ab@0,54.5"},
+        {"growth after a final newline", "ab\ncd\n", 0, true, 50, "ab@0,42 cd@0,17"},
+        {"growth without one", "ab\ncd", 0, true, 35, "ab@0,27 cd@0,2"},
+        {"bottom alignment after a wrap", "aaaa bbbb", 2, false, 100, "aaaa@0,17 bbbb@0,2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Ref<QLTextLayout> layout = layoutOf(sansText(row.text, style(0, {}, 5, 10)), NSMakeRect(0, 0, 25, 100));
+        layout->setVerticalAlignment(row.alignment);
+        layout->setVerticallyResizable(row.grows);
+        EXPECT_EQ(row.layout, describe(walk(*layout)));
+        EXPECT_FLOAT_EQ(row.height, layout->textFrame().size.height);
+    }
 }
 
 TEST(QLTextLayoutTest, LinesBelowTheFrameAreLeftForTheNextPiece)
@@ -302,6 +385,13 @@ TEST(QLTextLayoutTest, KerningSplitsFragments)
     EXPECT_EQ("A@0,92 VA@5.2,92", layOut(sansText("AVA"), NSMakeRect(0, 0, 100, 100)));
     EXPECT_EQ("V@0,92 \xD9@5.4,92", layOut(sansText("V\xC3\xA4"), NSMakeRect(0, 0, 100, 100)))
         << "a pair with a byte above 127";
+}
+
+TEST(QLTextLayoutTest, FontSpecificFontsMeasureAndKernByTheirOwnCodes)
+{
+    Ref<QLFont> dingbats = fixtureFont("TestDingbats", 10);
+    EXPECT_EQ("!@0,92 4@8,92 ab@16,92",
+              layOut(attributedText({{"!4", textAttributes(dingbats)}, {"ab", sans()}}), NSMakeRect(0, 0, 100, 100)));
 }
 
 TEST(QLTextLayoutTest, LigaturesOnlyWhereTheFontHasBoth)

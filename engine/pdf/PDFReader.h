@@ -1,0 +1,132 @@
+// PDFReader: the image reader of PDF data. It delivers no bitmap: it reads the file's
+// cross-reference sections, loads objects on demand, finds pages with their inherited
+// attributes and decodes streams, so that PDF output can carry a page over as a form XObject.
+//
+// PDF files are outside input: every chain, nesting, count and decoded size is bounded, and a
+// file that breaks a bound fails with "PDF Parse Error" and a reason saying what is wrong.
+#pragma once
+
+#include "engine/images/QLImageReader.h"
+#include "engine/pdf/PDFLexer.h"
+#include "engine/pdf/PDFParsedStream.h"
+#include "engine/pdf/PDFXRefEntry.h"
+#include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSDictionary.h"
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+inline constexpr const char* PDFParseErrorException = "PDF Parse Error";
+
+class PDFReader : public QLImageReader {
+    QL_OBJECT(PDFReader, QLImageReader)
+public:
+    // Public for the reader registry, which makes readers by class.
+    PDFReader();
+    ~PDFReader() override;
+    PDFReader(const PDFReader&) = delete;
+    // Answers "imageUnfilteredFileTypes" ("pdf", "PDF") and "isMultiplePage" (YES).
+    static void setUpClass(Class& record);
+
+    // Reads the header, the end of the file and the cross-reference chain. Any failure raises
+    // "PDF Parse Error" with "An error occurred while reading PDF file : " and the reason;
+    // encrypted files are refused so.
+    void initWithData(const Ref<NSData>& data) override;
+
+    // The Count of the catalog's page tree.
+    int totalPages();
+    // Raises NSGenericException "Page number %d out of range 0-%d for PDF file" outside
+    // 0...totalPages - 1.
+    void setCurrentPage(int page);
+    int currentPage() const { return _currentPage; }
+
+    // The page dictionary of the 0-based page number.
+    Ref<NSDictionary> findPageNumber(int page);
+    // The page's value for the key or, when it has none, the nearest value up its Parent
+    // links; nil when no node has one. Not resolved.
+    Ref<NSObject> inheritedAttributeForKeyInPage(std::string_view key, const NSDictionary& page);
+
+    // The trailer's Root (an entry until resolved).
+    const Ref<NSObject>& catalog() const { return _catalog; }
+    // The entry of an object number; numbers outside the file give an entry of no object.
+    Ref<PDFXRefEntry> PDFObjectNumber(long long number);
+    // The entry's object, loaded on first use; nil for a free or unknown object (PDF null).
+    Ref<NSObject> PDFObjectForXRefEntry(PDFXRefEntry& entry);
+    // The object an entry stands for (following entries that stand for entries); any other
+    // value unchanged.
+    Ref<NSObject> resolveObject(const Ref<NSObject>& object);
+    // The stream's bytes through its filters in order, with their decode parameters.
+    Ref<NSData> decodeStream(const PDFParsedStream& stream);
+
+    // Diagnosis: every object ("%d) = %@\n") or one page ("Page %d = %@\n") to the log.
+    void dumpAll();
+    void dumpPage(int page);
+
+    // Drops every loaded object and reads the cross-reference chain again.
+    void reparsePDFData();
+
+private:
+    // One object as a cross-reference section lists it.
+    struct XRefLine {
+        long long number;
+        PDFXRefEntry::State state;
+        std::size_t offset;
+        int streamNumber;
+        int streamIndex;
+    };
+    // An object stream's decoded bytes and the object number and offset of each object in it.
+    struct ObjectStream {
+        Ref<NSData> decoded;
+        std::size_t first = 0;
+        std::vector<std::pair<long long, std::size_t>> objects;
+    };
+    class LoadGuard;
+    class NestingGuard;
+
+    void parsePDFData();
+    void releaseObjects();
+    void readPDFXRefTables(std::size_t offset);
+    Ref<NSDictionary> readXRefSection(std::size_t offset, std::vector<XRefLine>& lines);
+    Ref<NSDictionary> readXRefTable(std::vector<XRefLine>& lines);
+    Ref<NSDictionary> readXRefStream(const PDFParsedStream& stream, std::vector<XRefLine>& lines);
+    void applyXRefLines(const std::vector<XRefLine>& lines);
+    void checkObjectCount(long long first, long long count);
+
+    Ref<NSObject> parsePDFObject(int& token);
+    Ref<NSObject> parsePDFDictionary();
+    Ref<NSMutableArray> parsePDFArray();
+    Ref<NSObject> parseStreamBody(Ref<NSMutableDictionary> dictionary);
+    Ref<NSObject> validateObject(Ref<NSObject> object);
+    void requireToken(int expected, const char* reason);
+    long long requireInteger(const char* reason);
+
+    Ref<NSObject> loadObjectAtOffset(PDFXRefEntry& entry);
+    Ref<NSObject> loadCompressedObject(PDFXRefEntry& entry);
+    const ObjectStream& objectStream(int number);
+
+    Ref<NSDictionary> traversePagesForPageNumberStart(const Ref<NSObject>& node, int page, long long& start,
+                                                      std::vector<const NSObject*>& path);
+    Ref<NSDictionary> pageTreeRoot();
+    Ref<NSDictionary> resolveDictionary(const Ref<NSObject>& object);
+    std::optional<long long> resolveInteger(const Ref<NSObject>& object);
+    std::size_t decodeBudget() const;
+
+    Ref<NSData> _data;
+    // The lexer of the file, and the one objects are parsed with (the file's, or one over an
+    // object stream's decoded bytes).
+    Ref<PDFLexer> _fileLexer;
+    Ref<PDFLexer> _lexer;
+    // Entries by object number, made when a cross-reference section lists the number or an
+    // object refers to it.
+    std::unordered_map<long long, Ref<PDFXRefEntry>> _xref;
+    Ref<NSObject> _catalog;
+    int _currentPage = 0;
+    std::unordered_map<int, ObjectStream> _objectStreams;
+    std::size_t _decodedTotal = 0;
+    int _parseDepth = 0;
+    int _loadDepth = 0;
+};

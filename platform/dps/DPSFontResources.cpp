@@ -1,0 +1,3 @@
+#include "platform/dps/DPSFontResources.h"
+
+DPSFontResources::~DPSFontResources() = default;

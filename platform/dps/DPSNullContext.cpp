@@ -1,0 +1,5 @@
+#include "platform/dps/DPSNullContext.h"
+
+DPSNullContext::DPSNullContext() = default;
+
+DPSNullContext::~DPSNullContext() = default;

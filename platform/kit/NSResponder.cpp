@@ -1,0 +1,5 @@
+#include "platform/kit/NSResponder.h"
+
+NSResponder::NSResponder() = default;
+
+NSResponder::~NSResponder() = default;
