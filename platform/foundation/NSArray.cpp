@@ -1,6 +1,7 @@
 #include "platform/foundation/NSArray.h"
 
 #include "platform/foundation/NSException.h"
+#include "platform/foundation/NSNull.h"
 #include "platform/foundation/NSPropertyList.h"
 
 #include <algorithm>
@@ -193,6 +194,30 @@ void NSArray::makeObjectsPerformSelector(SEL selector, const Ref<NSObject>& argu
     Storage objects = _objects;
     for (const Ref<NSObject>& object : objects)
         object->performSelector(selector, argument);
+}
+
+Ref<NSObject> NSArray::valueForKey(const NSString& key) const
+{
+    // Arrays of arrays map level by level; an array that contains itself must not recurse
+    // for ever. Single-threaded by design.
+    static int s_depth = 0;
+    constexpr int maximumDepth = 512;
+    if (s_depth >= maximumDepth)
+        NSException::raiseFormat(NSGenericException, "*** -[NSArray valueForKey:]: arrays nested deeper than %d levels",
+                                 maximumDepth);
+    struct DepthGuard {
+        DepthGuard() { ++s_depth; }
+        ~DepthGuard() { --s_depth; }
+        DepthGuard(const DepthGuard&) = delete;
+        DepthGuard& operator=(const DepthGuard&) = delete;
+    } guard;
+    Storage values;
+    values.reserve(_objects.size());
+    for (const Ref<NSObject>& object : _objects) {
+        Ref<NSObject> value = dynamic_cast<const NSNull*>(object.get()) ? nullptr : object->valueForKey(key);
+        values.push_back(value ? value : Ref<NSObject>(NSNull::null()));
+    }
+    return make<NSArray>(std::move(values));
 }
 
 bool NSArray::isEqual(const NSObject* other) const

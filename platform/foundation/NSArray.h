@@ -54,6 +54,11 @@ public:
     void makeObjectsPerformSelector(SEL selector) const;
     void makeObjectsPerformSelector(SEL selector, const Ref<NSObject>& object) const;
 
+    // Key-value coding maps over the elements: a new array of each element's value for the
+    // key, NSNull standing for nil (and for NSNull elements).
+    Ref<NSObject> valueForKey(const NSString& key) const override;
+    using NSObject::valueForKey;
+
     // NSArray(Quillora): engine/foundation/NSArray+Quillora.cpp
     // The elements of every array in the argument, in order.
     static Ref<NSMutableArray> arrayByAddingObjectsFromArrays(const NSArray& arrays);

@@ -115,6 +115,21 @@ Ref<NSObject> NSObject::valueForKey(const char* key) const
     return valueForKey(*NSString::stringWithUTF8String(key));
 }
 
+Ref<NSObject> NSObject::valueForKeyPath(const NSString& keyPath) const
+{
+    // A loop, not recursion: a key path from outside text may have any number of keys.
+    std::u16string_view characters = keyPath.characters();
+    Ref<NSObject> value(const_cast<NSObject*>(this));
+    for (std::size_t start = 0;;) {
+        std::size_t dot = characters.find(u'.', start);
+        std::u16string_view key = characters.substr(start, dot == std::u16string_view::npos ? dot : dot - start);
+        value = value->valueForKey(*NSString::stringWithCharacters(key));
+        if (!value || dot == std::u16string_view::npos)
+            return value;
+        start = dot + 1;
+    }
+}
+
 void NSObject::takeValueForKey(const Ref<NSObject>& value, const NSString& key)
 {
     const Property* property = classObject()->propertyForKey(key.UTF8String());

@@ -86,6 +86,8 @@ public:
     virtual Ref<NSObject> valueForKey(const NSString& key) const;
     virtual void takeValueForKey(const Ref<NSObject>& value, const NSString& key);
     Ref<NSObject> valueForKey(const char* key) const;
+    // valueForKey: along the "."-separated keys; nil as soon as a step answers nil.
+    Ref<NSObject> valueForKeyPath(const NSString& keyPath) const;
     [[noreturn]] void handleUnknownKey(const NSString& key) const;
 
     // NSObject(Quillora): engine/foundation/NSObject+Quillora.cpp

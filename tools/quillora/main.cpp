@@ -5,6 +5,7 @@
 #include "engine/EngineClasses.h"
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/report/Quillora.h"
+#include "platform/eof/EOFClasses.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSString.h"
@@ -47,6 +48,8 @@ int main(int argc, char** argv)
         return 2;
     }
     registerEngineClasses();
+    // Qualifiers in templates filter the data through the classes the engine finds by name.
+    registerEOFClasses();
     try {
         Ref<NSData> report = renderReport(*command);
         if (!writeOutput(*command, *report)) {

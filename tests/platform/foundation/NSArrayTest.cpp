@@ -1,5 +1,7 @@
 #include "platform/foundation/NSArray.h"
 
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSNull.h"
 #include "platform/foundation/NSNumber.h"
 #include "tests/support/TestSupport.h"
 
@@ -183,4 +185,24 @@ TEST(NSArrayTest, EqualityAndCopies)
     EXPECT_EQ(2u, ref_cast<NSArray>(snapshot)->count());
     EXPECT_EQ(2u, array->count());
     EXPECT_FALSE(array->isEqual(mutableArray.get()));
+}
+
+TEST(NSArrayTest, ValueForKeyMapsOverTheElements)
+{
+    auto row = [](int amount) { return NSDictionary::dictionaryWithKeysAndObjects({{"amount"_ns, NSNumber::numberWithInt(amount)}}); };
+    Ref<NSArray> rows = NSArray::arrayWithObjects({row(1), NSNull::null(), NSArray::arrayWithObjects({row(2), row(3)})});
+
+    auto amounts = ref_cast<NSArray>(rows->valueForKey("amount"));
+    ASSERT_TRUE(amounts);
+    EXPECT_EQ((std::vector<std::string> {"1", "<null>", "(\n    2,\n    3\n)"}), texts(*amounts));
+    EXPECT_EQ(0u, static_cast<NSArray&>(*NSArray::array()->valueForKey("amount")).count());
+}
+
+TEST(NSArrayTest, ValueForKeyOfAnArrayThatContainsItselfRaises)
+{
+    auto loop = NSMutableArray::array();
+    loop->addObject(loop);
+    EXPECT_RAISES(loop->valueForKey("amount"), NSGenericException,
+                  "*** -[NSArray valueForKey:]: arrays nested deeper than 512 levels");
+    loop->removeAllObjects();
 }

@@ -106,6 +106,23 @@ TEST(NSObjectTest, DictionaryValueForKeyIsItsEntry)
     EXPECT_FALSE(dictionary->valueForKey(*"count"_ns));
 }
 
+TEST(NSObjectTest, ValueForKeyPathFollowsKeysAndMapsOverArrays)
+{
+    auto shape = make<ObjectTestShape>();
+    shape->setName("Circle"_ns);
+    auto empty = NSDictionary::dictionary();
+    Ref<NSDictionary> data = NSDictionary::dictionaryWithKeysAndObjects(
+        {{"shape"_ns, shape}, {"shapes"_ns, NSArray::arrayWithObjects({shape, empty, shape})}});
+
+    EXPECT_EQ("Circle", data->valueForKeyPath(*"shape.name"_ns)->description()->UTF8String());
+    EXPECT_FALSE(data->valueForKeyPath(*"missing.name"_ns));
+    // Each element answers; nil becomes NSNull.
+    auto names = ref_cast<NSArray>(data->valueForKeyPath(*"shapes.name"_ns));
+    ASSERT_TRUE(names);
+    EXPECT_EQ("Circle, <null>, Circle", names->componentsJoinedByString(*", "_ns)->UTF8String());
+    EXPECT_RAISES(data->valueForKeyPath(*"shape.secret"_ns), NSUnknownKeyException);
+}
+
 TEST(NSObjectTest, PerformSelectorPassesTypedArguments)
 {
     auto shape = make<ObjectTestShape>();

@@ -1,0 +1,7 @@
+// Registers the Enterprise-Objects classes by name (NSClassFromString), with the array method
+// "filteredArrayUsingQualifier:", so that code that only knows the names ("EOQualifier",
+// "EOGenericRecord") finds them. A host program that links this library calls it once at
+// start-up, after the engine's registration.
+#pragma once
+
+void registerEOFClasses();

@@ -1,0 +1,5 @@
+#include "platform/eof/EOObjectStore.h"
+
+EOObjectStore::EOObjectStore() = default;
+
+EOObjectStore::~EOObjectStore() = default;

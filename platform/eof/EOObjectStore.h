@@ -1,0 +1,24 @@
+// EOObjectStore: a source of records: editing contexts, the coordinator and database contexts
+// pass a fetch down to the store that reads the database.
+#pragma once
+
+#include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSObject.h"
+
+class EOEditingContext;
+class EOFetchSpecification;
+
+class EOObjectStore : public NSObject {
+    QL_OBJECT(EOObjectStore, NSObject)
+public:
+    ~EOObjectStore() override;
+
+    // objectsWithFetchSpecification:editingContext: the records the specification asks for,
+    // registered in the editing context (an array, possibly empty).
+    virtual Ref<NSArray> objectsWithFetchSpecificationEditingContext(const EOFetchSpecification& fetchSpecification,
+                                                                     EOEditingContext& editingContext) = 0;
+
+protected:
+    EOObjectStore();
+    EOObjectStore(const EOObjectStore&) = delete;
+};

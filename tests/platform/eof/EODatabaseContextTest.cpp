@@ -1,0 +1,281 @@
+// Fetching records from the fixture databases: values, relationships followed on demand, fetch
+// limits with the message handler, and databases that are missing, locked or not databases.
+#include "platform/eof/EODatabaseContext.h"
+
+#include "platform/eof/EODatabaseDataSource.h"
+#include "platform/eof/EOFetchSpecification.h"
+#include "platform/eof/EOGenericRecord.h"
+#include "platform/foundation/NSDate.h"
+#include "platform/foundation/NSNumber.h"
+#include "tests/platform/eof/EOFTestSupport.h"
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <sqlite3.h>
+
+namespace {
+
+// A message handler that answers from a list and records what it was asked.
+class FetchPrompt : public NSObject {
+    QL_OBJECT(FetchPrompt, NSObject)
+public:
+    static void setUpClass(Class& record) { record.addMethod(EOShouldContinueFetchingSelector, &FetchPrompt::shouldContinue); }
+
+    bool shouldContinue(EOEditingContext* editingContext, unsigned count, unsigned limit, EOObjectStore* store)
+    {
+        asked.push_back(std::to_string(count) + "/" + std::to_string(limit));
+        lastEditingContext = editingContext;
+        lastStore = store;
+        bool answer = answers.empty() ? false : answers.front();
+        if (!answers.empty())
+            answers.erase(answers.begin());
+        return answer;
+    }
+
+    std::vector<bool> answers;
+    std::vector<std::string> asked;
+    EOEditingContext* lastEditingContext = nullptr;
+    EOObjectStore* lastStore = nullptr;
+};
+
+Ref<NSDictionary> limitHints(int limit, bool prompt)
+{
+    auto hints = NSMutableDictionary::dictionary();
+    hints->setObjectForKey(NSNumber::numberWithInt(limit), EOFetchLimitHintKey);
+    if (prompt)
+        hints->setObjectForKey(NSNumber::numberWithBool(true), EOPromptAfterFetchLimitHintKey);
+    return hints;
+}
+
+// 250 more movies of studio 3 (MOVIE_ID 1001 to 1250).
+void addManyMovies(const ModelFixture& fixture, int count)
+{
+    fixture.execute("Movies", "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count)
+                                  + ") INSERT INTO MOVIE (MOVIE_ID, STUDIO_ID, TITLE, YEAR) SELECT 1000 + i, 3, 'Reel ' || i, "
+                                    "1900 + i % 100 FROM n;");
+}
+
+} // namespace
+
+TEST(EODatabaseContextTest, FetchesRecordsWithTheirValuesInKeyOrder)
+{
+    ModelFixture fixture;
+    FetchEnvironment environment(fixture, {"Movies"});
+    Ref<NSArray> movies = environment.fetch("Movie");
+    EXPECT_EQ("Dawn, Dusk, Tide, Salt & Pepper, Orphan Reel", valuesForKey(*movies, "title"));
+    EXPECT_EQ("1999, 2004, 1987, 2011, 2020", valuesForKey(*movies, "year"));
+    // No value class: the class the database stored.
+    EXPECT_EQ("7.5, 6.25, 8, nil, unrated", valuesForKey(*movies, "rating"));
+    auto dawn = static_ref_cast<EOGenericRecord>(movies->objectAtIndex(0));
+    EXPECT_EQ("Movie", dawn->entity()->name()->UTF8String());
+    EXPECT_EQ(&environment.editingContext(), dawn->editingContext());
+    auto released = ref_cast<NSDate>(dawn->valueForKey("released"));
+    ASSERT_TRUE(released);
+    EXPECT_EQ(NSDate::dateWithISO8601String("1999-03-12")->timeIntervalSince1970(), released->timeIntervalSince1970());
+    EXPECT_FALSE(static_cast<EOGenericRecord&>(*movies->objectAtIndex(3)).valueForKey("released"));
+    // A row fetched again is the record registered the first time.
+    EXPECT_EQ(movies->objectAtIndex(0), environment.fetch("Movie", "title = 'Dawn'")->objectAtIndex(0));
+    EXPECT_EQ(5u, environment.editingContext().registeredObjects()->count());
+    // Studios answer only their class properties; the key column is still kept for joins.
+    auto studio = static_ref_cast<EOGenericRecord>(environment.fetch("Studio", "name = 'Quiet Reel'")->objectAtIndex(0));
+    EXPECT_RAISES(studio->valueForKey("studioID"), NSUnknownKeyException);
+    EXPECT_EQ("3", studio->storedValueForAttributeName(*"studioID"_ns)->description()->UTF8String());
+    EXPECT_FALSE(studio->valueForKey("budget"));
+}
+
+TEST(EODatabaseContextTest, RelationshipsAreFetchedWhenFirstAskedFor)
+{
+    ModelFixture fixture;
+    FetchEnvironment environment(fixture, {"Movies", "People"});
+    EOEditingContext& editingContext = environment.editingContext();
+    Ref<NSArray> studios = environment.fetch("Studio");
+    EXPECT_EQ(3u, editingContext.registeredObjects()->count());
+
+    auto lumen = static_ref_cast<EOGenericRecord>(studios->objectAtIndex(0));
+    auto movies = ref_cast<NSArray>(lumen->valueForKey("movies"));
+    ASSERT_TRUE(movies);
+    EXPECT_EQ("Dawn, Dusk", valuesForKey(*movies, "title"));
+    EXPECT_EQ(5u, editingContext.registeredObjects()->count());
+    EXPECT_EQ(movies, lumen->valueForKey("movies"));
+
+    // To-one: the record already registered, the same object; across models too.
+    auto dawn = static_ref_cast<EOGenericRecord>(movies->objectAtIndex(0));
+    EXPECT_EQ(lumen, dawn->valueForKey("studio"));
+    auto director = ref_cast<EOGenericRecord>(dawn->valueForKey("director"));
+    ASSERT_TRUE(director);
+    EXPECT_EQ("Ada Brook", director->valueForKey("name")->description()->UTF8String());
+    EXPECT_EQ("People", director->entity()->model()->name()->UTF8String());
+    EXPECT_EQ("Dawn, Tide", valuesForKey(static_cast<NSArray&>(*director->valueForKey("movies")), "title"));
+
+    // No rows: an empty array for to-many, nil for a NULL join column.
+    auto quiet = static_ref_cast<EOGenericRecord>(studios->objectAtIndex(2));
+    EXPECT_EQ(0u, static_cast<NSArray&>(*quiet->valueForKey("movies")).count());
+    auto orphan = static_ref_cast<EOGenericRecord>(environment.fetch("Movie", "title = 'Orphan Reel'")->objectAtIndex(0));
+    EXPECT_FALSE(orphan->valueForKey("studio"));
+    // A key chain the way the engine reads one.
+    EXPECT_EQ("Lumen Pictures", dawn->valueForKeyPath(*"studio.name"_ns)->description()->UTF8String());
+}
+
+TEST(EODatabaseContextTest, RecordsKeepTheirValuesAfterTheirEditingContextGoes)
+{
+    ModelFixture fixture;
+    Ref<EOGenericRecord> dawn;
+    {
+        FetchEnvironment environment(fixture, {"Movies"});
+        dawn = static_ref_cast<EOGenericRecord>(environment.fetch("Movie", "title = 'Dawn'")->objectAtIndex(0));
+        EXPECT_TRUE(dawn->valueForKey("studio"));
+    }
+    EXPECT_EQ(nullptr, dawn->editingContext());
+    EXPECT_EQ("Dawn", dawn->valueForKey("title")->description()->UTF8String());
+    EXPECT_RAISES(dawn->valueForKey("studio"), NSInternalInconsistencyException,
+                  "EOGenericRecord: the relationship studio of a Movie record cannot be fetched: its editing context has gone");
+}
+
+TEST(EODatabaseContextTest, AFetchLimitAsksTheMessageHandlerToGoOn)
+{
+    struct Row {
+        int limit;
+        bool prompt;
+        std::vector<bool> answers;
+        unsigned fetched;
+        std::vector<std::string> asked;
+    };
+    // 255 movies in all.
+    const Row rows[] = {
+        {100, true, {true, true}, 255, {"100/100", "200/100"}},
+        {100, true, {true, false}, 200, {"100/100", "200/100"}},
+        {100, true, {false}, 100, {"100/100"}},
+        {100, false, {true}, 100, {}},
+        {255, true, {true}, 255, {}},
+        {0, true, {}, 255, {}},
+    };
+    ModelFixture fixture;
+    addManyMovies(fixture, 250);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.limit) + (row.prompt ? " with prompt" : ""));
+        FetchEnvironment environment(fixture, {"Movies"});
+        auto prompt = make<FetchPrompt>();
+        prompt->answers = row.answers;
+        environment.editingContext().setMessageHandler(prompt.get());
+        auto fetchSpecification = make<EOFetchSpecification>("Movie"_ns, nullptr, nullptr, false, true, limitHints(row.limit, row.prompt));
+        Ref<NSArray> movies = environment.editingContext().objectsWithFetchSpecification(*fetchSpecification);
+        EXPECT_EQ(row.fetched, movies->count());
+        EXPECT_EQ(row.asked, prompt->asked);
+        if (!row.asked.empty()) {
+            EXPECT_EQ(&environment.editingContext(), prompt->lastEditingContext);
+            EXPECT_TRUE(dynamic_cast<EODatabaseContext*>(prompt->lastStore));
+        }
+    }
+}
+
+TEST(EODatabaseContextTest, WithoutAHandlerAFetchStopsAtItsLimit)
+{
+    ModelFixture fixture;
+    FetchEnvironment environment(fixture, {"Movies"});
+    auto fetchSpecification = make<EOFetchSpecification>("Movie"_ns, nullptr, nullptr, false, true, limitHints(2, true));
+    EXPECT_EQ("Dawn, Dusk", valuesForKey(*environment.editingContext().objectsWithFetchSpecification(*fetchSpecification), "title"));
+}
+
+TEST(EODatabaseContextTest, TheDatabaseDataSourceGivesTheEditingContextAndTheDatabaseContext)
+{
+    // As the designer previews: the model group becomes the default group, an editing context
+    // on the coordinator, a data source for the root entity.
+    ModelFixture fixture;
+    FetchEnvironment environment(fixture, {"Movies", "People"});
+    auto dataSource = make<EODatabaseDataSource>(Ref<EOEditingContext>(&environment.editingContext()), *"Director"_ns);
+    EXPECT_EQ(&environment.editingContext(), dataSource->editingContext().get());
+    Ref<EODatabaseContext> databaseContext = dataSource->databaseContext();
+    EXPECT_EQ("People", databaseContext->model()->name()->UTF8String());
+    EXPECT_EQ(databaseContext, environment.coordinator().databaseContextForModel(*databaseContext->model()));
+    Ref<EOQualifier> qualifier = EOQualifier::qualifierWithQualifierFormat(*"name like 'B*'"_ns);
+    auto fetchSpecification = make<EOFetchSpecification>("Director"_ns, qualifier, nullptr, false, true, limitHints(100, true));
+    Ref<NSArray> directors = databaseContext->objectsWithFetchSpecificationEditingContext(*fetchSpecification, *dataSource->editingContext());
+    EXPECT_EQ("Ben Ortiz", valuesForKey(*directors, "name"));
+    EXPECT_RAISES(make<EODatabaseDataSource>(Ref<EOEditingContext>(&environment.editingContext()), *"Distributor"_ns),
+                  NSInvalidArgumentException, "EODatabaseDataSource: no model has an entity named Distributor");
+}
+
+TEST(EODatabaseContextTest, FetchesThatCannotBeMadeRaise)
+{
+    ModelFixture fixture;
+    FetchEnvironment environment(fixture, {"Movies"});
+    EXPECT_RAISES(environment.fetch("Distributor"), NSInvalidArgumentException,
+                  "EOObjectStoreCoordinator: no model has an entity named Distributor");
+    auto sorted = make<EOFetchSpecification>("Movie"_ns, nullptr, NSArray::arrayWithObject("title"_ns), false, true, nullptr);
+    EXPECT_RAISES(environment.editingContext().objectsWithFetchSpecification(*sorted), NSInvalidArgumentException);
+}
+
+TEST(EODatabaseContextTest, DatabaseProblemsNameTheFile)
+{
+    struct Row {
+        const char* name;
+        std::function<void(const ModelFixture&)> damage;
+        std::string reason; // after "<database path>: "
+    };
+    const Row rows[] = {
+        {"missing", [](const ModelFixture& f) { std::filesystem::remove(f.databasePath("Movies")); },
+         "the database file does not exist"},
+        {"a folder", [](const ModelFixture& f) {
+             std::filesystem::remove(f.databasePath("Movies"));
+             std::filesystem::create_directory(f.databasePath("Movies"));
+         },
+         "not a database file"},
+        {"not a database", [](const ModelFixture& f) { writeFile(f.databasePath("Movies"), std::string(4096, 'x')); },
+         "not an SQLite database"},
+        {"no table", [](const ModelFixture& f) { f.execute("Movies", "DROP TABLE MOVIE;"); }, "no such table: MOVIE"},
+        {"no column", [](const ModelFixture& f) {
+             f.execute("Movies", "ALTER TABLE MOVIE RENAME COLUMN RATING TO STARS;");
+         },
+         "no such column: t0.RATING"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ModelFixture fixture;
+        row.damage(fixture);
+        FetchEnvironment environment(fixture, {"Movies"});
+        EXPECT_RAISES(environment.fetch("Movie"), EOGeneralAdaptorException, fixture.databasePath("Movies") + ": " + row.reason);
+    }
+}
+
+TEST(EODatabaseContextTest, ALockedDatabaseNamesTheFile)
+{
+    ModelFixture fixture;
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(fixture.databasePath("Movies").c_str(), &writer));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(writer, "BEGIN EXCLUSIVE; UPDATE MOVIE SET YEAR = 0;", nullptr, nullptr, nullptr));
+    {
+        FetchEnvironment environment(fixture, {"Movies"});
+        EXPECT_RAISES(environment.fetch("Movie"), EOGeneralAdaptorException,
+                      fixture.databasePath("Movies") + ": the database is locked by another program");
+        sqlite3_exec(writer, "ROLLBACK;", nullptr, nullptr, nullptr);
+        // Once the lock is gone, the same context reads.
+        EXPECT_EQ(5u, environment.fetch("Movie")->count());
+    }
+    sqlite3_close(writer);
+}
+
+TEST(EODatabaseContextTest, AModelWithoutADatabaseFileSaysSo)
+{
+    ModelFixture fixture;
+    std::string index = fixture.modelPath("Movies") + "/index.eomodeld";
+    std::string text = fileContents(index);
+    writeFile(index, text.replace(text.find("connectionDictionary"), std::strlen("connectionDictionary"), "connection"));
+    FetchEnvironment environment(fixture, {"Movies"});
+    EXPECT_RAISES(environment.fetch("Movie"), EOGeneralAdaptorException,
+                  fixture.modelPath("Movies") + ": the model names no database file (connectionDictionary.databaseFile)");
+}
+
+TEST(EODatabaseContextTest, TheProgramMayPointAModelAtAnotherDatabase)
+{
+    ModelFixture fixture;
+    std::string elsewhere = fixture.folder() + "/elsewhere.sqlite";
+    std::filesystem::copy_file(fixture.databasePath("Movies"), elsewhere);
+    fixture.execute("Movies", "DELETE FROM MOVIE;");
+    FetchEnvironment environment(fixture, {"Movies"});
+    Ref<EOModel> model(environment.group().entityNamed(*"Movie"_ns)->model());
+    auto connection = NSMutableDictionary::dictionary();
+    connection->setObjectForKey(NSString::stringWithUTF8String(elsewhere), EODatabaseFileKey);
+    model->setConnectionDictionary(connection);
+    EXPECT_EQ(5u, environment.fetch("Movie")->count());
+}
