@@ -13,8 +13,11 @@
 #include "engine/graphics/QLMutablePath.h"
 #include "engine/graphics/QLStroke.h"
 #include "engine/graphics/QLTransform.h"
+#include "engine/images/QLGIFReader.h"
 #include "engine/images/QLImageData.h"
 #include "engine/images/QLImageReader.h"
+#include "engine/images/QLJPEGReader.h"
+#include "engine/images/QLTIFFReader.h"
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLImage.h"
 #include "engine/model/QLLine.h"
@@ -51,7 +54,6 @@ void registerEngineClasses()
     Class::registerClass(NSPiggyBackString::staticClass());
     Class::registerClass(PDFAnnotation::staticClass());
     Class::registerClass(PDFHyperlink::staticClass());
-    QLImageReader::registerImageReaderClass(PDFReader::staticClass());
     Class::registerClass(QLAFM::staticClass());
     Class::registerClass(QLArchiver::staticClass());
     Class::registerClass(QLAttributedData::staticClass());
@@ -65,10 +67,12 @@ void registerEngineClasses()
     QLArchiver::registerArchivableClass(QLDocumentInfo::staticClass());
     QLArchiver::registerArchivableClass(QLFill::staticClass());
     QLArchiver::registerArchivableClass(QLFont::staticClass());
+    Class::registerClass(QLGIFReader::staticClass());
     Class::registerClass(QLGrowPlaceholderShape::staticClass());
     QLArchiver::registerArchivableClass(QLImage::staticClass());
     QLArchiver::registerArchivableClass(QLImageData::staticClass());
     Class::registerClass(QLImageReader::staticClass());
+    Class::registerClass(QLJPEGReader::staticClass());
     Class::registerClass(QLKitUnarchiverDelegate::staticClass());
     QLArchiver::registerArchivableClass(QLLine::staticClass());
     QLArchiver::registerArchivableClass(QLMutablePath::staticClass());
@@ -86,6 +90,13 @@ void registerEngineClasses()
     QLArchiver::registerArchivableClass(QLTextContainer::staticClass());
     Class::registerClass(QLTextLayout::staticClass());
     QLArchiver::registerArchivableClass(QLTextTab::staticClass());
+    Class::registerClass(QLTIFFReader::staticClass());
     Class::registerClass(QLTransform::staticClass());
     Class::registerClass(Quillora::staticClass());
+
+    // Image readers in search order: the registry asks the most recently registered first.
+    QLImageReader::registerImageReaderClass(QLJPEGReader::staticClass());
+    QLImageReader::registerImageReaderClass(QLGIFReader::staticClass());
+    QLImageReader::registerImageReaderClass(QLTIFFReader::staticClass());
+    QLImageReader::registerImageReaderClass(PDFReader::staticClass());
 }

@@ -173,6 +173,7 @@ Ref<QLImageReader> QLImageData::imageReader() const
         Ref<QLImageReader> reader = ref_cast<QLImageReader>(readerClass->createInstance());
         if (!reader)
             return nullptr;
+        reader->setImageName(_name);
         reader->initWithData(_data);
         return reader;
     } catch (const NSException& exception) {

@@ -1,6 +1,7 @@
 #include "engine/images/QLImageReader.h"
 
 #include "platform/foundation/NSException.h"
+#include "platform/foundation/NSLog.h"
 
 #include <cstdint>
 #include <vector>
@@ -142,4 +143,22 @@ bool QLImageReader::usesIndexedColor()
 
 void QLImageReader::setUsesIndexedColor(bool)
 {
+}
+
+Ref<NSString> QLImageReader::imageName() const
+{
+    return _imageName ? _imageName : NSString::stringWithUTF8String("(data)");
+}
+
+void QLImageReader::logWarning(std::string_view message) const
+{
+    NSLog("Warning reading %@ : %s\n", imageName(), message);
+}
+
+Ref<NSArray> QLImageReader::fileTypeList(std::initializer_list<const char*> types)
+{
+    Ref<NSMutableArray> list = NSMutableArray::array();
+    for (const char* type : types)
+        list->addObject(NSString::stringWithUTF8String(type));
+    return list;
 }

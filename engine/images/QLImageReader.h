@@ -14,6 +14,9 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
+#include <initializer_list>
+#include <string_view>
+
 class QLImageReader : public NSObject {
     QL_OBJECT(QLImageReader, NSObject)
 public:
@@ -54,6 +57,18 @@ public:
     // Ignored unless a reader supports indexed colour.
     virtual void setUsesIndexedColor(bool usesIndexedColor);
 
+    // The picture's name in the readers' warnings; QLImageData gives its own before initWithData.
+    void setImageName(Ref<NSString> name) { _imageName = std::move(name); }
+    // "(data)" until a name is given.
+    Ref<NSString> imageName() const;
+
 protected:
     [[noreturn]] void raiseAbstract(const char* method) const;
+    // The answer of a concrete reader's "imageUnfilteredFileTypes".
+    static Ref<NSArray> fileTypeList(std::initializer_list<const char*> types);
+    // Logs a recoverable problem with the picture: "Warning reading <name> : <message>".
+    void logWarning(std::string_view message) const;
+
+private:
+    Ref<NSString> _imageName;
 };

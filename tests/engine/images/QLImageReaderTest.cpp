@@ -1,6 +1,9 @@
 #include "engine/images/QLImageReader.h"
 
+#include "engine/images/QLGIFReader.h"
 #include "engine/images/QLImageData.h"
+#include "engine/images/QLJPEGReader.h"
+#include "engine/images/QLTIFFReader.h"
 #include "platform/foundation/NSLog.h"
 #include "tests/support/TestSupport.h"
 
@@ -160,6 +163,34 @@ TEST(QLImageReaderTest, LookUpByExactTypeNewestFirst)
     auto position = [&](const char* type) { return std::find(types.begin(), types.end(), type) - types.begin(); };
     EXPECT_LT(position("broken"), position("tsb"));
     EXPECT_LT(position("tsb"), position("tsa"));
+}
+
+TEST(QLImageReaderTest, EngineReadersAnswerTheirTypesExactly)
+{
+    struct Row {
+        const char* type;
+        Class* reader;
+    };
+    const Row rows[] = {
+        {"jpg", QLJPEGReader::staticClass()}, {"JPG", QLJPEGReader::staticClass()},
+        {"jpeg", QLJPEGReader::staticClass()}, {"gif", QLGIFReader::staticClass()},
+        {"GIF", QLGIFReader::staticClass()},   {"tif", QLTIFFReader::staticClass()},
+        {"tiff", QLTIFFReader::staticClass()}, {"TIFF", QLTIFFReader::staticClass()},
+        {"TIF", QLTIFFReader::staticClass()},  {"JPEG", nullptr},
+        {"Gif", nullptr},                      {"Tiff", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type);
+        EXPECT_EQ(row.reader, QLImageReader::imageReaderForFileType(*NSString::stringWithUTF8String(row.type)));
+    }
+    for (const char* name : {"QLJPEGReader", "QLGIFReader", "QLTIFFReader"})
+        EXPECT_TRUE(NSClassFromString(name)) << name;
+    std::vector<std::string> types = stringsOf(*QLImageReader::allFileTypes());
+    auto position = [&](const char* type) { return std::find(types.begin(), types.end(), type) - types.begin(); };
+    EXPECT_LT(position("pdf"), position("tif"));
+    EXPECT_LT(position("TIF"), position("gif"));
+    EXPECT_LT(position("GIF"), position("jpg"));
+    EXPECT_LT(position("jpeg"), static_cast<long>(types.size()));
 }
 
 TEST(QLImageReaderTest, ImageDataMakesAReaderOfItsType)
