@@ -3,15 +3,34 @@
 #include "platform/foundation/NSException.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <filesystem>
+
+namespace {
+
+// The framework sits at a fixed place relative to the engine library, in the build tree as in an
+// install (wherever the install was moved), so an installed engine never reaches back into the
+// tree it was built in.
+const std::string& frameworkBesideLibrary()
+{
+    static const std::string path = [] {
+        Dl_info info {};
+        std::filesystem::path library;
+        if (dladdr(reinterpret_cast<void*>(&QLFrameworkPath), &info) && info.dli_fname)
+            library = std::filesystem::absolute(info.dli_fname);
+        return (library.parent_path() / QL_FRAMEWORK_FROM_LIBRARY).lexically_normal().string();
+    }();
+    return path;
+}
+
+} // namespace
 
 Ref<NSString> QLFrameworkPath()
 {
     const char* framework = std::getenv("QUILLORA_FRAMEWORK_PATH");
     if (framework && *framework)
         return NSString::stringWithUTF8String(framework);
-    // The build defines where the resources folder is; the bundle is the folder holding it.
-    return NSString::stringWithUTF8String(std::filesystem::path(QL_FRAMEWORK_RESOURCES).parent_path().string());
+    return NSString::stringWithUTF8String(frameworkBesideLibrary());
 }
 
 Ref<NSBundle> QLFrameworkBundleIfPresent()

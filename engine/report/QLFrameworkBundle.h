@@ -1,7 +1,8 @@
 // The engine's framework bundle: the folder that holds its resources (fonts, the glyph-name
-// table, the PostScript bundle). It is fixed when the engine is built; the environment variable
-// QUILLORA_FRAMEWORK_PATH, naming the framework folder itself, overrides it for tests and
-// relocated installs. Nothing else is searched: never the user's home.
+// table, the PostScript bundle). It lies where the build put it relative to the engine library
+// (share/quillora/Quillora.framework beside lib/), in the build tree and in an install alike; the
+// environment variable QUILLORA_FRAMEWORK_PATH, naming the framework folder itself, overrides it.
+// Nothing else is searched: never the user's home.
 #pragma once
 
 #include "platform/foundation/NSBundle.h"

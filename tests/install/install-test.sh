@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, moves the install elsewhere, builds a small host
+# program against it through find_package and through pkg-config, and renders the example
+# invoice with both and with the installed quillora command: the installed engine stands alone.
+#   install-test.sh BUILD_DIR SOURCE_DIR [EXTRA_COMPILER_FLAGS]
+set -euo pipefail
+build=$1
+source=$2
+flags=${3:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unset QUILLORA_FRAMEWORK_PATH
+
+cmake --install "$build" --prefix "$work/installed" >/dev/null
+mv "$work/installed" "$work/prefix"
+prefix=$work/prefix
+pkgconfig=$(dirname "$(find "$prefix" -name quillora.pc)")
+
+mkdir "$work/host"
+cat >"$work/host/main.cpp" <<'HOST'
+#include "engine/EngineClasses.h"
+#include "engine/report/Quillora.h"
+#include "platform/foundation/NSData.h"
+
+int main(int argc, char** argv)
+{
+    registerEngineClasses();
+    Ref<NSDictionary> customer = NSDictionary::dictionaryWithKeysAndObjects(
+        {{NSString::stringWithUTF8String("name"), NSString::stringWithUTF8String("Harborview Dental Clinic")}});
+    Ref<NSDictionary> userInfo = NSDictionary::dictionaryWithKeysAndObjects({{NSString::stringWithUTF8String("customer"), customer}});
+    Ref<NSData> pdf = Quillora::PDFReportWithTemplateNameOrPathObjectsUserInfo(
+        NSString::stringWithUTF8String(argv[1]).get(), nullptr, userInfo);
+    return argc == 3 && pdf->writeToFile(argv[2]) ? 0 : 1;
+}
+HOST
+cat >"$work/host/CMakeLists.txt" <<'HOST'
+cmake_minimum_required(VERSION 3.25)
+project(Host CXX)
+set(CMAKE_CXX_STANDARD 20)
+find_package(Quillora 0.1 REQUIRED)
+add_executable(host main.cpp)
+target_link_libraries(host PRIVATE Quillora::Quillora)
+HOST
+cmake -S "$work/host" -B "$work/host/build" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+cmake --build "$work/host/build" >/dev/null
+c++ $flags "$work/host/main.cpp" -o "$work/host/host-pkg-config" \
+  $(PKG_CONFIG_PATH=$pkgconfig pkg-config --cflags --libs quillora) -Wl,-rpath,"$(PKG_CONFIG_PATH=$pkgconfig pkg-config --variable=libdir quillora)"
+
+invoice=$source/examples/Invoice.rpt
+data=$source/examples/Invoice.userinfo.json
+check() {
+  qpdf --check "$1" >/dev/null
+  pdftotext "$1" - | grep -q "Harborview Dental Clinic"
+}
+cd "$work"
+"$work/host/build/host" "$invoice" find-package.pdf && check find-package.pdf
+"$work/host/host-pkg-config" "$invoice" pkg-config.pdf && check pkg-config.pdf
+"$prefix/bin/quillora" "$invoice" --user-info "$data" -o command.pdf && check command.pdf
+"$prefix/bin/quillora" "$invoice" --user-info "$data" --format ps -o command.ps
+head -c 4 command.ps | grep -q '%!PS'
+echo "installed engine: find_package, pkg-config and quillora render the invoice"
