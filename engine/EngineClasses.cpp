@@ -32,7 +32,7 @@
 #include "engine/pdf/PDFHyperlink.h"
 #include "engine/pdf/PDFReader.h"
 #include "engine/report/QLGrowPlaceholderShape.h"
-#include "engine/report/QLSortOrdering.h"
+#include "engine/foundation/QLSortOrdering.h"
 #include "engine/report/Quillora.h"
 #include "engine/text/QLAFM.h"
 #include "engine/text/QLAttributedData.h"
