@@ -29,6 +29,7 @@
 #include "engine/model/QLShape.h"
 #include "engine/model/QLText.h"
 #include "engine/pdf/PDFAnnotation.h"
+#include "engine/pdf/PDFEncoding.h"
 #include "engine/pdf/PDFHyperlink.h"
 #include "engine/pdf/PDFReader.h"
 #include "engine/report/QLGrowPlaceholderShape.h"
@@ -99,4 +100,5 @@ void registerEngineClasses()
     QLImageReader::registerImageReaderClass(QLGIFReader::staticClass());
     QLImageReader::registerImageReaderClass(QLTIFFReader::staticClass());
     QLImageReader::registerImageReaderClass(PDFReader::staticClass());
+    ql::pdf::registerPDFEncoding();
 }
