@@ -1,10 +1,10 @@
 #include "engine/EngineClasses.h"
-
 #include "engine/archive/QLArchiver.h"
 #include "engine/archive/QLArchiverValueClasses.h"
 #include "engine/foundation/NSDateFormatterDeluxe.h"
 #include "engine/foundation/NSNumberFormatterDeluxe.h"
 #include "engine/foundation/NSPiggyBackString.h"
+#include "engine/foundation/QLSortOrdering.h"
 #include "engine/graphics/QLBezierPath.h"
 #include "engine/graphics/QLCalibratedRGBColor.h"
 #include "engine/graphics/QLCalibratedWhiteColor.h"
@@ -32,8 +32,15 @@
 #include "engine/pdf/PDFEncoding.h"
 #include "engine/pdf/PDFHyperlink.h"
 #include "engine/pdf/PDFReader.h"
+#include "engine/report/QLDataSource.h"
+#include "engine/report/QLDataSourceFlatteningDictionary.h"
+#include "engine/report/QLDetailDataSource.h"
+#include "engine/report/QLEOFDataSource.h"
+#include "engine/report/QLGroup.h"
+#include "engine/report/QLGroupingDictionary.h"
 #include "engine/report/QLGrowPlaceholderShape.h"
-#include "engine/foundation/QLSortOrdering.h"
+#include "engine/report/QLModelGroup.h"
+#include "engine/report/QLRelationship.h"
 #include "engine/report/Quillora.h"
 #include "engine/text/QLAFM.h"
 #include "engine/text/QLAttributedData.h"
@@ -62,13 +69,19 @@ void registerEngineClasses()
     Class::registerClass(QLCalibratedRGBColor::staticClass());
     Class::registerClass(QLCalibratedWhiteColor::staticClass());
     QLArchiver::registerArchivableClass(QLColor::staticClass());
+    QLArchiver::registerArchivableClass(QLDataSource::staticClass());
+    Class::registerClass(QLDataSourceFlatteningDictionary::staticClass());
+    QLArchiver::registerArchivableClass(QLDetailDataSource::staticClass());
     Class::registerClass(QLDeviceCMYKColor::staticClass());
     Class::registerClass(QLDeviceRGBColor::staticClass());
     Class::registerClass(QLDeviceWhiteColor::staticClass());
     QLArchiver::registerArchivableClass(QLDocumentInfo::staticClass());
+    QLArchiver::registerArchivableClass(QLEOFDataSource::staticClass());
     QLArchiver::registerArchivableClass(QLFill::staticClass());
     QLArchiver::registerArchivableClass(QLFont::staticClass());
     Class::registerClass(QLGIFReader::staticClass());
+    Class::registerClass(QLGroup::staticClass());
+    Class::registerClass(QLGroupingDictionary::staticClass());
     Class::registerClass(QLGrowPlaceholderShape::staticClass());
     QLArchiver::registerArchivableClass(QLImage::staticClass());
     QLArchiver::registerArchivableClass(QLImageData::staticClass());
@@ -76,6 +89,7 @@ void registerEngineClasses()
     Class::registerClass(QLJPEGReader::staticClass());
     Class::registerClass(QLKitUnarchiverDelegate::staticClass());
     QLArchiver::registerArchivableClass(QLLine::staticClass());
+    QLArchiver::registerArchivableClass(QLModelGroup::staticClass());
     QLArchiver::registerArchivableClass(QLMutablePath::staticClass());
     QLArchiver::registerArchivableClass(QLOval::staticClass());
     QLArchiver::registerArchivableClass(QLOverflowText::staticClass());
@@ -83,6 +97,7 @@ void registerEngineClasses()
     QLArchiver::registerArchivableClass(QLPath::staticClass());
     QLArchiver::registerArchivableClass(QLPolygon::staticClass());
     QLArchiver::registerArchivableClass(QLRect::staticClass());
+    QLArchiver::registerArchivableClass(QLRelationship::staticClass());
     QLArchiver::registerArchivableClass(QLRptShape::staticClass());
     QLArchiver::registerArchivableClass(QLShape::staticClass());
     QLArchiver::registerArchivableClass(QLSortOrdering::staticClass());

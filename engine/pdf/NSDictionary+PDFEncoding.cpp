@@ -1,5 +1,6 @@
 #include "engine/pdf/NSMutableData+PDFAppendString.h"
 #include "engine/pdf/NSObject+PDFEncoding.h"
+#include "engine/pdf/PDFFunctions.h"
 
 namespace ql::pdf {
 
@@ -11,7 +12,11 @@ void writeDictionaryPDF(const NSDictionary& dictionary, PDFFile& file, NSMutable
         // A copy: writing a value may register objects, never change this dictionary, but the
         // entry must outlive the write either way.
         NSDictionary::Entry entry = entries[index];
-        appendFormat(stream, "/%@ ", entry.first);
+        // Keys read from other PDF files may hold delimiters or white space.
+        if (auto* key = dynamic_cast<const NSString*>(entry.first.get()))
+            appendFormat(stream, "%@ ", PDFNameDescription(*key));
+        else
+            appendFormat(stream, "/%@ ", entry.first);
         writePDF(*entry.second, file, stream);
         appendChar(stream, '\n');
     }

@@ -57,12 +57,22 @@ Ref<NSString> PDFName(const NSObject& object)
 
 void writeNumberPDF(const NSNumber& number, PDFFile& file, NSMutableData& stream)
 {
+    // A boolean written as 1 would change its type: "/ImageMask 1" is no boolean.
+    if (number.value().kind() == Value::Kind::Bool) {
+        appendString(stream, number.boolValue() ? "true" : "false");
+        return;
+    }
     // A float's own description can take exponent form ("1e-05"), which is no PDF number.
     if (number.value().isFloatingPoint()) {
         appendString(stream, PDFNumberDescription(number.doubleValue()));
         return;
     }
     writeDescription(number, file, stream);
+}
+
+void writeNullPDF(const NSNull&, PDFFile&, NSMutableData& stream)
+{
+    appendString(stream, "null");
 }
 
 } // namespace ql::pdf

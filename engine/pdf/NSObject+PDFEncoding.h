@@ -9,6 +9,7 @@
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSNull.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
@@ -55,6 +56,8 @@ void writeArrayPDF(const NSArray& array, PDFFile& file, NSMutableData& stream);
 void writeDictionaryPDF(const NSDictionary& dictionary, PDFFile& file, NSMutableData& stream);
 // A data value is written as a stream with an empty dictionary.
 void writeDataPDF(const NSData& data, PDFFile& file, NSMutableData& stream);
+// "null".
+void writeNullPDF(const NSNull& null, PDFFile& file, NSMutableData& stream);
 
 // The entry of class T calls its writePDF.
 template <class T>

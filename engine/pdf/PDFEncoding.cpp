@@ -2,6 +2,8 @@
 
 #include "engine/pdf/NSObject+PDFEncoding.h"
 #include "engine/pdf/PDFAnnotation.h"
+#include "engine/pdf/PDFImagePage.h"
+#include "engine/pdf/PDFImageXObject.h"
 #include "engine/pdf/PDFLiteralString.h"
 #include "engine/pdf/PDFNameValue.h"
 #include "engine/pdf/PDFPage.h"
@@ -26,10 +28,12 @@ void registerValueEncoders()
     registerValueEncoder(&writeArrayPDF);
     registerValueEncoder(&writeDictionaryPDF);
     registerValueEncoder(&writeDataPDF);
+    registerValueEncoder(&writeNullPDF);
     registerValueEncoder(&writePathPDF);
     registerValueEncoder(&writeAFMPDF);
     registerValueEncoder(&writeFontPDF);
     registerMemberValueEncoder<PDFAnnotation>();
+    registerMemberValueEncoder<PDFImageXObject>();
     registerMemberValueEncoder<PDFLiteralString>();
     registerMemberValueEncoder<PDFNameValue>();
     registerMemberValueEncoder<PDFReference>();
@@ -42,6 +46,10 @@ void registerResourceNamers()
 {
     registerResourceNamer<QLAFM>(&PDFName);
     registerResourceNamer<QLFont>(&PDFName);
+    registerResourceNamer(PDFImagePage::staticClass(),
+                          [](const NSObject& page) { return static_cast<const PDFImagePage&>(page).PDFName(); });
+    registerResourceNamer(PDFImageXObject::staticClass(),
+                          [](const NSObject& image) { return static_cast<const PDFImageXObject&>(image).PDFName(); });
 }
 
 void registerShapeWriters()

@@ -1,6 +1,7 @@
 #include "engine/pdf/PDFNameValue.h"
 
 #include "engine/pdf/NSMutableData+PDFAppendString.h"
+#include "engine/pdf/PDFFunctions.h"
 
 #include <functional>
 
@@ -13,19 +14,7 @@ Ref<PDFNameValue> PDFNameValue::nameWithString(std::string_view name)
 
 std::string PDFNameValue::token(std::string_view name)
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string token;
-    for (unsigned char byte : name) {
-        bool regular = byte > ' ' && byte < 127 && std::string_view("()<>[]{}/%#").find(byte) == std::string_view::npos;
-        if (regular) {
-            token += static_cast<char>(byte);
-            continue;
-        }
-        token += '#';
-        token += digits[byte >> 4];
-        token += digits[byte & 15];
-    }
-    return token;
+    return PDFNameDescription(name).substr(1);
 }
 
 Ref<NSString> PDFNameValue::description() const
