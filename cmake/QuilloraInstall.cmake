@@ -6,9 +6,10 @@
 include(CMakePackageConfigHelpers)
 include(${CMAKE_CURRENT_LIST_DIR}/QuilloraHeaders.cmake)
 
-set_target_properties(Quillora PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
-set_target_properties(ql_kit PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
-set_target_properties(ql_kit PROPERTIES INSTALL_RPATH "$ORIGIN")
+foreach(library Quillora ql_foundation ql_kit)
+  set_target_properties(${library} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
+                                              INSTALL_RPATH "$ORIGIN")
+endforeach()
 file(RELATIVE_PATH QL_BIN_TO_LIB ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
 set_target_properties(quillora PROPERTIES INSTALL_RPATH "$ORIGIN/${QL_BIN_TO_LIB}")
 set(QL_INSTALL_FRAMEWORK ${CMAKE_INSTALL_DATADIR}/quillora/Quillora.framework)
@@ -16,9 +17,10 @@ file(RELATIVE_PATH QL_BUNDLE_TO_LIB ${CMAKE_INSTALL_PREFIX}/${QL_INSTALL_FRAMEWO
      ${CMAKE_INSTALL_FULL_LIBDIR})
 set_target_properties(PostScript PROPERTIES INSTALL_RPATH "$ORIGIN/${QL_BUNDLE_TO_LIB}")
 
-install(TARGETS Quillora EXPORT QuilloraTargets
+install(TARGETS Quillora ql_foundation EXPORT QuilloraTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quillora)
+# The kit serves the PostScript bundle; hosts do not link it.
 install(TARGETS ql_kit LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
 install(TARGETS quillora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${QL_FRAMEWORK_RESOURCES} DESTINATION ${QL_INSTALL_FRAMEWORK} USE_SOURCE_PERMISSIONS
