@@ -20,6 +20,7 @@
 #include "platform/foundation/NSAttributedString.h"
 #include "platform/foundation/NSException.h"
 
+#include <cmath>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -54,8 +55,14 @@ Ref<NSDictionary> attributes(const char* fontName, float size, Align align, bool
 Ref<QLText> text(const std::string& string, NSRect frame, const char* fontName, float size, Align align = Align::Left,
                  bool money = false)
 {
+    // The layout shows only lines whose font box, rounded out to whole points, fits: the URW
+    // fonts' boxes are up to 1.4 times the size high, so a box grows about its middle to hold one.
+    float room = std::ceil(1.4f * size) + 2;
+    if (frame.size.height < room)
+        frame = NSInsetRect(frame, 0, (frame.size.height - room) / 2);
+    // Shapes are placed by their translation: resizing a parent moves its children by it.
     Ref<QLText> shape = make<QLText>();
-    shape->setBounds(frame);
+    shape->setBoundsInParentCoords(frame);
     shape->setAttributedString(make<NSAttributedString>(*NSString::stringWithUTF8String(string),
                                                         attributes(fontName, size, align, money)));
     return shape;
@@ -64,7 +71,7 @@ Ref<QLText> text(const std::string& string, NSRect frame, const char* fontName, 
 Ref<QLLine> rule(float x, float y, float width, float lineWidth = 0.5f)
 {
     Ref<QLLine> line = make<QLLine>();
-    line->setBounds(NSMakeRect(x, y, width, 0));
+    line->setBoundsInParentCoords(NSMakeRect(x, y, width, 0));
     line->setLineWidth(lineWidth);
     return line;
 }
@@ -134,7 +141,9 @@ Ref<QLShape> letterPage(std::vector<Ref<QLShape>> children)
 void save(const Ref<QLShape>& page, const std::string& path)
 {
     Ref<QLDocumentInfo> document = make<QLDocumentInfo>();
-    document->setPages(NSArray::arrayWithObject(page));
+    Ref<NSMutableArray> pages = NSMutableArray::array();
+    pages->addObject(page);
+    document->setPages(pages);
     document->setPdfFlags(PDFCompressOption);
     QLArchiver::archiver()->writeObjectToFilePackage(document.get(), *NSString::stringWithUTF8String(path));
 }
@@ -187,7 +196,7 @@ Ref<QLShape> salesByRegionPage()
 
     std::vector<Column> captions = {{"#", 56, 30, Align::Right}, {"Order", 96, 50, Align::Right}, {"Date", 166, 110},
                                     {"Quantity", 276, 60, Align::Right}, {"Amount", 436, 120, Align::Right}};
-    std::vector<Ref<QLShape>> children = {text("Sales by Region and Customer", NSMakeRect(36, 730, 540, 24), "Helvetica-Bold", 18),
+    std::vector<Ref<QLShape>> children = {text("Sales by Region and Customer", NSMakeRect(36, 730, 540, 28), "Helvetica-Bold", 18),
                                           rule(36, 726, 540, 1)};
     for (const Column& caption : captions)
         children.push_back(text(caption.text, NSMakeRect(caption.x, 708, caption.width, 14), "Helvetica-Bold", 9, caption.align));

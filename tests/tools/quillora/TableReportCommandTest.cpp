@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <sys/wait.h>
 
 namespace {
@@ -43,11 +44,18 @@ std::string example(const std::string& name)
     return std::string(QL_TEST_SOURCE_DIR) + "/../examples/" + name;
 }
 
-std::size_t occurrences(const std::string& text, const std::string& part)
+// The lines that begin, after their indent, with a number followed by the word.
+std::size_t linesCounting(const std::string& text, const std::string& word)
 {
+    std::istringstream lines(text);
     std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        long number = 0;
+        std::string next;
+        if (fields >> number >> next && next == word)
+            ++count;
+    }
     return count;
 }
 
@@ -77,7 +85,9 @@ void writeQualifiedTemplate(const std::string& path, const char* qualifier)
     page->setBounds(NSMakeRect(0, 0, 612, 792));
     page->addChild(table);
     Ref<QLDocumentInfo> document = make<QLDocumentInfo>();
-    document->setPages(NSArray::arrayWithObject(page));
+    Ref<NSMutableArray> pages = NSMutableArray::array();
+    pages->addObject(page);
+    document->setPages(pages);
     QLArchiver::archiver()->writeObjectToFilePackage(document.get(), *NSString::stringWithUTF8String(path));
 }
 
@@ -102,7 +112,8 @@ TEST(TableReportCommandTest, RendersTheExampleTableReport)
         EXPECT_NE(std::string::npos, text.output.find(expected));
     }
     EXPECT_NE(std::string::npos, pages.output.find("3"));
-    EXPECT_EQ(12u, occurrences(text.output, " orders  ") + occurrences(text.output, " orders\n"));
+    // One summary per customer.
+    EXPECT_EQ(12u, linesCounting(text.output, "orders"));
     EXPECT_EQ(std::string::npos, text.output.find('@'));
 }
 
