@@ -5,9 +5,12 @@
 #include "engine/foundation/KeyChainDepthGuard.h"
 #include "engine/foundation/QLCompareValues.h"
 #include "engine/report/QLSortOrdering.h"
+#include "platform/foundation/NSDate.h"
+#include "platform/foundation/NSNumber.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,6 +58,96 @@ Ref<NSArray> ascendingOrderingOnKey(const NSString& key)
                                                                             QLSortOrdering::ascending));
 }
 
+// One element's value for one ordering, typed once so comparisons need no casts. ASCII text
+// keeps its folded form (for ASCII, the lower case) in the column's arena, where a plain
+// comparison gives the order of a case-insensitive compare:.
+struct SortValue {
+    enum class Kind : unsigned char { Nil, String, Number, Date, Other };
+
+    const NSObject* object = nullptr; // not retained: the column keeps every value alive
+    Kind kind = Kind::Nil;
+    bool hasFoldedText = false;
+    std::size_t foldedStart = 0;
+    std::size_t foldedLength = 0;
+};
+
+class SortColumn {
+public:
+    SortColumn(int direction, std::size_t capacity) : _direction(direction)
+    {
+        _objects.reserve(capacity);
+        _values.reserve(capacity);
+    }
+
+    void add(Ref<NSObject> object)
+    {
+        SortValue value;
+        value.object = object.get();
+        if (auto* string = dynamic_cast<const NSString*>(value.object)) {
+            value.kind = SortValue::Kind::String;
+            foldASCII(string->characters(), value);
+        } else if (dynamic_cast<const NSNumber*>(value.object)) {
+            value.kind = SortValue::Kind::Number;
+        } else if (dynamic_cast<const NSDate*>(value.object)) {
+            value.kind = SortValue::Kind::Date;
+        } else if (value.object) {
+            value.kind = SortValue::Kind::Other;
+        }
+        _values.push_back(value);
+        _objects.push_back(std::move(object));
+    }
+
+    // compareValues of the elements' values, direction included.
+    int compare(std::size_t a, std::size_t b) const { return compareValues(_values[a], _values[b]) * _direction; }
+
+private:
+    void foldASCII(std::u16string_view characters, SortValue& value)
+    {
+        for (char16_t character : characters)
+            if (character >= 0x80)
+                return;
+        value.hasFoldedText = true;
+        value.foldedStart = _folded.size();
+        value.foldedLength = characters.size();
+        for (char16_t character : characters)
+            _folded.push_back(character >= u'A' && character <= u'Z' ? character + 0x20 : character);
+    }
+
+    std::u16string_view folded(const SortValue& value) const
+    {
+        return std::u16string_view(_folded).substr(value.foldedStart, value.foldedLength);
+    }
+
+    int compareValues(const SortValue& a, const SortValue& b) const
+    {
+        using Kind = SortValue::Kind;
+        if (a.kind == Kind::Nil || b.kind == Kind::Nil)
+            return a.kind != Kind::Nil ? -1 : b.kind != Kind::Nil ? 1 : 0;
+        if (a.kind != b.kind)
+            return 0;
+        switch (a.kind) {
+        case Kind::String:
+            if (a.hasFoldedText && b.hasFoldedText) {
+                int result = folded(a).compare(folded(b));
+                return result < 0 ? -1 : result > 0 ? 1 : 0;
+            }
+            return static_cast<const NSString*>(a.object)->compare(*static_cast<const NSString*>(b.object),
+                                                                   NSCaseInsensitiveSearch);
+        case Kind::Number:
+            return static_cast<const NSNumber*>(a.object)->compare(*static_cast<const NSNumber*>(b.object));
+        case Kind::Date:
+            return static_cast<const NSDate*>(a.object)->compare(*static_cast<const NSDate*>(b.object));
+        default:
+            return 0;
+        }
+    }
+
+    int _direction;
+    std::vector<Ref<NSObject>> _objects;
+    std::vector<SortValue> _values;
+    std::u16string _folded;
+};
+
 // Every element's value for every ordering's key, looked up once: sorting compares each element
 // about log2(n) times, and a key chain costs far more than a comparison.
 class SortKeys {
@@ -65,29 +158,23 @@ public:
             auto* ordering = dynamic_cast<const QLSortOrdering*>(element.get());
             if (!ordering || !ordering->key())
                 continue;
-            Column column {ordering->ordering(), {}};
-            column.values.reserve(elements.size());
+            SortColumn& column = _columns.emplace_back(ordering->ordering(), elements.size());
             for (const Ref<NSObject>& object : elements)
-                column.values.push_back(object->valueForKeyChain(*ordering->key()));
-            _columns.push_back(std::move(column));
+                column.add(object->valueForKeyChain(*ordering->key()));
         }
     }
 
     // The binary insertion's comparison of element a with element b: positive when a goes first.
     int compare(std::size_t a, std::size_t b) const
     {
-        for (const Column& column : _columns)
-            if (int result = compareValues(column.values[a].get(), column.values[b].get(), column.direction))
+        for (const SortColumn& column : _columns)
+            if (int result = column.compare(a, b))
                 return result;
         return 0;
     }
 
 private:
-    struct Column {
-        int direction;
-        std::vector<Ref<NSObject>> values;
-    };
-    std::vector<Column> _columns;
+    std::vector<SortColumn> _columns;
 };
 
 // A list of element numbers with position lookup and insertion in O(log n) (an implicit treap),

@@ -122,6 +122,8 @@ TEST(NSArrayQuilloraArraySortTest, SortingGivesTheOrderOfInsertingOneObjectAtATi
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) % bound;
     };
+    // Text of both cases, ASCII or not, so case-insensitive ties arise both ways.
+    const char* const names[] = {"alpha", "Beta", "ÉCLAIR", "éclair", "Zed", "zed", "ſun"};
     for (std::uint32_t distinctValues : {1u, 3u, 50u, 100000u}) {
         SCOPED_TRACE(distinctValues);
         auto objects = NSMutableArray::array();
@@ -131,7 +133,7 @@ TEST(NSArrayQuilloraArraySortTest, SortingGivesTheOrderOfInsertingOneObjectAtATi
             objects->addObject(value == distinctValues ? row({{"id"_ns, NSNumber::numberWithInt(index)}})
                                                        : row({{"id"_ns, NSNumber::numberWithInt(index)},
                                                               {"number"_ns, NSNumber::numberWithInt(static_cast<int>(value))},
-                                                              {"name"_ns, NSString::stringWithFormat("n%u", value % 7)}}));
+                                                              {"name"_ns, NSString::stringWithUTF8String(names[value % 7])}}));
         }
         for (Ref<NSArray> sortOrderings : {orderings({{"number", ascending}}), orderings({{"name", descending}, {"number", ascending}})}) {
             auto inserted = NSMutableArray::array();

@@ -131,6 +131,18 @@ public:
         });
     }
 
+    // Registers the class under "EOQualifier" while it lives: the tests of one program share
+    // the class registry.
+    struct Registration {
+        Registration()
+        {
+            registerUnderTheQualifierName();
+        }
+        ~Registration() { Class::registerClassAlias("EOQualifier", nullptr); }
+        Registration(const Registration&) = delete;
+        Registration& operator=(const Registration&) = delete;
+    };
+
     static void registerUnderTheQualifierName()
     {
         Class::registerClassAlias("EOQualifier", staticClass());
@@ -330,7 +342,7 @@ TEST(QLDataSourceTest, AQualifierWithoutTheQualifierClassKeepsEveryObjectAndIsLo
 
 TEST(QLDataSourceTest, AQualifierFiltersThroughTheClassNamedEOQualifier)
 {
-    TestQualifier::registerUnderTheQualifierName();
+    TestQualifier::Registration registration;
     auto shape = make<FetchingShape>();
     shape->source = salesDataSource();
     shape->qualifierText = text("name = 'Bob'");
