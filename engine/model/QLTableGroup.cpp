@@ -7,6 +7,7 @@
 #include "platform/foundation/NSNull.h"
 #include "platform/foundation/NSValue.h"
 
+#include <string_view>
 #include <unordered_map>
 
 namespace {

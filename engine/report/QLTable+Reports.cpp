@@ -8,7 +8,6 @@
 #include "engine/report/QLFilledTable.h"
 #include "engine/report/QLGroup.h"
 #include "engine/report/Quillora.h"
-#include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSNumber.h"
 

@@ -5,8 +5,6 @@
 #include "engine/model/QLTable.h"
 #include "engine/report/Quillora.h"
 
-#include <exception>
-
 namespace {
 
 const NSArray* pagesOfPageBreak(const NSMutableArray* pageBreaks, int pageBreak)

@@ -4,8 +4,6 @@
 #include "engine/model/QLChangeRecording.h"
 #include "engine/report/QLReportPrivate.h"
 
-#include <exception>
-
 namespace {
 
 const char* versionForPosition(int row)

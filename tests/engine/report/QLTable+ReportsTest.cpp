@@ -291,3 +291,14 @@ TEST(QLTableReportsTest, DetailTablesOfAGroupFollowTheirMasterObject)
     Ref<QLDocumentInfo> report = fill(pageWithChildren({group}), objects, "Customer");
     EXPECT_EQ((Pages {{"Ann", "  pen", "  ink", "Bob"}}), reportRows(*report));
 }
+
+TEST(QLTableReportsTest, WhileWritingHTMLEveryRowGoesOntoOnePage)
+{
+    Ref<QLTable> table = tableOf({"Sales"}, {{"Sales Header", "head"}, {"Sales Details", "@name@"}}, 2);
+    Ref<Quillora> run = make<Quillora>();
+    run->setGeneratingHTML(true);
+    Ref<QLDocumentInfo> report = run->runReportWithDocumentInfoObjectsUserInfo(
+        *documentWithPages({pageWithChildren({table})}),
+        dictionaryOf({{"Sales", sales({sale("A", "a", 1), sale("A", "b", 1), sale("A", "c", 1)})}}), nullptr);
+    EXPECT_EQ((Pages {{"head", "a", "b", "c"}}), reportRows(*report));
+}
