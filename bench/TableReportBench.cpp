@@ -5,6 +5,7 @@
 // sales-10k.json in the shared bench folder beside the source tree.
 #include "engine/EngineClasses.h"
 #include "engine/model/QLDocumentInfo.h"
+#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
 #include "engine/report/Quillora.h"
 #include "platform/eof/EOFClasses.h"
 #include "platform/foundation/NSData.h"
@@ -63,7 +64,7 @@ void BM_SalesTableReport(benchmark::State& state)
     for (auto _ : state) {
         Ref<QLDocumentInfo> report = Quillora::reportWithDocumentInfoObjectsUserInfo(*document, objects, nullptr);
         pages = static_cast<int>(report->pages()->count());
-        Ref<NSData> pdf = report->PDFData();
+        Ref<NSData> pdf = ql::pdf::PDFData(*report);
         bytes = pdf->length();
         benchmark::DoNotOptimize(pdf->bytes());
     }

@@ -7,7 +7,7 @@
 #include "engine/model/QLTableRow.h"
 #include "engine/report/QLDataSource.h"
 #include "engine/report/QLGroup.h"
-#include "engine/report/QLSortOrdering.h"
+#include "engine/foundation/QLSortOrdering.h"
 #include "platform/foundation/NSException.h"
 
 namespace {

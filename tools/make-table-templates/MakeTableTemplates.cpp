@@ -14,7 +14,7 @@
 #include "engine/pdf/PDFFile.h"
 #include "engine/model/QLText.h"
 #include "engine/report/QLDataSource.h"
-#include "engine/report/QLSortOrdering.h"
+#include "engine/foundation/QLSortOrdering.h"
 #include "engine/text/QLFont.h"
 #include "engine/text/QLParagraphStyle.h"
 #include "platform/foundation/NSAttributedString.h"

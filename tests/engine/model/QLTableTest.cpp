@@ -2,7 +2,7 @@
 
 #include "engine/archive/QLArchiver.h"
 #include "engine/model/QLTableRow.h"
-#include "engine/report/QLSortOrdering.h"
+#include "engine/foundation/QLSortOrdering.h"
 #include "tests/engine/model/ModelTestSupport.h"
 #include "tests/support/TestSupport.h"
 
