@@ -195,10 +195,11 @@ public:
     // Every element must be a shape, and neither the receiver nor one of its ancestors (raises
     // NSInvalidArgumentException). Children dropped from the tree lose their parent pointer.
     void setChildren(Ref<NSArray> children);
-    void addChild(Ref<QLShape> child);
+    // Split shapes re-stack their children after these two.
+    virtual void addChild(Ref<QLShape> child);
     void insertChildAtIndex(Ref<QLShape> child, int index);
     void addChildBelowLastChild(Ref<QLShape> child);
-    void removeChild(Ref<QLShape> child);
+    virtual void removeChild(Ref<QLShape> child);
     void removeChildAtIndex(int index);
     void removeLastChild();
     void removeChildren();

@@ -202,6 +202,8 @@ Ref<QLDocumentInfo> Quillora::runReportWithDocumentInfoObjectsUserInfo(const QLD
     _pageMax = 0;
     _pageBreakPageMax = 1;
     _pageBreakMax = 1;
+    _needsPageBreak = false;
+    _forcedPlacementDepth = 0;
     registerObjects(objects.get());
     scope.disableAnimation();
     // The template's own pages are filled, not the copy's; a shape may not change the list.
