@@ -6,6 +6,7 @@ const char* QLCommandLine::usage()
 {
     return "usage: quillora TEMPLATE [--objects FILE] [--user-info FILE] [--format pdf|html|ps]\n"
            "                [--image-dir DIR]... [-o OUT]\n"
+           "       quillora --help | --version\n"
            "\n"
            "Fills the report template TEMPLATE (a template name or a \".rpt\" path) with data and\n"
            "writes the report to OUT (standard output by default).\n"
@@ -14,13 +15,22 @@ const char* QLCommandLine::usage()
            "  --user-info FILE  extra objects that key chains look in (same formats)\n"
            "  --format FORMAT   pdf (default), html or ps\n"
            "  --image-dir DIR   a folder that image paths taken from the data may point into\n"
-           "  -o OUT            the output file\n";
+           "  -o OUT            the output file\n"
+           "  -h, --help        print this help and exit\n"
+           "  --version         print the version and exit\n";
 }
 
 std::optional<QLCommandLine> QLCommandLine::parse(int argc, const char* const* argv, std::string& problem)
 {
     QLCommandLine command;
     bool haveTemplate = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h" || argument == "--version") {
+            command.request = argument == "--version" ? Request::Version : Request::Help;
+            return command;
+        }
+    }
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
         bool takesValue = argument == "--objects" || argument == "--user-info" || argument == "--format"

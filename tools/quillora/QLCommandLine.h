@@ -2,6 +2,7 @@
 //
 //   quillora TEMPLATE [--objects FILE] [--user-info FILE] [--format pdf|html|ps]
 //            [--image-dir DIR]... [-o OUT]
+//   quillora --help | --version
 #pragma once
 
 #include <optional>
@@ -9,6 +10,9 @@
 #include <vector>
 
 struct QLCommandLine {
+    // --help and --version answer at once, whatever else is given.
+    enum class Request { Render, Help, Version };
+    Request request = Request::Render;
     std::string templateNameOrPath;
     std::optional<std::string> objectsFile;
     std::optional<std::string> userInfoFile;

@@ -47,6 +47,14 @@ int main(int argc, char** argv)
         std::cerr << "quillora: " << problem << "\n\n" << QLCommandLine::usage();
         return 2;
     }
+    if (command->request == QLCommandLine::Request::Help) {
+        std::cout << QLCommandLine::usage();
+        return 0;
+    }
+    if (command->request == QLCommandLine::Request::Version) {
+        std::cout << "quillora " << QL_VERSION << "\n";
+        return 0;
+    }
     registerEngineClasses();
     // Qualifiers in templates filter the data through the classes the engine finds by name.
     registerEOFClasses();

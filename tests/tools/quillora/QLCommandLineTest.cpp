@@ -36,6 +36,27 @@ TEST(QLCommandLineTest, DefaultsToPDFOnStandardOutput)
     EXPECT_FALSE(command->outputFile);
 }
 
+TEST(QLCommandLineTest, HelpAndVersionAnswerWhateverElseIsGiven)
+{
+    struct Row {
+        std::vector<const char*> arguments;
+        QLCommandLine::Request request;
+    };
+    const Row rows[] = {
+        {{"--help"}, QLCommandLine::Request::Help},
+        {{"-h"}, QLCommandLine::Request::Help},
+        {{"a.rpt", "--format", "rtf", "--help"}, QLCommandLine::Request::Help},
+        {{"--version"}, QLCommandLine::Request::Version},
+        {{"a.rpt", "b.rpt", "--version"}, QLCommandLine::Request::Version},
+    };
+    for (const Row& row : rows) {
+        std::string problem;
+        auto command = parse(row.arguments, problem);
+        ASSERT_TRUE(command) << problem;
+        EXPECT_EQ(row.request, command->request);
+    }
+}
+
 TEST(QLCommandLineTest, BadUsage)
 {
     struct Row {

@@ -73,6 +73,21 @@ TEST(QuilloraCommandTest, WritesToStandardOutput)
     EXPECT_EQ("%PDF-1.2", rendered.output);
 }
 
+TEST(QuilloraCommandTest, HelpAndVersionGoToStandardOutput)
+{
+    for (const char* option : {"--help", "-h"}) {
+        Outcome help = run(quillora() + " " + option + " 2>/dev/null");
+        EXPECT_EQ(0, help.status);
+        EXPECT_TRUE(help.output.starts_with("usage: quillora TEMPLATE")) << help.output;
+    }
+    Outcome version = run(quillora() + " --version 2>/dev/null");
+    EXPECT_EQ(0, version.status);
+    EXPECT_EQ(std::string("quillora ") + QL_VERSION + "\n", version.output);
+    Outcome misuse = run(quillora() + " --verbose 2>/dev/null");
+    EXPECT_EQ(2, misuse.status);
+    EXPECT_EQ("", misuse.output) << "usage errors stay on standard error";
+}
+
 TEST(QuilloraCommandTest, FailuresSayWhatWentWrong)
 {
     struct Row {
