@@ -7,8 +7,10 @@
 #include "designer/app/QLUndoManager.h"
 #include "designer/app/QuilloraNSApplicationPose.h"
 #include "designer/editor/DrawView.h"
+#include "designer/editor/NSFont+Archiverer.h"
 #include "designer/editor/QLGIFImageRep.h"
 #include "designer/editor/QLJPEGImageRep.h"
+#include "designer/editor/QLMutablePath+Quillora.h"
 #include "designer/editor/QLPDFImageRep.h"
 #include "designer/editor/QLShape+PostScript.h"
 #include "designer/widgets/NSPageLayoutDeluxe.h"
@@ -42,4 +44,6 @@ void registerDesignerClasses()
     NSImageRep::registerImageRepClass(QLGIFImageRep::staticClass());
     NSImageRep::registerImageRepClass(QLPDFImageRep::staticClass());
     ql::registerShapeDrawers();
+    ql::registerPathEditingMethods();
+    ql::registerFontArchiving();
 }

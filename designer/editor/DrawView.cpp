@@ -12,6 +12,8 @@
 #include "engine/archive/QLArchiver.h"
 #include "engine/graphics/QLTransform.h"
 #include "engine/model/QLDocumentInfo.h"
+#include "engine/images/QLImageData.h"
+#include "engine/model/QLImage.h"
 #include "engine/model/QLShape.h"
 
 #include "platform/dps/PSOperators.h"
@@ -90,6 +92,7 @@ void DrawView::setUpClass(Class& record)
     record.addMethod("revert:", &DrawView::revert);
     record.addMethod("saveAsPDF:", &DrawView::saveAsPDF);
     record.addMethod("printDocument:", &DrawView::printDocument);
+    record.addMethod("addImage:", &DrawView::addImage);
     record.addMethod("undo:", &DrawView::undo);
     record.addMethod("redo:", &DrawView::redo);
     record.addMethod("windowShouldClose:", &DrawView::windowShouldClose);
@@ -485,6 +488,23 @@ void DrawView::printDocument(NSObject*)
         }
     } restore {*this, window, shown};
     NSPrintOperation::printOperationWithViewPrintInfo(*this, printInfo.get())->runOperation();
+}
+
+void DrawView::addImage(NSObject*)
+{
+    QLShape* parent = superSelectedShape();
+    if (!parent)
+        return;
+    Ref<QLImage> image = make<QLImage>();
+    image->setWidth(48);
+    image->setHeight(48);
+    NSRect area = parent->bounds();
+    image->translateToPoint(NSMakePoint(NSMidX(area), NSMidY(area)));
+    _undoMgr->beginUndoRecordGroupingWithTitle(*text("Add Image"));
+    parent->addChild(image);
+    _undoMgr->endUndoRecordGrouping();
+    selectShape(*image);
+    setNeedsDisplay(true);
 }
 
 bool DrawView::knowsPagesFirstLast(int&, int& last)

@@ -89,6 +89,9 @@ public:
     void revert(NSObject* sender);
     void saveAsPDF(NSObject* sender);
     void printDocument(NSObject* sender);
+    // A 48 by 48 image in the middle of the super-selected shape, added as one undo step and
+    // selected.
+    void addImage(NSObject* sender);
     void undo(NSObject* sender);
     void redo(NSObject* sender);
 

@@ -6,6 +6,7 @@
 #include "tests/support/ImageFixtures.h"
 #include "tests/support/PostScriptTools.h"
 
+#include "engine/archive/QLArchiver.h"
 #include "engine/graphics/QLColor.h"
 #include "engine/graphics/QLFill.h"
 #include "engine/graphics/QLStroke.h"
@@ -14,6 +15,7 @@
 #include "engine/model/QLLine.h"
 #include "engine/model/QLRect.h"
 #include "engine/model/QLText.h"
+#include "engine/text/QLFont.h"
 
 #include "platform/dps/PSOperators.h"
 #include "platform/foundation/NSAttributedString.h"
@@ -384,4 +386,49 @@ TEST_F(EditorTest, TheDocumentMenuSavesRevertsAndPrintsTheTemplateShown)
     panels->answerAlert(NSAlertDefaultReturn);
     choose("Revert to Saved");
     EXPECT_EQ(view->mainShape()->childCount(), children - 1);
+}
+
+TEST_F(EditorTest, AddingAnImagePutsASelectedImageInTheMiddleAsOneUndoStep)
+{
+    Ref<DrawView> view = viewShowing(documentWithPages(1));
+    undoManager = view->undoManager().get();
+    view->addImage(nullptr);
+    ASSERT_EQ(view->mainShape()->childCount(), 1u);
+    QLShape& image = view->mainShape()->childAtIndex(0);
+    EXPECT_TRUE(image.isKindOfClass(QLImage::staticClass()));
+    EXPECT_TRUE(NSEqualRects(image.boundsInParentCoords(), NSMakeRect(282, 372, 48, 48)));
+    EXPECT_TRUE(view->isShapeSelected(image));
+    EXPECT_EQ(view->undoManager()->undoTitle()->UTF8String(), std::string("Undo Add Image"));
+    view->undo(nullptr);
+    EXPECT_EQ(view->mainShape()->childCount(), 0u);
+}
+
+TEST_F(EditorTest, AFontThisMachineLacksIsReportedAndReplacedByHelvetica)
+{
+    Ref<QLDocumentInfo> document = documentWithPages(1);
+    Ref<NSMutableDictionary> attributes = NSMutableDictionary::dictionary();
+    attributes->setObjectForKey(QLFont::fontWithNameSize(*text("Times-Roman"), 15), "NSFont");
+    Ref<QLText> label = make<QLText>();
+    label->setBounds(NSMakeRect(100, 100, 200, 40));
+    label->setAttributedString(NSAttributedString::attributedStringWithString(*text("Hello"), attributes));
+    firstPage(*document).addChild(label);
+    std::string path = folder() + "/Fonts.rpt";
+    make<QLArchiver>()->writeObjectToFilePackage(document.get(), *text(path));
+    std::string archive = fileBytes(path + "/Archive.rpt");
+    std::size_t at = archive.find("Times-Roman");
+    ASSERT_NE(at, std::string::npos);
+    archive.replace(at, 11, "No-Such-Font");
+    std::ofstream(path + "/Archive.rpt", std::ios::binary | std::ios::trunc) << archive;
+
+    panels->answerAlert(NSAlertDefaultReturn);
+    Ref<DrawView> view = viewShowing(nullptr);
+    view->openFile(*text(path));
+    ASSERT_EQ(panels->alerts().size(), 1u);
+    EXPECT_EQ(panels->alerts()[0].title, "Font Not Found");
+    EXPECT_EQ(panels->alerts()[0].message, "Font No-Such-Font not found. Will replace with helvetica.");
+    auto& read = static_cast<QLText&>(view->mainShape()->childAtIndex(0));
+    auto font = ref_cast<QLFont>(read.attributedString()->attributesAtIndex(0)->objectForKey("NSFont"));
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(font->fontName()->isEqualToString("Helvetica"));
+    EXPECT_FLOAT_EQ(font->pointSize(), 15);
 }

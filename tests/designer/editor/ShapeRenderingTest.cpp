@@ -168,3 +168,35 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase {"group", group},
         ShapeCase {"embeddedReport", embeddedReport}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EditorTest, BevelledFillsAndImageTilesShowOnScreen)
+{
+    Ref<QLRect> raised = shapeIn<QLRect>(NSMakeRect(100, 100, 100, 100));
+    raised->setDrawsStroke(false);
+    raised->setDrawsFill(true);
+    raised->setFill(QLFill::fillWithColorStyle(QLColor::colorWithCalibratedWhiteAlpha(0.8f, 1), 1));
+    // A 2 × 1 picture, red then blue, tiled over the rectangle.
+    GIFFixture gif;
+    gif.width = 2;
+    gif.globalColorMap = std::string("\xff\x00\x00\x00\x00\xff", 6);
+    gif.codeSize = 2;
+    gif.pixels = std::string("\x00\x01", 2);
+    Ref<QLRect> tiled = shapeIn<QLRect>(NSMakeRect(300, 100, 100, 100));
+    tiled->setDrawsStroke(false);
+    tiled->setDrawsFill(true);
+    tiled->setFill(QLFill::fillWithColorStyleImageData(
+        QLColor::whiteColor(), 0,
+        QLImageData::imageDataWithDataNameType(NSData::dataWithBytes(gifFile(gif)), *text("pair"), *text("gif"))));
+    QImage image = render(*viewShowing(documentWith({page({raised, tiled})})));
+    keep(image, "fills");
+    auto at = [&](int x, int y) { return image.pixelColor(x, image.height() - 1 - y); };
+    // The black copy shows two points beyond the bottom-right edges; the face is the fill.
+    EXPECT_LT(at(201, 99).lightness(), 60);
+    EXPECT_NEAR(at(150, 150).lightness(), 204, 6);
+    // Tiles of the picture: red and blue columns inside the rectangle, white outside.
+    QColor left = at(300, 150);
+    QColor right = at(301, 150);
+    EXPECT_GT(left.red(), 200);
+    EXPECT_GT(right.blue(), 200);
+    EXPECT_EQ(at(420, 150), QColor(Qt::white));
+}
