@@ -9,6 +9,7 @@
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSString.h"
+#include "platform/kit/NSPrintInfo.h"
 
 #include <cstdio>
 #include <exception>
@@ -16,6 +17,17 @@
 
 namespace {
 
+// The printer and copies the bundle's print job takes from the shared print info.
+void setUpPrinting(const QLCommandLine& command)
+{
+    Ref<NSPrintInfo> printInfo = NSPrintInfo::sharedPrintInfo();
+    if (command.printer)
+        printInfo->setPrinterName(NSString::stringWithUTF8String(*command.printer).get());
+    if (command.copies)
+        printInfo->setCopies(*command.copies);
+}
+
+// The report's bytes; nil when it was printed.
 Ref<NSData> renderReport(const QLCommandLine& command)
 {
     for (const std::string& folder : command.imageFolders)
@@ -25,6 +37,11 @@ Ref<NSData> renderReport(const QLCommandLine& command)
     Ref<NSString> nameOrPath = NSString::stringWithUTF8String(command.templateNameOrPath);
     if (command.format == "html")
         NSException::raise(NSGenericException, "HTML output is not built yet; use --format pdf");
+    if (command.print) {
+        setUpPrinting(command);
+        Quillora::printReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
+        return nullptr;
+    }
     if (command.format == "ps")
         return Quillora::PSReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
     return Quillora::PDFReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
@@ -60,7 +77,7 @@ int main(int argc, char** argv)
     registerEOFClasses();
     try {
         Ref<NSData> report = renderReport(*command);
-        if (!writeOutput(*command, *report)) {
+        if (report && !writeOutput(*command, *report)) {
             std::cerr << "quillora: cannot write " << command->outputFile.value_or("standard output") << "\n";
             return 1;
         }
