@@ -38,6 +38,9 @@ void registerDesignerClasses()
     Class::registerClass(QuilloraNSApplicationPose::staticClass());
     Class::registerClassAlias("QLInspectorManager", QLInspectorManagerStandIn::staticClass());
     Class::registerClassAlias("QLToolManager", QLToolManagerStandIn::staticClass());
+    // The PostScript bundle brings its own bitmap representations unless these names exist.
+    Class::registerClassAlias("JPEGImageRep", QLJPEGImageRep::staticClass());
+    Class::registerClassAlias("GIFImageRep", QLGIFImageRep::staticClass());
     registerDesignerInterfaceFiles();
     // The engine's readers decode JPEG and GIF pictures on screen; PDF pages become EPS.
     NSImageRep::registerImageRepClass(QLJPEGImageRep::staticClass());

@@ -22,6 +22,7 @@
 #include "engine/text/QLFont.h"
 
 #include "platform/foundation/NSAttributedString.h"
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
 
 #include <functional>
@@ -121,6 +122,26 @@ Ref<QLShape> group()
     return group;
 }
 
+Ref<QLShape> jpegImage()
+{
+    // Four bands of colour, so that scaling and orientation both show.
+    JPEGFixture fixture;
+    fixture.width = 16;
+    fixture.height = 16;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            bool top = y < 8;
+            bool left = x < 8;
+            fixture.pixels += static_cast<char>(top ? 230 : 20);
+            fixture.pixels += static_cast<char>(left ? 200 : 60);
+            fixture.pixels += static_cast<char>(top == left ? 40 : 220);
+        }
+    }
+    Ref<QLImage> image = shapeIn<QLImage>(NSMakeRect(150, 300, 320, 200));
+    image->setImageData(QLImageData::imageDataWithDataNameType(NSData::dataWithBytes(jpegFile(fixture)), *text("bands"), *text("jpg")));
+    return image;
+}
+
 struct ShapeCase {
     const char* name;
     std::function<Ref<QLShape>()> make;
@@ -165,6 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                        return textShape(NSMakeRect(72, 400, 460, 120),
                                         "Quillora lays out this text once and shows it on screen as it prints.");
                    }},
+        ShapeCase {"image", jpegImage},
         ShapeCase {"group", group},
         ShapeCase {"embeddedReport", embeddedReport}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
