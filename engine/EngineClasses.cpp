@@ -4,6 +4,7 @@
 #include "engine/foundation/NSDateFormatterDeluxe.h"
 #include "engine/foundation/NSNumberFormatterDeluxe.h"
 #include "engine/foundation/NSPiggyBackString.h"
+#include "engine/foundation/QLSortOrdering.h"
 #include "engine/graphics/QLBezierPath.h"
 #include "engine/graphics/QLCalibratedRGBColor.h"
 #include "engine/graphics/QLCalibratedWhiteColor.h"
@@ -28,6 +29,7 @@
 #include "engine/model/QLShape.h"
 #include "engine/model/QLText.h"
 #include "engine/pdf/PDFAnnotation.h"
+#include "engine/pdf/PDFEncoding.h"
 #include "engine/pdf/PDFHyperlink.h"
 #include "engine/pdf/PDFReader.h"
 #include "engine/report/QLDataSource.h"
@@ -39,7 +41,6 @@
 #include "engine/report/QLGrowPlaceholderShape.h"
 #include "engine/report/QLModelGroup.h"
 #include "engine/report/QLRelationship.h"
-#include "engine/report/QLSortOrdering.h"
 #include "engine/report/Quillora.h"
 #include "engine/text/QLAFM.h"
 #include "engine/text/QLAttributedData.h"
@@ -114,4 +115,5 @@ void registerEngineClasses()
     QLImageReader::registerImageReaderClass(QLGIFReader::staticClass());
     QLImageReader::registerImageReaderClass(QLTIFFReader::staticClass());
     QLImageReader::registerImageReaderClass(PDFReader::staticClass());
+    ql::pdf::registerPDFEncoding();
 }

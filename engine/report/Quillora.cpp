@@ -110,7 +110,11 @@ Quillora::~Quillora() = default;
 Ref<NSData> Quillora::PDFReportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
                                                                      Ref<NSObject> userInfo)
 {
-    return reportWithTemplateNameOrPathObjectsUserInfo(nameOrPath, std::move(objects), std::move(userInfo))->PDFData();
+    // The PDF layer adds "PDFData" to the document's methods; the model knows it by name only.
+    static const SEL s_PDFData("PDFData");
+    Ref<QLDocumentInfo> document =
+        reportWithTemplateNameOrPathObjectsUserInfo(nameOrPath, std::move(objects), std::move(userInfo));
+    return ref_cast<NSData>(document->performSelector(s_PDFData).objectValue());
 }
 
 Ref<NSData> Quillora::PSReportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,

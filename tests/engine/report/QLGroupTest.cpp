@@ -3,7 +3,7 @@
 #include "tests/engine/report/ReportTestSupport.h"
 
 #include "engine/report/QLGroupingDictionary.h"
-#include "engine/report/QLSortOrdering.h"
+#include "engine/foundation/QLSortOrdering.h"
 #include "platform/foundation/NSNull.h"
 #include "platform/foundation/NSNumber.h"
 
