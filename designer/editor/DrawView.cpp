@@ -15,6 +15,7 @@
 #include "engine/images/QLImageData.h"
 #include "engine/model/QLImage.h"
 #include "engine/model/QLShape.h"
+#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
 
 #include "platform/dps/PSOperators.h"
 #include "platform/foundation/Format.h"
@@ -464,7 +465,7 @@ void DrawView::saveAsPDF(NSObject*)
     if (panel->runModal() != NSOKButton || !panel->filename())
         return;
     // The template itself, with its page-number placeholders as they stand.
-    if (!_documentInfo->savePDFToFile(*panel->filename()))
+    if (!ql::pdf::savePDFToFile(*_documentInfo, *panel->filename()))
         NSRunAlertPanel("Can't Save PDF", formatText("%@ could not be written.", panel->filename()), "OK");
 }
 

@@ -8,6 +8,7 @@
 #include "designer/editor/QLStroke+Quillora.h"
 #include "designer/editor/QLTransform+Quillora.h"
 
+#include "engine/foundation/QLClassTable.h"
 #include "engine/graphics/QLFill.h"
 #include "engine/graphics/QLPath.h"
 #include "engine/graphics/QLStroke.h"
@@ -24,16 +25,15 @@
 #include "platform/kit/NSGraphics.h"
 #include "platform/kit/NSBitmapImageRep.h"
 
-#include <map>
 
 namespace ql {
 
 namespace {
 
 // Drawers by class: process-wide, filled at start-up, single-threaded by design.
-std::map<const Class*, ShapeDrawer>& drawers()
+QLClassTable<ShapeDrawer>& drawers()
 {
-    static std::map<const Class*, ShapeDrawer> table;
+    static QLClassTable<ShapeDrawer> table;
     return table;
 }
 
@@ -50,17 +50,13 @@ void veil(NSRect rect, float gray)
 
 void registerShapeDrawer(const Class& shapeClass, ShapeDrawer drawer)
 {
-    drawers()[&shapeClass] = drawer;
+    drawers().setEntryForClass(&shapeClass, drawer);
 }
 
 ShapeDrawer shapeDrawerForClass(const Class& shapeClass)
 {
-    for (const Class* current = &shapeClass; current; current = current->superclass()) {
-        auto found = drawers().find(current);
-        if (found != drawers().end())
-            return found->second;
-    }
-    return nullptr;
+    const ShapeDrawer* drawer = drawers().entryForClass(&shapeClass);
+    return drawer ? *drawer : nullptr;
 }
 
 void registerShapeDrawers()

@@ -1,5 +1,7 @@
 #include "tests/designer/editor/EditorFixture.h"
 
+#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
+
 #include "platform/foundation/NSData.h"
 #include "platform/kit/back/WindowServer.h"
 
@@ -64,7 +66,7 @@ QImage EditorTest::render(DrawView& view)
 QImage EditorTest::renderPDF(QLDocumentInfo& document)
 {
     std::string pdf = folder() + "/page.pdf";
-    EXPECT_TRUE(document.savePDFToFile(*NSString::stringWithUTF8String(pdf)));
+    EXPECT_TRUE(ql::pdf::savePDFToFile(document, *NSString::stringWithUTF8String(pdf)));
     std::string command = "pdftoppm -r 72 -f 1 -l 1 -singlefile -png '" + pdf + "' '" + folder() + "/page'";
     EXPECT_EQ(std::system(command.c_str()), 0);
     QImage image(QString::fromStdString(folder() + "/page.png"));

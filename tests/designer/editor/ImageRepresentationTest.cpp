@@ -12,6 +12,7 @@
 
 #include "engine/images/QLImageData.h"
 #include "engine/model/QLImage.h"
+#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
 
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
@@ -70,7 +71,7 @@ std::string threePagePDF()
         page->setBounds(NSMakeRect(0, 0, size.width, size.height));
         document->pages()->addObject(page);
     }
-    return std::string(document->PDFDescription()->view());
+    return std::string(ql::pdf::PDFDescription(*document)->view());
 }
 
 } // namespace
