@@ -5,6 +5,7 @@
 #include "engine/images/QLImageData.h"
 #include "engine/pdf/PDFFile.h"
 #include "engine/pdf/PDFPage.h"
+#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
 
@@ -149,7 +150,7 @@ TEST(QLImageReportsTest, PDFDataPlacesItsPageInTheReport)
     values->setObjectForKey(bytes, "logo");
     values->setObjectForKey("pdf"_ns, "imageType");
     Ref<QLDocumentInfo> report = Quillora::reportWithDocumentInfoObjectsUserInfo(*document, nullptr, values);
-    std::string pdf(report->PDFData()->view());
+    std::string pdf(ql::pdf::PDFData(*report)->view());
     EXPECT_NE(std::string::npos, pdf.find("/Subtype /Form")) << pdf;
     EXPECT_NE(std::string::npos, pdf.find("0 0 1 rg 10 10 100 50 re f")) << pdf;
     EXPECT_NE(std::string::npos, pdf.find(".0\n/Resources")) << "named after the data and the page";
