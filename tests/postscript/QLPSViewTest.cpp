@@ -138,6 +138,17 @@ TEST(QLPSViewTest, ShapesAppearWhereTheyAreOnTheRenderedPage)
     EXPECT_EQ(std::string::npos, text.find("Cut line"));
 }
 
+TEST(QLPSViewTest, FragmentsOfOneFontSelectItOnce)
+{
+    Ref<QLShape> page = pageOfSize(NSMakeSize(300, 200), {textInBox("one two\nthree four\nfive", NSMakeRect(10, 10, 200, 150))});
+    std::string postScript = postScriptOf(*documentOfPages({page}));
+    std::size_t selections = 0;
+    for (std::size_t at = 0; (at = postScript.find(" sf\n", at)) != std::string::npos; ++at)
+        ++selections;
+    EXPECT_EQ(1u, selections);
+    EXPECT_EQ("one two three four five", normalizedText(pdfText(postScript)));
+}
+
 TEST(QLPSViewTest, TextThatCannotBeLaidOutIsMarkedAndThePageStillDraws)
 {
     // A run without a font cannot be laid out.
