@@ -65,10 +65,6 @@ public:
     static Ref<NSMutableArray> textPagesForText(const QLText& text);
     static void removeTextPagesForText(const QLText& text);
 
-    // QLText(PDFEncoding): engine/pdf/QLText+PDFEncoding.cpp
-    // The outline, then the laid-out text as one text object.
-    void writePDF(PDFFile& file, NSMutableData& stream) const override;
-
 private:
     Ref<NSAttributedString> _attributedString;
     float _desiredHeight = -1;

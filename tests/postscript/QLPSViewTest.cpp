@@ -9,6 +9,7 @@
 #include "engine/model/QLImage.h"
 #include "engine/model/QLLine.h"
 #include "engine/model/QLOval.h"
+#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/kit/NSPrintInfo.h"
 
@@ -77,7 +78,7 @@ TEST(QLPSViewTest, ThreePagesReadCleanlyEachOnItsOwnPaper)
 TEST(QLPSViewTest, TextIsTheTextOfThePDF)
 {
     Ref<QLDocumentInfo> report = threePageReport();
-    std::string pdf(report->PDFData()->view());
+    std::string pdf(ql::pdf::PDFData(*report)->view());
     std::string fromPostScript = normalizedText(pdfText(postScriptOf(*report)));
 
     EXPECT_EQ(textOfPDF(pdf), fromPostScript);
