@@ -596,6 +596,11 @@ Ref<NSObject> QLShape::dataSource() const
     return nullptr;
 }
 
+Ref<NSString> QLShape::qualifier() const
+{
+    return nullptr;
+}
+
 void QLShape::getDataSources(NSMutableArray& dataSources) const
 {
     Ref<NSObject> own = dataSource();

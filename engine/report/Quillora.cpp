@@ -248,6 +248,7 @@ void Quillora::forgetRunObjects()
 {
     _filledTexts.clear();
     _textPages.clear();
+    _messagesLoggedThisRun.clear();
     _dataSourceObjectsDictionary->removeAllObjects();
     _dataBearingObjects->removeAllObjects();
     _wrappableShapes->removeAllObjects();
@@ -309,6 +310,12 @@ Ref<NSObject> Quillora::objectsForName(const NSString& name) const
 Ref<NSString> Quillora::stringForNilObject() const
 {
     return _currentDocumentInfo ? _currentDocumentInfo->stringForNilObject() : nullptr;
+}
+
+void Quillora::logOncePerRun(const NSString& message)
+{
+    if (_messagesLoggedThisRun.insert(std::u16string(message.characters())).second)
+        NSLog("%@", message);
 }
 
 void Quillora::addShapeWithPageReference(Ref<QLShape> shape)
