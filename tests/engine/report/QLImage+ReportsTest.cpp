@@ -5,18 +5,13 @@
 #include "engine/images/QLImageData.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
+#include "tests/support/TestFiles.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
-
-void writeFile(const std::string& path, const std::string& contents)
-{
-    std::ofstream file(path, std::ios::binary);
-    file << contents;
-}
 
 // A template package in its own folder, with a picture inside and one beside it.
 struct TemplateFolder {
