@@ -64,10 +64,6 @@ public:
     // text, then its overflow pieces), kept by the current run; nil outside a run.
     static Ref<NSMutableArray> textPagesForText(const QLText& text);
 
-    // QLText(PDFEncoding): engine/pdf/QLText+PDFEncoding.cpp
-    // The outline, then the laid-out text as one text object.
-    void writePDF(PDFFile& file, NSMutableData& stream) const override;
-
 private:
     Ref<NSAttributedString> _attributedString;
     float _desiredHeight = -1;

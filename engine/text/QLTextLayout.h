@@ -86,13 +86,6 @@ public:
     // The line breaker, normally reached through startLayout.
     void calcLines();
 
-    // QLTextLayout(PDFEncoding): engine/pdf/QLTextLayout+PDFEncoding.cpp
-    using NSObject::writePDF;
-    // Walks the layout from its start and writes one text object, selecting each font (listed
-    // in the file's font resources) and fill colour when it changes, then the underlines as one
-    // stroked path.
-    void writePDF(PDFFile& file, NSMutableData& stream);
-
 private:
     struct Frag {
         NSUInteger start = 0;
