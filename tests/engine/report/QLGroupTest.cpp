@@ -6,16 +6,12 @@
 #include "engine/foundation/QLSortOrdering.h"
 #include "platform/foundation/NSNull.h"
 #include "platform/foundation/NSNumber.h"
+#include "tests/support/TestText.h"
 
 #include <optional>
 #include <string>
 
 namespace {
-
-Ref<NSString> text(const char* characters)
-{
-    return NSString::stringWithUTF8String(characters);
-}
 
 Ref<NSArray> strings(std::initializer_list<const char*> items)
 {

@@ -8,18 +8,13 @@
 #include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
+#include "tests/support/TestFiles.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
-
-void writeFile(const std::string& path, const std::string& contents)
-{
-    std::ofstream file(path, std::ios::binary);
-    file << contents;
-}
 
 // A template package in its own folder, with a picture inside and one beside it.
 struct TemplateFolder {
