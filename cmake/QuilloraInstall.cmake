@@ -6,7 +6,7 @@
 include(CMakePackageConfigHelpers)
 include(${CMAKE_CURRENT_LIST_DIR}/QuilloraHeaders.cmake)
 
-foreach(library Quillora ql_foundation ql_kit)
+foreach(library Quillora ql_kit)
   set_target_properties(${library} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
                                               INSTALL_RPATH "$ORIGIN")
 endforeach()
@@ -17,9 +17,7 @@ file(RELATIVE_PATH QL_BUNDLE_TO_LIB ${CMAKE_INSTALL_PREFIX}/${QL_INSTALL_FRAMEWO
      ${CMAKE_INSTALL_FULL_LIBDIR})
 set_target_properties(PostScript PROPERTIES INSTALL_RPATH "$ORIGIN/${QL_BUNDLE_TO_LIB}")
 
-install(TARGETS Quillora ql_foundation EXPORT QuilloraTargets
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quillora)
+install(TARGETS Quillora LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 # The kit serves the PostScript bundle; hosts do not link it.
 install(TARGETS ql_kit LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
 install(TARGETS quillora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -36,10 +34,12 @@ foreach(header ${QL_PUBLIC_HEADERS})
   install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quillora/${folder})
 endforeach()
 
+# The package describes the installed library by hand: the engine's layers are object libraries
+# inside it, which an exported target would drag along.
 set(QL_CMAKE_PACKAGE ${CMAKE_INSTALL_LIBDIR}/cmake/Quillora)
-install(EXPORT QuilloraTargets NAMESPACE Quillora:: DESTINATION ${QL_CMAKE_PACKAGE})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/QuilloraConfig.cmake.in
-                              ${CMAKE_BINARY_DIR}/QuilloraConfig.cmake INSTALL_DESTINATION ${QL_CMAKE_PACKAGE})
+                              ${CMAKE_BINARY_DIR}/QuilloraConfig.cmake INSTALL_DESTINATION ${QL_CMAKE_PACKAGE}
+                              PATH_VARS CMAKE_INSTALL_LIBDIR CMAKE_INSTALL_INCLUDEDIR)
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/QuilloraConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/QuilloraConfig.cmake ${CMAKE_BINARY_DIR}/QuilloraConfigVersion.cmake
         DESTINATION ${QL_CMAKE_PACKAGE})

@@ -19,6 +19,7 @@
 #include "engine/images/QLJPEGReader.h"
 #include "engine/images/QLTIFFReader.h"
 #include "engine/model/QLDocumentInfo.h"
+#include "engine/model/QLGrouper.h"
 #include "engine/model/QLImage.h"
 #include "engine/model/QLLine.h"
 #include "engine/model/QLOval.h"
@@ -27,6 +28,10 @@
 #include "engine/model/QLRect.h"
 #include "engine/model/QLRptShape.h"
 #include "engine/model/QLShape.h"
+#include "engine/model/QLSplitShape.h"
+#include "engine/model/QLTable.h"
+#include "engine/model/QLTableGroup.h"
+#include "engine/model/QLTableRow.h"
 #include "engine/model/QLText.h"
 #include "engine/pdf/PDFAnnotation.h"
 #include "engine/pdf/PDFEncoding.h"
@@ -36,6 +41,7 @@
 #include "engine/report/QLDataSourceFlatteningDictionary.h"
 #include "engine/report/QLDetailDataSource.h"
 #include "engine/report/QLEOFDataSource.h"
+#include "engine/report/QLFilledTable.h"
 #include "engine/report/QLGroup.h"
 #include "engine/report/QLGroupingDictionary.h"
 #include "engine/report/QLGrowPlaceholderShape.h"
@@ -78,9 +84,11 @@ void registerEngineClasses()
     QLArchiver::registerArchivableClass(QLDocumentInfo::staticClass());
     QLArchiver::registerArchivableClass(QLEOFDataSource::staticClass());
     QLArchiver::registerArchivableClass(QLFill::staticClass());
+    Class::registerClass(QLFilledTable::staticClass());
     QLArchiver::registerArchivableClass(QLFont::staticClass());
     Class::registerClass(QLGIFReader::staticClass());
     Class::registerClass(QLGroup::staticClass());
+    QLArchiver::registerArchivableClass(QLGrouper::staticClass());
     Class::registerClass(QLGroupingDictionary::staticClass());
     Class::registerClass(QLGrowPlaceholderShape::staticClass());
     QLArchiver::registerArchivableClass(QLImage::staticClass());
@@ -101,7 +109,11 @@ void registerEngineClasses()
     QLArchiver::registerArchivableClass(QLRptShape::staticClass());
     QLArchiver::registerArchivableClass(QLShape::staticClass());
     QLArchiver::registerArchivableClass(QLSortOrdering::staticClass());
+    QLArchiver::registerArchivableClass(QLSplitShape::staticClass());
     QLArchiver::registerArchivableClass(QLStroke::staticClass());
+    QLArchiver::registerArchivableClass(QLTable::staticClass());
+    QLArchiver::registerArchivableClass(QLTableGroup::staticClass());
+    QLArchiver::registerArchivableClass(QLTableRow::staticClass());
     QLArchiver::registerArchivableClass(QLText::staticClass());
     QLArchiver::registerArchivableClass(QLTextContainer::staticClass());
     Class::registerClass(QLTextLayout::staticClass());

@@ -2,6 +2,7 @@
 
 #include "postscript/QLPSFontResources.h"
 
+#include "engine/foundation/QLClassTable.h"
 #include "engine/graphics/QLColor.h"
 #include "engine/graphics/QLPath.h"
 #include "engine/graphics/QLTransform.h"
@@ -32,15 +33,31 @@
 namespace {
 
 // The drawers by the engine's class names. A new kind of shape is one more line; kinds without
-// a line of their own draw as their nearest listed superclass, in the end as an outline.
+// a line of their own draw as their nearest listed superclass.
 struct ShapeDrawerEntry {
     const char* className;
     QLPSView::ShapeDrawer drawer;
 };
 const ShapeDrawerEntry kShapeDrawers[] = {
+    {"QLShape", &QLPSView::drawShape},
     {"QLImage", &QLPSView::drawImage},
     {"QLText", &QLPSView::drawText},
 };
+
+// Made on first use, when the host has registered the engine's classes; single-threaded by
+// design.
+const QLClassTable<QLPSView::ShapeDrawer>& shapeDrawers()
+{
+    static const QLClassTable<QLPSView::ShapeDrawer> table = [] {
+        QLClassTable<QLPSView::ShapeDrawer> made;
+        for (const ShapeDrawerEntry& entry : kShapeDrawers) {
+            if (Class* record = NSClassFromString(entry.className))
+                made.setEntryForClass(record, entry.drawer);
+        }
+        return made;
+    }();
+    return table;
+}
 
 // Where a user path may reach: far beyond any page.
 constexpr float kUserPathExtent = 5000;
@@ -216,13 +233,8 @@ void QLPSView::drawRect(NSRect)
 
 QLPSView::ShapeDrawer QLPSView::drawerForShape(const QLShape& shape)
 {
-    for (const Class* record = shape.classObject(); record; record = record->superclass()) {
-        for (const ShapeDrawerEntry& entry : kShapeDrawers) {
-            if (record->name() == entry.className)
-                return entry.drawer;
-        }
-    }
-    return &QLPSView::drawShape;
+    const ShapeDrawer* drawer = shapeDrawers().entryForClass(shape.classObject());
+    return drawer ? *drawer : &QLPSView::drawShape;
 }
 
 void QLPSView::drawShapeDeep(QLShape& shape)

@@ -13,16 +13,18 @@ const char* const QLUndoManagerConcludeUndoNotification = "QLUndoManagerConclude
 
 namespace {
 
-// Sets a flag for its lifetime: a replay that raises leaves the manager idle again.
+// Sets a flag for its lifetime and puts back what it held: a replay that raises leaves the
+// manager as it was, and a replay started by another leaves the outer one's flag set.
 class FlagScope {
 public:
-    explicit FlagScope(bool& flag) : _flag(flag) { _flag = true; }
-    ~FlagScope() { _flag = false; }
+    explicit FlagScope(bool& flag) : _flag(flag), _previous(flag) { _flag = true; }
+    ~FlagScope() { _flag = _previous; }
     FlagScope(const FlagScope&) = delete;
     FlagScope& operator=(const FlagScope&) = delete;
 
 private:
     bool& _flag;
+    bool _previous;
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "engine/model/QLDocumentInfo.h"
 
-#include "engine/archive/QLArchiver.h"
+#include "engine/archive/QLArchiveFields.h"
 #include "engine/model/QLModelPrivate.h"
 #include "engine/model/QLShape.h"
 #include "platform/foundation/NSBundle.h"
@@ -19,9 +19,9 @@ bool isPlainFileName(const NSString& name)
     return characters.find(u'/') == std::u16string_view::npos && characters.find(u'\0') == std::u16string_view::npos;
 }
 
-Ref<NSMutableArray> pagesFromArchive(QLArchiver& archiver)
+Ref<NSMutableArray> pagesFromArchive(QLArchiver& archiver, std::string_view key)
 {
-    Ref<NSObject> object = archiver.readObjectWithName("Pages");
+    Ref<NSObject> object = archiver.readObjectWithName(key);
     if (!object)
         return NSMutableArray::array();
     auto* array = dynamic_cast<NSArray*>(object.get());
@@ -44,29 +44,10 @@ Ref<NSMutableArray> pagesFromArchive(QLArchiver& archiver)
 QLDocumentInfo::QLDocumentInfo()
     : _pages(NSMutableArray::array())
     , _stringForNilObject(NSString::stringWithUTF8String("<NA>"))
-    , _shapesWithPageReference(NSMutableArray::array())
-    , _shapesWithPageMaxReference(NSMutableArray::array())
 {
 }
 
-QLDocumentInfo::QLDocumentInfo(const QLDocumentInfo& other)
-    : NSObject(other)
-    , _filename(other._filename)
-    , _pages(other._pages)
-    , _orientation(other._orientation)
-    , _marginRect(other._marginRect)
-    , _showMargin(other._showMargin)
-    , _showGrid(other._showGrid)
-    , _snapToGrid(other._snapToGrid)
-    , _gridSpacing(other._gridSpacing)
-    , _stringForNilObject(other._stringForNilObject)
-    , _animManager(other._animManager)
-    , _animationRecord(other._animationRecord)
-    , _pdfFlags(other._pdfFlags)
-    , _shapesWithPageReference(NSMutableArray::arrayWithArray(*other._shapesWithPageReference))
-    , _shapesWithPageMaxReference(NSMutableArray::arrayWithArray(*other._shapesWithPageMaxReference))
-{
-}
+QLDocumentInfo::QLDocumentInfo(const QLDocumentInfo& other) = default;
 
 QLDocumentInfo::~QLDocumentInfo() = default;
 
@@ -248,19 +229,40 @@ Ref<NSObject> QLDocumentInfo::copyWithZone() const
     return Ref<NSObject>(new QLDocumentInfo(*this));
 }
 
+template <class Fields>
+void QLDocumentInfo::archiveFields(Fields& fields)
+{
+    fields.custom(
+        "Pages", [this](QLArchiver& archiver, std::string_view key) { archiver.writeObjectWithName(_pages.get(), key); },
+        [this](QLArchiver& archiver, std::string_view key) { _pages = pagesFromArchive(archiver, key); });
+    fields.value("Orientation", _orientation);
+    fields.value("MarginRect", _marginRect);
+    fields.flag("DrawMargin", _showMargin);
+    fields.flag("ShowGrid", _showGrid);
+    fields.flag("SnapToGrid", _snapToGrid);
+    fields.value("GridSpacing", _gridSpacing);
+    // Absent, the document keeps its own string for nil values.
+    fields.string("NilObjectString", _stringForNilObject, [this](Ref<NSString> string) {
+        if (string)
+            _stringForNilObject = std::move(string);
+    });
+    fields.value("PDFGenerationFlags", _pdfFlags);
+    // Older documents list their data sources here; reading them registers them by entity
+    // name, and the shapes that use them hold their own references.
+    fields.custom(
+        "DataSources", [](QLArchiver&, std::string_view) {},
+        [](QLArchiver& archiver, std::string_view key) { archiver.readObjectWithName(key); });
+    fields.custom(
+        "AnimationManager",
+        [this](QLArchiver& archiver, std::string_view key) { archiver.writeObjectWithName(_animManager.get(), key); },
+        [this](QLArchiver& archiver, std::string_view key) { readAnimationManager(archiver, key); });
+}
+
 void QLDocumentInfo::writeToArchiver(QLArchiver& archiver)
 {
     archiver.setVersion(archiveVersion);
-    archiver.writeObjectWithName(_pages.get(), "Pages");
-    archiver.writeIntWithName(_orientation, "Orientation");
-    archiver.writeRectWithName(_marginRect, "MarginRect");
-    archiver.writeBOOLWithName(_showMargin, "DrawMargin");
-    archiver.writeBOOLWithName(_showGrid, "ShowGrid");
-    archiver.writeBOOLWithName(_snapToGrid, "SnapToGrid");
-    archiver.writeFloatWithName(_gridSpacing, "GridSpacing");
-    archiver.writeStringWithName(_stringForNilObject.get(), "NilObjectString");
-    archiver.writeIntWithName(static_cast<int>(_pdfFlags), "PDFGenerationFlags");
-    archiver.writeObjectWithName(_animManager.get(), "AnimationManager");
+    QLArchiveWriter writer(archiver);
+    archiveFields(writer);
 }
 
 void QLDocumentInfo::initWithArchiver(QLArchiver& archiver)
@@ -268,27 +270,15 @@ void QLDocumentInfo::initWithArchiver(QLArchiver& archiver)
     if (archiver.version() > maximumReadableVersion)
         NSException::raise(NSGenericException, "This document was created with a post 2.1 version of Quillora and "
                                                 "cannot be read with the current version.");
-    _pages = pagesFromArchive(archiver);
-    _orientation = archiver.readIntWithName("Orientation");
-    _marginRect = archiver.readRectWithName("MarginRect");
-    _showMargin = archiver.readBOOLWithName("DrawMargin");
-    _showGrid = archiver.readBOOLWithName("ShowGrid");
-    _snapToGrid = archiver.readBOOLWithName("SnapToGrid");
-    _gridSpacing = archiver.readFloatWithName("GridSpacing");
-    if (Ref<NSString> nilObjectString = archiver.readNSStringWithName("NilObjectString"))
-        _stringForNilObject = nilObjectString;
-    _pdfFlags = static_cast<unsigned>(archiver.readIntWithName("PDFGenerationFlags"));
-    // Older documents list their data sources here; reading them registers them by entity
-    // name, and the shapes that use them hold their own references.
-    archiver.readObjectWithName("DataSources");
-    readAnimationManager(archiver);
+    QLArchiveReader reader(archiver);
+    archiveFields(reader);
 }
 
-void QLDocumentInfo::readAnimationManager(QLArchiver& archiver)
+void QLDocumentInfo::readAnimationManager(QLArchiver& archiver, std::string_view key)
 {
-    if (!archiver.hasValueNamed("AnimationManager"))
+    if (!archiver.hasValueNamed(key))
         return;
-    Ref<NSObject> stored = archiver.currentDict()->objectForKey("AnimationManager");
+    Ref<NSObject> stored = archiver.currentDict()->objectForKey(key);
     auto* record = dynamic_cast<NSDictionary*>(stored.get());
     if (record) {
         auto* className = dynamic_cast<NSString*>(record->objectForKey("Class").get());
@@ -305,5 +295,5 @@ void QLDocumentInfo::readAnimationManager(QLArchiver& archiver)
             return;
         }
     }
-    setAnimManager(archiver.readObjectWithName("AnimationManager"));
+    setAnimManager(archiver.readObjectWithName(key));
 }

@@ -2,6 +2,7 @@
 // designer shows and the writers use. Templates and finished reports are both documents.
 #pragma once
 
+#include "engine/foundation/QLCopiedArray.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSGeometry.h"
@@ -62,8 +63,8 @@ public:
     // Filled shapes that still hold "@Page@" / "@PageMax@".
     void addShapeWithPageReference(Ref<QLShape> shape);
     void addShapeWithPageMaxReference(Ref<QLShape> shape);
-    const Ref<NSMutableArray>& shapesWithPageReference() const { return _shapesWithPageReference; }
-    const Ref<NSMutableArray>& shapesWithPageMaxReference() const { return _shapesWithPageMaxReference; }
+    const Ref<NSMutableArray>& shapesWithPageReference() const { return _shapesWithPageReference.array(); }
+    const Ref<NSMutableArray>& shapesWithPageMaxReference() const { return _shapesWithPageMaxReference.array(); }
     // Fills in the page numbers once; the lists are empty afterwards.
     void resolvePageReferences();
     void addPagesFromDocumentInfo(const QLDocumentInfo& other);
@@ -92,7 +93,10 @@ protected:
 
 private:
     static Ref<NSString> pathForTemplateName(const NSString& name);
-    void readAnimationManager(QLArchiver& archiver);
+    // Every archived field once, for QLArchiveWriter and QLArchiveReader (QLArchiveFields.h).
+    template <class Fields>
+    void archiveFields(Fields& fields);
+    void readAnimationManager(QLArchiver& archiver, std::string_view key);
 
     Ref<NSString> _filename;
     Ref<NSMutableArray> _pages;
@@ -106,6 +110,6 @@ private:
     Ref<NSObject> _animManager;
     Ref<NSObject> _animationRecord;
     unsigned _pdfFlags = 13;
-    Ref<NSMutableArray> _shapesWithPageReference;
-    Ref<NSMutableArray> _shapesWithPageMaxReference;
+    QLCopiedArray _shapesWithPageReference;
+    QLCopiedArray _shapesWithPageMaxReference;
 };

@@ -51,8 +51,6 @@ struct QLShapeSelectors {
 };
 
 const QLShapeSelectors& shapeSelectors();
-// The shape at an index of an array known to hold only shapes (children, ancestor paths).
-QLShape& shapeAt(const NSArray& shapes, NSUInteger index);
 // Below 90 degrees in magnitude and a number: what the skew setters accept.
 bool isUsableSkew(float degrees);
 // The archive's file for error messages: its path, or "Archive" for one read from memory.

@@ -59,8 +59,8 @@ void QLRptShape::setDocumentInfo(Ref<QLDocumentInfo> documentInfo)
     page->setTranslationX(0);
     page->setTranslationY(0);
     page->setEverythingStretches();
-    for (const Ref<NSObject>& child : *page->children())
-        static_cast<QLShape&>(*child).setEverythingStretches();
+    for (QLShape& child : page->shapes())
+        child.setEverythingStretches();
 }
 
 Ref<NSString> QLRptShape::embeddedDocumentName() const

@@ -1,6 +1,6 @@
 #include "engine/model/QLShape.h"
 
-#include "engine/archive/QLArchiver.h"
+#include "engine/archive/QLArchiveFields.h"
 #include "engine/graphics/QLColor.h"
 #include "engine/graphics/QLFill.h"
 #include "engine/graphics/QLPath.h"
@@ -31,6 +31,10 @@ enum StretchAndGrowBits : int {
     heightSizesToFitBit = 128,
 };
 
+// The children array, drawing order; older archives list the children last drawn first.
+constexpr const char* childrenKey = "Children2";
+constexpr const char* olderChildrenKey = "Children";
+
 bool s_boundsChangedNotificationDisabled = false; // process-wide; single-threaded by design
 
 Ref<NSString> nilIfEmpty(Ref<NSString> string)
@@ -46,11 +50,6 @@ const QLShapeSelectors& shapeSelectors()
 {
     static const QLShapeSelectors instance;
     return instance;
-}
-
-QLShape& shapeAt(const NSArray& shapes, NSUInteger index)
-{
-    return static_cast<QLShape&>(*shapes.objectAtIndex(index));
 }
 
 Ref<NSString> archiveNameForMessages(const QLArchiver& archiver)
@@ -72,49 +71,12 @@ QLShape::QLShape()
 {
 }
 
-QLShape::QLShape(const QLShape& other)
-    : NSObject(other)
-    , _locationX(other._locationX)
-    , _locationY(other._locationY)
-    , _width(other._width)
-    , _height(other._height)
-    , _translationX(other._translationX)
-    , _translationY(other._translationY)
-    , _roll(other._roll)
-    , _pointOfRotationX(other._pointOfRotationX)
-    , _pointOfRotationY(other._pointOfRotationY)
-    , _scaleX(other._scaleX)
-    , _scaleY(other._scaleY)
-    , _skx(other._skx)
-    , _sky(other._sky)
-    , _stroke(other._stroke)
-    , _fill(other._fill)
-    , _url(other._url)
-    , _name(other._name)
-    , _parent(nullptr)
-    , _children(other._children)
-    , _drawsFill(other._drawsFill)
-    , _drawsStroke(other._drawsStroke)
-    , _widthStretches(other._widthStretches)
-    , _heightStretches(other._heightStretches)
-    , _leftMarginStretches(other._leftMarginStretches)
-    , _rightMarginStretches(other._rightMarginStretches)
-    , _topMarginStretches(other._topMarginStretches)
-    , _bottomMarginStretches(other._bottomMarginStretches)
-    , _widthSizesToFit(other._widthSizesToFit)
-    , _heightSizesToFit(other._heightSizesToFit)
-    , _widthSizeToFitDirection(other._widthSizeToFitDirection)
-    , _heightSizeToFitDirection(other._heightSizeToFitDirection)
-    , _sizesToFitChildren(other._sizesToFitChildren)
-    , _locked(other._locked)
-{
-}
+QLShape::QLShape(const QLShape& other) = default;
 
 QLShape::~QLShape()
 {
     // Children that outlive this shape (another owner holds them) must not point at it.
-    for (const Ref<NSObject>& child : *_children) {
-        auto& shape = static_cast<QLShape&>(*child);
+    for (QLShape& shape : shapes()) {
         if (shape._parent == this)
             shape._parent = nullptr;
     }
@@ -213,7 +175,7 @@ Ref<NSObject> QLShape::copyDeepWithZone() const
     Ref<NSMutableArray> children = NSMutableArray::arrayWithArray(*_children);
     Ref<QLShape> copy = static_ref_cast<QLShape>(copyWithZone());
     for (NSUInteger index = 0; index < children->count(); ++index)
-        children->replaceObjectAtIndex(index, shapeAt(*children, index).copyDeepWithZone());
+        children->replaceObjectAtIndex(index, shapesIn(*children)[index].copyDeepWithZone());
     copy->setChildren(children);
     return copy;
 }
@@ -644,100 +606,65 @@ void QLShape::getDataSources(NSMutableArray& dataSources) const
     Ref<NSObject> own = dataSource();
     if (own && !dataSources.containsObject(own.get()))
         dataSources.addObject(own);
-    for (const Ref<NSObject>& child : *_children)
-        static_cast<const QLShape&>(*child).getDataSources(dataSources);
+    for (const QLShape& child : shapes())
+        child.getDataSources(dataSources);
+}
+
+template <class Fields>
+void QLShape::archiveFields(Fields& fields)
+{
+    fields.value("Width", _width);
+    fields.value("Height", _height);
+    fields.value("X", _locationX, 0.0f);
+    fields.value("Y", _locationY, 0.0f);
+    fields.value("TransX", _translationX);
+    fields.value("TransY", _translationY);
+    fields.value("Roll", _roll, 0.0f);
+    fields.value("PORX", _pointOfRotationX, 0.0f);
+    fields.value("PORY", _pointOfRotationY, 0.0f);
+    fields.value("Sx", _scaleX, 1.0f);
+    fields.value("Sy", _scaleY, 1.0f);
+    fields.value("Skx", _skx, 0.0f);
+    fields.value("Sky", _sky, 0.0f);
+    // The default stroke and fill are left out, so a reader's own defaults give them back.
+    fields.object("Stroke", _stroke, QLStroke::stroke(), [this](Ref<QLStroke> stroke) { setStroke(std::move(stroke)); });
+    fields.object("Fill", _fill, QLFill::fill(), [this](Ref<QLFill> fill) { setFill(std::move(fill)); });
+    fields.olderObject("Color", *this, &QLShape::setColor);
+    fields.olderObject("StrokeColor", *this, &QLShape::setStrokeColor);
+    fields.olderFloat("LineWidth", [this](float width) { setLineWidth(width); });
+    fields.string("Url", _url, [this](Ref<NSString> url) { setUrl(std::move(url)); });
+    fields.string("Name", _name, [this](Ref<NSString> name) { setName(std::move(name)); });
+    fields.flagIfSet("DrawsFill", _drawsFill);
+    fields.flagIfSet("DrawsStroke", _drawsStroke);
+    fields.bits("StretchAndGrow", {{&_leftMarginStretches, leftMarginBit}, {&_widthStretches, widthBit},
+                                   {&_rightMarginStretches, rightMarginBit}, {&_topMarginStretches, topMarginBit},
+                                   {&_heightStretches, heightBit}, {&_bottomMarginStretches, bottomMarginBit},
+                                   {&_widthSizesToFit, widthSizesToFitBit}, {&_heightSizesToFit, heightSizesToFitBit}});
+    // A shape that does not size to fit reads back with direction 0, not the default 3.
+    fields.smallValue("GrowDirX", _widthSizeToFitDirection, _widthSizesToFit);
+    fields.smallValue("GrowDirY", _heightSizeToFitDirection, _heightSizesToFit);
+    fields.flagIfSet("SizesToFitChildren", _sizesToFitChildren);
+    fields.flagIfSet("Locked", _locked);
 }
 
 void QLShape::writeToArchiver(QLArchiver& archiver)
 {
-    archiver.writeFloatWithName(_width, "Width");
-    archiver.writeFloatWithName(_height, "Height");
-    if (_locationX != 0)
-        archiver.writeFloatWithName(_locationX, "X");
-    if (_locationY != 0)
-        archiver.writeFloatWithName(_locationY, "Y");
-    archiver.writeFloatWithName(_translationX, "TransX");
-    archiver.writeFloatWithName(_translationY, "TransY");
-    if (_roll != 0)
-        archiver.writeFloatWithName(_roll, "Roll");
-    if (_pointOfRotationX != 0)
-        archiver.writeFloatWithName(_pointOfRotationX, "PORX");
-    if (_pointOfRotationY != 0)
-        archiver.writeFloatWithName(_pointOfRotationY, "PORY");
-    if (_scaleX != 1)
-        archiver.writeFloatWithName(_scaleX, "Sx");
-    if (_scaleY != 1)
-        archiver.writeFloatWithName(_scaleY, "Sy");
-    if (_skx != 0)
-        archiver.writeFloatWithName(_skx, "Skx");
-    if (_sky != 0)
-        archiver.writeFloatWithName(_sky, "Sky");
-    // The defaults are left out, so a reader's own defaults give them back.
-    if (_stroke != QLStroke::stroke())
-        archiver.writeObjectWithName(_stroke.get(), "Stroke");
-    if (_fill != QLFill::fill())
-        archiver.writeObjectWithName(_fill.get(), "Fill");
-    archiver.writeStringWithName(_url.get(), "Url");
-    archiver.writeStringWithName(_name.get(), "Name");
-    if (_drawsFill)
-        archiver.writeBOOLWithName(true, "DrawsFill");
-    if (_drawsStroke)
-        archiver.writeBOOLWithName(true, "DrawsStroke");
-    int stretchAndGrow = (_leftMarginStretches ? leftMarginBit : 0) | (_widthStretches ? widthBit : 0)
-        | (_rightMarginStretches ? rightMarginBit : 0) | (_topMarginStretches ? topMarginBit : 0)
-        | (_heightStretches ? heightBit : 0) | (_bottomMarginStretches ? bottomMarginBit : 0)
-        | (_widthSizesToFit ? widthSizesToFitBit : 0) | (_heightSizesToFit ? heightSizesToFitBit : 0);
-    archiver.writeIntWithName(stretchAndGrow, "StretchAndGrow");
-    if (_widthSizesToFit)
-        archiver.writeIntWithName(_widthSizeToFitDirection, "GrowDirX");
-    if (_heightSizesToFit)
-        archiver.writeIntWithName(_heightSizeToFitDirection, "GrowDirY");
-    if (_sizesToFitChildren)
-        archiver.writeBOOLWithName(true, "SizesToFitChildren");
-    if (_locked)
-        archiver.writeBOOLWithName(true, "Locked");
+    QLArchiveWriter writer(archiver);
+    archiveFields(writer);
     if (_children->count() > 0)
-        archiver.writeObjectWithName(_children.get(), "Children2");
+        archiver.writeObjectWithName(_children.get(), childrenKey);
 }
 
 void QLShape::initWithArchiver(QLArchiver& archiver)
 {
-    // The constructor has set the class's defaults; geometry goes straight into the fields.
-    _width = archiver.readFloatWithName("Width");
-    _height = archiver.readFloatWithName("Height");
-    _translationX = archiver.readFloatWithName("TransX");
-    _translationY = archiver.readFloatWithName("TransY");
-    _locationX = archiver.readFloatWithName("X");
-    _locationY = archiver.readFloatWithName("Y");
-    _roll = archiver.readFloatWithName("Roll");
-    _pointOfRotationX = archiver.readFloatWithName("PORX");
-    _pointOfRotationY = archiver.readFloatWithName("PORY");
-    float skewX = archiver.readFloatWithName("Skx");
-    float skewY = archiver.readFloatWithName("Sky");
-    _scaleX = archiver.hasValueNamed("Sx") ? archiver.readFloatWithName("Sx") : 1;
-    _scaleY = archiver.hasValueNamed("Sy") ? archiver.readFloatWithName("Sy") : 1;
+    // The constructor has set the class's defaults; plain values go straight into the fields.
+    QLArchiveReader reader(archiver);
+    archiveFields(reader);
     // Read values obey the setters' limits, so a template cannot make a singular transform.
     if (_scaleX == 0)
         _scaleX = minimumScale;
     if (_scaleY == 0)
         _scaleY = minimumScale;
-
-    if (Ref<QLStroke> stroke = archiver.readObjectWithName<QLStroke>("Stroke"))
-        setStroke(stroke);
-    if (Ref<QLFill> fill = archiver.readObjectWithName<QLFill>("Fill"))
-        setFill(fill);
-    // Keys of older archives.
-    if (Ref<QLColor> color = archiver.readObjectWithName<QLColor>("Color"))
-        setColor(color);
-    if (Ref<QLColor> strokeColor = archiver.readObjectWithName<QLColor>("StrokeColor"))
-        setStrokeColor(strokeColor);
-    if (archiver.hasValueNamed("LineWidth"))
-        setLineWidth(archiver.readFloatWithName("LineWidth"));
-    setUrl(archiver.readNSStringWithName("Url"));
-    setName(archiver.readNSStringWithName("Name"));
-
-    _skx = skewX;
-    _sky = skewY;
     for (float* skew : {&_skx, &_sky}) {
         if (isUsableSkew(*skew))
             continue;
@@ -745,24 +672,6 @@ void QLShape::initWithArchiver(QLArchiver& archiver)
               archiveNameForMessages(archiver));
         *skew = 0;
     }
-
-    _drawsFill = archiver.readBOOLWithName("DrawsFill");
-    _drawsStroke = archiver.readBOOLWithName("DrawsStroke");
-    // A shape that does not size to fit reads back with direction 0, not the default 3.
-    _widthSizeToFitDirection = static_cast<signed char>(archiver.readCharWithName("GrowDirX"));
-    _heightSizeToFitDirection = static_cast<signed char>(archiver.readCharWithName("GrowDirY"));
-    _sizesToFitChildren = archiver.readBOOLWithName("SizesToFitChildren");
-    _locked = archiver.readBOOLWithName("Locked");
-    int stretchAndGrow = archiver.readCharWithName("StretchAndGrow");
-    _leftMarginStretches = stretchAndGrow & leftMarginBit;
-    _widthStretches = stretchAndGrow & widthBit;
-    _rightMarginStretches = stretchAndGrow & rightMarginBit;
-    _topMarginStretches = stretchAndGrow & topMarginBit;
-    _heightStretches = stretchAndGrow & heightBit;
-    _bottomMarginStretches = stretchAndGrow & bottomMarginBit;
-    _widthSizesToFit = stretchAndGrow & widthSizesToFitBit;
-    _heightSizesToFit = stretchAndGrow & heightSizesToFitBit;
-
     readChildrenFromArchive(archiver);
 }
 
@@ -770,10 +679,10 @@ void QLShape::readChildrenFromArchive(QLArchiver& archiver)
 {
     Ref<NSObject> stored;
     bool lastDrawnFirst = false;
-    if (archiver.hasValueNamed("Children2")) {
-        stored = archiver.readObjectWithName("Children2");
-    } else if (archiver.hasValueNamed("Children")) {
-        stored = archiver.readObjectWithName("Children");
+    if (archiver.hasValueNamed(childrenKey)) {
+        stored = archiver.readObjectWithName(childrenKey);
+    } else if (archiver.hasValueNamed(olderChildrenKey)) {
+        stored = archiver.readObjectWithName(olderChildrenKey);
         lastDrawnFirst = true;
     }
     if (!stored)
@@ -806,8 +715,8 @@ int QLShape::subtreeDepth(int limit) const
 {
     int deepest = 0;
     if (limit > 1) {
-        for (const Ref<NSObject>& child : *_children) {
-            deepest = std::max(deepest, static_cast<const QLShape&>(*child).subtreeDepth(limit - 1));
+        for (const QLShape& child : shapes()) {
+            deepest = std::max(deepest, child.subtreeDepth(limit - 1));
             if (deepest >= limit)
                 break;
         }

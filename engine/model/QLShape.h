@@ -7,6 +7,8 @@
 // (QLChangeRecording.h).
 #pragma once
 
+#include "engine/foundation/QLParentPointer.h"
+#include "engine/foundation/QLTypedArrayView.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSObject.h"
@@ -158,10 +160,7 @@ public:
     void writeToArchiver(QLArchiver& archiver) override;
     void initWithArchiver(QLArchiver& archiver) override;
 
-    // QLShape(Bounds), (Children), (Transform), (Transforms), (Handles), (Hit), (SizeDeep):
-    // QLShape+Geometry.cpp
-
-    // QLShape(Bounds)
+    // QLShape(Bounds): engine/model/QLShape+Bounds.cpp
     NSRect bounds() const;
     void setBounds(NSRect rect);
     NSRect boundsInParentCoords() const;
@@ -180,12 +179,17 @@ public:
     float midYInParentCoords() const;
     float maxYInParentCoords() const;
 
-    // QLShape(Children)
+    // QLShape(Children): engine/model/QLShape+Children.cpp
     QLShape* parent() const { return _parent; }
     // Nothing is recorded.
     void setParent(QLShape* parent) { _parent = parent; }
     // Drawing order: the last child is on top. Never mutated: every change sets a new array.
     const Ref<NSArray>& children() const { return _children; }
+    // The children as shapes. The view does not keep the array alive: a walk during which the
+    // children may change holds the array and walks shapesIn(*array).
+    QLTypedArrayView<QLShape> shapes() const { return QLTypedArrayView<QLShape>(*_children); }
+    // An array known to hold only shapes (children, pages, paths between shapes) as shapes.
+    static QLTypedArrayView<QLShape> shapesIn(const NSArray& shapes) { return QLTypedArrayView<QLShape>(shapes); }
     NSUInteger childCount() const { return _children->count(); }
     QLShape& childAtIndex(NSUInteger index) const;
     // Parent first, root last.
@@ -195,10 +199,11 @@ public:
     // Every element must be a shape, and neither the receiver nor one of its ancestors (raises
     // NSInvalidArgumentException). Children dropped from the tree lose their parent pointer.
     void setChildren(Ref<NSArray> children);
-    void addChild(Ref<QLShape> child);
+    // Split shapes re-stack their children after these two.
+    virtual void addChild(Ref<QLShape> child);
     void insertChildAtIndex(Ref<QLShape> child, int index);
     void addChildBelowLastChild(Ref<QLShape> child);
-    void removeChild(Ref<QLShape> child);
+    virtual void removeChild(Ref<QLShape> child);
     void removeChildAtIndex(int index);
     void removeLastChild();
     void removeChildren();
@@ -218,7 +223,7 @@ public:
     // Whether the designer may drop shapes into this one: only plain QLShapes (groups, pages).
     virtual bool acceptsChildren() const;
 
-    // QLShape(Transform)
+    // QLShape(Transform): engine/model/QLShape+Transform.cpp
     // Maps the shape's coordinates into its parent's.
     Ref<QLTransform> transform() const;
     Ref<QLTransform> inverseTransform() const;
@@ -235,7 +240,8 @@ public:
     void transformToWorldCoordinates();
     void transformFromWorldCoordinates();
 
-    // QLShape(Transforms): nil means world coordinates.
+    // QLShape(Transforms): engine/model/QLShape+Transforms.cpp
+    // nil means world coordinates.
     NSPoint convertPointToShape(NSPoint point, QLShape* shape);
     NSPoint convertPointFromShape(NSPoint point, QLShape* shape);
     NSSize convertVectorToShape(NSSize vector, QLShape* shape);
@@ -245,7 +251,8 @@ public:
     NSRect convertRectToShape(NSRect rect, QLShape* shape);
     NSRect convertRectFromShape(NSRect rect, QLShape* shape);
 
-    // QLShape(Handles): 0-3 corners, 4-7 edge middles (min x, max x, min y, max y); a flipped
+    // QLShape(Handles): engine/model/QLShape+Handles.cpp
+    // 0-3 corners, 4-7 edge middles (min x, max x, min y, max y); a flipped
     // axis swaps the sides.
     virtual int handleCount() const;
     NSPoint centerPointForHandleAtIndexIsSuperSelected(int index, bool superSelected) const;
@@ -257,14 +264,16 @@ public:
     // The point is in the parent's coordinates; dragging past the opposite handle flips.
     void moveHandleAtIndexToPoint(int index, NSPoint point);
 
-    // QLShape(Hit): points and rectangles in the receiver's coordinates.
+    // QLShape(Hit): engine/model/QLShape+Hit.cpp
+    // Points and rectangles in the receiver's coordinates.
     virtual bool isHitByPoint(NSPoint point) const;
     bool isHitByRect(NSRect rect) const;
     // The topmost child hit, or nil.
     Ref<QLShape> childHitByPoint(NSPoint point);
     Ref<NSMutableArray> childrenHitByRect(NSRect rect);
 
-    // QLShape(SizeDeep): resizing together with the children, by their stretch flags.
+    // QLShape(SizeDeep): engine/model/QLShape+SizeDeep.cpp
+    // Resizing together with the children, by their stretch flags.
     void setSizeDeep(NSSize size);
     virtual void setWidthDeep(float width);
     virtual void setHeightDeep(float height);
@@ -329,6 +338,9 @@ private:
     void setSizeInParentCoordsOnAxis(Axis axis, float value);
     // The depth of the subtree, counting the receiver; stops counting past the limit.
     int subtreeDepth(int limit) const;
+    // Every archived field once, for QLArchiveWriter and QLArchiveReader (QLArchiveFields.h).
+    template <class Fields>
+    void archiveFields(Fields& fields);
     void readChildrenFromArchive(QLArchiver& archiver);
 
     float _locationX = 0;
@@ -348,7 +360,7 @@ private:
     Ref<QLFill> _fill;
     Ref<NSString> _url;
     Ref<NSString> _name;
-    QLShape* _parent = nullptr; // not retained: the parent owns this shape through its children array
+    QLParentPointer<QLShape> _parent; // not retained: the parent owns this shape through its children array
     Ref<NSArray> _children;
     bool _drawsFill = false;
     bool _drawsStroke = false;

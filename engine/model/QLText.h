@@ -60,10 +60,9 @@ public:
     // The height the text needs in its width, computed once: the height itself when the text
     // fits, else the laid-out height rounded up plus 1.
     float desiredHeight() override;
-    // _textPages: the pieces of each wrapping template text for the template page being filled
-    // (the filled text, then its overflow pieces). Process-wide, single-threaded by design.
+    // The pieces of a wrapping template text for the template page being filled (the filled
+    // text, then its overflow pieces), kept by the current run; nil outside a run.
     static Ref<NSMutableArray> textPagesForText(const QLText& text);
-    static void removeTextPagesForText(const QLText& text);
 
 private:
     Ref<NSAttributedString> _attributedString;

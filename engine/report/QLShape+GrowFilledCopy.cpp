@@ -87,8 +87,7 @@ float QLShape::desiredHeight()
 
 bool QLShape::hasChildrenWhoNeedToGrow()
 {
-    for (const Ref<NSObject>& object : *_children) {
-        auto& child = static_cast<QLShape&>(*object);
+    for (QLShape& child : shapes()) {
         if (child._heightSizesToFit && std::fabs(child._height) < child.desiredHeight())
             return true;
     }
@@ -147,8 +146,8 @@ void QLShape::growFilledCopy(QLShape& filledCopy)
         filledCopy.setChildren(children);
 
     std::vector<QLShape*> growing;
-    for (const Ref<NSObject>& object : *filledCopy._children) {
-        auto* child = static_cast<QLShape*>(object.get());
+    for (QLShape& shape : filledCopy.shapes()) {
+        QLShape* child = &shape;
         if (child->_heightSizesToFit && std::fabs(child->_height) < child->desiredHeight())
             growing.push_back(child);
     }

@@ -53,8 +53,8 @@ Ref<QLShape> QLShape::filledCopy()
     // A snapshot: filling must not see a child list that a shape changes meanwhile.
     Ref<NSArray> children = _children;
     Ref<NSMutableArray> filledChildren = NSMutableArray::arrayWithCapacity(children->count());
-    for (const Ref<NSObject>& child : *children) {
-        if (Ref<QLShape> filled = static_cast<QLShape&>(*child).filledCopy())
+    for (QLShape& child : shapesIn(*children)) {
+        if (Ref<QLShape> filled = child.filledCopy())
             filledChildren->addObject(filled);
     }
     copy->setChildren(filledChildren);
@@ -64,15 +64,15 @@ Ref<QLShape> QLShape::filledCopy()
 void QLShape::preprocessReports()
 {
     Ref<NSArray> children = _children;
-    for (const Ref<NSObject>& child : *children)
-        static_cast<QLShape&>(*child).preprocessReports();
+    for (QLShape& child : shapesIn(*children))
+        child.preprocessReports();
 }
 
 void QLShape::postprocessReports()
 {
     Ref<NSArray> children = _children;
-    for (const Ref<NSObject>& child : *children)
-        static_cast<QLShape&>(*child).postprocessReports();
+    for (QLShape& child : shapesIn(*children))
+        child.postprocessReports();
 }
 
 int QLShape::totalNumberOfPages()

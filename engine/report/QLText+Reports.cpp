@@ -14,18 +14,9 @@
 
 #include <cmath>
 #include <string>
-#include <unordered_map>
 #include <variant>
 
 namespace {
-
-// The pieces of each wrapping template text for the template page being filled; process-wide,
-// single-threaded by design. The run removes an entry left by a failed fill.
-std::unordered_map<const QLText*, Ref<NSMutableArray>>& textPages()
-{
-    static std::unordered_map<const QLText*, Ref<NSMutableArray>> pages;
-    return pages;
-}
 
 // A wrapping text makes at most this many pieces; the rest of a longer text is not shown.
 constexpr NSUInteger maximumTextPieces = 1000;
@@ -177,14 +168,14 @@ Ref<QLShape> QLText::filledCopy()
 {
     if (!_wraps)
         return filledCopy2();
-    auto entry = textPages().find(this);
     Quillora* run = quillora();
-    if (entry == textPages().end() || !run)
+    Ref<NSMutableArray> pieces = run ? run->textPagesForText(*this) : nullptr;
+    if (!pieces)
         return nullptr;
     NSUInteger index = static_cast<NSUInteger>(run->pageBreakPage());
-    if (index >= entry->second->count())
+    if (index >= pieces->count())
         return nullptr;
-    return static_ref_cast<QLShape>(entry->second->objectAtIndex(index));
+    return static_ref_cast<QLShape>(pieces->objectAtIndex(index));
 }
 
 void QLText::preprocessReports()
@@ -199,7 +190,7 @@ void QLText::preprocessReports()
     Ref<QLText> first = filledCopy2();
     Ref<NSMutableArray> pieces = NSMutableArray::array();
     pieces->addObject(first);
-    textPages()[this] = pieces;
+    run->setTextPagesForText(*this, pieces);
     run->addWrappableShape(Ref<QLShape>(this));
     NSUInteger total = first->totalGlyphs();
     Ref<QLText> last = first;
@@ -229,17 +220,19 @@ void QLText::postprocessReports()
         QLShape::postprocessReports();
         return;
     }
-    removeTextPagesForText(*this);
-    if (Quillora* run = quillora())
-        run->removeWrappableShape(this);
+    Quillora* run = quillora();
+    if (!run)
+        return;
+    run->removeTextPagesForText(*this);
+    run->removeWrappableShape(this);
 }
 
 int QLText::totalNumberOfPages()
 {
-    auto entry = textPages().find(this);
-    if (entry == textPages().end())
+    Ref<NSMutableArray> pieces = textPagesForText(*this);
+    if (!pieces)
         return QLShape::totalNumberOfPages();
-    return static_cast<int>(entry->second->count());
+    return static_cast<int>(pieces->count());
 }
 
 int QLText::totalPageBreaks()
@@ -297,11 +290,6 @@ float QLText::desiredHeight()
 
 Ref<NSMutableArray> QLText::textPagesForText(const QLText& text)
 {
-    auto entry = textPages().find(&text);
-    return entry == textPages().end() ? nullptr : entry->second;
-}
-
-void QLText::removeTextPagesForText(const QLText& text)
-{
-    textPages().erase(&text);
+    Quillora* run = Quillora::currentRun();
+    return run ? run->textPagesForText(text) : nullptr;
 }

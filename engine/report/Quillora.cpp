@@ -1,5 +1,6 @@
 #include "engine/report/Quillora.h"
 
+#include "engine/foundation/QLEngineState.h"
 #include "engine/model/QLChangeRecording.h"
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLShape.h"
@@ -25,12 +26,6 @@ constexpr const char* defaultObjectsKey = "Quillora Default Objects";
 // userInfo arrays may come from a host's data file: their nesting is capped.
 constexpr int maximumUserInfoDepth = 64;
 
-std::vector<std::string>& allowedImageFolderList()
-{
-    static std::vector<std::string> folders;
-    return folders;
-}
-
 // The path with symbolic links and ".." resolved as far as it exists; empty on failure.
 std::filesystem::path resolvedPath(const std::filesystem::path& path)
 {
@@ -51,16 +46,10 @@ bool isInsideFolder(const std::filesystem::path& path, const std::filesystem::pa
     return folderEnd == folder.end() || (std::next(folderEnd) == folder.end() && folderEnd->empty());
 }
 
-QLShape& shapeAtIndex(const NSArray& shapes, NSUInteger index)
-{
-    return static_cast<QLShape&>(*shapes.objectAtIndex(index));
-}
-
 } // namespace
 
 // Sets the process-wide state of a run and puts it back when the run ends, by return or by an
-// exception from a shape: the current run, the animation recorder, the wrapping texts' pieces and
-// the run's objects.
+// exception from a shape: the current run and the animation recorder; the run forgets its objects.
 class Quillora::RunScope {
 public:
     explicit RunScope(Quillora& run) : _run(run), _previousRun(g_quillora) { g_quillora = &run; }
@@ -69,10 +58,6 @@ public:
     {
         if (_animationDisabled)
             animManager = _previousAnimationRecorder;
-        for (const Ref<NSObject>& shape : *_run._wrappableShapes) {
-            if (auto* text = dynamic_cast<QLText*>(shape.get()))
-                QLText::removeTextPagesForText(*text);
-        }
         _run.forgetRunObjects();
         g_quillora = _previousRun;
     }
@@ -167,13 +152,13 @@ Ref<NSData> Quillora::PSReportWithTemplateObjectsUserInfo(const NSString* nameOr
 
 void Quillora::addAllowedImageFolder(const NSString& path)
 {
-    allowedImageFolderList().push_back(path.UTF8String());
+    QLEngineState::the().allowedImageFolders().push_back(path.UTF8String());
 }
 
 Ref<NSArray> Quillora::allowedImageFolders()
 {
     Ref<NSMutableArray> folders = NSMutableArray::array();
-    for (const std::string& folder : allowedImageFolderList())
+    for (const std::string& folder : QLEngineState::the().allowedImageFolders())
         folders->addObject(NSString::stringWithUTF8String(folder));
     return folders;
 }
@@ -202,12 +187,14 @@ Ref<QLDocumentInfo> Quillora::runReportWithDocumentInfoObjectsUserInfo(const QLD
     _pageMax = 0;
     _pageBreakPageMax = 1;
     _pageBreakMax = 1;
+    _needsPageBreak = false;
+    _forcedPlacementDepth = 0;
     registerObjects(objects.get());
     scope.disableAnimation();
     // The template's own pages are filled, not the copy's; a shape may not change the list.
     Ref<NSArray> templatePages = NSArray::arrayWithArray(*templateDocument.pages());
     for (NSUInteger index = 0; index < templatePages->count(); ++index)
-        fillTemplatePage(shapeAtIndex(*templatePages, index), *reportPages);
+        fillTemplatePage(QLShape::shapesIn(*templatePages)[index], *reportPages);
     _currentDocumentInfo->setPages(reportPages);
     _currentDocumentInfo->setFilename(nullptr);
     return _currentDocumentInfo;
@@ -236,7 +223,7 @@ void Quillora::fillTemplatePage(QLShape& page, NSMutableArray& reportPages)
     // Shapes may register or leave while they are asked, so each pass walks a snapshot.
     Ref<NSArray> wrappables = NSArray::arrayWithArray(*_wrappableShapes);
     for (NSUInteger index = 0; index < wrappables->count(); ++index) {
-        QLShape& shape = shapeAtIndex(*wrappables, index);
+        QLShape& shape = QLShape::shapesIn(*wrappables)[index];
         pageCount = std::max(pageCount, shape.totalNumberOfPages());
         _pageBreakMax = std::max(_pageBreakMax, shape.totalPageBreaks());
     }
@@ -245,11 +232,11 @@ void Quillora::fillTemplatePage(QLShape& page, NSMutableArray& reportPages)
         _pageBreakPageMax = 1;
         wrappables = NSArray::arrayWithArray(*_wrappableShapes);
         for (NSUInteger index = 0; index < wrappables->count(); ++index)
-            _pageBreakPageMax = std::max(_pageBreakPageMax, shapeAtIndex(*wrappables, index).totalPagesForPageBreak(_pageBreak));
+            _pageBreakPageMax = std::max(_pageBreakPageMax, QLShape::shapesIn(*wrappables)[index].totalPagesForPageBreak(_pageBreak));
         for (_pageBreakPage = 0; _pageBreakPage < _pageBreakPageMax; ++_pageBreakPage) {
             wrappables = NSArray::arrayWithArray(*_wrappableShapes);
             for (NSUInteger index = 0; index < wrappables->count(); ++index)
-                shapeAtIndex(*wrappables, index).prepareForPageBreakSubpage(_pageBreak, _pageBreakPage);
+                QLShape::shapesIn(*wrappables)[index].prepareForPageBreakSubpage(_pageBreak, _pageBreakPage);
             _filledTexts.clear();
             // A page that answers nothing makes no report page and takes no page number.
             if (Ref<QLShape> filled = page.filledCopy()) {
@@ -257,7 +244,7 @@ void Quillora::fillTemplatePage(QLShape& page, NSMutableArray& reportPages)
                 ++_page;
             }
             for (NSUInteger index = 0; index < wrappables->count(); ++index)
-                shapeAtIndex(*wrappables, index).concludePageBreakSubpage(_pageBreak, _pageBreakPage);
+                QLShape::shapesIn(*wrappables)[index].concludePageBreakSubpage(_pageBreak, _pageBreakPage);
         }
     }
     page.postprocessReports();
@@ -266,6 +253,7 @@ void Quillora::fillTemplatePage(QLShape& page, NSMutableArray& reportPages)
 void Quillora::forgetRunObjects()
 {
     _filledTexts.clear();
+    _textPages.clear();
     _messagesLoggedThisRun.clear();
     _dataSourceObjectsDictionary->removeAllObjects();
     _dataBearingObjects->removeAllObjects();
@@ -359,6 +347,22 @@ Ref<QLText> Quillora::filledTextForTemplateText(const QLText& templateText) cons
     return entry == _filledTexts.end() ? nullptr : entry->second;
 }
 
+Ref<NSMutableArray> Quillora::textPagesForText(const QLText& templateText) const
+{
+    auto entry = _textPages.find(&templateText);
+    return entry == _textPages.end() ? nullptr : entry->second;
+}
+
+void Quillora::setTextPagesForText(const QLText& templateText, Ref<NSMutableArray> pages)
+{
+    _textPages[&templateText] = std::move(pages);
+}
+
+void Quillora::removeTextPagesForText(const QLText& templateText)
+{
+    _textPages.erase(&templateText);
+}
+
 Ref<NSObject> Quillora::valueForKeyChain(const NSString& chain) const
 {
     for (NSUInteger index = _dataBearingObjects->count(); index-- > 0;) {
@@ -397,7 +401,7 @@ Ref<NSString> Quillora::allowedImagePath(const NSString& path) const
         if (requested.is_relative())
             requested = package / requested;
     }
-    for (const std::string& folder : allowedImageFolderList())
+    for (const std::string& folder : QLEngineState::the().allowedImageFolders())
         roots.push_back(resolvedPath(folder));
     std::filesystem::path resolved = resolvedPath(requested);
     for (const std::filesystem::path& root : roots) {

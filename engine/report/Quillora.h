@@ -55,7 +55,7 @@ public:
                                                            Ref<NSObject> userInfo);
 
     // Folders the host allows image paths taken from data to point into, besides the
-    // template's own package and folder. Process-wide, single-threaded by design.
+    // template's own package and folder. Kept in the engine state (QLEngineState).
     static void addAllowedImageFolder(const NSString& path);
     static Ref<NSArray> allowedImageFolders();
 
@@ -96,6 +96,19 @@ public:
     // not been filled on it (yet). Overflow texts continue their previous text's copy.
     void noteFilledText(const QLText& templateText, Ref<QLText> filled);
     Ref<QLText> filledTextForTemplateText(const QLText& templateText) const;
+    // The pieces of a wrapping template text for the template page being filled (the filled
+    // text, then its overflow pieces); nil when the text has none.
+    Ref<NSMutableArray> textPagesForText(const QLText& templateText) const;
+    void setTextPagesForText(const QLText& templateText, Ref<NSMutableArray> pages);
+    void removeTextPagesForText(const QLText& templateText);
+    // Table layout: a page break that is due but waits until the enclosing groups have printed
+    // their summaries. Cleared when a run starts and when a top-level table starts its layout.
+    bool needsPageBreak() const { return _needsPageBreak; }
+    void setNeedsPageBreak(bool flag) { _needsPageBreak = flag; }
+    // Table layout: while above 0, rows count as fitting wherever they end, so content that does
+    // not fit on a fresh page is placed there anyway and the layout goes on.
+    int forcedPlacementDepth() const { return _forcedPlacementDepth; }
+    void setForcedPlacementDepth(int depth) { _forcedPlacementDepth = depth; }
     // The document being filled: a copy of the template; nil before the first run.
     const Ref<QLDocumentInfo>& currentDocumentInfo() const { return _currentDocumentInfo; }
 
@@ -118,12 +131,14 @@ private:
     void registerObjects(NSObject* objects);
     void fillTemplatePage(QLShape& page, NSMutableArray& reportPages);
     void addUserInfoAtDepth(NSObject* userInfo, int depth);
-    // Empties the objects dictionary, the data-bearing objects and the wrappable shapes.
+    // Empties the objects dictionary, the data-bearing objects, the wrappable shapes and the
+    // wrapping texts' pieces.
     void forgetRunObjects();
 
     Ref<QLDocumentInfo> _currentDocumentInfo;
     // Emptied for every report page.
     std::unordered_map<const QLText*, Ref<QLText>> _filledTexts;
+    std::unordered_map<const QLText*, Ref<NSMutableArray>> _textPages;
     Ref<NSMutableDictionary> _dataSourceObjectsDictionary;
     std::unordered_set<std::u16string> _messagesLoggedThisRun;
     Ref<NSMutableArray> _dataBearingObjects;
@@ -135,4 +150,6 @@ private:
     int _pageBreakPage = 0;
     int _pageBreakPageMax = 0;
     bool _generatingHTML = false;
+    bool _needsPageBreak = false;
+    int _forcedPlacementDepth = 0;
 };

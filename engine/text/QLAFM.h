@@ -26,6 +26,7 @@ public:
     QLAFM();
     ~QLAFM() override;
 
+    // QLAFM(Lookup): engine/text/QLAFM+Lookup.cpp
     // Adds a folder of "<Name>.font" folders to the search path; the host's folders come before
     // the framework's, so a host can supply fonts the framework lacks.
     static void addFontSearchFolder(const NSString& path);
@@ -34,8 +35,9 @@ public:
     // The first "<name>.font" folder on the search path that is readable; nil when there is none
     // or the name is not one plain path component.
     static Ref<NSString> findFontDirectoryForFontName(const NSString& name);
-    // The shared metrics of the font, cached under its own "FontName"; nil when the font is not
-    // found or its metrics file is unusable.
+    // The shared metrics of the font, cached under its own "FontName" in the engine state (the
+    // most recently used stay when unused); nil when the font is not found or its metrics file
+    // is unusable.
     static Ref<QLAFM> fontWithName(const NSString& name);
     // The glyph-name table: PostScript glyph name to NEXTSTEP code, read once from the
     // framework's "NSEncoding.plist".
@@ -95,6 +97,7 @@ public:
     // encoding lacks add nothing and break the kerning pair.
     float widthOfStringSize(const NSString& string, float size) const;
 
+    // QLAFM(FontFile): engine/text/QLAFM+FontFile.cpp
     // The outline file: the font folder joined with "FontName".
     Ref<NSString> fontFilePath() const;
     // The outline as the PDF writer embeds it, with the lengths of its clear-text, binary and
@@ -102,14 +105,18 @@ public:
     Ref<NSData> fontFileWithLength1Length2Length3(int* length1, int* length2, int* length3) const;
 
 private:
+    // QLAFM(Reader): engine/text/QLAFM+Reader.cpp
     class Reader;
     friend class Reader;
+    // Fills the metrics from the text of the file at the path; false when the file is unusable.
+    static bool readMetricsFile(QLAFM& afm, std::string_view text, std::string path);
 
     static std::uint32_t kernKey(unsigned first, unsigned second)
     {
         return static_cast<std::uint32_t>(first) << 16 | (second & 0xffff);
     }
     int intHeaderValue(std::string_view key) const;
+    // QLAFM(FontFile)
     // The font type that the outline file declares ("/FontType 1 def"); 1 when it declares none.
     void readFontFile();
     Ref<NSData> type1FontFile(const std::string& text, int* length1, int* length2, int* length3) const;

@@ -1,24 +1,17 @@
 #include "engine/text/QLFont.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/foundation/QLEngineState.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NSException.h"
 
 #include <cmath>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 namespace {
 
 constexpr std::string_view kKeySuffix = "pt. [] (-1)";
-
-// Fonts by key, kept for the process; single-threaded by design.
-std::unordered_map<std::string, Ref<QLFont>>& fontCache()
-{
-    static auto* cache = new std::unordered_map<std::string, Ref<QLFont>>();
-    return *cache;
-}
 
 bool isKeyBlank(char character)
 {
@@ -35,7 +28,10 @@ QLFont::QLFont(Ref<QLAFM> afm, float size) : _afm(std::move(afm)), _pointsize(si
         _widths[code] = static_cast<float>(widths[code]) * size / 1000;
 }
 
-QLFont::~QLFont() = default;
+QLFont::~QLFont()
+{
+    QLEngineState::the().fonts().removeObject(this);
+}
 
 void QLFont::setUpClass(Class& record)
 {
@@ -73,14 +69,14 @@ Ref<QLFont> QLFont::fontWithNameSize(const NSString& name, float size)
         return nullptr;
     Ref<NSString> key = keyForFontNameSize(name, size);
     std::string cacheKey = key->UTF8String();
-    auto found = fontCache().find(cacheKey);
-    if (found != fontCache().end())
-        return found->second;
+    QLObjectCache<QLFont>& cache = QLEngineState::the().fonts();
+    if (Ref<QLFont> cached = cache.objectForKey(cacheKey))
+        return cached;
     Ref<QLAFM> afm = QLAFM::fontWithName(name);
     if (!afm)
         return nullptr;
     Ref<QLFont> font = make<QLFont>(std::move(afm), size);
-    fontCache()[cacheKey] = font;
+    cache.setObjectForKey(font, cacheKey);
     return font;
 }
 
@@ -94,9 +90,8 @@ Ref<QLFont> QLFont::fontWithKey(const NSString& key)
     std::string text = key.UTF8String();
     if (!text.empty() && text.front() == '"')
         text = text.size() < 2 ? std::string() : text.substr(1, text.size() - 2);
-    auto found = fontCache().find(text);
-    if (found != fontCache().end())
-        return found->second;
+    if (Ref<QLFont> cached = QLEngineState::the().fonts().objectForKey(text))
+        return cached;
     std::string_view rest = text;
     std::size_t nameEnd = 0;
     while (nameEnd < rest.size() && !isKeyBlank(rest[nameEnd]))

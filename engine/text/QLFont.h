@@ -1,6 +1,7 @@
 // QLFont: a font at a point size: its metrics (QLAFM) and the widths of its 256 byte codes
 // scaled to that size. Fonts are shared per name and size under the key "%@ %.3f pt. [] (-1)",
-// which is also the form of the window system's font description, and live for the process.
+// which is also the form of the window system's font description; the engine state keeps the most
+// recently used alive when unused (QLEngineState).
 #pragma once
 
 #include "engine/text/QLAFM.h"

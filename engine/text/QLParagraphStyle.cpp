@@ -1,6 +1,6 @@
 #include "engine/text/QLParagraphStyle.h"
 
-#include "engine/archive/QLArchiver.h"
+#include "engine/archive/QLArchiveFields.h"
 #include "engine/text/QLTextTab.h"
 
 #include <algorithm>
@@ -98,43 +98,45 @@ std::size_t QLParagraphStyle::hash() const
         ^ static_cast<std::size_t>(_alignment) * 131 ^ _tabs.size() * 8191;
 }
 
+template <class Fields>
+void QLParagraphStyle::archiveFields(Fields& fields)
+{
+    fields.value("LineSpacing", _lineSpacing, 0.0f);
+    fields.value("ParagraphSpacing", _paragraphSpacing, 0.0f);
+    fields.value("HeadIndent", _headIndent, 0.0f);
+    fields.value("TailIndent", _tailIndent, 0.0f);
+    fields.value("FirstLineHeadIndent", _firstLineHeadIndent, 0.0f);
+    fields.value("MinimumLineHeight", _minimumLineHeight, 0.0f);
+    fields.value("Alignment", _alignment);
+    fields.custom(
+        "TabStops",
+        [this](QLArchiver& archiver, std::string_view key) {
+            if (_tabs == defaultTabs())
+                return;
+            Ref<NSMutableArray> tabStops = NSMutableArray::array();
+            for (float location : _tabs)
+                tabStops->addObject(make<QLTextTab>(location, 0));
+            archiver.writeObjectWithName(tabStops.get(), key);
+        },
+        [this](QLArchiver& archiver, std::string_view key) {
+            if (!archiver.hasValueNamed(key)) {
+                _tabs = defaultTabs();
+                return;
+            }
+            Ref<NSArray> tabStops = archiver.readObjectWithName<NSArray>(key);
+            setTabStops(tabStops.get());
+        });
+}
+
 void QLParagraphStyle::writeToArchiver(QLArchiver& archiver)
 {
     archiver.currentDict()->setObjectForKey(NSString::stringWithUTF8String("NSMutableParagraphStyle"), "Class");
-    const std::pair<float, const char*> values[] = {
-        {_lineSpacing, "LineSpacing"},
-        {_paragraphSpacing, "ParagraphSpacing"},
-        {_headIndent, "HeadIndent"},
-        {_tailIndent, "TailIndent"},
-        {_firstLineHeadIndent, "FirstLineHeadIndent"},
-        {_minimumLineHeight, "MinimumLineHeight"},
-    };
-    for (const auto& [value, name] : values) {
-        if (value != 0)
-            archiver.writeFloatWithName(value, name);
-    }
-    archiver.writeIntWithName(_alignment, "Alignment");
-    if (_tabs == defaultTabs())
-        return;
-    Ref<NSMutableArray> tabStops = NSMutableArray::array();
-    for (float location : _tabs)
-        tabStops->addObject(make<QLTextTab>(location, 0));
-    archiver.writeObjectWithName(tabStops.get(), "TabStops");
+    QLArchiveWriter writer(archiver);
+    archiveFields(writer);
 }
 
 void QLParagraphStyle::initWithArchiver(QLArchiver& archiver)
 {
-    _lineSpacing = archiver.readFloatWithName("LineSpacing");
-    _paragraphSpacing = archiver.readFloatWithName("ParagraphSpacing");
-    _headIndent = archiver.readFloatWithName("HeadIndent");
-    _tailIndent = archiver.readFloatWithName("TailIndent");
-    _firstLineHeadIndent = archiver.readFloatWithName("FirstLineHeadIndent");
-    _minimumLineHeight = archiver.readFloatWithName("MinimumLineHeight");
-    _alignment = archiver.readIntWithName("Alignment");
-    if (!archiver.hasValueNamed("TabStops")) {
-        _tabs = defaultTabs();
-        return;
-    }
-    Ref<NSArray> tabStops = archiver.readObjectWithName<NSArray>("TabStops");
-    setTabStops(tabStops.get());
+    QLArchiveReader reader(archiver);
+    archiveFields(reader);
 }

@@ -56,6 +56,9 @@ protected:
 
 private:
     void setTabStops(const NSArray* tabStops);
+    // Every archived field once, for QLArchiveWriter and QLArchiveReader (QLArchiveFields.h).
+    template <class Fields>
+    void archiveFields(Fields& fields);
 
     float _lineSpacing = 0;
     float _paragraphSpacing = 0;

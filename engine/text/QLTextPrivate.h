@@ -8,12 +8,23 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The whole file, or nothing when it cannot be read or is larger than the limit.
 std::optional<std::string> readFileWithLimit(const std::string& path, std::size_t limit);
 
 // One plain path component: not empty, no "/", no NUL, no leading ".".
 bool isPlainPathComponent(std::string_view name);
+
+// Font metrics values beyond this are garbage, not font units.
+inline constexpr double kLargestMetric = 1e6;
+
+// The items of the text between blanks (spaces, tabs, line ends).
+std::vector<std::string_view> splitAtBlanks(std::string_view text);
+
+// The NEXTSTEP code of a PostScript glyph name in the framework's glyph-name table; -1 when the
+// table has none.
+int nextStepCodeForGlyph(std::string_view name);
 
 // Hexadecimal text to bytes: blanks, line ends and angle brackets are skipped anywhere, digits
 // pair up high nibble first and a final unpaired digit is dropped. Decoding stops at the first

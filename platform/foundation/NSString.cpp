@@ -5,115 +5,17 @@
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSPropertyList.h"
-
-#include <pwd.h>
-#include <unistd.h>
+#include "platform/foundation/NSStringPrivate.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
-#include <optional>
 #include <vector>
 
+using ql::foldedCharacter;
+using ql::lowercaseCharacter;
+using ql::uppercaseCharacter;
+
 namespace {
-
-// Locale-free case mapping for Latin-1, Latin Extended-A, Greek and Cyrillic; other characters
-// map to themselves.
-
-// Stretches where upper- and lower-case letters alternate, the upper-case letter at an even
-// or at an odd code.
-struct AlternatingCase {
-    char16_t first;
-    char16_t last;
-    bool upperIsEven;
-};
-
-constexpr AlternatingCase kAlternatingCases[] = {
-    {0x0100, 0x012F, true},  {0x0132, 0x0137, true},  {0x0139, 0x0148, false}, {0x014A, 0x0177, true},
-    {0x0179, 0x017E, false}, {0x03D8, 0x03EF, true},  {0x0460, 0x0481, true},  {0x048A, 0x04BF, true},
-    {0x04C1, 0x04CE, false}, {0x04D0, 0x04FF, true},
-};
-
-// Whether the character is the upper-case member of an alternating pair; nothing outside them.
-std::optional<bool> isUpperOfAlternatingPair(char16_t c)
-{
-    for (const AlternatingCase& stretch : kAlternatingCases)
-        if (c >= stretch.first && c <= stretch.last)
-            return (c % 2 == 0) == stretch.upperIsEven;
-    return std::nullopt;
-}
-
-char16_t lowercaseCharacter(char16_t c)
-{
-    if (c < 0x80)
-        return (c >= 'A' && c <= 'Z') ? c + 0x20 : c;
-    if ((c >= 0x00C0 && c <= 0x00DE && c != 0x00D7) || (c >= 0x0391 && c <= 0x03AB && c != 0x03A2)
-        || (c >= 0x0410 && c <= 0x042F))
-        return c + 0x20;
-    if (c >= 0x0400 && c <= 0x040F)
-        return c + 0x50;
-    if (std::optional<bool> upper = isUpperOfAlternatingPair(c))
-        return *upper ? c + 1 : c;
-    switch (c) {
-    case 0x0130: return 0x0069;
-    case 0x0178: return 0x00FF;
-    case 0x0386: return 0x03AC;
-    case 0x0388:
-    case 0x0389:
-    case 0x038A: return c + 0x25;
-    case 0x038C: return 0x03CC;
-    case 0x038E:
-    case 0x038F: return c + 0x3F;
-    case 0x04C0: return 0x04CF;
-    default: return c;
-    }
-}
-
-char16_t uppercaseCharacter(char16_t c)
-{
-    if (c < 0x80)
-        return (c >= 'a' && c <= 'z') ? c - 0x20 : c;
-    if ((c >= 0x00E0 && c <= 0x00FE && c != 0x00F7) || (c >= 0x03B1 && c <= 0x03CB && c != 0x03C2)
-        || (c >= 0x0430 && c <= 0x044F))
-        return c - 0x20;
-    if (c >= 0x0450 && c <= 0x045F)
-        return c - 0x50;
-    if (std::optional<bool> upper = isUpperOfAlternatingPair(c))
-        return *upper ? c : c - 1;
-    switch (c) {
-    case 0x00B5: return 0x039C;
-    case 0x00FF: return 0x0178;
-    case 0x0131: return 0x0049;
-    case 0x017F: return 0x0053;
-    case 0x03AC: return 0x0386;
-    case 0x03AD:
-    case 0x03AE:
-    case 0x03AF: return c - 0x25;
-    case 0x03C2: return 0x03A3;
-    case 0x03CC: return 0x038C;
-    case 0x03CD:
-    case 0x03CE: return c - 0x3F;
-    case 0x03D0: return 0x0392;
-    case 0x03D1: return 0x0398;
-    case 0x03D5: return 0x03A6;
-    case 0x03D6: return 0x03A0;
-    case 0x03F0: return 0x039A;
-    case 0x03F1: return 0x03A1;
-    case 0x03F5: return 0x0395;
-    case 0x04CF: return 0x04C0;
-    default: return c;
-    }
-}
-
-// Simple case folding: variant forms (final sigma, micro sign, long s, the Greek symbol
-// letters) fold with their letter. Dotted capital I and dotless i fold to themselves, as
-// locale-free folding must.
-char16_t foldedCharacter(char16_t c)
-{
-    if (c == 0x0130 || c == 0x0131)
-        return c;
-    return lowercaseCharacter(uppercaseCharacter(c));
-}
 
 bool isDigit(char16_t c)
 {
@@ -185,7 +87,10 @@ bool matchesAt(std::u16string_view text, std::size_t position, std::u16string_vi
     return true;
 }
 
-// The position of the target in the text under the search options, or NSNotFound.
+} // namespace
+
+namespace ql {
+
 std::size_t findCharacters(std::u16string_view text, std::u16string_view target, unsigned options)
 {
     if (target.empty() || target.size() > text.size())
@@ -222,83 +127,17 @@ void checkIndex(NSUInteger index, NSUInteger limit, const char* method)
                                  method, index, limit);
 }
 
-std::string homeDirectory()
-{
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return {};
-}
-
-std::string homeDirectoryOfUser(const std::string& user)
-{
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return {};
-}
-
-// Joins path text and cleans the joint: runs of '/' become one, and a trailing '/' goes unless
-// the whole path is "/".
-std::u16string withSingleSlashes(std::u16string_view path)
-{
-    std::u16string out;
-    out.reserve(path.size());
-    for (char16_t c : path) {
-        if (c == u'/' && !out.empty() && out.back() == u'/')
-            continue;
-        out += c;
-    }
-    if (out.size() > 1 && out.back() == u'/')
-        out.pop_back();
-    return out;
-}
-
-// The path without trailing slashes ("/" stays "/").
-std::u16string_view withoutTrailingSlashes(std::u16string_view path)
-{
-    while (path.size() > 1 && path.back() == u'/')
-        path.remove_suffix(1);
-    return path;
-}
-
-// The position of the extension's '.' in the last component, or npos. A leading dot names a
-// hidden file, not an extension.
-std::size_t extensionDot(std::u16string_view path)
-{
-    std::size_t slash = path.rfind(u'/');
-    std::size_t componentStart = slash == std::u16string_view::npos ? 0 : slash + 1;
-    std::size_t dot = path.rfind(u'.');
-    if (dot == std::u16string_view::npos || dot <= componentStart)
-        return std::u16string_view::npos;
-    return dot;
-}
-
 Ref<NSString> makeString(std::u16string characters)
 {
     return make<NSString>(std::move(characters));
 }
 
-} // namespace
+} // namespace ql
 
-// ---------------------------------------------------------------------------------------------
-// UTF-8 and UTF-16 at the C boundaries
-
-std::u16string utf16FromUTF8(std::string_view text)
-{
-    return *decodeUTF8(text, MalformedUTF8::Replace);
-}
-
-std::string utf8FromUTF16(std::u16string_view text)
-{
-    return *encodeCharacters(text, NSUTF8StringEncoding, true);
-}
+using ql::checkIndex;
+using ql::checkRange;
+using ql::findCharacters;
+using ql::makeString;
 
 Ref<NSString> operator""_ns(const char* text, std::size_t length)
 {
@@ -694,173 +533,6 @@ bool NSString::boolValue() const
     return c == u'Y' || c == u'y' || c == u'T' || c == u't' || (c >= u'1' && c <= u'9');
 }
 
-// ---------------------------------------------------------------------------------------------
-// Paths
-
-Ref<NSString> NSString::lastPathComponent() const
-{
-    std::u16string_view path = withoutTrailingSlashes(characters());
-    if (path == u"/")
-        return stringWithCharacters(path);
-    std::size_t slash = path.rfind(u'/');
-    return stringWithCharacters(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
-}
-
-Ref<NSString> NSString::pathExtension() const
-{
-    std::u16string_view path = withoutTrailingSlashes(characters());
-    std::size_t dot = extensionDot(path);
-    if (dot == std::u16string_view::npos)
-        return string();
-    return stringWithCharacters(path.substr(dot + 1));
-}
-
-Ref<NSString> NSString::stringByDeletingLastPathComponent() const
-{
-    std::u16string_view path = withoutTrailingSlashes(characters());
-    std::size_t slash = path.rfind(u'/');
-    if (slash == std::u16string_view::npos)
-        return string();
-    if (path == u"/")
-        return stringWithCharacters(path);
-    std::u16string_view parent = path.substr(0, slash);
-    while (!parent.empty() && parent.back() == u'/')
-        parent.remove_suffix(1);
-    return stringWithCharacters(parent.empty() ? std::u16string_view(u"/") : parent);
-}
-
-Ref<NSString> NSString::stringByDeletingPathExtension() const
-{
-    std::u16string_view path = withoutTrailingSlashes(characters());
-    std::size_t dot = extensionDot(path);
-    return stringWithCharacters(dot == std::u16string_view::npos ? path : path.substr(0, dot));
-}
-
-Ref<NSString> NSString::stringByAppendingPathComponent(const NSString& component) const
-{
-    std::u16string_view path = characters();
-    std::u16string joined(path);
-    if (!path.empty() && !component.characters().empty())
-        joined += u'/';
-    joined += component.characters();
-    return makeString(withSingleSlashes(joined));
-}
-
-Ref<NSString> NSString::stringByAppendingPathComponent(std::string_view component) const
-{
-    return stringByAppendingPathComponent(*stringWithUTF8String(component));
-}
-
-Ref<NSString> NSString::stringByAppendingPathExtension(const NSString& extension) const
-{
-    std::u16string joined(withoutTrailingSlashes(characters()));
-    joined += u'.';
-    joined += extension.characters();
-    return makeString(std::move(joined));
-}
-
-Ref<NSString> NSString::stringByAppendingPathExtension(std::string_view extension) const
-{
-    return stringByAppendingPathExtension(*stringWithUTF8String(extension));
-}
-
-Ref<NSString> NSString::stringByExpandingTildeInPath() const
-{
-    std::u16string_view path = characters();
-    if (path.empty() || path.front() != u'~')
-        return stringWithCharacters(path);
-    std::size_t slash = path.find(u'/');
-    std::u16string_view user = path.substr(1, slash == std::u16string_view::npos ? std::u16string_view::npos : slash - 1);
-    std::string home = user.empty() ? homeDirectory() : homeDirectoryOfUser(utf8FromUTF16(user));
-    if (home.empty())
-        return stringWithCharacters(path);
-    std::u16string expanded = utf16FromUTF8(home);
-    if (slash != std::u16string_view::npos)
-        expanded += path.substr(slash);
-    return makeString(withSingleSlashes(expanded));
-}
-
-Ref<NSString> NSString::stringByStandardizingPath() const
-{
-    Ref<NSString> expanded = stringByExpandingTildeInPath();
-    std::u16string_view path = expanded->characters();
-    if (path.empty())
-        return expanded;
-    bool absolute = path.front() == u'/';
-    std::vector<std::u16string_view> components;
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        std::size_t slash = path.find(u'/', start);
-        std::size_t end = slash == std::u16string_view::npos ? path.size() : slash;
-        std::u16string_view component = path.substr(start, end - start);
-        start = end + 1;
-        if (component.empty() || component == u".")
-            continue;
-        // Lexical only: ".." above the root stays at the root; relative paths keep it.
-        if (component == u".." && absolute) {
-            if (!components.empty())
-                components.pop_back();
-            continue;
-        }
-        components.push_back(component);
-    }
-    std::u16string out = absolute ? u"/" : u"";
-    for (std::size_t k = 0; k < components.size(); ++k) {
-        if (k > 0)
-            out += u'/';
-        out += components[k];
-    }
-    if (out.empty())
-        out = u".";
-    return makeString(std::move(out));
-}
-
-Ref<NSArray> NSString::pathComponents() const
-{
-    std::u16string_view path = characters();
-    auto components = make<NSMutableArray>();
-    if (path.empty())
-        return components;
-    if (path.front() == u'/')
-        components->addObject(stringWithCharacters(u"/"));
-    std::size_t start = 0;
-    while (start < path.size()) {
-        while (start < path.size() && path[start] == u'/')
-            ++start;
-        if (start == path.size())
-            break;
-        std::size_t end = path.find(u'/', start);
-        if (end == std::u16string_view::npos)
-            end = path.size();
-        components->addObject(stringWithCharacters(path.substr(start, end - start)));
-        start = end;
-    }
-    // The platform marks a directory path's trailing slash with a last "/" component.
-    if (path.size() > 1 && path.back() == u'/')
-        components->addObject(stringWithCharacters(u"/"));
-    return components;
-}
-
-Ref<NSString> NSString::pathWithComponents(const NSArray& components)
-{
-    std::u16string joined;
-    for (const Ref<NSObject>& object : components) {
-        auto* component = dynamic_cast<const NSString*>(object.get());
-        if (!component)
-            NSException::raise(NSInvalidArgumentException, "*** +[NSString pathWithComponents:]: a component is not a string");
-        if (!joined.empty())
-            joined += u'/';
-        joined += component->characters();
-    }
-    return makeString(withSingleSlashes(joined));
-}
-
-bool NSString::isAbsolutePath() const
-{
-    std::u16string_view path = characters();
-    return !path.empty() && (path.front() == u'/' || path.front() == u'~');
-}
-
 Ref<NSObject> NSString::propertyList() const
 {
     return propertyListFromString(*this);
@@ -892,108 +564,4 @@ Ref<NSObject> NSString::copyWithZone() const
 Ref<NSObject> NSString::mutableCopy() const
 {
     return make<NSMutableString>(std::u16string(characters()));
-}
-
-// ---------------------------------------------------------------------------------------------
-// NSMutableString
-
-NSMutableString::NSMutableString(std::u16string characters)
-    : NSString(std::move(characters))
-{
-}
-
-NSMutableString::NSMutableString(const NSMutableString& other) = default;
-
-NSMutableString::~NSMutableString() = default;
-
-Ref<NSMutableString> NSMutableString::string()
-{
-    return make<NSMutableString>();
-}
-
-Ref<NSMutableString> NSMutableString::stringWithString(const NSString& string)
-{
-    return make<NSMutableString>(std::u16string(string.characters()));
-}
-
-Ref<NSMutableString> NSMutableString::stringWithUTF8String(std::string_view text)
-{
-    return make<NSMutableString>(utf16FromUTF8(text));
-}
-
-// The argument may be the receiver itself (or a substring of it): its characters are copied
-// before the storage changes.
-void NSMutableString::appendString(const NSString& other)
-{
-    appendCharacters(other.characters());
-}
-
-void NSMutableString::appendString(std::string_view utf8)
-{
-    _characters += utf16FromUTF8(utf8);
-}
-
-void NSMutableString::appendCharacters(std::u16string_view characters)
-{
-    _characters += std::u16string(characters);
-}
-
-void NSMutableString::insertString(const NSString& other, NSUInteger index)
-{
-    checkIndex(index, _characters.size(), "insertString:atIndex:");
-    _characters.insert(index, std::u16string(other.characters()));
-}
-
-void NSMutableString::deleteCharactersInRange(NSRange range)
-{
-    checkRange(range, _characters.size(), "deleteCharactersInRange:");
-    _characters.erase(range.location, range.length);
-}
-
-void NSMutableString::replaceCharactersInRange(NSRange range, const NSString& replacement)
-{
-    checkRange(range, _characters.size(), "replaceCharactersInRange:withString:");
-    _characters.replace(range.location, range.length, std::u16string(replacement.characters()));
-}
-
-NSUInteger NSMutableString::replaceOccurrencesOfString(const NSString& target, const NSString& replacement,
-                                                       unsigned options, NSRange range)
-{
-    checkRange(range, _characters.size(), "replaceOccurrencesOfString:withString:options:range:");
-    std::u16string needle(target.characters());
-    std::u16string substitute(replacement.characters());
-    if (needle.empty())
-        return 0;
-    // Find every match first (in the direction the options ask for), then replace from the end
-    // so that earlier positions stay valid.
-    std::vector<NSUInteger> matches;
-    NSRange remaining = range;
-    while (remaining.length >= needle.size()) {
-        std::u16string_view window = std::u16string_view(_characters).substr(remaining.location, remaining.length);
-        std::size_t found = findCharacters(window, needle, options);
-        if (found == NSNotFound)
-            break;
-        NSUInteger position = remaining.location + found;
-        matches.push_back(position);
-        if (options & NSAnchoredSearch)
-            break;
-        if (options & NSBackwardsSearch)
-            remaining.length = position - remaining.location;
-        else
-            remaining = NSMakeRange(position + needle.size(), NSMaxRange(remaining) - position - needle.size());
-    }
-    std::sort(matches.begin(), matches.end());
-    for (auto position = matches.rbegin(); position != matches.rend(); ++position)
-        _characters.replace(*position, needle.size(), substitute);
-    return matches.size();
-}
-
-void NSMutableString::setString(const NSString& other)
-{
-    _characters = std::u16string(other.characters());
-}
-
-Ref<NSObject> NSMutableString::copyWithZone() const
-{
-    return makeString(std::u16string(characters()));
 }

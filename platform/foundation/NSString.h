@@ -111,7 +111,8 @@ public:
     // YES for text starting with Y, y, T, t or a non-zero digit, after white space and signs.
     bool boolValue() const;
 
-    // Paths ('/'-separated, as on the platform).
+    // NSString(Paths): platform/foundation/NSString+Paths.cpp
+    // '/'-separated, as on the platform.
     Ref<NSString> lastPathComponent() const;
     Ref<NSString> pathExtension() const;
     Ref<NSString> stringByDeletingLastPathComponent() const;
@@ -220,7 +221,3 @@ protected:
 
 // "Total"_ns: a new string from UTF-8 text.
 Ref<NSString> operator""_ns(const char* text, std::size_t length);
-
-// UTF-16 <-> UTF-8 at the C boundaries. Malformed input becomes U+FFFD.
-std::u16string utf16FromUTF8(std::string_view text);
-std::string utf8FromUTF16(std::u16string_view text);

@@ -363,3 +363,13 @@ std::optional<std::u16string> decodeUTF8(std::string_view bytes, MalformedUTF8 m
     }
     return out;
 }
+
+std::u16string utf16FromUTF8(std::string_view text)
+{
+    return *decodeUTF8(text, MalformedUTF8::Replace);
+}
+
+std::string utf8FromUTF16(std::u16string_view text)
+{
+    return *encodeCharacters(text, NSUTF8StringEncoding, true);
+}

@@ -30,3 +30,7 @@ std::optional<std::u16string> decodeUTF8(std::string_view bytes, MalformedUTF8 m
 // UTF-16 to bytes; a character the encoding lacks fails, or becomes '?' when loss is allowed.
 std::optional<std::string> encodeCharacters(std::u16string_view characters, NSStringEncoding encoding,
                                             bool allowLossyConversion);
+
+// UTF-16 <-> UTF-8 at the C boundaries. Malformed input becomes U+FFFD.
+std::u16string utf16FromUTF8(std::string_view text);
+std::string utf8FromUTF16(std::u16string_view text);

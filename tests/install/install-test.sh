@@ -4,8 +4,8 @@
 # invoice with both and with the installed quillora command: the installed engine stands alone.
 #   install-test.sh BUILD_DIR SOURCE_DIR [EXTRA_COMPILER_FLAGS]
 set -euo pipefail
-build=$1
-source=$2
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
 flags=${3:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -53,9 +53,12 @@ check() {
   pdftotext "$1" - | grep -q "Harborview Dental Clinic"
 }
 cd "$work"
-"$work/host/build/host" "$invoice" find-package.pdf && check find-package.pdf
-"$work/host/host-pkg-config" "$invoice" pkg-config.pdf && check pkg-config.pdf
-"$prefix/bin/quillora" "$invoice" --user-info "$data" -o command.pdf && check command.pdf
+"$work/host/build/host" "$invoice" find-package.pdf
+check find-package.pdf
+"$work/host/host-pkg-config" "$invoice" pkg-config.pdf
+check pkg-config.pdf
+"$prefix/bin/quillora" "$invoice" --user-info "$data" -o command.pdf
+check command.pdf
 "$prefix/bin/quillora" "$invoice" --user-info "$data" --format ps -o command.ps
 head -c 4 command.ps | grep -q '%!PS'
 echo "installed engine: find_package, pkg-config and quillora render the invoice"

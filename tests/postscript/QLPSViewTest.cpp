@@ -9,6 +9,7 @@
 #include "engine/model/QLImage.h"
 #include "engine/model/QLLine.h"
 #include "engine/model/QLOval.h"
+#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/kit/NSPrintInfo.h"
 
@@ -77,7 +78,7 @@ TEST(QLPSViewTest, ThreePagesReadCleanlyEachOnItsOwnPaper)
 TEST(QLPSViewTest, TextIsTheTextOfThePDF)
 {
     Ref<QLDocumentInfo> report = threePageReport();
-    std::string pdf(report->PDFData()->view());
+    std::string pdf(ql::pdf::PDFData(*report)->view());
     std::string fromPostScript = normalizedText(pdfText(postScriptOf(*report)));
 
     EXPECT_EQ(textOfPDF(pdf), fromPostScript);
@@ -136,6 +137,17 @@ TEST(QLPSViewTest, ShapesAppearWhereTheyAreOnTheRenderedPage)
     std::string text = normalizedText(pdfText(postScript));
     EXPECT_NE(std::string::npos, text.find("Shown line"));
     EXPECT_EQ(std::string::npos, text.find("Cut line"));
+}
+
+TEST(QLPSViewTest, FragmentsOfOneFontSelectItOnce)
+{
+    Ref<QLShape> page = pageOfSize(NSMakeSize(300, 200), {textInBox("one two\nthree four\nfive", NSMakeRect(10, 10, 200, 150))});
+    std::string postScript = postScriptOf(*documentOfPages({page}));
+    std::size_t selections = 0;
+    for (std::size_t at = 0; (at = postScript.find(" sf\n", at)) != std::string::npos; ++at)
+        ++selections;
+    EXPECT_EQ(1u, selections);
+    EXPECT_EQ("one two three four five", normalizedText(pdfText(postScript)));
 }
 
 TEST(QLPSViewTest, TextThatCannotBeLaidOutIsMarkedAndThePageStillDraws)

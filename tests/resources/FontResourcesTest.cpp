@@ -1,5 +1,7 @@
 // The base-35 font folders the build makes in the framework's Fonts folder: their layout, the
 // names inside, and the outlines in the shape the PDF writer embeds.
+#include "tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -35,12 +37,6 @@ const char* const kUrwFontsFolder = "/usr/share/fonts/type1/urw-base35";
 fs::path fontsFolder()
 {
     return fs::path(QL_FRAMEWORK_RESOURCES) / "Fonts";
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
 
 // The value of a header key of an AFM file: the rest of the first line starting with the key.

@@ -2,7 +2,9 @@
 
 #include "engine/archive/QLArchiver.h"
 #include "platform/foundation/NSPropertyList.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestText.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,25 +12,9 @@
 
 namespace {
 
-Ref<NSString> text(const char* utf8)
-{
-    return NSString::stringWithUTF8String(utf8);
-}
-
 Ref<QLImageData> image(const char* bytes, const char* name, const char* type)
 {
     return QLImageData::imageDataWithDataNameType(NSData::dataWithBytes(bytes), *text(name), *text(type));
-}
-
-void writeFile(const std::string& path, const std::string& contents)
-{
-    std::ofstream(path, std::ios::binary) << contents;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 // The reason of the NSException the callable raises; empty when none.

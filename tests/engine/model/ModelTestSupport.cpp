@@ -80,3 +80,49 @@ void CountingShape::postBoundsChangedNotificationForShape(QLShape&)
     if (!boundsChangedNotificationDisabled())
         ++boundsMarks;
 }
+
+Ref<QLShape> shapeWithFrame(float translationX, float translationY, float width, float height)
+{
+    Ref<QLShape> shape = QLShape::shape();
+    shape->setTranslationX(translationX);
+    shape->setTranslationY(translationY);
+    shape->setWidth(width);
+    shape->setHeight(height);
+    return shape;
+}
+
+Ref<QLShape> named(Ref<QLShape> shape, std::string_view name)
+{
+    shape->setName(NSString::stringWithUTF8String(name));
+    return shape;
+}
+
+std::vector<std::string> namesOf(const NSArray* shapes)
+{
+    std::vector<std::string> names;
+    if (!shapes)
+        return names;
+    for (const Ref<NSObject>& shape : *shapes)
+        names.push_back(static_cast<QLShape&>(*shape).name()->UTF8String());
+    return names;
+}
+
+Tree::Tree()
+    : root(named(QLShape::shape(), "root"))
+    , a(named(shapeWithFrame(10, 20, 40, 40), "a"))
+    , a1(named(shapeWithFrame(5, 0, 10, 10), "a1"))
+    , b(named(shapeWithFrame(-30, 0, 20, 20), "b"))
+    , b1(named(shapeWithFrame(0, 3, 4, 4), "b1"))
+{
+    root->addChild(a);
+    root->addChild(b);
+    a->addChild(a1);
+    b->addChild(b1);
+    a->setRoll(30);
+    b1->setScaleX(2);
+}
+
+Group::Group() : group(shapeWithFrame(0, 0, 100, 50)), child(shapeWithFrame(-25, 0, 30, 10))
+{
+    group->addChild(child);
+}

@@ -1,5 +1,5 @@
 // Helpers of the model tests: recorders that stand in for the designer's undo and animation
-// managers, and a shape that counts its redisplay and bounds marks.
+// managers, a shape that counts its redisplay and bounds marks, and small shape trees.
 #pragma once
 
 #include "engine/model/QLChangeRecording.h"
@@ -7,6 +7,7 @@
 #include "platform/foundation/NSObject.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct RecordedMessage {
@@ -71,6 +72,34 @@ public:
 
     int displayMarks = 0;
     int boundsMarks = 0;
+};
+
+// A plain shape at the translation with the size.
+Ref<QLShape> shapeWithFrame(float translationX, float translationY, float width, float height);
+Ref<QLShape> named(Ref<QLShape> shape, std::string_view name);
+// The names of the shapes in order; empty for nil.
+std::vector<std::string> namesOf(const NSArray* shapes);
+
+// root ─┬─ a ── a1
+//       └─ b ── b1
+// a is rolled by 30 degrees, b1 scaled by 2 along x.
+struct Tree {
+    Tree();
+
+    Ref<QLShape> root;
+    Ref<QLShape> a;
+    Ref<QLShape> a1;
+    Ref<QLShape> b;
+    Ref<QLShape> b1;
+};
+
+// A group 100 x 50 centred on its origin holding a child 30 wide whose left edge is 10 from
+// the group's.
+struct Group {
+    Group();
+
+    Ref<QLShape> group;
+    Ref<QLShape> child;
 };
 
 // Float comparisons of geometry computed through single-precision transforms.

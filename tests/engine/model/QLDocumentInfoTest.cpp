@@ -9,6 +9,7 @@
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSFileManager.h"
 #include "tests/engine/model/ModelTestSupport.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <filesystem>
@@ -40,12 +41,6 @@ Ref<QLDocumentInfo> documentFromRecordText(std::string_view record)
     std::string text = "{ version = 1; Root = " + std::string(record) + "; }";
     Ref<NSDictionary> top = ref_cast<NSDictionary>(string(text)->propertyList());
     return ref_cast<QLDocumentInfo>(QLArchiver::archiver()->readObjectFromDictionary(*top));
-}
-
-void writeFile(const std::string& path, std::string_view contents)
-{
-    std::ofstream file(path, std::ios::binary);
-    file << contents;
 }
 
 const char* const notFoundFormat =

@@ -195,6 +195,7 @@ TEST(PDFPageImporterTest, PagesThatCannotBeImportedAreLoggedAndLeftOut)
         const char* what;
         std::string source;
         const char* logged;
+        int page = 1;
     } cases[] = {
         {"zero width", onePageSource("/MediaBox [0 0 0 100] /Contents 5 0 R", {{"", "q Q"}}), "zero width"},
         {"no box", onePageSource("/Contents 5 0 R", {{"", "q Q"}}), "MediaBox"},
@@ -202,6 +203,8 @@ TEST(PDFPageImporterTest, PagesThatCannotBeImportedAreLoggedAndLeftOut)
         {"part not a stream", onePageSource("/MediaBox [0 0 10 10] /Contents [5 0 R 7 0 R]", {{"", "q"}}),
          "Element of page's contents array is not a stream."},
         {"not a PDF", "%!PS-Adobe", "PDF header not found"},
+        {"page beyond the end", onePageSource("/MediaBox [0 0 10 10] /Contents 5 0 R", {{"", "q Q"}}),
+         "Page number 4 out of range 0-0 for PDF file", 5},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -210,8 +213,8 @@ TEST(PDFPageImporterTest, PagesThatCannotBeImportedAreLoggedAndLeftOut)
         std::string content;
         Ref<QLImageData> data = testImageData(test.source, "broken", "pdf");
         std::string pdf = documentWithImages(*file,
-                                             {imageShape(data, NSMakeRect(0, 0, 10, 10)),
-                                              imageShape(data, NSMakeRect(20, 0, 10, 10))},
+                                             {imageShape(data, NSMakeRect(0, 0, 10, 10), test.page),
+                                              imageShape(data, NSMakeRect(20, 0, 10, 10), test.page)},
                                              &content);
         EXPECT_TRUE(log.contains("Error reading broken : ")) << log.text();
         EXPECT_TRUE(log.contains(test.logged)) << log.text();

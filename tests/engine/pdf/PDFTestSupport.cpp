@@ -3,6 +3,7 @@
 #include "engine/pdf/PDFLiteralString.h"
 #include "engine/pdf/PDFXRefTable.h"
 #include "platform/foundation/Format.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <cstdlib>
@@ -12,14 +13,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream input(path, std::ios::binary);
-    std::ostringstream text;
-    text << input.rdbuf();
-    return text.str();
-}
 
 // The number that follows the keyword's line in the text, or nothing.
 std::optional<long long> integerAfter(const std::string& text, const std::string& keyword, std::size_t from = 0)

@@ -8,6 +8,7 @@
 #include "platform/foundation/NSNumber.h"
 #include "tests/engine/pdf/PDFDrawingTestSupport.h"
 #include "tests/engine/pdf/PDFTestSupport.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <fstream>
@@ -31,14 +32,6 @@ std::string fileWithFonts(unsigned options, std::initializer_list<Ref<QLFont>> f
     for (const Ref<QLFont>& font : fonts)
         file->addFont(font);
     return fileBytes(*file);
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream input(path, std::ios::binary);
-    std::ostringstream text;
-    text << input.rdbuf();
-    return text.str();
 }
 
 } // namespace

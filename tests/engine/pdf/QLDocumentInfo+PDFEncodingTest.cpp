@@ -12,6 +12,7 @@
 #include "platform/foundation/NSLog.h"
 #include "tests/engine/pdf/PDFDrawingTestSupport.h"
 #include "tests/engine/pdf/PDFTestSupport.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <sys/stat.h>
@@ -92,14 +93,6 @@ Ref<QLDocumentInfo> sampleDocument(unsigned pdfFlags)
     document->setPages(pages);
     document->setPdfFlags(pdfFlags);
     return document;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream input(path, std::ios::binary);
-    std::ostringstream text;
-    text << input.rdbuf();
-    return text.str();
 }
 
 } // namespace

@@ -16,17 +16,13 @@
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSNull.h"
 #include "platform/foundation/NSNumber.h"
+#include "tests/support/TestText.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
-
-Ref<NSString> text(const char* characters)
-{
-    return NSString::stringWithUTF8String(characters);
-}
 
 std::string joined(const NSArray* strings)
 {

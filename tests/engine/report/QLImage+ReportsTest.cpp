@@ -3,20 +3,18 @@
 #include "tests/engine/report/ReportTestSupport.h"
 
 #include "engine/images/QLImageData.h"
+#include "engine/pdf/PDFFile.h"
+#include "engine/pdf/PDFPage.h"
+#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
+#include "tests/support/TestFiles.h"
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 namespace {
-
-void writeFile(const std::string& path, const std::string& contents)
-{
-    std::ofstream file(path, std::ios::binary);
-    file << contents;
-}
 
 // A template package in its own folder, with a picture inside and one beside it.
 struct TemplateFolder {
@@ -126,4 +124,29 @@ TEST(QLImageReportsTest, ImageWithItsOwnDataIsNotLookedUp)
         *documentWithPages({pageWithChildren({image})}), nullptr, dictionaryOf({{"logo", "/etc/passwd"_ns}}));
     auto& filled = static_cast<QLImage&>(pagesOf(*report)[0]->childAtIndex(0));
     EXPECT_EQ("own", bytesOf(filled));
+}
+
+TEST(QLImageReportsTest, PDFDataPlacesItsPageInTheReport)
+{
+    Ref<PDFFile> source = make<PDFFile>();
+    Ref<PDFPage> sourcePage = source->newPage();
+    sourcePage->setMediaBox(NSMakeRect(0, 0, 300, 200));
+    sourcePage->appendPDFString(*"0 0 1 rg 10 10 100 50 re f"_ns);
+    Ref<NSData> bytes = source->PDFDescription();
+
+    TemplateFolder place;
+    Ref<QLImage> image = make<QLImage>();
+    image->setName("logo"_ns);
+    image->setWidth(150);
+    image->setHeight(100);
+    Ref<QLDocumentInfo> document = documentWithPages({pageWithChildren({image})});
+    document->setFilename(NSString::stringWithUTF8String(place.package));
+    Ref<NSMutableDictionary> values = NSMutableDictionary::dictionary();
+    values->setObjectForKey(bytes, "logo");
+    values->setObjectForKey("pdf"_ns, "imageType");
+    Ref<QLDocumentInfo> report = Quillora::reportWithDocumentInfoObjectsUserInfo(*document, nullptr, values);
+    std::string pdf(ql::pdf::PDFData(*report)->view());
+    EXPECT_NE(std::string::npos, pdf.find("/Subtype /Form")) << pdf;
+    EXPECT_NE(std::string::npos, pdf.find("0 0 1 rg 10 10 100 50 re f")) << pdf;
+    EXPECT_NE(std::string::npos, pdf.find(".0\n/Resources")) << "named after the data and the page";
 }

@@ -4,6 +4,7 @@
 
 #include "engine/text/QLFrameworkResources.h"
 #include "platform/foundation/NSNumber.h"
+#include "tests/support/TestFiles.h"
 
 #include <filesystem>
 #include <fstream>
@@ -16,20 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void writeFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream stream(path, std::ios::binary);
-    stream << text;
-}
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
 
 // A "<name>.font" folder in the folder, with its metrics and, when given, its outline file.
 Ref<NSString> writeFontFolder(const std::string& folder, const std::string& name, const std::string& afm,

@@ -1,16 +1,12 @@
 #include "engine/text/QLFrameworkResources.h"
 
-#include "tests/support/TestSupport.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TestSupport.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
-
-namespace {
-
-} // namespace
 
 TEST(QLFrameworkResourcesTest, BuildTreeResourcesByDefault)
 {

@@ -4,6 +4,7 @@
 #include "platform/eof/EOFetchSpecification.h"
 #include "platform/eof/EOQualifier.h"
 #include "platform/foundation/NSArray.h"
+#include "tests/support/TestFiles.h"
 
 #include <filesystem>
 #include <fstream>
@@ -49,12 +50,6 @@ std::string fileContents(const std::string& path)
     std::stringstream contents;
     contents << stream.rdbuf();
     return contents.str();
-}
-
-void writeFile(const std::string& path, const std::string& contents)
-{
-    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-    stream << contents;
 }
 
 ModelFixture::ModelFixture()

@@ -7,6 +7,7 @@
 #include "platform/eof/EOModelGroup.h"
 #include "platform/eof/EOObjectStoreCoordinator.h"
 #include "tests/support/TemporaryDirectory.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <string>
@@ -33,7 +34,6 @@ private:
 void executeSQL(const std::string& databasePath, const std::string& sql);
 // The whole text of a file.
 std::string fileContents(const std::string& path);
-void writeFile(const std::string& path, const std::string& contents);
 
 // Makes a group of the named models the default group, with a coordinator and an editing
 // context of their own; restores the previous default group when it goes.

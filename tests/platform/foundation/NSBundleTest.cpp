@@ -4,7 +4,9 @@
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSProcessInfo.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestText.h"
 
 #include <filesystem>
 #include <fstream>
@@ -15,23 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void writeFile(const fs::path& path, const std::string& contents)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << contents;
-}
-
 std::vector<std::string> strings(const NSArray& array)
 {
     std::vector<std::string> result;
     for (const Ref<NSObject>& object : array)
         result.push_back(static_ref_cast<NSString>(object)->UTF8String());
     return result;
-}
-
-Ref<NSString> text(const std::string& utf8)
-{
-    return NSString::stringWithUTF8String(utf8);
 }
 
 // A bundle with resources, beside a folder whose files no resource name may reach.

@@ -1,6 +1,7 @@
 #include "platform/foundation/NSData.h"
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestText.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,11 +12,6 @@
 #include <vector>
 
 namespace {
-
-std::string text(const Ref<NSString>& string)
-{
-    return string ? string->UTF8String() : std::string("(nil)");
-}
 
 std::vector<std::string> directoryEntries(const std::string& directory)
 {

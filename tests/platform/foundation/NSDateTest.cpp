@@ -2,15 +2,11 @@
 
 #include "platform/foundation/NSArray.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestText.h"
 
 #include <optional>
 
 namespace {
-
-std::string text(const Ref<NSString>& string)
-{
-    return string ? string->UTF8String() : std::string("(nil)");
-}
 
 // Seconds from 2001-01-01 to 2026-12-17 10:30:00 UTC.
 constexpr NSTimeInterval kReportTime = 819196200;

@@ -3,6 +3,7 @@
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNumber.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestSupport.h"
 
 #include <filesystem>
@@ -17,11 +18,6 @@ namespace {
 Ref<NSString> text(const fs::path& path)
 {
     return NSString::stringWithUTF8String(path.string());
-}
-
-void writeFile(const fs::path& path, const std::string& contents)
-{
-    std::ofstream(path, std::ios::binary) << contents;
 }
 
 std::vector<std::string> names(const NSArray& array)

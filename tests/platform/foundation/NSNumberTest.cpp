@@ -2,6 +2,7 @@
 
 #include "platform/foundation/NSArray.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestText.h"
 
 #include <cfloat>
 #include <climits>
@@ -11,11 +12,6 @@
 namespace {
 
 constexpr double kTwoTo63 = 9223372036854775808.0;
-
-std::string text(const Ref<NSString>& string)
-{
-    return string ? string->UTF8String() : std::string("(nil)");
-}
 
 } // namespace
 

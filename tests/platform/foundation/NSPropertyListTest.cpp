@@ -6,17 +6,13 @@
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNumber.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestText.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace {
-
-Ref<NSString> text(std::string_view utf8)
-{
-    return NSString::stringWithUTF8String(utf8);
-}
 
 std::string written(const NSObject& propertyList)
 {

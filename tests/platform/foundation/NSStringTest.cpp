@@ -4,8 +4,9 @@
 #include "platform/foundation/NSCharacterSet.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
-#include "tests/support/TestSupport.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/TestText.h"
 
 #include <climits>
 #include <cstdlib>
@@ -16,11 +17,6 @@
 namespace {
 
 constexpr NSRange kNotFound {NSNotFound, 0};
-
-std::string text(const Ref<NSString>& string)
-{
-    return string ? string->UTF8String() : std::string("(nil)");
-}
 
 std::vector<std::string> texts(const Ref<NSArray>& array)
 {

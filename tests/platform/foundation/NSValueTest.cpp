@@ -2,15 +2,7 @@
 
 #include "platform/foundation/NSNumber.h"
 #include "tests/support/TestSupport.h"
-
-namespace {
-
-std::string text(const Ref<NSString>& string)
-{
-    return string ? string->UTF8String() : std::string("(nil)");
-}
-
-} // namespace
+#include "tests/support/TestText.h"
 
 TEST(NSValueTest, GeometryValues)
 {

@@ -1,0 +1,61 @@
+// QLEngineState: the engine's process-wide caches and the folders a host adds, in one object, so
+// that a long-running host can bound them and start afresh (clear). What one report run needs
+// lives on the run (Quillora). Interned values (strokes, fills, image data) stay in their own
+// tables: those hold only live objects and shrink by themselves. Single-threaded by design.
+#pragma once
+
+#include "engine/foundation/QLObjectCache.h"
+#include "platform/foundation/NSDictionary.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QLAFM;
+class QLFont;
+
+// The glyph-name table: PostScript glyph name to NEXTSTEP code, as read and for fast lookup.
+struct QLGlyphTable {
+    Ref<NSDictionary> dictionary;
+    std::unordered_map<std::string, int> codes;
+};
+
+class QLEngineState final {
+public:
+    // How many fonts (by name and size) and font metrics (by font name) stay alive after their
+    // last outside owner lets go; the most recently used stay.
+    static constexpr std::size_t maximumKeptFonts = 256;
+    static constexpr std::size_t maximumKeptFontMetrics = 64;
+
+    static QLEngineState& the();
+
+    QLEngineState(const QLEngineState&) = delete;
+    QLEngineState& operator=(const QLEngineState&) = delete;
+
+    QLObjectCache<QLFont>& fonts() { return _fonts; }
+    QLObjectCache<QLAFM>& fontMetrics() { return _fontMetrics; }
+    // nil until it is first read.
+    const QLGlyphTable* glyphTable() const { return _glyphTable.get(); }
+    void setGlyphTable(std::unique_ptr<const QLGlyphTable> table);
+    // Folders of "<Name>.font" folders the host added, in the order added.
+    std::vector<std::string>& fontSearchFolders() { return _fontSearchFolders; }
+    // Folders the host allows image paths taken from data to point into.
+    std::vector<std::string>& allowedImageFolders() { return _allowedImageFolders; }
+
+    // Back to the state at start-up: the caches let go of what only they keep (fonts still in
+    // use stay shared), the glyph table is read again when next needed and the host's folders
+    // are forgotten.
+    void clear();
+
+private:
+    QLEngineState();
+    ~QLEngineState();
+
+    QLObjectCache<QLFont> _fonts;
+    QLObjectCache<QLAFM> _fontMetrics;
+    std::unique_ptr<const QLGlyphTable> _glyphTable;
+    std::vector<std::string> _fontSearchFolders;
+    std::vector<std::string> _allowedImageFolders;
+};
