@@ -35,6 +35,8 @@ Ref<NSData> QLDocumentInfo::PDFData()
 
 Ref<NSData> QLDocumentInfo::PDFDescription() const
 {
+    // Readers reject a file without pages or a page without a size.
+    checkPagesCanBeShown();
     Ref<PDFFile> pdf = make<PDFFile>();
     pdf->setPDFOptions(_pdfFlags);
     pdf->setAuthor(*loginName());

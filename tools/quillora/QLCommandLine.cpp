@@ -14,7 +14,7 @@ const char* QLCommandLine::usage()
            "  --user-info FILE  extra objects that key chains look in (same formats)\n"
            "  --format FORMAT   pdf (default), html or ps\n"
            "  --image-dir DIR   a folder that image paths taken from the data may point into\n"
-           "  -o OUT            the output file\n";
+           "  -o OUT            the output file (\"-\": standard output)\n";
 }
 
 std::optional<QLCommandLine> QLCommandLine::parse(int argc, const char* const* argv, std::string& problem)
