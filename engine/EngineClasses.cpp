@@ -1,5 +1,4 @@
 #include "engine/EngineClasses.h"
-
 #include "engine/archive/QLArchiver.h"
 #include "engine/archive/QLArchiverValueClasses.h"
 #include "engine/foundation/NSDateFormatterDeluxe.h"
@@ -31,7 +30,15 @@
 #include "engine/pdf/PDFAnnotation.h"
 #include "engine/pdf/PDFHyperlink.h"
 #include "engine/pdf/PDFReader.h"
+#include "engine/report/QLDataSource.h"
+#include "engine/report/QLDataSourceFlatteningDictionary.h"
+#include "engine/report/QLDetailDataSource.h"
+#include "engine/report/QLEOFDataSource.h"
+#include "engine/report/QLGroup.h"
+#include "engine/report/QLGroupingDictionary.h"
 #include "engine/report/QLGrowPlaceholderShape.h"
+#include "engine/report/QLModelGroup.h"
+#include "engine/report/QLRelationship.h"
 #include "engine/report/QLSortOrdering.h"
 #include "engine/report/Quillora.h"
 #include "engine/text/QLAFM.h"
@@ -61,13 +68,19 @@ void registerEngineClasses()
     Class::registerClass(QLCalibratedRGBColor::staticClass());
     Class::registerClass(QLCalibratedWhiteColor::staticClass());
     QLArchiver::registerArchivableClass(QLColor::staticClass());
+    QLArchiver::registerArchivableClass(QLDataSource::staticClass());
+    Class::registerClass(QLDataSourceFlatteningDictionary::staticClass());
+    QLArchiver::registerArchivableClass(QLDetailDataSource::staticClass());
     Class::registerClass(QLDeviceCMYKColor::staticClass());
     Class::registerClass(QLDeviceRGBColor::staticClass());
     Class::registerClass(QLDeviceWhiteColor::staticClass());
     QLArchiver::registerArchivableClass(QLDocumentInfo::staticClass());
+    QLArchiver::registerArchivableClass(QLEOFDataSource::staticClass());
     QLArchiver::registerArchivableClass(QLFill::staticClass());
     QLArchiver::registerArchivableClass(QLFont::staticClass());
     Class::registerClass(QLGIFReader::staticClass());
+    Class::registerClass(QLGroup::staticClass());
+    Class::registerClass(QLGroupingDictionary::staticClass());
     Class::registerClass(QLGrowPlaceholderShape::staticClass());
     QLArchiver::registerArchivableClass(QLImage::staticClass());
     QLArchiver::registerArchivableClass(QLImageData::staticClass());
@@ -75,6 +88,7 @@ void registerEngineClasses()
     Class::registerClass(QLJPEGReader::staticClass());
     Class::registerClass(QLKitUnarchiverDelegate::staticClass());
     QLArchiver::registerArchivableClass(QLLine::staticClass());
+    QLArchiver::registerArchivableClass(QLModelGroup::staticClass());
     QLArchiver::registerArchivableClass(QLMutablePath::staticClass());
     QLArchiver::registerArchivableClass(QLOval::staticClass());
     QLArchiver::registerArchivableClass(QLOverflowText::staticClass());
@@ -82,6 +96,7 @@ void registerEngineClasses()
     QLArchiver::registerArchivableClass(QLPath::staticClass());
     QLArchiver::registerArchivableClass(QLPolygon::staticClass());
     QLArchiver::registerArchivableClass(QLRect::staticClass());
+    QLArchiver::registerArchivableClass(QLRelationship::staticClass());
     QLArchiver::registerArchivableClass(QLRptShape::staticClass());
     QLArchiver::registerArchivableClass(QLShape::staticClass());
     QLArchiver::registerArchivableClass(QLSortOrdering::staticClass());

@@ -180,6 +180,11 @@ void replacePackage(const fs::path& temporary, const fs::path& package, const NS
 
 } // namespace
 
+namespace {
+// The innermost archiver reading an archive; single-threaded by design.
+QLArchiver* g_currentReader = nullptr;
+} // namespace
+
 QLArchiver::QLArchiver() = default;
 
 QLArchiver::~QLArchiver() = default;
@@ -370,15 +375,21 @@ Ref<NSObject> QLArchiver::readObjectFromDictionary(const NSDictionary& dictionar
 {
     bool topLevel = !_currentDict;
     Ref<NSMutableDictionary> previous = _currentDict;
+    QLArchiver* previousReader = g_currentReader;
     _currentDict = mutableRecord(dictionary);
     ScopeExit restore([&] {
         _currentDict = previous;
-        if (topLevel)
-            _readObjectsDict = nullptr;
+        if (!topLevel)
+            return;
+        _readObjectsDict = nullptr;
+        _readRegistry = nullptr;
+        g_currentReader = previousReader;
     });
     if (!topLevel)
         return readObjectWithName("Root");
     _readObjectsDict = NSMutableDictionary::dictionary();
+    _readRegistry = NSMutableDictionary::dictionary();
+    g_currentReader = this;
     Ref<NSString> version = stringNamed("version");
     _version = version ? version->intValue() : 0;
     Ref<NSObject> root = readObjectWithName("Root");
@@ -673,6 +684,11 @@ void QLArchiver::setVersion(int version)
 int QLArchiver::version()
 {
     return readIntWithName("Vers");
+}
+
+QLArchiver* QLArchiver::currentReader()
+{
+    return g_currentReader;
 }
 
 void QLArchiver::rememberObject(NSObject* object)

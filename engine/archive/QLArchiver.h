@@ -96,6 +96,13 @@ public:
     void rememberObject(NSObject* object);
     bool hasValueNamed(std::string_view name);
     const Ref<NSMutableDictionary>& readObjectsDict() const { return _readObjectsDict; }
+    // What the records of the archive being read share beyond Ids (data sources by entity name):
+    // made with the read and dropped when it ends, so nothing of one archive reaches another.
+    // nil outside a read.
+    const Ref<NSMutableDictionary>& readRegistry() const { return _readRegistry; }
+    // The archiver whose top-level read is under way (the innermost one); nil outside reads.
+    // Single-threaded by design.
+    static QLArchiver* currentReader();
     // The delegate is asked first for the class of every record read: when it answers
     // "alternateClassForClassName:" (registered by selector: the record's class name as an
     // NSString in, the name of an archivable class as an NSString or nil out).
@@ -141,6 +148,7 @@ private:
     bool _isFilePackage = false;
     Ref<NSMutableDictionary> _currentDict;
     Ref<NSMutableDictionary> _readObjectsDict;
+    Ref<NSMutableDictionary> _readRegistry;
     // While writing: the objects written so far, kept alive so that no address is reused during
     // the archive, and the Id of each, counted per archive.
     Ref<NSMutableArray> _writtenObjectsArray;

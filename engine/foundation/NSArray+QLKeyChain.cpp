@@ -52,6 +52,17 @@ Ref<NSObject> valueOf(const NSObject& element, const NSString* rest)
     return rest ? element.valueForKeyChain(*rest) : nullptr;
 }
 
+// Whether the chain's first segments are the key ("region" and "region.name", not "regionCode").
+bool chainBeginsWithKey(const NSString& chain, const NSString& key)
+{
+    std::u16string_view characters = chain.characters();
+    std::u16string_view keyCharacters = key.characters();
+    if (keyCharacters.empty() || !characters.starts_with(keyCharacters))
+        return false;
+    return characters.size() == keyCharacters.size() || characters[keyCharacters.size()] == u'.'
+        || characters[keyCharacters.size()] == u'[';
+}
+
 // An aggregate recurses into nested arrays unless the rest of the chain starts with the
 // receiver's grouping key: such a chain is asked of the elements themselves.
 bool recursesBelow(const NSArray& array, const NSString* rest)
@@ -59,7 +70,7 @@ bool recursesBelow(const NSArray& array, const NSString* rest)
     if (array.count() == 0 || !dynamic_cast<const NSArray*>(array.objectAtIndex(0).get()))
         return false;
     Ref<NSString> groupingKey = array.key();
-    return !(groupingKey && rest && rest->hasPrefix(*groupingKey));
+    return !(groupingKey && rest && chainBeginsWithKey(*rest, *groupingKey));
 }
 
 enum class Extreme { Minimum, Maximum };

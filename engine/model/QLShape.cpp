@@ -634,6 +634,11 @@ Ref<NSObject> QLShape::dataSource() const
     return nullptr;
 }
 
+Ref<NSString> QLShape::qualifier() const
+{
+    return nullptr;
+}
+
 void QLShape::getDataSources(NSMutableArray& dataSources) const
 {
     Ref<NSObject> own = dataSource();

@@ -150,6 +150,9 @@ public:
 
     // nil here; tables, graphs and label sheets answer theirs.
     virtual Ref<NSObject> dataSource() const;
+    // The qualifier text that filters the objects the data source fetches for this shape; nil
+    // here, and for shapes whose qualifier applies only in the designer.
+    virtual Ref<NSString> qualifier() const;
     // Appends each distinct data source of the subtree once, in tree order.
     virtual void getDataSources(NSMutableArray& dataSources) const;
 

@@ -125,6 +125,18 @@ void PDFFile::addResource(NSMutableDictionary& dictionary, Ref<NSObject> object)
     dictionary.setObjectForKey(_objects->addPDFObject(std::move(object)), name);
 }
 
+Ref<NSObject> PDFFile::derivedObjectForSource(const NSObject& source) const
+{
+    auto found = _derivedObjects.find(&source);
+    return found == _derivedObjects.end() ? nullptr : found->second.second;
+}
+
+void PDFFile::setDerivedObjectForSource(Ref<NSObject> derived, Ref<NSObject> source)
+{
+    const NSObject* key = source.get();
+    _derivedObjects[key] = {std::move(source), std::move(derived)};
+}
+
 Ref<NSString> PDFFile::calibratedRGBResource()
 {
     if (!useCalibratedColors())

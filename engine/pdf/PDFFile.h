@@ -10,6 +10,8 @@
 
 #include <ctime>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 class PDFPage;
 class PDFPagesTree;
@@ -58,6 +60,12 @@ public:
     // "/DeviceRGB", or with calibrated colours the reference of the file's CalRGB space.
     Ref<NSString> calibratedRGBResource();
 
+    // Objects a writer derives once per file from another object (an image's XObject, the objects
+    // copied from a placed PDF file), found by the source's identity; nil when none. The file
+    // keeps both alive, so a source cannot die and be mistaken for a new one.
+    Ref<NSObject> derivedObjectForSource(const NSObject& source) const;
+    void setDerivedObjectForSource(Ref<NSObject> derived, Ref<NSObject> source);
+
     void setPDFOptions(unsigned options) { _options = options; }
     bool shouldEmbedFonts() const { return _options & PDFEmbedFontsOption; }
     bool useCalibratedColors() const { return _options & PDFCalibratedColorsOption; }
@@ -77,5 +85,6 @@ private:
     Ref<NSMutableDictionary> _imagedict;
     Ref<PDFXRefTable> _objects;
     Ref<PDFPagesTree> _pages;
+    std::unordered_map<const NSObject*, std::pair<Ref<NSObject>, Ref<NSObject>>> _derivedObjects;
     unsigned _options = 0;
 };

@@ -1,5 +1,7 @@
 #include "engine/pdf/PDFFunctions.h"
 
+#include "platform/foundation/Format.h"
+
 #include <climits>
 #include <cmath>
 
@@ -48,4 +50,48 @@ Ref<NSString> PDFRectDescription(const NSRect& rect)
 {
     return NSString::stringWithFormat("%g %g %g %g", PDFClampNumber(rect.origin.x), PDFClampNumber(rect.origin.y),
                                       PDFClampNumber(rect.size.width), PDFClampNumber(rect.size.height));
+}
+
+std::string PDFNameDescription(std::string_view bytes)
+{
+    static constexpr std::string_view s_escaped = "()<>[]{}/%#";
+    std::string text = "/";
+    for (char character : bytes) {
+        auto byte = static_cast<unsigned char>(character);
+        if (byte < '!' || byte > '~' || s_escaped.find(character) != std::string_view::npos)
+            text += formatText("#%02X", byte);
+        else
+            text.push_back(character);
+    }
+    return text;
+}
+
+Ref<NSString> PDFNameDescription(const NSString& name)
+{
+    std::string bytes;
+    std::u16string_view characters = name.characters();
+    for (std::size_t index = 0; index < characters.size(); ++index) {
+        if (characters[index] < 256) {
+            bytes.push_back(static_cast<char>(characters[index]));
+            continue;
+        }
+        std::size_t count = 1;
+        if (characters[index] >= 0xD800 && characters[index] < 0xDC00 && index + 1 < characters.size())
+            count = 2;
+        bytes += utf8FromUTF16(characters.substr(index, count));
+        index += count - 1;
+    }
+    return NSString::stringWithUTF8String(PDFNameDescription(bytes));
+}
+
+std::string PDFFixedNumberDescription(double value)
+{
+    if (!std::isfinite(value))
+        return "0";
+    std::string text = formatText("%.10f", value);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return text == "-0" ? "0" : text;
 }

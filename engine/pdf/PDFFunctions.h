@@ -5,6 +5,7 @@
 #include "platform/foundation/NSString.h"
 
 #include <string>
+#include <string_view>
 
 // The PDF number rule: magnitudes below 0.0001 become 0, values beyond 100000 either way become
 // 100000 or -100000, and NaN becomes 0, so "%g" of the result never takes exponent form.
@@ -16,3 +17,12 @@ std::string PDFNumberDescription(double value);
 Ref<NSString> PDFRectArrayDescription(const NSRect& rect);
 // "%g %g %g %g": the clamped x, y, width and height.
 Ref<NSString> PDFRectDescription(const NSRect& rect);
+// A PDF name object (PDF 1.7 reference, 7.3.5): "/" and the bytes, with "#" and two hexadecimal
+// digits for delimiters, "#", white space and bytes outside "!".."~".
+std::string PDFNameDescription(std::string_view bytes);
+// The same for a name given as text: characters below 256 are one byte each (so that names
+// read from a PDF file come back unchanged), others their UTF-8 bytes.
+Ref<NSString> PDFNameDescription(const NSString& name);
+// A number in fixed notation with up to ten decimals and no exponent, unclamped: for matrix
+// entries such as 1/width, which the clamping rule would turn to 0 on large pages.
+std::string PDFFixedNumberDescription(double value);

@@ -1,5 +1,6 @@
 #include "engine/pdf/PDFParsedName.h"
 
+#include "engine/pdf/PDFFunctions.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NSStringEncoding.h"
 
@@ -46,16 +47,7 @@ std::size_t PDFParsedName::hash() const
 
 Ref<NSString> PDFParsedName::description() const
 {
-    static constexpr std::string_view s_escaped = "()<>[]{}/%#";
-    std::string text = "/";
-    for (char character : _name) {
-        auto byte = static_cast<unsigned char>(character);
-        if (byte < '!' || byte > '~' || s_escaped.find(character) != std::string_view::npos)
-            text += formatText("#%02X", byte);
-        else
-            text.push_back(character);
-    }
-    return NSString::stringWithUTF8String(text);
+    return NSString::stringWithUTF8String(PDFNameDescription(_name));
 }
 
 Ref<NSObject> PDFParsedName::copyWithZone() const

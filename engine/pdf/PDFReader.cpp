@@ -1,6 +1,8 @@
 #include "engine/pdf/PDFReader.h"
 
 #include "engine/pdf/NSData+PDFDecompressors.h"
+#include "engine/pdf/PDFPageImporter.h"
+#include "engine/pdf/PDFStream.h"
 #include "engine/pdf/PDFParsedName.h"
 #include "engine/pdf/PDFParsedString.h"
 #include "platform/foundation/Format.h"
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <new>
 #include <set>
 
@@ -636,6 +639,17 @@ std::optional<long long> PDFReader::resolveInteger(const Ref<NSObject>& object)
     return integerValue(resolveObject(object).get());
 }
 
+std::optional<double> PDFReader::resolveNumber(const Ref<NSObject>& object)
+{
+    Ref<NSNumber> number = ref_cast<NSNumber>(resolveObject(object));
+    if (!number || number->value().kind() == Value::Kind::Bool || !number->value().isNumeric())
+        return std::nullopt;
+    double value = number->doubleValue();
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Streams
 
@@ -789,6 +803,59 @@ Ref<NSDictionary> PDFReader::traversePagesForPageNumberStart(const Ref<NSObject>
             return found;
     }
     raiseParseError(s_pageTreeReason);
+}
+
+NSRect PDFReader::pageBoxForPage(const NSDictionary& page, int& rotation)
+{
+    Ref<NSObject> boxObject = inheritedAttributeForKeyInPage("CropBox", page);
+    if (!boxObject)
+        boxObject = inheritedAttributeForKeyInPage("MediaBox", page);
+    Ref<NSArray> box = ref_cast<NSArray>(resolveObject(boxObject));
+    if (!box || box->count() != 4)
+        raiseParseError("Page without a valid MediaBox");
+    double corners[4];
+    for (NSUInteger index = 0; index < 4; ++index) {
+        std::optional<double> value = resolveNumber(box->objectAtIndex(index));
+        // Far beyond the largest page PDF allows (PDF 1.7 reference, Annex C).
+        if (!value || std::fabs(*value) > 1e7)
+            raiseParseError("Page without a valid MediaBox");
+        corners[index] = *value;
+    }
+    // Any two opposite corners may be given (PDF 1.7 reference, 7.9.5).
+    double x0 = std::min(corners[0], corners[2]);
+    double y0 = std::min(corners[1], corners[3]);
+    double width = std::max(corners[0], corners[2]) - x0;
+    double height = std::max(corners[1], corners[3]) - y0;
+    // A box without area would map onto the unit square with an infinite scale.
+    if (!(width >= 0.01) || !(height >= 0.01) || !std::isfinite(width) || !std::isfinite(height))
+        raiseParseError("Page box of zero width or height");
+    std::optional<long long> rotate = resolveInteger(inheritedAttributeForKeyInPage("Rotate", page));
+    long long turns = rotate && *rotate % 90 == 0 ? (*rotate / 90 % 4 + 4) % 4 : 0;
+    rotation = static_cast<int>(turns * 90);
+    return NSMakeRect(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(width),
+                      static_cast<float>(height));
+}
+
+NSSize PDFReader::shownPageSize()
+{
+    int rotation = 0;
+    NSRect box = pageBoxForPage(*findPageNumber(_currentPage), rotation);
+    return rotation % 180 == 0 ? box.size : NSMakeSize(box.size.height, box.size.width);
+}
+
+int PDFReader::pixelsWide()
+{
+    return static_cast<int>(std::lround(shownPageSize().width));
+}
+
+int PDFReader::pixelsHigh()
+{
+    return static_cast<int>(std::lround(shownPageSize().height));
+}
+
+Ref<PDFStream> PDFReader::formXObjectForCurrentPage(PDFFile& file, const NSString& name)
+{
+    return PDFPageImporter::importerForReaderInFile(*this, file)->formXObjectForPage(_currentPage, name);
 }
 
 Ref<NSObject> PDFReader::inheritedAttributeForKeyInPage(std::string_view key, const NSDictionary& page)

@@ -13,12 +13,16 @@
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSGeometry.h"
 
 #include <cstddef>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+class PDFFile;
+class PDFStream;
 
 inline constexpr const char* PDFParseErrorException = "PDF Parse Error";
 
@@ -43,6 +47,17 @@ public:
     // 0...totalPages - 1.
     void setCurrentPage(int page);
     int currentPage() const { return _currentPage; }
+
+    // The current page's size as it is shown (its box, turned by Rotate), in points.
+    int pixelsWide() override;
+    int pixelsHigh() override;
+
+    // The page's visible box (the inherited CropBox, else the MediaBox) with its corners in
+    // order, and its Rotate as 0, 90, 180 or 270. Raises "PDF Parse Error" for a page without a
+    // box or with a box of no width or height.
+    NSRect pageBoxForPage(const NSDictionary& page, int& rotation);
+    // The current page as a form XObject of the file under the resource name (PDFPageImporter).
+    Ref<PDFStream> formXObjectForCurrentPage(PDFFile& file, const NSString& name);
 
     // The page dictionary of the 0-based page number.
     Ref<NSDictionary> findPageNumber(int page);
@@ -113,6 +128,8 @@ private:
     Ref<NSDictionary> pageTreeRoot();
     Ref<NSDictionary> resolveDictionary(const Ref<NSObject>& object);
     std::optional<long long> resolveInteger(const Ref<NSObject>& object);
+    std::optional<double> resolveNumber(const Ref<NSObject>& object);
+    NSSize shownPageSize();
     std::size_t decodeBudget() const;
 
     Ref<NSData> _data;

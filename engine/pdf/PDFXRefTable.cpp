@@ -67,6 +67,14 @@ NSUInteger PDFXRefTable::totalEntries() const
     return _entries->count() + 1;
 }
 
+void PDFXRefTable::removeEntriesAfter(NSUInteger count)
+{
+    while (_entries->count() > count) {
+        _numbers.erase(_entries->lastObject().get());
+        _entries->removeLastObject();
+    }
+}
+
 void PDFXRefTable::writePDF(PDFFile& file, NSMutableData& stream, NSUInteger& xrefOffset) const
 {
     std::vector<NSUInteger> offsets;

@@ -28,6 +28,11 @@ public:
     Ref<NSString> objectReference(const NSObject* object) const;
     // The number of entries plus one: the trailer's /Size.
     NSUInteger totalEntries() const;
+    // The number of registered objects: the highest object number.
+    NSUInteger entryCount() const { return _entries->count(); }
+    // Forgets the objects numbered above count, so that a part of the file that failed half-way
+    // (an image, an imported page) leaves nothing behind. Their references must not be in use.
+    void removeEntriesAfter(NSUInteger count);
 
     using NSObject::writePDF;
     // Writes every object, including those registered while earlier ones are written, then

@@ -244,6 +244,7 @@ void Quillora::fillTemplatePage(QLShape& page, NSMutableArray& reportPages)
 void Quillora::forgetRunObjects()
 {
     _filledTexts.clear();
+    _messagesLoggedThisRun.clear();
     _dataSourceObjectsDictionary->removeAllObjects();
     _dataBearingObjects->removeAllObjects();
     _wrappableShapes->removeAllObjects();
@@ -305,6 +306,12 @@ Ref<NSObject> Quillora::objectsForName(const NSString& name) const
 Ref<NSString> Quillora::stringForNilObject() const
 {
     return _currentDocumentInfo ? _currentDocumentInfo->stringForNilObject() : nullptr;
+}
+
+void Quillora::logOncePerRun(const NSString& message)
+{
+    if (_messagesLoggedThisRun.insert(std::u16string(message.characters())).second)
+        NSLog("%@", message);
 }
 
 void Quillora::addShapeWithPageReference(Ref<QLShape> shape)

@@ -16,7 +16,9 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 class NSData;
 class QLDocumentInfo;
@@ -77,6 +79,9 @@ public:
     Ref<NSObject> objectsForName(const NSString& name) const;
     // The filled document's string for nil values.
     Ref<NSString> stringForNilObject() const;
+    // Logs the message unless this run has logged the same text already: a problem met once
+    // per object is reported once per report.
+    void logOncePerRun(const NSString& message);
     bool generatingHTML() const { return _generatingHTML; }
     void setGeneratingHTML(bool flag) { _generatingHTML = flag; }
     // Filled shapes that still hold "@Page@" / "@PageMax@"; the document resolves them when
@@ -120,6 +125,7 @@ private:
     // Emptied for every report page.
     std::unordered_map<const QLText*, Ref<QLText>> _filledTexts;
     Ref<NSMutableDictionary> _dataSourceObjectsDictionary;
+    std::unordered_set<std::u16string> _messagesLoggedThisRun;
     Ref<NSMutableArray> _dataBearingObjects;
     Ref<NSMutableArray> _wrappableShapes;
     int _page = 0;

@@ -1,8 +1,13 @@
-// Fuzz target of the PDF page importer's reader: loading, the page tree, inherited attributes,
-// content streams through their filters and every object a page's resources lead to.
+// Fuzz target of the PDF page importer and its reader: loading, the page tree, inherited
+// attributes, content streams through their filters, every object a page's resources lead to,
+// and the pages copied as form XObjects into a file that is then written.
 #include "engine/EngineClasses.h"
+#include "engine/pdf/PDFFile.h"
+#include "engine/pdf/PDFPageImporter.h"
 #include "engine/pdf/PDFParsedStream.h"
 #include "engine/pdf/PDFReader.h"
+#include "engine/pdf/PDFStream.h"
+#include "engine/pdf/PDFXRefTable.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
 
@@ -51,6 +56,16 @@ void decodeContents(PDFReader& reader, const Ref<NSObject>& contents)
     }
 }
 
+void importPage(PDFReader& reader, PDFFile& file, int page)
+{
+    try {
+        Ref<PDFStream> form = PDFPageImporter::importerForReaderInFile(reader, file)
+                                  ->formXObjectForPage(page, *NSString::stringWithUTF8String("page"));
+        file.crossRefTable().addPDFObject(form);
+    } catch (const NSException&) {
+    }
+}
+
 void exercisePage(PDFReader& reader, int page)
 {
     try {
@@ -79,8 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         reader->initWithData(NSData::dataWithBytes(data, size));
         int pages = std::min(reader->totalPages(), 4);
-        for (int page = 0; page < pages; ++page)
+        Ref<PDFFile> file = make<PDFFile>();
+        for (int page = 0; page < pages; ++page) {
             exercisePage(*reader, page);
+            importPage(*reader, *file, page);
+        }
+        file->PDFDescription();
     } catch (const NSException&) {
     }
     return 0;

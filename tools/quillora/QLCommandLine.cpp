@@ -1,20 +1,45 @@
 #include "tools/quillora/QLCommandLine.h"
 
+#include <charconv>
 #include <string_view>
+
+namespace {
+
+constexpr int kMaximumCopies = 999;
+
+std::optional<int> parseCopies(std::string_view text)
+{
+    int copies = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), copies);
+    if (error != std::errc() || end != text.data() + text.size() || copies < 1 || copies > kMaximumCopies)
+        return std::nullopt;
+    return copies;
+}
+
+} // namespace
 
 const char* QLCommandLine::usage()
 {
     return "usage: quillora TEMPLATE [--objects FILE] [--user-info FILE] [--format pdf|html|ps]\n"
            "                [--image-dir DIR]... [-o OUT]\n"
+           "       quillora TEMPLATE [--objects FILE] [--user-info FILE] [--image-dir DIR]...\n"
+           "                --print [--printer NAME] [--copies N]\n"
+           "       quillora --help | --version\n"
            "\n"
            "Fills the report template TEMPLATE (a template name or a \".rpt\" path) with data and\n"
-           "writes the report to OUT (standard output by default).\n"
+           "writes the report to OUT (standard output by default), or prints it.\n"
            "\n"
            "  --objects FILE    the data objects: JSON, or an old-style property list (.plist)\n"
            "  --user-info FILE  extra objects that key chains look in (same formats)\n"
            "  --format FORMAT   pdf (default), html or ps\n"
            "  --image-dir DIR   a folder that image paths taken from the data may point into\n"
-           "  -o OUT            the output file (\"-\": standard output)\n";
+           "  -o OUT            the output file (\"-\": standard output)\n"
+           "  --print           print the report (PostScript through lp, or the program that\n"
+           "                    QUILLORA_LP names)\n"
+           "  --printer NAME    the printer (the system's default when not given)\n"
+           "  --copies N        the number of copies, 1 to 999\n"
+           "  -h, --help        print this help and exit\n"
+           "  --version         print the version and exit\n";
 }
 
 std::optional<QLCommandLine> QLCommandLine::parse(int argc, const char* const* argv, std::string& problem)
@@ -23,8 +48,15 @@ std::optional<QLCommandLine> QLCommandLine::parse(int argc, const char* const* a
     bool haveTemplate = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h" || argument == "--version") {
+            command.request = argument == "--version" ? Request::Version : Request::Help;
+            return command;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
         bool takesValue = argument == "--objects" || argument == "--user-info" || argument == "--format"
-            || argument == "--image-dir" || argument == "-o";
+            || argument == "--image-dir" || argument == "-o" || argument == "--printer" || argument == "--copies";
         if (takesValue && i + 1 >= argc) {
             problem = std::string(argument) + " needs a value";
             return std::nullopt;
@@ -39,6 +71,17 @@ std::optional<QLCommandLine> QLCommandLine::parse(int argc, const char* const* a
             command.imageFolders.emplace_back(argv[++i]);
         else if (argument == "-o")
             command.outputFile = argv[++i];
+        else if (argument == "--print")
+            command.print = true;
+        else if (argument == "--printer")
+            command.printer = argv[++i];
+        else if (argument == "--copies") {
+            command.copies = parseCopies(argv[++i]);
+            if (!command.copies) {
+                problem = "--copies needs a number from 1 to 999";
+                return std::nullopt;
+            }
+        }
         else if (argument.starts_with("-") && argument != "-") {
             problem = "unknown option " + std::string(argument);
             return std::nullopt;
@@ -56,6 +99,14 @@ std::optional<QLCommandLine> QLCommandLine::parse(int argc, const char* const* a
     }
     if (command.format != "pdf" && command.format != "html" && command.format != "ps") {
         problem = "unknown format " + command.format;
+        return std::nullopt;
+    }
+    if (command.print && command.outputFile) {
+        problem = "--print prints the report; it writes no output file";
+        return std::nullopt;
+    }
+    if (!command.print && (command.printer || command.copies)) {
+        problem = "--printer and --copies go with --print";
         return std::nullopt;
     }
     return command;

@@ -2,6 +2,9 @@
 //
 //   quillora TEMPLATE [--objects FILE] [--user-info FILE] [--format pdf|html|ps]
 //            [--image-dir DIR]... [-o OUT]
+//   quillora TEMPLATE [--objects FILE] [--user-info FILE] [--image-dir DIR]...
+//            --print [--printer NAME] [--copies N]
+//   quillora --help | --version
 #pragma once
 
 #include <optional>
@@ -9,6 +12,9 @@
 #include <vector>
 
 struct QLCommandLine {
+    // --help and --version answer at once, whatever else is given.
+    enum class Request { Render, Help, Version };
+    Request request = Request::Render;
     std::string templateNameOrPath;
     std::optional<std::string> objectsFile;
     std::optional<std::string> userInfoFile;
@@ -16,6 +22,11 @@ struct QLCommandLine {
     std::vector<std::string> imageFolders;
     // Standard output when absent.
     std::optional<std::string> outputFile;
+    // Prints instead of writing: on the printer named (the system's default when absent), as
+    // many copies as asked (1 to 999).
+    bool print = false;
+    std::optional<std::string> printer;
+    std::optional<int> copies;
 
     static const char* usage();
     // Nothing, with a reason, when the arguments do not make a command.

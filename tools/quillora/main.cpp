@@ -10,6 +10,7 @@
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/PlainPath.h"
+#include "platform/kit/NSPrintInfo.h"
 
 #include <sys/stat.h>
 
@@ -21,6 +22,17 @@
 
 namespace {
 
+// The printer and copies the bundle's print job takes from the shared print info.
+void setUpPrinting(const QLCommandLine& command)
+{
+    Ref<NSPrintInfo> printInfo = NSPrintInfo::sharedPrintInfo();
+    if (command.printer)
+        printInfo->setPrinterName(NSString::stringWithUTF8String(*command.printer).get());
+    if (command.copies)
+        printInfo->setCopies(*command.copies);
+}
+
+// The report's bytes; nil when it was printed.
 Ref<NSData> renderReport(const QLCommandLine& command)
 {
     for (const std::string& folder : command.imageFolders)
@@ -30,6 +42,11 @@ Ref<NSData> renderReport(const QLCommandLine& command)
     Ref<NSString> nameOrPath = NSString::stringWithUTF8String(command.templateNameOrPath);
     if (command.format == "html")
         NSException::raise(NSGenericException, "HTML output is not built yet; use --format pdf");
+    if (command.print) {
+        setUpPrinting(command);
+        Quillora::printReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
+        return nullptr;
+    }
     if (command.format == "ps")
         return Quillora::PSReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
     return Quillora::PDFReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
@@ -96,13 +113,21 @@ int main(int argc, char** argv)
         std::cerr << "quillora: " << problem << "\n\n" << QLCommandLine::usage();
         return 2;
     }
+    if (command->request == QLCommandLine::Request::Help) {
+        std::cout << QLCommandLine::usage();
+        return 0;
+    }
+    if (command->request == QLCommandLine::Request::Version) {
+        std::cout << "quillora " << QL_VERSION << "\n";
+        return 0;
+    }
     registerEngineClasses();
     // Qualifiers in templates filter the data through the classes the engine finds by name.
     registerEOFClasses();
     try {
         checkOutputIsNoInput(*command);
         Ref<NSData> report = renderReport(*command);
-        if (!writeOutput(*command, *report)) {
+        if (report && !writeOutput(*command, *report)) {
             const char* reason = std::strerror(errno);
             std::cerr << "quillora: cannot write "
                       << (writesStandardOutput(*command) ? std::string("standard output") : *command->outputFile) << ": "

@@ -90,22 +90,38 @@ TEST_F(ScreenshotTest, WelcomePanel)
     EXPECT_TRUE(titleInk);
 }
 
-TEST_F(ScreenshotTest, Alert)
+// Pixels of the screen lighter than the black background, sampled every 8 points.
+static int litPixels(const QImage& image)
 {
-    QImage image;
-    QTimer::singleShot(800, [&] {
-        image = screenshot("alert");
-        if (QWidget* dialog = QApplication::activeModalWidget())
-            static_cast<QDialog*>(dialog)->reject();
-    });
-    NSRunAlertPanel("Quit", "There are edited windows.", "Review Unsaved", "Quit Anyway", "Cancel");
-    ASSERT_FALSE(image.isNull());
-    // Something besides the black background: the dialog.
     int lit = 0;
     for (int y = 0; y < image.height(); y += 8)
         for (int x = 0; x < image.width(); x += 8)
-            lit += gray(image, x, y) > 100;
-    EXPECT_GT(lit, 500);
+            lit += qGray(image.pixel(x, y)) > 100;
+    return lit;
+}
+
+TEST_F(ScreenshotTest, Alert)
+{
+    // The dialog is mapped and painted some time after it opens, later on a busy machine:
+    // look until it shows (or give up after ten seconds), then dismiss it.
+    QImage image;
+    QTimer poll;
+    int looks = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible())
+            return;
+        image = screenshot("alert");
+        if (litPixels(image) <= 500 && ++looks < 100)
+            return;
+        poll.stop();
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    poll.start(100);
+    NSRunAlertPanel("Quit", "There are edited windows.", "Review Unsaved", "Quit Anyway", "Cancel");
+    ASSERT_FALSE(image.isNull());
+    // Something besides the black background: the dialog.
+    EXPECT_GT(litPixels(image), 500);
 }
 
 TEST_F(ScreenshotTest, TemplateInAScrollViewWithRulers)

@@ -5,6 +5,8 @@
 #include "platform/foundation/NSNumber.h"
 #include "tests/support/TestSupport.h"
 
+#include <cstdint>
+
 namespace {
 
 Ref<NSDictionary> row(std::initializer_list<NSDictionary::Entry> entries)
@@ -109,4 +111,35 @@ TEST(NSArrayQuilloraArraySortTest, SortingInPlaceSortsNestedMutableArrays)
     EXPECT_EQ(second.get(), groups->objectAtIndex(0).get());
     EXPECT_EQ("1,2", column(*second, "number"));
     EXPECT_EQ("3,4", column(*first, "number"));
+}
+
+TEST(NSArrayQuilloraArraySortTest, SortingGivesTheOrderOfInsertingOneObjectAtATime)
+{
+    // Equal objects do not keep their order: each goes in front of the first equal object the
+    // binary search probes, so only inserting them in turn says where they end up.
+    std::uint32_t seed = 12345;
+    auto nextRandom = [&seed](std::uint32_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    // Text of both cases, ASCII or not, so case-insensitive ties arise both ways.
+    const char* const names[] = {"alpha", "Beta", "ÉCLAIR", "éclair", "Zed", "zed", "ſun"};
+    for (std::uint32_t distinctValues : {1u, 3u, 50u, 100000u}) {
+        SCOPED_TRACE(distinctValues);
+        auto objects = NSMutableArray::array();
+        for (int index = 0; index < 400; ++index) {
+            std::uint32_t value = nextRandom(distinctValues + 1);
+            // One value in a few is missing; those sort last.
+            objects->addObject(value == distinctValues ? row({{"id"_ns, NSNumber::numberWithInt(index)}})
+                                                       : row({{"id"_ns, NSNumber::numberWithInt(index)},
+                                                              {"number"_ns, NSNumber::numberWithInt(static_cast<int>(value))},
+                                                              {"name"_ns, NSString::stringWithUTF8String(names[value % 7])}}));
+        }
+        for (Ref<NSArray> sortOrderings : {orderings({{"number", ascending}}), orderings({{"name", descending}, {"number", ascending}})}) {
+            auto inserted = NSMutableArray::array();
+            for (const Ref<NSObject>& object : *objects)
+                inserted->insertObjectSortedBySortOrderings(object, sortOrderings.get());
+            EXPECT_EQ(column(*inserted, "id"), column(*objects->arraySortedBySortOrderings(sortOrderings.get()), "id"));
+        }
+    }
 }

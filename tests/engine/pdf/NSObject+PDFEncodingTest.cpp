@@ -4,6 +4,7 @@
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSNull.h"
 #include "platform/foundation/NSNumber.h"
 #include "tests/engine/pdf/PDFTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -44,6 +45,11 @@ TEST(NSObjectPDFEncodingTest, ValuesAreWrittenAsPDFObjects)
         {"empty dictionary", NSDictionary::dictionary(), "<<\n>>"},
         {"dictionary in insertion order", annotation, "<<\n/Type /Annot\n/Rect [0 0 10 10]\n/Border -3\n>>"},
         {"nested", nested, "<<\n/D [3 0 R /XYZ 0]\n>>"},
+        {"booleans stay booleans", NSArray::arrayWithObjects({NSNumber::numberWithBool(true), NSNumber::numberWithBool(false)}),
+         "[true false]"},
+        {"null", NSNull::null(), "null"},
+        {"keys are names", NSDictionary::dictionaryWithKeysAndObjects({{"A B/(c)"_ns, NSNumber::numberWithInt(1)}}),
+         "<<\n/A#20B#2F#28c#29 1\n>>"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

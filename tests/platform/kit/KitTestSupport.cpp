@@ -5,11 +5,6 @@
 #include "platform/dps/DPSContext.h"
 #include "platform/kit/KitClasses.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <sys/stat.h>
-
 namespace {
 
 class KitEnvironment final : public ::testing::Environment {
@@ -19,14 +14,6 @@ public:
 
 // The kit's classes are registered once before the suites run, as a host does at start-up.
 ::testing::Environment* const g_kitEnvironment = ::testing::AddGlobalTestEnvironment(new KitEnvironment);
-
-std::string readWholeFile(const std::string& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    return contents.str();
-}
 
 } // namespace
 
@@ -84,40 +71,4 @@ void PagedView::drawRect(NSRect rect)
     int page = static_cast<int>(_pagesAsked.empty() ? 0 : _pagesAsked.back());
     context.show("Page " + std::to_string(page));
     context.grestore();
-}
-
-FakePrinter::FakePrinter(int exitStatus, bool readsJob) : _folder(makeTemporaryDirectory())
-{
-    _command = _folder + "/lp";
-    std::ofstream script(_command);
-    script << "#!/bin/sh\n"
-           << "for argument in \"$@\"; do printf '%s\\n' \"$argument\"; done > '" << _folder << "/arguments'\n"
-           << (readsJob ? "cat > '" + _folder + "/job'\n" : std::string())
-           << "exit " << exitStatus << "\n";
-    script.close();
-    chmod(_command.c_str(), 0700);
-    _environment.emplace("QUILLORA_LP", _command.c_str());
-}
-
-FakePrinter::~FakePrinter()
-{
-    _environment.reset();
-    std::filesystem::remove_all(_folder);
-}
-
-std::optional<std::vector<std::string>> FakePrinter::arguments() const
-{
-    std::string path = _folder + "/arguments";
-    if (!std::filesystem::exists(path))
-        return std::nullopt;
-    std::vector<std::string> lines;
-    std::istringstream stream(readWholeFile(path));
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-std::string FakePrinter::job() const
-{
-    return readWholeFile(_folder + "/job");
 }

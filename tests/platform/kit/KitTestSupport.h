@@ -1,10 +1,9 @@
-// Helpers of the kit's tests: a view with pages of their own sizes, and a fake printer that the
-// print spooler runs instead of lp.
+// Helpers of the kit's tests: a view with pages of their own sizes (and the fake printer).
 #pragma once
 
 #include "platform/kit/NSView.h"
 
-#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/FakePrinter.h"
 
 #include <optional>
 #include <string>
@@ -29,24 +28,4 @@ private:
     std::vector<NSSize> _pageSizes;
     bool _flipped;
     std::vector<int> _pagesAsked;
-};
-
-// A print command in a folder of its own, set as QUILLORA_LP while it lives. It keeps its
-// arguments and its standard input, then exits with the status given.
-class FakePrinter {
-public:
-    explicit FakePrinter(int exitStatus = 0, bool readsJob = true);
-    ~FakePrinter();
-    FakePrinter(const FakePrinter&) = delete;
-    FakePrinter& operator=(const FakePrinter&) = delete;
-
-    const std::string& command() const { return _command; }
-    // nothing when the printer did not run.
-    std::optional<std::vector<std::string>> arguments() const;
-    std::string job() const;
-
-private:
-    std::string _folder;
-    std::string _command;
-    std::optional<ScopedEnvironment> _environment;
 };

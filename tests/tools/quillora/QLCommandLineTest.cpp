@@ -36,6 +36,41 @@ TEST(QLCommandLineTest, DefaultsToPDFOnStandardOutput)
     EXPECT_FALSE(command->outputFile);
 }
 
+TEST(QLCommandLineTest, HelpAndVersionAnswerWhateverElseIsGiven)
+{
+    struct Row {
+        std::vector<const char*> arguments;
+        QLCommandLine::Request request;
+    };
+    const Row rows[] = {
+        {{"--help"}, QLCommandLine::Request::Help},
+        {{"-h"}, QLCommandLine::Request::Help},
+        {{"a.rpt", "--format", "rtf", "--help"}, QLCommandLine::Request::Help},
+        {{"--version"}, QLCommandLine::Request::Version},
+        {{"a.rpt", "b.rpt", "--version"}, QLCommandLine::Request::Version},
+    };
+    for (const Row& row : rows) {
+        std::string problem;
+        auto command = parse(row.arguments, problem);
+        ASSERT_TRUE(command) << problem;
+        EXPECT_EQ(row.request, command->request);
+    }
+}
+
+TEST(QLCommandLineTest, PrintOptions)
+{
+    std::string problem;
+    auto command = parse({"Invoice.rpt", "--print", "--printer", "Office", "--copies", "3"}, problem);
+    ASSERT_TRUE(command) << problem;
+    EXPECT_TRUE(command->print);
+    EXPECT_EQ("Office", command->printer.value());
+    EXPECT_EQ(3, command->copies.value());
+    auto plain = parse({"Invoice.rpt", "--print"}, problem);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->printer);
+    EXPECT_FALSE(plain->copies);
+}
+
 TEST(QLCommandLineTest, BadUsage)
 {
     struct Row {
@@ -48,6 +83,12 @@ TEST(QLCommandLineTest, BadUsage)
         {{"a.rpt", "--format", "rtf"}, "unknown format rtf"},
         {{"a.rpt", "--objects"}, "--objects needs a value"},
         {{"a.rpt", "--verbose"}, "unknown option --verbose"},
+        {{"a.rpt", "--print", "-o", "out.ps"}, "--print prints the report; it writes no output file"},
+        {{"a.rpt", "--printer", "Office"}, "--printer and --copies go with --print"},
+        {{"a.rpt", "--print", "--copies", "0"}, "--copies needs a number from 1 to 999"},
+        {{"a.rpt", "--print", "--copies", "1000"}, "--copies needs a number from 1 to 999"},
+        {{"a.rpt", "--print", "--copies", "2x"}, "--copies needs a number from 1 to 999"},
+        {{"a.rpt", "--print", "--copies"}, "--copies needs a value"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.problem);

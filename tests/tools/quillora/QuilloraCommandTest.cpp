@@ -1,11 +1,14 @@
 // The quillora command end to end: the example invoice rendered and checked with the PDF tools,
 // and the command's failures.
+#include "tests/support/FakePrinter.h"
+#include "tests/support/PostScriptTools.h"
 #include "tests/support/TestSupport.h"
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -76,6 +79,21 @@ TEST(QuilloraCommandTest, WritesToStandardOutput)
     EXPECT_EQ("%PDF-1.2", rendered.output);
 }
 
+TEST(QuilloraCommandTest, HelpAndVersionGoToStandardOutput)
+{
+    for (const char* option : {"--help", "-h"}) {
+        Outcome help = run(quillora() + " " + option + " 2>/dev/null");
+        EXPECT_EQ(0, help.status);
+        EXPECT_TRUE(help.output.starts_with("usage: quillora TEMPLATE")) << help.output;
+    }
+    Outcome version = run(quillora() + " --version 2>/dev/null");
+    EXPECT_EQ(0, version.status);
+    EXPECT_EQ(std::string("quillora ") + QL_VERSION + "\n", version.output);
+    Outcome misuse = run(quillora() + " --verbose 2>/dev/null");
+    EXPECT_EQ(2, misuse.status);
+    EXPECT_EQ("", misuse.output) << "usage errors stay on standard error";
+}
+
 TEST(QuilloraCommandTest, FailuresSayWhatWentWrong)
 {
     struct Row {
@@ -90,7 +108,6 @@ TEST(QuilloraCommandTest, FailuresSayWhatWentWrong)
         {example("Invoice.rpt") + " --user-info /nonexistent/data.json", 1,
          "quillora: NSGenericException: /nonexistent/data.json: cannot read the data file"},
         {example("Invoice.rpt") + " --format html", 1, "HTML output is not built yet"},
-        {example("Invoice.rpt") + " --format ps", 1, "quillora: NSGenericException: Couldn't Find PostScript Bundle"},
         {example("Invoice.rpt") + " -o /nonexistent/folder/out.pdf", 1,
          "quillora: cannot write /nonexistent/folder/out.pdf: No such file or directory"},
         {"Invoice", 1, "The report template \"Invoice\" could not be found"},
@@ -179,4 +196,46 @@ TEST(QuilloraCommandTest, TemplatesNoReaderCouldShowAreErrors)
         EXPECT_NE(std::string::npos, outcome.output.find("The report template " + (folder / name).string())) << outcome.output;
         EXPECT_FALSE(fs::exists(output));
     }
+
+TEST(QuilloraCommandTest, WritesPostScriptOfTheWholeReport)
+{
+    std::string folder = makeTemporaryDirectory();
+    std::string path = folder + "/Invoice.ps";
+    Outcome rendered = run(quillora() + " " + example("Invoice.rpt") + " --user-info " + example("Invoice.userinfo.json")
+                           + " --format ps -o " + path + " 2>&1");
+    ASSERT_EQ(0, rendered.status) << rendered.output;
+    std::ostringstream contents;
+    contents << std::ifstream(path, std::ios::binary).rdbuf();
+    std::string postScript = contents.str();
+    EXPECT_EQ("", ghostscriptErrors(postScript));
+    EXPECT_NE(std::string::npos, postScript.find("%%Pages: 2\n"));
+    std::string text = pdfText(postScript);
+    for (const char* expected : {"Harborview Dental Clinic", "USD 1,097.78", "Page 1 of 2", "Page 2 of 2"}) {
+        SCOPED_TRACE(expected);
+        EXPECT_NE(std::string::npos, text.find(expected));
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(QuilloraCommandTest, PrintsThroughTheSpooler)
+{
+    FakePrinter printer;
+    std::string temporaryFolder = makeTemporaryDirectory();
+    Outcome printed = run("TMPDIR=" + temporaryFolder + " " + quillora() + " " + example("Invoice.rpt")
+                          + " --print --printer Front-Desk --copies 2 2>&1");
+    ASSERT_EQ(0, printed.status) << printed.output;
+    EXPECT_EQ("", printed.output);
+    EXPECT_EQ((std::vector<std::string> {"-d", "Front-Desk", "-n", "2"}), printer.arguments());
+    EXPECT_EQ(0u, printer.job().find("%!PS-Adobe-3.0\n"));
+    EXPECT_EQ("", ghostscriptErrors(printer.job()));
+    EXPECT_TRUE(std::filesystem::is_empty(temporaryFolder));
+    std::filesystem::remove_all(temporaryFolder);
+}
+
+TEST(QuilloraCommandTest, AFailedPrintJobFailsTheCommand)
+{
+    FakePrinter printer(3);
+    Outcome printed = run(quillora() + " " + example("Invoice.rpt") + " --print 2>&1 >/dev/null");
+    EXPECT_EQ(1, printed.status);
+    EXPECT_NE(std::string::npos, printed.output.find("The report could not be printed")) << printed.output;
 }

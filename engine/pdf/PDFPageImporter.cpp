@@ -1,0 +1,258 @@
+#include "engine/pdf/PDFPageImporter.h"
+
+#include "engine/pdf/PDFFile.h"
+#include "engine/pdf/PDFFunctions.h"
+#include "engine/pdf/PDFParsedStream.h"
+#include "engine/pdf/PDFReader.h"
+#include "engine/pdf/PDFStream.h"
+#include "engine/pdf/PDFXRefEntry.h"
+#include "engine/pdf/PDFXRefTable.h"
+#include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSException.h"
+#include "platform/foundation/NSNull.h"
+#include "platform/foundation/NSNumber.h"
+
+#include <string>
+
+namespace {
+
+// A new, empty object of the kind the source is, to be filled once it has its number (so that
+// objects that refer to each other are copied); immutable values stand for themselves.
+Ref<NSObject> emptyCopyOf(const Ref<NSObject>& source)
+{
+    if (auto* stream = dynamic_cast<PDFParsedStream*>(source.get()))
+        return make<PDFStream>(stream->rawData(), nullptr);
+    if (dynamic_cast<NSDictionary*>(source.get()))
+        return NSMutableDictionary::dictionary();
+    if (dynamic_cast<NSArray*>(source.get()))
+        return NSMutableArray::array();
+    return source;
+}
+
+// The unit square's matrix (PDF 1.7 reference, 8.3.3) for the box as the page is shown: Rotate
+// turns the page clockwise.
+std::string formMatrix(const NSRect& box, int rotation)
+{
+    double x0 = NSMinX(box);
+    double y0 = NSMinY(box);
+    double w = NSWidth(box);
+    double h = NSHeight(box);
+    double m[6];
+    switch (rotation) {
+    case 90:
+        m[0] = 0, m[1] = -1 / w, m[2] = 1 / h, m[3] = 0, m[4] = -y0 / h, m[5] = 1 + x0 / w;
+        break;
+    case 180:
+        m[0] = -1 / w, m[1] = 0, m[2] = 0, m[3] = -1 / h, m[4] = 1 + x0 / w, m[5] = 1 + y0 / h;
+        break;
+    case 270:
+        m[0] = 0, m[1] = 1 / w, m[2] = -1 / h, m[3] = 0, m[4] = 1 + y0 / h, m[5] = -x0 / w;
+        break;
+    default:
+        m[0] = 1 / w, m[1] = 0, m[2] = 0, m[3] = 1 / h, m[4] = -x0 / w, m[5] = -y0 / h;
+        break;
+    }
+    std::string text = "[";
+    for (int index = 0; index < 6; ++index) {
+        if (index > 0)
+            text += ' ';
+        text += PDFFixedNumberDescription(m[index]);
+    }
+    return text + "]";
+}
+
+std::string boxArray(const NSRect& box)
+{
+    return "[" + PDFFixedNumberDescription(NSMinX(box)) + " " + PDFFixedNumberDescription(NSMinY(box)) + " "
+        + PDFFixedNumberDescription(NSMaxX(box)) + " " + PDFFixedNumberDescription(NSMaxY(box)) + "]";
+}
+
+} // namespace
+
+// Undoes what an import copied into the file unless the import completes.
+class PDFPageImporterRollback {
+public:
+    PDFPageImporterRollback(PDFXRefTable& table, std::unordered_map<int, NSUInteger>& copies,
+                            std::vector<int>& copiedNow)
+        : _table(table), _copies(copies), _copiedNow(copiedNow), _mark(table.entryCount())
+    {
+        _copiedNow.clear();
+    }
+    ~PDFPageImporterRollback()
+    {
+        if (_committed)
+            return;
+        _table.removeEntriesAfter(_mark);
+        for (int number : _copiedNow)
+            _copies.erase(number);
+    }
+    PDFPageImporterRollback(const PDFPageImporterRollback&) = delete;
+    PDFPageImporterRollback& operator=(const PDFPageImporterRollback&) = delete;
+    void commit() { _committed = true; }
+
+private:
+    PDFXRefTable& _table;
+    std::unordered_map<int, NSUInteger>& _copies;
+    std::vector<int>& _copiedNow;
+    NSUInteger _mark;
+    bool _committed = false;
+};
+
+PDFPageImporter::PDFPageImporter(Ref<PDFReader> reader, PDFFile& file) : _reader(std::move(reader)), _file(&file) {}
+
+PDFPageImporter::~PDFPageImporter() = default;
+
+Ref<PDFPageImporter> PDFPageImporter::importerForReaderInFile(PDFReader& reader, PDFFile& file)
+{
+    if (Ref<PDFPageImporter> importer = ref_cast<PDFPageImporter>(file.derivedObjectForSource(reader)))
+        return importer;
+    Ref<PDFPageImporter> importer = make<PDFPageImporter>(Ref<PDFReader>(&reader), file);
+    file.setDerivedObjectForSource(importer, Ref<NSObject>(&reader));
+    return importer;
+}
+
+Ref<PDFStream> PDFPageImporter::formXObjectForPage(int page, const NSString& name)
+{
+    PDFPageImporterRollback rollback(_file->crossRefTable(), _copies, _copiedNow);
+    _pending.clear();
+    Ref<NSDictionary> pageDictionary = _reader->findPageNumber(page);
+    int rotation = 0;
+    NSRect box = _reader->pageBoxForPage(*pageDictionary, rotation);
+
+    Ref<NSMutableDictionary> form = NSMutableDictionary::dictionaryWithCapacity(8);
+    form->setObjectForKey(NSString::stringWithUTF8String("/XObject"), "Type");
+    form->setObjectForKey(NSString::stringWithUTF8String("/Form"), "Subtype");
+    form->setObjectForKey(NSNumber::numberWithInt(1), "FormType");
+    form->setObjectForKey(NSString::stringWithUTF8String(boxArray(box)), "BBox");
+    form->setObjectForKey(NSString::stringWithUTF8String(formMatrix(box, rotation)), "Matrix");
+    form->setObjectForKey(PDFNameDescription(name), "Name");
+    Ref<NSObject> resources = _reader->inheritedAttributeForKeyInPage("Resources", *pageDictionary);
+    Ref<NSObject> copiedResources = resources ? copiedObject(resources) : nullptr;
+    if (!copiedResources || dynamic_cast<NSNull*>(copiedResources.get()))
+        copiedResources = NSMutableDictionary::dictionary();
+    form->setObjectForKey(copiedResources, "Resources");
+    Ref<NSData> content = contentBytes(*pageDictionary, *form);
+    Ref<PDFStream> stream = make<PDFStream>(std::move(content), form.get());
+    rollback.commit();
+    return stream;
+}
+
+// A single stream keeps its encoding (the form names its filters); several are decoded and
+// joined with a line end between them, so that the last token of one never runs into the first
+// of the next.
+Ref<NSData> PDFPageImporter::contentBytes(const NSDictionary& page, NSMutableDictionary& form)
+{
+    Ref<NSObject> contents = _reader->resolveObject(page.objectForKey("Contents"));
+    Ref<NSArray> parts = ref_cast<NSArray>(contents);
+    if (parts && parts->count() == 1) {
+        contents = _reader->resolveObject(parts->objectAtIndex(0));
+        parts = nullptr;
+    }
+    if (!contents || dynamic_cast<NSNull*>(contents.get()))
+        return NSData::data();
+    if (auto* stream = dynamic_cast<PDFParsedStream*>(contents.get())) {
+        for (const char* key : {"Filter", "DecodeParms"}) {
+            if (Ref<NSObject> value = stream->dictionary()->objectForKey(key))
+                form.setObjectForKey(copiedObject(value), key);
+        }
+        return stream->rawData();
+    }
+    if (!parts)
+        NSException::raise(PDFParseErrorException, "Page's contents is not a stream.");
+    Ref<NSMutableData> joined = NSMutableData::data();
+    for (NSUInteger index = 0; index < parts->count(); ++index) {
+        Ref<PDFParsedStream> part = ref_cast<PDFParsedStream>(_reader->resolveObject(parts->objectAtIndex(index)));
+        if (!part)
+            NSException::raise(PDFParseErrorException, "Element of page's contents array is not a stream.");
+        if (index > 0)
+            joined->appendChar('\n');
+        joined->appendData(*_reader->decodeStream(*part));
+    }
+    return joined;
+}
+
+Ref<NSObject> PDFPageImporter::copiedObject(const Ref<NSObject>& value)
+{
+    Ref<NSObject> copy = copyDirect(value);
+    copyPending();
+    return copy;
+}
+
+// Direct objects nest only as deep as the reader allows; indirect ones are queued rather than
+// followed, so a long chain of references never deepens the stack.
+Ref<NSObject> PDFPageImporter::copyDirect(const Ref<NSObject>& value)
+{
+    if (auto* entry = dynamic_cast<PDFXRefEntry*>(value.get()))
+        return referenceForObjectNumber(entry->objectNumber(), value);
+    if (dynamic_cast<PDFParsedStream*>(value.get())) {
+        Ref<NSObject> target = emptyCopyOf(value);
+        Ref<NSString> reference = _file->crossRefTable().addPDFObject(target);
+        _pending.push_back({value, target});
+        return reference;
+    }
+    if (auto* dictionary = dynamic_cast<NSDictionary*>(value.get())) {
+        Ref<NSMutableDictionary> copy = NSMutableDictionary::dictionaryWithCapacity(dictionary->count());
+        for (const auto& [key, object] : *dictionary)
+            copy->setObjectForKey(copyDirect(object), key);
+        return copy;
+    }
+    if (auto* array = dynamic_cast<NSArray*>(value.get())) {
+        Ref<NSMutableArray> copy = NSMutableArray::arrayWithCapacity(array->count());
+        for (NSUInteger index = 0; index < array->count(); ++index)
+            copy->addObject(copyDirect(array->objectAtIndex(index)));
+        return copy;
+    }
+    return value;
+}
+
+Ref<NSObject> PDFPageImporter::referenceForObjectNumber(int number, const Ref<NSObject>& entry)
+{
+    PDFXRefTable& table = _file->crossRefTable();
+    auto copied = _copies.find(number);
+    if (copied != _copies.end())
+        return table.objectReferenceForIndex(static_cast<NSInteger>(copied->second));
+    Ref<NSObject> source = _reader->resolveObject(entry);
+    // A reference to a missing object is the null object (PDF 1.7 reference, 7.3.10).
+    if (!source)
+        return NSNull::null();
+    Ref<NSObject> target = emptyCopyOf(source);
+    Ref<NSString> reference = table.addPDFObject(target);
+    _copies.emplace(number, table.indexOfEntry(target.get()));
+    _copiedNow.push_back(number);
+    if (target != source)
+        _pending.push_back({source, target});
+    return reference;
+}
+
+void PDFPageImporter::fillCopy(const PendingCopy& copy)
+{
+    if (auto* stream = dynamic_cast<PDFParsedStream*>(copy.source.get())) {
+        const Ref<NSMutableDictionary>& target = static_ref_cast<PDFStream>(copy.target)->dictionary();
+        // The writer sets the Length of the bytes it writes.
+        for (const auto& [key, object] : *stream->dictionary()) {
+            auto* keyString = dynamic_cast<const NSString*>(key.get());
+            if (!keyString || !keyString->isEqualToString("Length"))
+                target->setObjectForKey(copyDirect(object), key);
+        }
+        return;
+    }
+    if (auto* dictionary = dynamic_cast<NSDictionary*>(copy.source.get())) {
+        auto& target = static_cast<NSMutableDictionary&>(*copy.target);
+        for (const auto& [key, object] : *dictionary)
+            target.setObjectForKey(copyDirect(object), key);
+        return;
+    }
+    auto& source = static_cast<NSArray&>(*copy.source);
+    auto& target = static_cast<NSMutableArray&>(*copy.target);
+    for (NSUInteger index = 0; index < source.count(); ++index)
+        target.addObject(copyDirect(source.objectAtIndex(index)));
+}
+
+void PDFPageImporter::copyPending()
+{
+    while (!_pending.empty()) {
+        PendingCopy copy = std::move(_pending.back());
+        _pending.pop_back();
+        fillCopy(copy);
+    }
+}

@@ -1,0 +1,105 @@
+#include "engine/pdf/QLImageReader+PDFEncoding.h"
+
+#include "engine/images/QLGIFReader.h"
+#include "engine/images/QLImageReader.h"
+#include "engine/images/QLTIFFReader.h"
+#include "engine/pdf/PDFFile.h"
+#include "engine/pdf/PDFFunctions.h"
+#include "engine/pdf/PDFStream.h"
+#include "engine/pdf/PDFXRefTable.h"
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSException.h"
+#include "platform/foundation/NSNumber.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr int s_separatedPhotometric = 5;
+
+bool isSeparated(QLImageReader& reader)
+{
+    auto* tiff = dynamic_cast<QLTIFFReader*>(&reader);
+    return tiff && tiff->photometric() == s_separatedPhotometric;
+}
+
+bool isPDFBitDepth(int bits)
+{
+    return bits == 1 || bits == 2 || bits == 4 || bits == 8;
+}
+
+[[noreturn]] void raiseUnknownFormat(QLImageReader& reader, const NSData& bitmap)
+{
+    NSException::raiseFormat(NSGenericException,
+                             "Unknown image format :\n\tbitsPerSample = %d\n\tsamplesPerPixel = %d\n\tisColor = %d\n\t"
+                             "pixelsWide = %d\n\tpixelsHigh = %d\n\tdataLength = %d\n",
+                             reader.bitsPerSample(), reader.samplesPerPixel(), reader.isColor() ? 1 : 0,
+                             reader.pixelsWide(), reader.pixelsHigh(), bitmap.length());
+}
+
+} // namespace
+
+namespace ql {
+
+bool isValidPDFImageFormat(QLImageReader& reader, const NSData& bitmap)
+{
+    int bits = reader.bitsPerSample();
+    int samples = reader.samplesPerPixel();
+    int wide = reader.pixelsWide();
+    int high = reader.pixelsHigh();
+    if (wide <= 0 || high <= 0 || samples <= 0 || !isPDFBitDepth(bits))
+        return false;
+    std::uint64_t rowBytes = (std::uint64_t(bits) * std::uint64_t(samples) * std::uint64_t(wide) + 7) / 8;
+    if (bitmap.length() != rowBytes * std::uint64_t(high))
+        return false;
+    // An index of 1, 2, 4 or 8 bits: PDF's Indexed spaces take all four (PDF 1.7 reference, 8.6.6.3).
+    if (reader.usesIndexedColor())
+        return samples == 1;
+    if (!reader.isColor())
+        return samples == 1;
+    return samples == 3 || (samples == 4 && isSeparated(reader));
+}
+
+Ref<NSString> PDFColorSpace(QLImageReader& reader, PDFFile& file)
+{
+    if (reader.usesIndexedColor()) {
+        int colorCount = 1 << reader.bitsPerPixel();
+        int samplesPerColor = reader.samplesPerColor();
+        Ref<NSData> map = reader.colorMap();
+        NSUInteger mapLength = map ? map->length() : 0;
+        if (samplesPerColor != 3 || mapLength != NSUInteger(colorCount) * NSUInteger(samplesPerColor))
+            NSException::raiseFormat(NSGenericException,
+                                     "Image with %d colors with %d samples has bad color map size (%d bytes)\n",
+                                     colorCount, samplesPerColor, mapLength);
+        Ref<NSString> base = file.calibratedRGBResource();
+        Ref<NSString> mapReference = file.crossRefTable().addPDFObjectIfAbsent(map);
+        return NSString::stringWithFormat("[/Indexed %@ %d %@]", base, colorCount - 1, mapReference);
+    }
+    if (!reader.isColor())
+        return NSString::stringWithUTF8String("/DeviceGray");
+    if (isSeparated(reader))
+        return NSString::stringWithUTF8String("/DeviceCMYK");
+    return file.calibratedRGBResource();
+}
+
+Ref<PDFStream> PDFImageStream(QLImageReader& reader, PDFFile& file, const NSString& name)
+{
+    if (auto* gif = dynamic_cast<QLGIFReader*>(&reader))
+        gif->setUsesIndexedColor(true);
+    Ref<NSData> bitmap = reader.bitmapData();
+    if (!bitmap)
+        bitmap = NSData::data();
+    if (!isValidPDFImageFormat(reader, *bitmap))
+        raiseUnknownFormat(reader, *bitmap);
+    Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionaryWithCapacity(8);
+    dictionary->setObjectForKey(NSString::stringWithUTF8String("/XObject"), "Type");
+    dictionary->setObjectForKey(NSString::stringWithUTF8String("/Image"), "Subtype");
+    dictionary->setObjectForKey(PDFNameDescription(name), "Name");
+    dictionary->setObjectForKey(NSNumber::numberWithInt(reader.pixelsWide()), "Width");
+    dictionary->setObjectForKey(NSNumber::numberWithInt(reader.pixelsHigh()), "Height");
+    dictionary->setObjectForKey(PDFColorSpace(reader, file), "ColorSpace");
+    dictionary->setObjectForKey(NSNumber::numberWithInt(reader.bitsPerSample()), "BitsPerComponent");
+    return make<PDFStream>(std::move(bitmap), dictionary.get());
+}
+
+} // namespace ql

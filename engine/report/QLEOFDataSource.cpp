@@ -1,0 +1,91 @@
+#include "engine/report/QLEOFDataSource.h"
+
+#include "engine/archive/QLArchiver.h"
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSNotification.h"
+#include "platform/foundation/NSNotificationCenter.h"
+
+QLEOFDataSource::QLEOFDataSource() = default;
+
+QLEOFDataSource::QLEOFDataSource(const QLEOFDataSource& other)
+    : QLDataSource(other)
+    , _modelPath(other._modelPath)
+{
+    // Through the setter, so the copy observes its group too.
+    setModelGroup(other._modelGroup);
+}
+
+QLEOFDataSource::~QLEOFDataSource()
+{
+    NSNotificationCenter::defaultCenter()->removeObserver(this);
+}
+
+void QLEOFDataSource::setUpClass(Class& record)
+{
+    addNewWithArchiver(record);
+}
+
+void QLEOFDataSource::setModelPath(Ref<NSString> modelPath)
+{
+    _modelPath = std::move(modelPath);
+}
+
+Ref<QLModelGroup> QLEOFDataSource::modelGroup()
+{
+    if (!_modelGroup && _modelPath && _modelPath->length())
+        setModelGroup(QLModelGroup::qlmodelGroupForModelPath(*_modelPath));
+    return _modelGroup;
+}
+
+void QLEOFDataSource::setModelGroup(Ref<QLModelGroup> modelGroup)
+{
+    Ref<NSNotificationCenter> center = NSNotificationCenter::defaultCenter();
+    if (_modelGroup)
+        center->removeObserver(this);
+    _modelGroup = std::move(modelGroup);
+    if (!_modelGroup)
+        return;
+    center->addObserver(
+        this, [this](NSNotification& notification) { modelPathChanged(notification); },
+        NSString::stringWithUTF8String(ModelPathChangedNotification).get(), _modelGroup.get());
+    center->addObserver(
+        this, [this](NSNotification& notification) { modelGroupChanged(notification); },
+        NSString::stringWithUTF8String(DuplicateQLModelGroupFoundNotification).get(), _modelGroup.get());
+}
+
+void QLEOFDataSource::modelPathChanged(NSNotification& notification)
+{
+    const Ref<NSDictionary>& userInfo = notification.userInfo();
+    if (!userInfo || !isEqualObjects(userInfo->objectForKey("OldPath").get(), _modelPath.get()))
+        return;
+    setModelPath(ref_cast<NSString>(userInfo->objectForKey("NewPath")));
+}
+
+void QLEOFDataSource::modelGroupChanged(NSNotification& notification)
+{
+    const Ref<NSDictionary>& userInfo = notification.userInfo();
+    if (!userInfo || userInfo->objectForKey("OldModelGroup").get() != _modelGroup.get())
+        return;
+    // The notification's object is the group being replaced: keep it alive while switching.
+    Ref<QLModelGroup> previous = _modelGroup;
+    setModelGroup(ref_cast<QLModelGroup>(userInfo->objectForKey("NewModelGroup")));
+}
+
+Ref<NSObject> QLEOFDataSource::copyWithZone() const
+{
+    return Ref<NSObject>(new QLEOFDataSource(*this));
+}
+
+void QLEOFDataSource::writeToArchiver(QLArchiver& archiver)
+{
+    super::writeToArchiver(archiver);
+    archiver.writeStringWithName(_modelPath.get(), "ModelPath");
+    archiver.writeObjectWithName(_modelGroup.get(), "ModelGroup");
+}
+
+void QLEOFDataSource::initWithArchiver(QLArchiver& archiver)
+{
+    super::initWithArchiver(archiver);
+    setModelPath(archiver.readNSStringWithName("ModelPath"));
+    setModelGroup(archiver.readObjectWithName<QLModelGroup>("ModelGroup"));
+}

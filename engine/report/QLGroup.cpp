@@ -1,0 +1,194 @@
+#include "engine/report/QLGroup.h"
+
+#include "engine/model/QLDocumentInfo.h"
+#include "engine/report/QLGroupingDictionary.h"
+#include "engine/report/Quillora.h"
+#include "platform/foundation/NSDate.h"
+#include "platform/foundation/NSException.h"
+#include "platform/foundation/NSNull.h"
+#include "platform/foundation/NSValue.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct ValueHash {
+    std::size_t operator()(const NSObject* value) const { return value->hash(); }
+};
+
+struct ValueEqual {
+    bool operator()(const NSObject* a, const NSObject* b) const { return a->isEqual(b); }
+};
+
+// The value a group is found by: nil is "NullKey"; strings, values and dates as they are; any
+// other object wrapped, so equal objects meet in one group.
+Ref<NSObject> groupingValue(Ref<NSObject> value)
+{
+    if (!value || dynamic_cast<NSNull*>(value.get()))
+        return NSString::stringWithUTF8String("NullKey");
+    if (dynamic_cast<NSString*>(value.get()) || dynamic_cast<NSValue*>(value.get()) || dynamic_cast<NSDate*>(value.get()))
+        return value;
+    return NSValue::valueWithObject(std::move(value));
+}
+
+// The grouping keys that are strings: the list comes from a template.
+Ref<NSArray> stringKeysOf(const NSArray* keys)
+{
+    auto strings = NSMutableArray::array();
+    if (!keys)
+        return strings;
+    for (const Ref<NSObject>& key : *keys)
+        if (dynamic_cast<NSString*>(key.get()))
+            strings->addObject(key);
+    return strings;
+}
+
+Ref<NSString> stringAt(const NSArray& keys, NSUInteger index)
+{
+    return index < keys.count() ? static_ref_cast<NSString>(keys.objectAtIndex(index)) : nullptr;
+}
+
+} // namespace
+
+QLGroup::QLGroup() = default;
+
+QLGroup::QLGroup(const NSArray& objects) : NSMutableArray(objects.objects())
+{
+}
+
+QLGroup::QLGroup(const QLGroup& other)
+    : NSMutableArray(other)
+    , _key(other._key)
+    , _bottomGroupKey(other._bottomGroupKey)
+{
+}
+
+QLGroup::~QLGroup()
+{
+    for (const Ref<NSObject>& element : _objects) {
+        auto* group = dynamic_cast<QLGroup*>(element.get());
+        if (group && group->_parent == this)
+            group->_parent = nullptr;
+    }
+}
+
+void QLGroup::checkGroupingLevelCount(NSUInteger count, const NSString* fileName)
+{
+    if (count <= maximumGroupingLevels)
+        return;
+    NSException::raiseFormat(NSGenericException, "%@: a table groups on %lu keys, but at most %lu grouping levels are possible",
+                             fileName ? Ref<NSString>(const_cast<NSString*>(fileName)) : NSString::stringWithUTF8String("(template)"),
+                             count, maximumGroupingLevels);
+}
+
+Ref<QLGroup> QLGroup::groupFromArrayWithGroupingKeysAndSortOrdering(const NSArray* objects, const NSArray* groupingKeys,
+                                                                   const NSArray* sortOrderings)
+{
+    Ref<NSArray> keys = stringKeysOf(groupingKeys);
+    if (keys->count() > maximumGroupingLevels) {
+        Quillora* run = Quillora::currentRun();
+        const QLDocumentInfo* document = run ? run->currentDocumentInfo().get() : nullptr;
+        checkGroupingLevelCount(keys->count(), document ? document->filename().get() : nullptr);
+    }
+    Ref<NSArray> elements = objects ? Ref<NSArray>(const_cast<NSArray*>(objects)) : NSArray::array();
+    NSUInteger entityIndex = NSNotFound;
+    if (Ref<NSObject> last = elements->lastObject())
+        entityIndex = keys->indexOfObject(QLGroupingDictionary::entityNameForObject(*last).get());
+    auto group = make<QLGroup>(*flattenArrayWithKeysStartingAtIndex(*elements, *keys, entityIndex));
+    group->setKey(stringAt(*keys, 0));
+    group->setBottomGroupKey(keys->count() ? stringAt(*keys, keys->count() - 1) : nullptr);
+    if (keys->count() > 1)
+        group->groupByKeys(*keys->subarrayWithRange(NSMakeRange(0, keys->count() - 1)));
+    group->sortBySortOrderings(sortOrderings);
+    return group;
+}
+
+Ref<NSString> QLGroup::key() const
+{
+    return _key;
+}
+
+void QLGroup::setKey(Ref<NSString> key)
+{
+    _key = std::move(key);
+}
+
+int QLGroup::parentCount() const
+{
+    int count = 0;
+    for (const QLGroup* group = _parent; group; group = group->_parent)
+        ++count;
+    return count;
+}
+
+void QLGroup::setBottomGroupKey(Ref<NSString> key)
+{
+    _bottomGroupKey = std::move(key);
+}
+
+Ref<NSMutableArray> QLGroup::array()
+{
+    return Ref<NSMutableArray>(this);
+}
+
+void QLGroup::groupByKeys(const NSArray& keys)
+{
+    auto level = static_cast<NSUInteger>(parentCount());
+    Ref<NSString> key = stringAt(keys, level);
+    if (!key)
+        return;
+    Ref<NSString> subKey = level + 1 < keys.count() ? stringAt(keys, level + 1) : _bottomGroupKey;
+    // Groups by value in a hash table: one lookup per object, whatever the number of groups.
+    std::unordered_map<const NSObject*, QLGroup*, ValueHash, ValueEqual> groupsByValue;
+    std::vector<Ref<NSObject>> values;
+    Storage groups;
+    for (const Ref<NSObject>& element : _objects) {
+        Ref<NSObject> value = groupingValue(element->valueForKeyChain(*key));
+        auto found = groupsByValue.find(value.get());
+        QLGroup* group = found == groupsByValue.end() ? nullptr : found->second;
+        if (!group) {
+            auto newGroup = make<QLGroup>();
+            newGroup->_parent = this;
+            newGroup->_key = subKey;
+            newGroup->_bottomGroupKey = _bottomGroupKey;
+            group = newGroup.get();
+            groups.push_back(std::move(newGroup));
+            groupsByValue.emplace(value.get(), group);
+            values.push_back(std::move(value));
+        }
+        group->_objects.push_back(element);
+    }
+    _objects = std::move(groups);
+    if (level + 1 >= keys.count())
+        return;
+    for (const Ref<NSObject>& group : _objects)
+        static_cast<QLGroup&>(*group).groupByKeys(keys);
+}
+
+Ref<NSObject> QLGroup::copyWithZone() const
+{
+    Ref<QLGroup> copy(new QLGroup(*this));
+    for (Ref<NSObject>& element : copy->_objects) {
+        auto* group = dynamic_cast<QLGroup*>(element.get());
+        if (!group)
+            continue;
+        auto subgroup = static_ref_cast<QLGroup>(group->copyWithZone());
+        subgroup->_parent = copy.get();
+        element = subgroup;
+    }
+    return copy;
+}
+
+Ref<NSString> QLGroup::description() const
+{
+    Ref<NSObject> last = lastObject();
+    Ref<NSString> lastClass = last ? last->className() : nullptr;
+    Ref<NSString> parentKey = _parent ? _parent->key() : nullptr;
+    if (!parentKey)
+        return NSString::stringWithFormat("QLGroup <%@>, %d objects of class %@ - top level grouping on key %@",
+                                          addressString(), static_cast<int>(count()), lastClass, _key);
+    return NSString::stringWithFormat("QLGroup <%@>, %d objects of class %@ with common %@:\n%@", addressString(),
+                                      static_cast<int>(count()), lastClass, parentKey,
+                                      last ? last->valueForKeyChain(*parentKey) : nullptr);
+}

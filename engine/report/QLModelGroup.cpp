@@ -1,0 +1,107 @@
+#include "engine/report/QLModelGroup.h"
+
+#include "engine/archive/QLArchiver.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// The process-wide list of groups made by path lookup. It holds them without owning them: a
+// group removes itself when it dies. Single-threaded by design.
+std::vector<QLModelGroup*>& listedGroups()
+{
+    static std::vector<QLModelGroup*> groups;
+    return groups;
+}
+
+} // namespace
+
+QLModelGroup::QLModelGroup() = default;
+
+QLModelGroup::QLModelGroup(const QLModelGroup& other)
+    : QLDataSource(other)
+    , _modelPaths(other._modelPaths ? NSMutableArray::arrayWithArray(*other._modelPaths) : nullptr)
+    , _eomodelGroup(other._eomodelGroup)
+    , _tryToFindModelPath(other._tryToFindModelPath)
+{
+}
+
+QLModelGroup::~QLModelGroup()
+{
+    if (!_isListed)
+        return;
+    std::vector<QLModelGroup*>& groups = listedGroups();
+    groups.erase(std::remove(groups.begin(), groups.end(), this), groups.end());
+}
+
+void QLModelGroup::setUpClass(Class& record)
+{
+    // Read as any object is: the data sources' version rule does not apply to groups.
+    record.addClassMethod(SEL("newWithArchiver:"), [](std::span<const Value> arguments) {
+        auto& archiver = dynamic_cast<QLArchiver&>(*arguments[0].objectValue());
+        auto group = make<QLModelGroup>();
+        archiver.rememberObject(group.get());
+        group->initWithArchiver(archiver);
+        return Value::ofObject(group);
+    });
+}
+
+Ref<QLModelGroup> QLModelGroup::qlmodelGroupForModelPath(const NSString& modelPath)
+{
+    return qlmodelGroupForModelPathCreateIfAbsent(modelPath, true);
+}
+
+Ref<QLModelGroup> QLModelGroup::qlmodelGroupForModelPathCreateIfAbsent(const NSString& modelPath, bool createIfAbsent)
+{
+    for (QLModelGroup* group : listedGroups())
+        if (group->_modelPaths && group->_modelPaths->containsObject(&modelPath))
+            return Ref<QLModelGroup>(group);
+    if (!createIfAbsent)
+        return nullptr;
+    auto group = make<QLModelGroup>();
+    group->_addModelPath(NSString::stringWithString(modelPath));
+    group->_isListed = true;
+    listedGroups().push_back(group.get());
+    return group;
+}
+
+Ref<NSArray> QLModelGroup::allInstances()
+{
+    auto groups = NSMutableArray::array();
+    for (QLModelGroup* group : listedGroups())
+        groups->addObject(Ref<NSObject>(group));
+    return groups;
+}
+
+void QLModelGroup::_addModelPath(Ref<NSString> modelPath)
+{
+    if (!modelPath)
+        return;
+    if (!_modelPaths)
+        _modelPaths = NSMutableArray::array();
+    _modelPaths->addObject(std::move(modelPath));
+}
+
+Ref<NSObject> QLModelGroup::copyWithZone() const
+{
+    return Ref<NSObject>(new QLModelGroup(*this));
+}
+
+void QLModelGroup::writeToArchiver(QLArchiver& archiver)
+{
+    super::writeToArchiver(archiver);
+    archiver.writeObjectWithName(_modelPaths.get(), "ModelPaths");
+}
+
+void QLModelGroup::initWithArchiver(QLArchiver& archiver)
+{
+    super::initWithArchiver(archiver);
+    _modelPaths = nullptr;
+    auto paths = archiver.readObjectWithName<NSArray>("ModelPaths");
+    if (!paths)
+        return;
+    for (const Ref<NSObject>& path : *paths)
+        if (auto* text = dynamic_cast<NSString*>(path.get()))
+            _addModelPath(NSString::stringWithString(*text));
+}
