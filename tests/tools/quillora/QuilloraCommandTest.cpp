@@ -196,6 +196,7 @@ TEST(QuilloraCommandTest, TemplatesNoReaderCouldShowAreErrors)
         EXPECT_NE(std::string::npos, outcome.output.find("The report template " + (folder / name).string())) << outcome.output;
         EXPECT_FALSE(fs::exists(output));
     }
+}
 
 TEST(QuilloraCommandTest, WritesPostScriptOfTheWholeReport)
 {
