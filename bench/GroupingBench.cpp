@@ -1,7 +1,7 @@
 // Groups N sales rows by region and sorts them by region, customer and id, as the table of the
 // sales report does inside its run; then sums each region's amounts as its summary row does.
 #include "engine/report/QLGroup.h"
-#include "engine/report/QLSortOrdering.h"
+#include "engine/foundation/QLSortOrdering.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNumber.h"
 

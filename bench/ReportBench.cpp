@@ -6,6 +6,7 @@
 #include "engine/model/QLLine.h"
 #include "engine/model/QLText.h"
 #include "engine/pdf/PDFFile.h"
+#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
 #include "engine/report/Quillora.h"
 #include "engine/text/QLFont.h"
 #include "platform/foundation/NSAttributedString.h"
@@ -77,7 +78,7 @@ void fillAndWrite(benchmark::State& state, unsigned pdfFlags)
     std::size_t bytes = 0;
     for (auto _ : state) {
         Ref<QLDocumentInfo> report = Quillora::reportWithDocumentInfoObjectsUserInfo(*document, nullptr, values);
-        Ref<NSData> pdf = report->PDFData();
+        Ref<NSData> pdf = ql::pdf::PDFData(*report);
         bytes = pdf->length();
         benchmark::DoNotOptimize(pdf->bytes());
     }

@@ -4,6 +4,7 @@
 #include "engine/foundation/NSDateFormatterDeluxe.h"
 #include "engine/foundation/NSNumberFormatterDeluxe.h"
 #include "engine/foundation/NSPiggyBackString.h"
+#include "engine/foundation/QLSortOrdering.h"
 #include "engine/graphics/QLBezierPath.h"
 #include "engine/graphics/QLCalibratedRGBColor.h"
 #include "engine/graphics/QLCalibratedWhiteColor.h"
@@ -18,6 +19,7 @@
 #include "engine/images/QLJPEGReader.h"
 #include "engine/images/QLTIFFReader.h"
 #include "engine/model/QLDocumentInfo.h"
+#include "engine/model/QLGrouper.h"
 #include "engine/model/QLImage.h"
 #include "engine/model/QLLine.h"
 #include "engine/model/QLOval.h"
@@ -26,20 +28,25 @@
 #include "engine/model/QLRect.h"
 #include "engine/model/QLRptShape.h"
 #include "engine/model/QLShape.h"
+#include "engine/model/QLSplitShape.h"
+#include "engine/model/QLTable.h"
+#include "engine/model/QLTableGroup.h"
+#include "engine/model/QLTableRow.h"
 #include "engine/model/QLText.h"
 #include "engine/pdf/PDFAnnotation.h"
+#include "engine/pdf/PDFEncoding.h"
 #include "engine/pdf/PDFHyperlink.h"
 #include "engine/pdf/PDFReader.h"
 #include "engine/report/QLDataSource.h"
 #include "engine/report/QLDataSourceFlatteningDictionary.h"
 #include "engine/report/QLDetailDataSource.h"
 #include "engine/report/QLEOFDataSource.h"
+#include "engine/report/QLFilledTable.h"
 #include "engine/report/QLGroup.h"
 #include "engine/report/QLGroupingDictionary.h"
 #include "engine/report/QLGrowPlaceholderShape.h"
 #include "engine/report/QLModelGroup.h"
 #include "engine/report/QLRelationship.h"
-#include "engine/report/QLSortOrdering.h"
 #include "engine/report/Quillora.h"
 #include "engine/text/QLAFM.h"
 #include "engine/text/QLAttributedData.h"
@@ -77,9 +84,11 @@ void registerEngineClasses()
     QLArchiver::registerArchivableClass(QLDocumentInfo::staticClass());
     QLArchiver::registerArchivableClass(QLEOFDataSource::staticClass());
     QLArchiver::registerArchivableClass(QLFill::staticClass());
+    Class::registerClass(QLFilledTable::staticClass());
     QLArchiver::registerArchivableClass(QLFont::staticClass());
     Class::registerClass(QLGIFReader::staticClass());
     Class::registerClass(QLGroup::staticClass());
+    QLArchiver::registerArchivableClass(QLGrouper::staticClass());
     Class::registerClass(QLGroupingDictionary::staticClass());
     Class::registerClass(QLGrowPlaceholderShape::staticClass());
     QLArchiver::registerArchivableClass(QLImage::staticClass());
@@ -100,7 +109,11 @@ void registerEngineClasses()
     QLArchiver::registerArchivableClass(QLRptShape::staticClass());
     QLArchiver::registerArchivableClass(QLShape::staticClass());
     QLArchiver::registerArchivableClass(QLSortOrdering::staticClass());
+    QLArchiver::registerArchivableClass(QLSplitShape::staticClass());
     QLArchiver::registerArchivableClass(QLStroke::staticClass());
+    QLArchiver::registerArchivableClass(QLTable::staticClass());
+    QLArchiver::registerArchivableClass(QLTableGroup::staticClass());
+    QLArchiver::registerArchivableClass(QLTableRow::staticClass());
     QLArchiver::registerArchivableClass(QLText::staticClass());
     QLArchiver::registerArchivableClass(QLTextContainer::staticClass());
     Class::registerClass(QLTextLayout::staticClass());
@@ -114,4 +127,5 @@ void registerEngineClasses()
     QLImageReader::registerImageReaderClass(QLGIFReader::staticClass());
     QLImageReader::registerImageReaderClass(QLTIFFReader::staticClass());
     QLImageReader::registerImageReaderClass(PDFReader::staticClass());
+    ql::pdf::registerPDFEncoding();
 }

@@ -7,13 +7,21 @@
 #include "designer/app/QLUndoManager.h"
 #include "designer/app/QuilloraNSApplicationPose.h"
 #include "designer/editor/DrawView.h"
+#include "designer/editor/NSFont+Archiverer.h"
+#include "designer/editor/QLGIFImageRep.h"
+#include "designer/editor/QLJPEGImageRep.h"
+#include "designer/editor/QLMutablePath+Quillora.h"
+#include "designer/editor/QLPDFImageRep.h"
+#include "designer/editor/QLShape+PostScript.h"
 #include "designer/widgets/NSPageLayoutDeluxe.h"
 #include "designer/widgets/NSScrollViewDeluxe.h"
 #include "designer/widgets/QLRuler.h"
 
 #include "platform/kit/KitClasses.h"
+#include "platform/kit/NSImageRep.h"
 
-// One line per class, sorted by name; then the stand-ins and the interface files.
+// One line per class, sorted by name; then the stand-ins, the interface files, the image
+// representations and the shape drawers.
 void registerDesignerClasses()
 {
     registerKitClasses();
@@ -23,9 +31,22 @@ void registerDesignerClasses()
     Class::registerClass(NSScrollViewDeluxe::staticClass());
     Class::registerClass(Preferences::staticClass());
     Class::registerClass(QLRuler::staticClass());
+    Class::registerClass(QLGIFImageRep::staticClass());
+    Class::registerClass(QLJPEGImageRep::staticClass());
+    Class::registerClass(QLPDFImageRep::staticClass());
     Class::registerClass(QLUndoManager::staticClass());
     Class::registerClass(QuilloraNSApplicationPose::staticClass());
     Class::registerClassAlias("QLInspectorManager", QLInspectorManagerStandIn::staticClass());
     Class::registerClassAlias("QLToolManager", QLToolManagerStandIn::staticClass());
+    // The PostScript bundle brings its own bitmap representations unless these names exist.
+    Class::registerClassAlias("JPEGImageRep", QLJPEGImageRep::staticClass());
+    Class::registerClassAlias("GIFImageRep", QLGIFImageRep::staticClass());
     registerDesignerInterfaceFiles();
+    // The engine's readers decode JPEG and GIF pictures on screen; PDF pages become EPS.
+    NSImageRep::registerImageRepClass(QLJPEGImageRep::staticClass());
+    NSImageRep::registerImageRepClass(QLGIFImageRep::staticClass());
+    NSImageRep::registerImageRepClass(QLPDFImageRep::staticClass());
+    ql::registerShapeDrawers();
+    ql::registerPathEditingMethods();
+    ql::registerFontArchiving();
 }

@@ -55,9 +55,12 @@ Ref<NSMenu> mainMenu()
                                          {nullptr, nullptr, nullptr},
                                          {"Save", "save:", "s"},
                                          {"Save As...", "saveAs:", "S"},
+                                         {"Save As PDF...", "saveAsPDF:", ""},
+                                         {"Revert to Saved", "revert:", ""},
                                          {"Close", "performClose:", "w"},
                                          {nullptr, nullptr, nullptr},
                                          {"Page Layout...", "orderFrontPageLayoutPanel:", "P"},
+                                         {"Print...", "printDocument:", "p"},
                                          {"Toggle Rulers", "toggleRulers:", "r"}}));
     add("Edit", submenu("Edit", {{"Undo", "undo:", "z"},
                                  {"Redo", "redo:", "Z"},

@@ -1,14 +1,21 @@
 #include "designer/editor/DrawView.h"
 
 #include "designer/app/QLUndoManager.h"
+#include "designer/editor/GraphicsStateScope.h"
+#include "designer/editor/QLShape+PostScript.h"
+#include "designer/editor/QLTransform+Quillora.h"
 #include "designer/widgets/NSPageLayoutDeluxe.h"
 #include "designer/widgets/NSPrintInfo+Cat.h"
 #include "designer/widgets/NSSavePanel+Cat.h"
 #include "designer/widgets/NSView+Quillora.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/graphics/QLTransform.h"
 #include "engine/model/QLDocumentInfo.h"
+#include "engine/images/QLImageData.h"
+#include "engine/model/QLImage.h"
 #include "engine/model/QLShape.h"
+#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
 
 #include "platform/dps/PSOperators.h"
 #include "platform/foundation/Format.h"
@@ -18,22 +25,52 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSColor.h"
+#include "platform/kit/NSEvent.h"
 #include "platform/kit/NSGraphics.h"
+#include "platform/kit/NSMenu.h"
+#include "platform/kit/NSMenuItem.h"
 #include "platform/kit/NSPanels.h"
 #include "platform/kit/NSPrintInfo.h"
+#include "platform/kit/NSPrintOperation.h"
 #include "platform/kit/NSSavePanel.h"
 #include "platform/kit/NSWindow.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 // The window that became main last: process-wide, single-threaded by design.
 NSWindow* g_lastMainWindow = nullptr;
+// Whether selected shapes show their point of rotation: class-wide.
+bool g_showPointOfRotation = false;
+
+void appendRectPath(NSRect rect)
+{
+    PSmoveto(NSMinX(rect), NSMinY(rect));
+    PSlineto(NSMaxX(rect), NSMinY(rect));
+    PSlineto(NSMaxX(rect), NSMaxY(rect));
+    PSlineto(NSMinX(rect), NSMaxY(rect));
+    PSclosepath();
+}
+
+Ref<NSString> text(const char* utf8)
+{
+    return NSString::stringWithUTF8String(utf8);
+}
+
+Ref<NSMenu> mainSubmenu(const char* title)
+{
+    NSMenu* mainMenu = NSApp ? NSApp->mainMenu() : nullptr;
+    Ref<NSMenuItem> item = mainMenu ? mainMenu->itemWithTitle(*text(title)) : nullptr;
+    return item ? item->submenu() : nullptr;
+}
 
 } // namespace
 
-DrawView::DrawView(NSRect frame) : NSView(frame), _documentInfo(make<QLDocumentInfo>()), _undoMgr(make<QLUndoManager>())
+DrawView::DrawView(NSRect frame)
+    : NSView(frame), _documentInfo(make<QLDocumentInfo>()), _selectedShapes(NSMutableArray::array()),
+      _superSelectedShapes(NSMutableArray::array()), _undoMgr(make<QLUndoManager>())
 {
     _documentInfo->setMarginRect(NSInsetRect({NSZeroPoint, frame.size}, 36, 36));
 }
@@ -53,6 +90,10 @@ void DrawView::setUpClass(Class& record)
     record.addMethod("newSetup:", &DrawView::newSetup);
     record.addMethod("save:", &DrawView::save);
     record.addMethod("saveAs:", &DrawView::saveAs);
+    record.addMethod("revert:", &DrawView::revert);
+    record.addMethod("saveAsPDF:", &DrawView::saveAsPDF);
+    record.addMethod("printDocument:", &DrawView::printDocument);
+    record.addMethod("addImage:", &DrawView::addImage);
     record.addMethod("undo:", &DrawView::undo);
     record.addMethod("redo:", &DrawView::redo);
     record.addMethod("windowShouldClose:", &DrawView::windowShouldClose);
@@ -60,8 +101,15 @@ void DrawView::setUpClass(Class& record)
     record.addMethod("windowDidMove:", &DrawView::windowDidMove);
     record.addMethod("windowWillClose:", &DrawView::windowWillClose);
     record.addMethod("zoomTo::", &DrawView::zoomTo);
+    // The recorded setters, which undo replays by name.
     record.addMethod("setOrientation:", &DrawView::setOrientation);
+    record.addMethod("setShowMargin:", &DrawView::setShowMargin);
     record.addMethod("setMarginRect:", &DrawView::setMarginRect);
+    record.addMethod("setGridSpacing:", &DrawView::setGridSpacing);
+    record.addMethod("setShowGrid:", &DrawView::setShowGrid);
+    record.addMethod("setSnapToGrid:", &DrawView::setSnapToGrid);
+    record.addMethod("setStringForNilObject:", &DrawView::setStringForNilObject);
+    record.addMethod("setPdfFlags:", &DrawView::setPdfFlags);
 }
 
 DrawView* DrawView::mainDrawView()
@@ -82,17 +130,47 @@ std::vector<DrawView*> DrawView::allDrawViews()
     return views;
 }
 
+bool DrawView::showPointOfRotation()
+{
+    return g_showPointOfRotation;
+}
+
+void DrawView::setShowPointOfRotation(bool flag)
+{
+    g_showPointOfRotation = flag;
+    if (DrawView* view = mainDrawView())
+        view->setNeedsDisplay(true);
+}
+
 void DrawView::setDocumentInfo(Ref<QLDocumentInfo> documentInfo)
 {
     if (!documentInfo)
         return;
     _documentInfo = std::move(documentInfo);
+    _mainShape = nullptr;
+    _pageIndex = noPageIndex;
+    selectPageAtIndex(0);
     setNeedsDisplay(true);
 }
 
 Ref<NSString> DrawView::filename() const
 {
     return _documentInfo->filename();
+}
+
+void DrawView::setFilename(Ref<NSString> filename)
+{
+    _documentInfo->setFilename(std::move(filename));
+}
+
+Ref<NSMutableArray> DrawView::pages() const
+{
+    return _documentInfo->pages();
+}
+
+void DrawView::setPages(Ref<NSMutableArray> pages)
+{
+    _documentInfo->setPages(std::move(pages));
 }
 
 int DrawView::orientation() const
@@ -104,6 +182,18 @@ void DrawView::setOrientation(int orientation)
 {
     recordUndo(*this, SEL("setOrientation:"), {Value::ofInt(_documentInfo->orientation())});
     _documentInfo->setOrientation(orientation);
+}
+
+bool DrawView::showMargin() const
+{
+    return _documentInfo->showMargin();
+}
+
+void DrawView::setShowMargin(bool flag)
+{
+    recordUndo(*this, SEL("setShowMargin:"), {Value::ofBool(_documentInfo->showMargin())});
+    _documentInfo->setShowMargin(flag);
+    setNeedsDisplay(true);
 }
 
 NSRect DrawView::marginRect() const
@@ -118,12 +208,119 @@ void DrawView::setMarginRect(NSRect rect)
     setNeedsDisplay(true);
 }
 
+float DrawView::gridSpacing() const
+{
+    return _documentInfo->gridSpacing();
+}
+
+void DrawView::setGridSpacing(float inches)
+{
+    recordUndo(*this, SEL("setGridSpacing:"), {Value::ofFloat(_documentInfo->gridSpacing())});
+    _documentInfo->setGridSpacing(inches);
+    setNeedsDisplay(true);
+}
+
+bool DrawView::showGrid() const
+{
+    return _documentInfo->showGrid();
+}
+
+void DrawView::setShowGrid(bool flag)
+{
+    recordUndo(*this, SEL("setShowGrid:"), {Value::ofBool(_documentInfo->showGrid())});
+    _documentInfo->setShowGrid(flag);
+    setNeedsDisplay(true);
+}
+
+bool DrawView::snapToGrid() const
+{
+    return _documentInfo->snapToGrid();
+}
+
+void DrawView::setSnapToGrid(bool flag)
+{
+    recordUndo(*this, SEL("setSnapToGrid:"), {Value::ofBool(_documentInfo->snapToGrid())});
+    _documentInfo->setSnapToGrid(flag);
+}
+
+Ref<NSString> DrawView::stringForNilObject() const
+{
+    return _documentInfo->stringForNilObject();
+}
+
+void DrawView::setStringForNilObject(Ref<NSString> string)
+{
+    recordUndo(*this, SEL("setStringForNilObject:"), {Value::ofObject(_documentInfo->stringForNilObject())});
+    _documentInfo->setStringForNilObject(std::move(string));
+}
+
+unsigned DrawView::pdfFlags() const
+{
+    return _documentInfo->pdfFlags();
+}
+
+void DrawView::setPdfFlags(unsigned flags)
+{
+    recordUndo(*this, SEL("setPdfFlags:"), {Value::ofUnsigned(_documentInfo->pdfFlags())});
+    _documentInfo->setPdfFlags(flags);
+}
+
+void DrawView::selectPageAtIndex(int index)
+{
+    const Ref<NSMutableArray>& pages = _documentInfo->pages();
+    if (index < 0 || static_cast<NSUInteger>(index) >= pages->count() || index == _pageIndex)
+        return;
+    auto page = ref_cast<QLShape>(pages->objectAtIndex(static_cast<NSUInteger>(index)));
+    if (!page)
+        return;
+    _pageIndex = index;
+    _mainShape = page.get();
+    _selectedShapes->removeAllObjects();
+    _superSelectedShapes->removeAllObjects();
+    _superSelectedShapes->addObject(page);
+    setNeedsDisplay(true);
+}
+
+bool DrawView::isShapeSelected(const QLShape& shape) const
+{
+    return _selectedShapes->containsObject(&shape);
+}
+
+void DrawView::selectShape(QLShape& shape)
+{
+    if (isShapeSelected(shape))
+        return;
+    _selectedShapes->addObject(Ref<QLShape>(&shape));
+    setNeedsDisplay(true);
+}
+
+void DrawView::deselectAll()
+{
+    _selectedShapes->removeAllObjects();
+    setNeedsDisplay(true);
+}
+
+QLShape* DrawView::superSelectedShape() const
+{
+    if (_superSelectedShapes->count() == 0)
+        return _mainShape;
+    return static_cast<QLShape*>(_superSelectedShapes->lastObject().get());
+}
+
 void DrawView::setFrameSize(NSSize size)
 {
     NSView::setFrameSize(size);
-    for (const Ref<NSObject>& page : *_documentInfo->pages()) {
-        if (auto shape = ref_cast<QLShape>(page))
-            shape->setBoundsInParentCoords(bounds());
+    NSRect wanted = bounds();
+    for (const Ref<NSObject>& object : *_documentInfo->pages()) {
+        auto page = ref_cast<QLShape>(object);
+        if (!page || NSEqualRects(page->boundsInParentCoords(), wanted))
+            continue;
+        // Moved by the difference of the centres: a page whose bounds are not centred on its own
+        // origin (as templates from files have them) must not move by its location again.
+        page->setWidth(wanted.size.width);
+        page->setHeight(wanted.size.height);
+        NSRect current = page->boundsInParentCoords();
+        page->translateBySize(NSMakeSize(NSMidX(wanted) - NSMidX(current), NSMidY(wanted) - NSMidY(current)));
     }
 }
 
@@ -143,31 +340,37 @@ void DrawView::showPageSize(NSSize size)
 void DrawView::addFirstPage()
 {
     QLUndoRegistrationDisabled disabled;
-    if (_documentInfo->pages()->count() > 0)
-        return;
-    Ref<QLShape> page = QLShape::shape();
-    page->setDrawsFill(false);
-    page->setBoundsInParentCoords(bounds());
-    _documentInfo->pages()->addObject(page);
+    if (_documentInfo->pages()->count() == 0) {
+        Ref<QLShape> page = QLShape::shape();
+        page->setDrawsFill(false);
+        page->setBoundsInParentCoords(bounds());
+        _documentInfo->pages()->addObject(page);
+    }
+    selectPageAtIndex(0);
+}
+
+void DrawView::showWindow()
+{
+    if (NSWindow* window = this->window()) {
+        ql::cascade(*window);
+        window->makeKeyAndOrderFront();
+    }
 }
 
 void DrawView::newDocument(NSObject*)
 {
     Ref<NSUserDefaults> defaults = NSUserDefaults::standardUserDefaults();
     Ref<NSString> paper = defaults->stringForKey("NSPaperType");
-    NSSize size = NSPrintInfo::sizeForPaperName(paper ? *paper : *NSString::stringWithUTF8String("Letter"));
+    NSSize size = NSPrintInfo::sizeForPaperName(paper ? *paper : *text("Letter"));
     if (size.width <= 0 || size.height <= 0)
-        size = NSPrintInfo::sizeForPaperName(*NSString::stringWithUTF8String("Letter"));
+        size = NSPrintInfo::sizeForPaperName(*text("Letter"));
     Ref<NSString> orientation = defaults->stringForKey("Orientation");
     if (orientation && orientation->isEqualToString("Landscape"))
         std::swap(size.width, size.height);
     showPageSize(size);
     setMarginRect(NSInsetRect({NSZeroPoint, size}, 36, 36));
     addFirstPage();
-    if (NSWindow* window = this->window()) {
-        ql::cascade(*window);
-        window->makeKeyAndOrderFront();
-    }
+    showWindow();
 }
 
 void DrawView::newSetup(NSObject*)
@@ -181,10 +384,7 @@ void DrawView::newSetup(NSObject*)
     showPageSize(printInfo->paperSize());
     _documentInfo->setMarginRect(ql::marginRect(*printInfo));
     addFirstPage();
-    if (NSWindow* window = this->window()) {
-        ql::cascade(*window);
-        window->makeKeyAndOrderFront();
-    }
+    showWindow();
 }
 
 void DrawView::openFile(const NSString& path)
@@ -199,11 +399,9 @@ void DrawView::openFile(const NSString& path)
                 size = page->bounds().size;
         }
         showPageSize(NSMakeSize(std::fabs(size.width), std::fabs(size.height)));
-        if (NSWindow* window = this->window()) {
+        if (NSWindow* window = this->window())
             window->setTitleWithRepresentedFilename(document->filename() ? *document->filename() : path);
-            ql::cascade(*window);
-            window->makeKeyAndOrderFront();
-        }
+        showWindow();
     } catch (const NSException& exception) {
         NSRunAlertPanel("Can't Open File", exception.reason(), "OK");
         // The window was never shown: it goes, rather than staying hidden in the list.
@@ -219,6 +417,7 @@ void DrawView::save(NSObject* sender)
         saveAs(sender);
         return;
     }
+    // The archiver writes a complete new package and swaps it in: a failure keeps the old one.
     Ref<QLArchiver> archiver = make<QLArchiver>();
     archiver->writeObjectToFilePackage(_documentInfo.get(), *name);
     _undoMgr->emptyUndoManager();
@@ -229,15 +428,98 @@ void DrawView::save(NSObject* sender)
 void DrawView::saveAs(NSObject* sender)
 {
     Ref<NSSavePanel> panel = NSSavePanel::savePanel();
-    panel->setRequiredFileType(NSString::stringWithUTF8String("rpt").get());
-    if (ql::runModalFromCurrentFilenameOrLastSavedFilenameOrLibraryDirectory(*panel, *NSString::stringWithUTF8String("Quillora"))
-            != NSOKButton
+    panel->setRequiredFileType(text("rpt").get());
+    if (ql::runModalFromCurrentFilenameOrLastSavedFilenameOrLibraryDirectory(*panel, *text("Quillora")) != NSOKButton
         || !panel->filename())
         return;
     _documentInfo->setFilename(panel->filename());
     if (NSWindow* window = this->window())
         window->setTitleWithRepresentedFilename(*panel->filename());
     save(sender);
+}
+
+void DrawView::revert(NSObject*)
+{
+    Ref<NSString> name = filename();
+    if (!name || name->length() == 0)
+        return;
+    if (NSRunAlertPanel("File Revert", "Do you really want to revert this document?", "Revert", "Cancel")
+        != NSAlertDefaultReturn)
+        return;
+    try {
+        Ref<QLDocumentInfo> document = QLDocumentInfo::documentInfoWithPath(name.get());
+        setDocumentInfo(document);
+        _undoMgr->emptyUndoManager();
+        if (NSWindow* window = this->window())
+            window->setDocumentEdited(false);
+        setNeedsDisplay(true);
+    } catch (const NSException& exception) {
+        NSRunAlertPanel("Can't Revert File", exception.reason(), "OK");
+    }
+}
+
+void DrawView::saveAsPDF(NSObject*)
+{
+    Ref<NSSavePanel> panel = NSSavePanel::savePanel();
+    panel->setRequiredFileType(text("pdf").get());
+    if (panel->runModal() != NSOKButton || !panel->filename())
+        return;
+    // The template itself, with its page-number placeholders as they stand.
+    if (!ql::pdf::savePDFToFile(*_documentInfo, *panel->filename()))
+        NSRunAlertPanel("Can't Save PDF", formatText("%@ could not be written.", panel->filename()), "OK");
+}
+
+void DrawView::printDocument(NSObject*)
+{
+    int shown = _pageIndex;
+    Ref<NSPrintInfo> printInfo = NSPrintInfo::sharedPrintInfo();
+    configurePrintInfo(*printInfo);
+    NSWindow* window = this->window();
+    if (window)
+        window->disableFlushWindow();
+    struct Restore {
+        DrawView& view;
+        NSWindow* window;
+        int page;
+        ~Restore()
+        {
+            view.selectPageAtIndex(page);
+            if (window)
+                window->enableFlushWindow();
+        }
+    } restore {*this, window, shown};
+    NSPrintOperation::printOperationWithViewPrintInfo(*this, printInfo.get())->runOperation();
+}
+
+void DrawView::addImage(NSObject*)
+{
+    QLShape* parent = superSelectedShape();
+    if (!parent)
+        return;
+    Ref<QLImage> image = make<QLImage>();
+    image->setWidth(48);
+    image->setHeight(48);
+    NSRect area = parent->bounds();
+    image->translateToPoint(NSMakePoint(NSMidX(area), NSMidY(area)));
+    _undoMgr->beginUndoRecordGroupingWithTitle(*text("Add Image"));
+    parent->addChild(image);
+    _undoMgr->endUndoRecordGrouping();
+    selectShape(*image);
+    setNeedsDisplay(true);
+}
+
+bool DrawView::knowsPagesFirstLast(int&, int& last)
+{
+    last = static_cast<int>(_documentInfo->pages()->count());
+    return true;
+}
+
+NSRect DrawView::rectForPage(int page)
+{
+    if (page < 1 || static_cast<NSUInteger>(page) > _documentInfo->pages()->count())
+        return NSZeroRect;
+    selectPageAtIndex(page - 1);
+    return bounds();
 }
 
 void DrawView::undo(NSObject*)
@@ -301,47 +583,97 @@ Ref<NSObject> DrawView::zoomTo(float zoomX, float zoomY)
     return nullptr;
 }
 
+Ref<NSMenu> DrawView::menuForEvent(NSEvent& event)
+{
+    QLShape* superSelected = superSelectedShape();
+    if (!superSelected)
+        return mainSubmenu("Document");
+    NSPoint point = convertPointFromView(event.locationInWindow(), nullptr);
+    Ref<QLShape> hit;
+    for (QLShape* shape = superSelected; shape && !hit; shape = shape->parent())
+        hit = shape->childHitByPoint(shape->convertPointFromShape(point, nullptr));
+    if (!hit || hit.get() == _mainShape)
+        return mainSubmenu("Document");
+    if (!isShapeSelected(*hit)) {
+        deselectAll();
+        selectShape(*hit);
+    } else {
+        _selectedShapes->removeObjectIdenticalTo(hit.get());
+        _selectedShapes->insertObject(hit, 0);
+    }
+    return mainSubmenu("Shapes");
+}
+
 void DrawView::drawRect(NSRect rect)
 {
     DPSContext* context = DPSGetCurrentContext();
     if (!context)
         return;
-    PSgsave();
+    GraphicsStateScope saved;
     PSnewpath();
-    PSmoveto(NSMinX(rect), NSMinY(rect));
-    PSlineto(NSMaxX(rect), NSMinY(rect));
-    PSlineto(NSMaxX(rect), NSMaxY(rect));
-    PSlineto(NSMinX(rect), NSMaxY(rect));
-    PSclosepath();
+    appendRectPath(rect);
     PSclip();
     PSnewpath();
-    if (context->isDrawingToScreen()) {
-        NSEraseRect(rect);
-        if (_documentInfo->showGrid() && _documentInfo->gridSpacing() > 0) {
-            float step = 72 * _documentInfo->gridSpacing();
-            PSsetlinewidth(0);
-            NSColor::colorWithCalibratedWhiteAlpha(0.86666667f, 1)->set();
-            for (float x = step * std::trunc(NSMinX(rect) / step); x < NSMaxX(rect) + 1; x += step) {
-                PSmoveto(x, NSMinY(rect));
-                PSlineto(x, NSMaxY(rect));
-            }
-            for (float y = step * std::trunc(NSMinY(rect) / step); y < NSMaxY(rect) + 1; y += step) {
-                PSmoveto(NSMinX(rect), y);
-                PSlineto(NSMaxX(rect), y);
-            }
-            PSstroke();
+    if (context->isDrawingToScreen())
+        drawGridAndMargin(rect);
+    drawShapes(rect);
+    drawSelection();
+}
+
+void DrawView::drawGridAndMargin(NSRect rect)
+{
+    NSEraseRect(rect);
+    if (_documentInfo->showGrid() && _documentInfo->gridSpacing() > 0) {
+        float step = 72 * _documentInfo->gridSpacing();
+        PSsetlinewidth(0);
+        NSColor::colorWithCalibratedWhiteAlpha(0.86666667f, 1)->set();
+        PSnewpath();
+        for (float x = step * std::trunc(NSMinX(rect) / step); x < NSMaxX(rect) + 1; x += step) {
+            PSmoveto(x, NSMinY(rect));
+            PSlineto(x, NSMaxY(rect));
         }
-        if (_documentInfo->showMargin()) {
-            NSRect margin = marginRect();
-            PSsetlinewidth(0);
-            NSColor::colorWithCalibratedWhiteAlpha(0.6f, 1)->set();
-            PSmoveto(NSMinX(margin), NSMinY(margin));
-            PSlineto(NSMaxX(margin), NSMinY(margin));
-            PSlineto(NSMaxX(margin), NSMaxY(margin));
-            PSlineto(NSMinX(margin), NSMaxY(margin));
-            PSclosepath();
-            PSstroke();
+        for (float y = step * std::trunc(NSMinY(rect) / step); y < NSMaxY(rect) + 1; y += step) {
+            PSmoveto(NSMinX(rect), y);
+            PSlineto(NSMaxX(rect), y);
         }
+        PSstroke();
     }
-    PSgrestore();
+    if (_documentInfo->showMargin()) {
+        PSsetlinewidth(0);
+        NSColor::colorWithCalibratedWhiteAlpha(0.6f, 1)->set();
+        PSnewpath();
+        appendRectPath(marginRect());
+        PSstroke();
+    }
+}
+
+void DrawView::drawShapes(NSRect rect)
+{
+    if (!_mainShape)
+        return;
+    Ref<QLShape> page(_mainShape);
+    GraphicsStateScope saved;
+    ql::setTransform(*page->transform());
+    ql::drawInView(*page, *this);
+    // The array is replaced, never changed, when children change: hold the one being walked.
+    Ref<NSArray> children = page->children();
+    for (const Ref<NSObject>& object : *children) {
+        auto& child = static_cast<QLShape&>(*object);
+        NSRect marked = child.convertRectToShape(child.markedBounds(), nullptr);
+        // A horizontal or vertical line has no extent across: it still meets what it crosses.
+        marked.size.width = std::max(marked.size.width, 1.0f);
+        marked.size.height = std::max(marked.size.height, 1.0f);
+        if (NSIntersectsRect(marked, rect))
+            ql::drawDeepInView(child, *this);
+    }
+}
+
+void DrawView::drawSelection()
+{
+    // The select tool's feedback, until the tools draw it themselves.
+    Ref<NSArray> selected = NSArray::arrayWithArray(*_selectedShapes);
+    for (const Ref<NSObject>& object : *selected)
+        ql::drawSelectedInView(static_cast<QLShape&>(*object), *this);
+    if (QLShape* superSelected = superSelectedShape())
+        ql::drawSuperSelectedInView(*superSelected, *this);
 }

@@ -4,7 +4,7 @@
 
 #include "engine/foundation/KeyChainDepthGuard.h"
 #include "engine/foundation/QLCompareValues.h"
-#include "engine/report/QLSortOrdering.h"
+#include "engine/foundation/QLSortOrdering.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNumber.h"
 

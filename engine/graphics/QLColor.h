@@ -86,13 +86,6 @@ public:
     // a missing alpha as 1.
     static Ref<QLColor> colorWithComponentsString(std::string_view components);
 
-    // QLColor(PDFEncoding): engine/pdf/QLColor+PDFEncoding.cpp
-    // The PDF stroking colour operator: "G" for calibrated gray, "RG" for calibrated RGB, "K" for
-    // CMYK, other spaces through calibrated RGB; the empty string when there is no conversion.
-    Ref<NSString> PDFStrokeOperator() const;
-    // The same with the non-stroking operator ("g", "rg", "k").
-    Ref<NSString> PDFFillOperator() const;
-
 protected:
     QLColor() = default;
 

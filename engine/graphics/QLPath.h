@@ -87,17 +87,6 @@ public:
     void writeToArchiver(QLArchiver& archiver) override;
     void initWithArchiver(QLArchiver& archiver) override;
 
-    // QLPath(PDFEncoding): engine/pdf/QLPath+PDFEncoding.cpp
-    // The path construction operators, each followed by a space; an element code other than
-    // move, line, curve and close raises "Unknown path element type".
-    void writePDF(PDFFile& file, NSMutableData& stream) const override;
-    // "f" or "f*" by the winding rule; nil for another rule.
-    Ref<NSString> PDFFillOperator() const;
-    // "S".
-    Ref<NSString> PDFStrokeOperator() const;
-    // "B" or "B*" by the winding rule; nil for another rule.
-    Ref<NSString> PDFFillAndStrokeOperator() const;
-
 protected:
     void markCachesStale();
 

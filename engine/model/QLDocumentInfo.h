@@ -86,18 +86,6 @@ public:
     void writeToArchiver(QLArchiver& archiver) override;
     void initWithArchiver(QLArchiver& archiver) override;
 
-    // QLDocumentInfo(PDFEncoding): engine/pdf/QLDocumentInfo+PDFEncoding.cpp
-    // The report as PDF, once the page references are resolved.
-    Ref<NSData> PDFData();
-    // The document as a PDF file, one PDF page per page; page references are left as they are.
-    Ref<NSData> PDFDescription() const;
-    // Writes PDFDescription to the path atomically; NO when the write fails.
-    bool savePDFToFile(const NSString& path) const;
-    using NSObject::writePDF;
-    // For debugging: saves the document as PDF to a new private temporary file and logs its
-    // name (or the failure). The sender is not used. Answers the path, nil on failure.
-    Ref<NSString> writePDF(NSObject* sender) const;
-
     // QLDocumentInfo(PSGeneration): engine/report/QLDocumentInfo+PSGeneration.cpp
     // The PostScript bundle of the framework, loaded once; raises "Couldn't Find PostScript
     // Bundle" or "Couldn't load main class of PostScript bundle", and tries again next time.

@@ -33,11 +33,6 @@ public:
     // Takes the image's pixel size when the image sizes to fit.
     void sizeToFit();
 
-    // QLImage(PDFEncoding): engine/pdf/QLImage+PDFEncoding.cpp
-    // No outline or fill: the image listed in the file's image resources, scaled to the bounds.
-    // Nothing is drawn for an image without data or whose data no reader decodes.
-    void writePDF(PDFFile& file, NSMutableData& stream) const override;
-
 private:
     Ref<QLImageData> _imageData;
     Ref<NSString> _type;

@@ -13,7 +13,6 @@
 #include "platform/foundation/NSString.h"
 
 class QLColor;
-class PDFPage;
 class QLFill;
 class QLPath;
 class QLStroke;
@@ -196,10 +195,11 @@ public:
     // Every element must be a shape, and neither the receiver nor one of its ancestors (raises
     // NSInvalidArgumentException). Children dropped from the tree lose their parent pointer.
     void setChildren(Ref<NSArray> children);
-    void addChild(Ref<QLShape> child);
+    // Split shapes re-stack their children after these two.
+    virtual void addChild(Ref<QLShape> child);
     void insertChildAtIndex(Ref<QLShape> child, int index);
     void addChildBelowLastChild(Ref<QLShape> child);
-    void removeChild(Ref<QLShape> child);
+    virtual void removeChild(Ref<QLShape> child);
     void removeChildAtIndex(int index);
     void removeLastChild();
     void removeChildren();
@@ -311,16 +311,6 @@ public:
     // QLShape(Quillora): engine/report/Quillora.cpp
     // The report run that is filling; nil outside a run.
     Quillora* quillora() const;
-
-    // QLShape(PDFEncoding): engine/pdf/QLShape+PDFEncoding.cpp
-    // Draws the shape and its subtree, each shape inside "q" and "Q" under its transform, into
-    // the page's content buffer; a shape with a URL adds a link annotation to the page after
-    // those of its descendants.
-    void writePDFDeep(PDFFile& file, NSMutableData& stream, PDFPage& page);
-    // The outline scaled into the bounds, stroked and filled as the shape's attributes say:
-    // colour and line width, the path, then one painting operator. Texts and images add their
-    // content.
-    void writePDF(PDFFile& file, NSMutableData& stream) const override;
 
 protected:
     // A field-by-field copy sharing the object fields; the copy has no parent.

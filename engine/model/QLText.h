@@ -70,10 +70,6 @@ public:
     static Ref<NSMutableArray> textPagesForText(const QLText& text);
     static void removeTextPagesForText(const QLText& text);
 
-    // QLText(PDFEncoding): engine/pdf/QLText+PDFEncoding.cpp
-    // The outline, then the laid-out text as one text object.
-    void writePDF(PDFFile& file, NSMutableData& stream) const override;
-
 private:
     // What endingLayoutIndex last answered and what it was laid out from. Kept only for a string
     // that cannot change, so a chain of overflow pieces is laid out once and not once per piece.

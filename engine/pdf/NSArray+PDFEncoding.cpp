@@ -1,15 +1,18 @@
-#include "platform/foundation/NSArray.h"
+#include "engine/pdf/NSMutableData+PDFAppendString.h"
+#include "engine/pdf/NSObject+PDFEncoding.h"
 
-#include "platform/foundation/NSData.h"
+namespace ql::pdf {
 
-void NSArray::writePDF(PDFFile& file, NSMutableData& stream) const
+void writeArrayPDF(const NSArray& array, PDFFile& file, NSMutableData& stream)
 {
-    stream.appendChar('[');
-    for (NSUInteger index = 0; index < _objects.size(); ++index) {
+    appendChar(stream, '[');
+    for (NSUInteger index = 0; index < array.count(); ++index) {
         if (index > 0)
-            stream.appendChar(' ');
-        Ref<NSObject> element = _objects[index];
-        element->writePDF(file, stream);
+            appendChar(stream, ' ');
+        Ref<NSObject> element = array.objectAtIndex(index);
+        writePDF(*element, file, stream);
     }
-    stream.appendChar(']');
+    appendChar(stream, ']');
 }
+
+} // namespace ql::pdf

@@ -1,5 +1,6 @@
-#include "platform/foundation/NSData.h"
+#include "engine/pdf/NSData+PDFEncoding.h"
 
+#include "engine/pdf/NSObject+PDFEncoding.h"
 #include "engine/pdf/PDFFile.h"
 #include "engine/pdf/PDFStream.h"
 
@@ -7,33 +8,35 @@
 #include <cstdint>
 #include <string>
 
-void NSData::writePDF(PDFFile& file, NSMutableData& stream) const
+namespace ql::pdf {
+
+void writeDataPDF(const NSData& data, PDFFile& file, NSMutableData& stream)
 {
-    Ref<PDFStream> pdfStream = make<PDFStream>(copyObject(*this), nullptr);
+    Ref<PDFStream> pdfStream = make<PDFStream>(copyObject(data), nullptr);
     pdfStream->writePDF(file, stream);
 }
 
-Ref<NSData> NSData::compressDataFilterString(const PDFFile& file, Ref<NSString>& filterString) const
+Ref<NSData> compressDataFilterString(const NSData& data, const PDFFile& file, Ref<PDFNameValue>& filter)
 {
-    filterString = nullptr;
+    filter = nullptr;
     // Short streams are not worth a filter entry.
-    if (length() > 64 && file.shouldCompressImages()) {
-        Ref<NSData> compressed = flateCompressedData();
-        if (compressed->length() < length()) {
-            filterString = "/FlateDecode"_ns;
+    if (data.length() > 64 && file.shouldCompressImages()) {
+        Ref<NSData> compressed = flateCompressedData(data);
+        if (compressed->length() < data.length()) {
+            filter = PDFNameValue::nameWithString("FlateDecode");
             return compressed;
         }
     }
-    return copyObject(*this);
+    return copyObject(data);
 }
 
-Ref<NSString> NSData::ascii85EncodedString() const
+Ref<NSString> ascii85EncodedString(const NSData& data)
 {
     std::string text;
-    text.reserve((length() + 3) / 4 * 5 + 2);
-    const unsigned char* input = bytes();
-    for (NSUInteger start = 0; start < length(); start += 4) {
-        NSUInteger groupLength = std::min<NSUInteger>(4, length() - start);
+    text.reserve((data.length() + 3) / 4 * 5 + 2);
+    const unsigned char* input = data.bytes();
+    for (NSUInteger start = 0; start < data.length(); start += 4) {
+        NSUInteger groupLength = std::min<NSUInteger>(4, data.length() - start);
         std::uint32_t group = 0;
         for (NSUInteger index = 0; index < 4; ++index)
             group = group << 8 | (index < groupLength ? input[start + index] : 0);
@@ -52,3 +55,5 @@ Ref<NSString> NSData::ascii85EncodedString() const
     text += "~>";
     return NSString::stringWithUTF8String(text);
 }
+
+} // namespace ql::pdf

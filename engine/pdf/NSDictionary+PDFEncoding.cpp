@@ -1,20 +1,26 @@
-#include "platform/foundation/NSDictionary.h"
-
+#include "engine/pdf/NSMutableData+PDFAppendString.h"
+#include "engine/pdf/NSObject+PDFEncoding.h"
 #include "engine/pdf/PDFFunctions.h"
-#include "platform/foundation/NSData.h"
 
-void NSDictionary::writePDF(PDFFile& file, NSMutableData& stream) const
+namespace ql::pdf {
+
+void writeDictionaryPDF(const NSDictionary& dictionary, PDFFile& file, NSMutableData& stream)
 {
-    stream.appendString("<<\n");
-    for (NSUInteger index = 0; index < _entries.size(); ++index) {
-        Entry entry = _entries[index];
+    appendString(stream, "<<\n");
+    const std::vector<NSDictionary::Entry>& entries = dictionary.entries();
+    for (NSUInteger index = 0; index < entries.size(); ++index) {
+        // A copy: writing a value may register objects, never change this dictionary, but the
+        // entry must outlive the write either way.
+        NSDictionary::Entry entry = entries[index];
         // Keys read from other PDF files may hold delimiters or white space.
         if (auto* key = dynamic_cast<const NSString*>(entry.first.get()))
-            stream.appendFormat("%@ ", PDFNameDescription(*key));
+            appendFormat(stream, "%@ ", PDFNameDescription(*key));
         else
-            stream.appendFormat("/%@ ", entry.first);
-        entry.second->writePDF(file, stream);
-        stream.appendChar('\n');
+            appendFormat(stream, "/%@ ", entry.first);
+        writePDF(*entry.second, file, stream);
+        appendChar(stream, '\n');
     }
-    stream.appendString(">>");
+    appendString(stream, ">>");
 }
+
+} // namespace ql::pdf

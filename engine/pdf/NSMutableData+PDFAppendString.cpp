@@ -1,4 +1,4 @@
-#include "platform/foundation/NSData.h"
+#include "engine/pdf/NSMutableData+PDFAppendString.h"
 
 #include "platform/foundation/NSStringEncoding.h"
 
@@ -17,36 +17,43 @@ bool isASCII(std::basic_string_view<Character> text)
     });
 }
 
-void appendEncoded(std::string& bytes, std::u16string_view characters)
+void appendEncoded(NSMutableData& data, std::u16string_view characters)
 {
     if (std::optional<std::string> encoded = encodeCharacters(characters, NSNEXTSTEPStringEncoding, true))
-        bytes += *encoded;
+        data.appendBytes(*encoded);
 }
 
 } // namespace
 
-void NSMutableData::appendString(const NSString& string)
+namespace ql::pdf {
+
+void appendString(NSMutableData& data, const NSString& string)
 {
     std::u16string_view characters = string.characters();
     // PDF syntax is ASCII, which the NEXTSTEP encoding shares.
     if (isASCII(characters)) {
-        std::transform(characters.begin(), characters.end(), std::back_inserter(_bytes),
+        std::string bytes;
+        bytes.reserve(characters.size());
+        std::transform(characters.begin(), characters.end(), std::back_inserter(bytes),
                        [](char16_t character) { return static_cast<char>(character); });
+        data.appendBytes(bytes);
         return;
     }
-    appendEncoded(_bytes, characters);
+    appendEncoded(data, characters);
 }
 
-void NSMutableData::appendString(std::string_view text)
+void appendString(NSMutableData& data, std::string_view text)
 {
     if (isASCII(text)) {
-        _bytes.append(text);
+        data.appendBytes(text);
         return;
     }
-    appendEncoded(_bytes, utf16FromUTF8(text));
+    appendEncoded(data, utf16FromUTF8(text));
 }
 
-void NSMutableData::appendChar(char character)
+void appendChar(NSMutableData& data, char character)
 {
-    _bytes.push_back(character);
+    data.appendBytes(&character, 1);
 }
+
+} // namespace ql::pdf

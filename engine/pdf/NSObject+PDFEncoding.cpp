@@ -1,34 +1,78 @@
-#include "platform/foundation/NSObject.h"
+#include "engine/pdf/NSObject+PDFEncoding.h"
 
+#include "engine/foundation/QLClassTable.h"
+#include "engine/pdf/NSMutableData+PDFAppendString.h"
 #include "engine/pdf/PDFFunctions.h"
-#include "platform/foundation/NSData.h"
-#include "platform/foundation/NSNull.h"
 #include "platform/foundation/NSNumber.h"
-#include "platform/foundation/NSString.h"
 
-void NSObject::writePDF(PDFFile&, NSMutableData& stream) const
+namespace ql::pdf {
+
+namespace {
+
+// Filled once at registration; single-threaded by design.
+QLClassTable<ValueEncoder>& encoders()
 {
-    // A float's own description can take exponent form ("1e-05"), which is no PDF number.
-    if (const auto* number = dynamic_cast<const NSNumber*>(this)) {
-        // A boolean written as 1 would change its type: "/ImageMask 1" is no boolean.
-        if (number->value().kind() == Value::Kind::Bool) {
-            stream.appendString(number->boolValue() ? "true" : "false");
-            return;
-        }
-        if (number->value().isFloatingPoint()) {
-            stream.appendString(PDFNumberDescription(number->doubleValue()));
-            return;
-        }
-    }
-    if (dynamic_cast<const NSNull*>(this)) {
-        stream.appendString("null");
+    static QLClassTable<ValueEncoder> table;
+    return table;
+}
+
+QLClassTable<ResourceNamer>& namers()
+{
+    static QLClassTable<ResourceNamer> table;
+    return table;
+}
+
+void writeDescription(const NSObject& object, PDFFile&, NSMutableData& stream)
+{
+    if (Ref<NSString> text = object.description())
+        appendString(stream, *text);
+}
+
+} // namespace
+
+void registerValueEncoder(const Class* record, ValueEncoder encoder)
+{
+    encoders().setEntryForClass(record, encoder);
+}
+
+void registerResourceNamer(const Class* record, ResourceNamer namer)
+{
+    namers().setEntryForClass(record, namer);
+}
+
+void writePDF(const NSObject& object, PDFFile& file, NSMutableData& stream)
+{
+    if (const ValueEncoder* encoder = encoders().entryForClass(object.classObject())) {
+        (*encoder)(object, file, stream);
         return;
     }
-    if (Ref<NSString> text = description())
-        stream.appendString(*text);
+    writeDescription(object, file, stream);
 }
 
-Ref<NSString> NSObject::PDFName() const
+Ref<NSString> PDFName(const NSObject& object)
 {
-    return nullptr;
+    const ResourceNamer* namer = namers().entryForClass(object.classObject());
+    return namer ? (*namer)(object) : nullptr;
 }
+
+void writeNumberPDF(const NSNumber& number, PDFFile& file, NSMutableData& stream)
+{
+    // A boolean written as 1 would change its type: "/ImageMask 1" is no boolean.
+    if (number.value().kind() == Value::Kind::Bool) {
+        appendString(stream, number.boolValue() ? "true" : "false");
+        return;
+    }
+    // A float's own description can take exponent form ("1e-05"), which is no PDF number.
+    if (number.value().isFloatingPoint()) {
+        appendString(stream, PDFNumberDescription(number.doubleValue()));
+        return;
+    }
+    writeDescription(number, file, stream);
+}
+
+void writeNullPDF(const NSNull&, PDFFile&, NSMutableData& stream)
+{
+    appendString(stream, "null");
+}
+
+} // namespace ql::pdf

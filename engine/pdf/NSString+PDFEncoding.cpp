@@ -1,4 +1,4 @@
-#include "platform/foundation/NSString.h"
+#include "engine/pdf/NSString+PDFEncoding.h"
 
 #include <string>
 
@@ -22,10 +22,12 @@ void appendLiteralByte(std::u16string& text, unsigned char byte)
 
 } // namespace
 
-Ref<NSString> NSString::PDFStringDescription() const
+namespace ql::pdf {
+
+Ref<NSString> PDFStringDescription(const NSString& string)
 {
     std::u16string text(u"(");
-    std::u16string_view characters = this->characters();
+    std::u16string_view characters = string.characters();
     for (std::size_t index = 0; index < characters.size(); ++index) {
         char16_t character = characters[index];
         if (character < 256) {
@@ -45,7 +47,7 @@ Ref<NSString> NSString::PDFStringDescription() const
     return make<NSString>(std::move(text));
 }
 
-Ref<NSString> NSString::PDFStringDescriptionForEncodedChars(std::string_view chars)
+Ref<NSString> PDFStringDescriptionForEncodedChars(std::string_view chars)
 {
     std::u16string text(u"(");
     for (char byte : chars)
@@ -53,3 +55,5 @@ Ref<NSString> NSString::PDFStringDescriptionForEncodedChars(std::string_view cha
     text += u')';
     return make<NSString>(std::move(text));
 }
+
+} // namespace ql::pdf

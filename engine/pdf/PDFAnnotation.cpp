@@ -1,22 +1,26 @@
 #include "engine/pdf/PDFAnnotation.h"
 
+#include "engine/pdf/NSObject+PDFEncoding.h"
 #include "engine/pdf/PDFFunctions.h"
+#include "engine/pdf/PDFNameValue.h"
+#include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSNumber.h"
 
 PDFAnnotation::PDFAnnotation() : _dict(NSMutableDictionary::dictionaryWithCapacity(8))
 {
-    _dict->setObjectForKey("/Annot"_ns, "Type");
+    _dict->setObjectForKey(PDFNameValue::nameWithString("Annot"), "Type");
 }
 
 PDFAnnotation::PDFAnnotation(NSRect frame) : PDFAnnotation()
 {
-    _dict->setObjectForKey(PDFRectArrayDescription(frame), "Rect");
+    _dict->setObjectForKey(PDFRectArray(frame), "Rect");
 }
 
 PDFAnnotation::~PDFAnnotation() = default;
 
-void PDFAnnotation::setType(Ref<NSString> type)
+void PDFAnnotation::setType(std::string_view type)
 {
-    _dict->setObjectForKey(std::move(type), "Subtype");
+    _dict->setObjectForKey(PDFNameValue::nameWithString(type), "Subtype");
 }
 
 void PDFAnnotation::setHasBorder(bool flag)
@@ -25,15 +29,16 @@ void PDFAnnotation::setHasBorder(bool flag)
         _dict->removeObjectForKey("Border");
         return;
     }
-    _dict->setObjectForKey("[0 0 0]"_ns, "Border");
+    Ref<NSNumber> zero = NSNumber::numberWithInt(0);
+    _dict->setObjectForKey(NSArray::arrayWithObjects({zero, zero, zero}), "Border");
 }
 
 void PDFAnnotation::setHighlightMode(char mode)
 {
-    _dict->setObjectForKey(NSString::stringWithFormat("/%c", mode), "H");
+    _dict->setObjectForKey(PDFNameValue::nameWithString(std::string_view(&mode, 1)), "H");
 }
 
 void PDFAnnotation::writePDF(PDFFile& file, NSMutableData& stream) const
 {
-    _dict->writePDF(file, stream);
+    ql::pdf::writeDictionaryPDF(*_dict, file, stream);
 }

@@ -1,37 +1,23 @@
 #include "engine/pdf/PDFFile.h"
 
+#include "engine/pdf/NSMutableData+PDFAppendString.h"
+#include "engine/pdf/NSObject+PDFEncoding.h"
+#include "engine/pdf/PDFNameValue.h"
 #include "engine/pdf/PDFPage.h"
 #include "engine/pdf/PDFPagesTree.h"
 #include "engine/pdf/PDFXRefTable.h"
 #include "platform/foundation/NSException.h"
-
-namespace {
-
-// A PDF literal string; the parentheses and backslashes of a user name would end it early.
-Ref<NSString> literalString(const NSString& text)
-{
-    std::u16string characters(u"(");
-    for (char16_t character : text.characters()) {
-        if (character == u'(' || character == u')' || character == u'\\')
-            characters += u'\\';
-        characters += character;
-    }
-    characters += u')';
-    return make<NSString>(std::move(characters));
-}
-
-} // namespace
 
 PDFFile::PDFFile()
     : _catalog(NSMutableDictionary::dictionary()), _infodict(NSMutableDictionary::dictionaryWithCapacity(4)),
       _objects(make<PDFXRefTable>()), _pages(make<PDFPagesTree>())
 {
     _objects->addPDFObject(_infodict);
-    _catalog->setObjectForKey("/Catalog"_ns, "Type");
-    _catalog->setObjectForKey("/UseNone"_ns, "PageMode");
+    _catalog->setObjectForKey(PDFNameValue::nameWithString("Catalog"), "Type");
+    _catalog->setObjectForKey(PDFNameValue::nameWithString("UseNone"), "PageMode");
     _objects->addPDFObject(_catalog);
     _catalog->setObjectForKey(_objects->addPDFObject(_pages), "Pages");
-    _infodict->setObjectForKey(creationDateDescription(std::time(nullptr)), "CreationDate");
+    _infodict->setObjectForKey(creationDate(std::time(nullptr)), "CreationDate");
 }
 
 PDFFile::~PDFFile() = default;
@@ -43,15 +29,21 @@ Ref<NSString> PDFFile::PDFVersion()
 
 Ref<NSString> PDFFile::creationDateDescription(std::time_t time)
 {
+    return creationDate(time)->description();
+}
+
+Ref<PDFLiteralString> PDFFile::creationDate(std::time_t time)
+{
     // Written by hand: the calendar format's month names must not follow the process locale.
     static constexpr const char* s_monthNames[12] = {"January", "February", "March",     "April",
                                                      "May",     "June",     "July",      "August",
                                                      "September", "October", "November", "December"};
     std::tm local {};
     if (!localtime_r(&time, &local))
-        return "()"_ns;
-    return NSString::stringWithFormat("(%02d %s %d %02d:%02d)", local.tm_mday, s_monthNames[local.tm_mon],
-                                      local.tm_year + 1900, local.tm_hour, local.tm_min);
+        return make<PDFLiteralString>();
+    return make<PDFLiteralString>(NSString::stringWithFormat("%02d %s %d %02d:%02d", local.tm_mday,
+                                                             s_monthNames[local.tm_mon], local.tm_year + 1900,
+                                                             local.tm_hour, local.tm_min));
 }
 
 Ref<PDFPage> PDFFile::newPage()
@@ -64,12 +56,12 @@ Ref<PDFPage> PDFFile::newPage()
 
 void PDFFile::setAuthor(const NSString& author)
 {
-    _infodict->setObjectForKey(literalString(author), "Author");
+    _infodict->setObjectForKey(PDFLiteralString::stringWithString(author), "Author");
 }
 
 void PDFFile::setCreator(const NSString& creator)
 {
-    _infodict->setObjectForKey(literalString(creator), "Creator");
+    _infodict->setObjectForKey(PDFLiteralString::stringWithString(creator), "Creator");
 }
 
 void PDFFile::addInfoObjectForKey(Ref<NSObject> object, std::string_view key)
@@ -95,12 +87,12 @@ Ref<NSMutableDictionary> PDFFile::imageDict()
     return _imagedict;
 }
 
-Ref<NSString> PDFFile::fontResources()
+Ref<PDFReference> PDFFile::fontResources()
 {
     return _objects->objectReference(fontDict().get());
 }
 
-Ref<NSString> PDFFile::imageResources()
+Ref<PDFReference> PDFFile::imageResources()
 {
     return _objects->objectReference(imageDict().get());
 }
@@ -117,7 +109,7 @@ void PDFFile::addImage(Ref<NSObject> image)
 
 void PDFFile::addResource(NSMutableDictionary& dictionary, Ref<NSObject> object)
 {
-    Ref<NSString> name = object ? object->PDFName() : nullptr;
+    Ref<NSString> name = object ? ql::pdf::PDFName(*object) : nullptr;
     if (!name)
         NSException::raise(NSInvalidArgumentException, "PDFFile: a font or image resource needs a PDF name");
     if (dictionary.objectForKey(name.get()))
@@ -137,10 +129,10 @@ void PDFFile::setDerivedObjectForSource(Ref<NSObject> derived, Ref<NSObject> sou
     _derivedObjects[key] = {std::move(source), std::move(derived)};
 }
 
-Ref<NSString> PDFFile::calibratedRGBResource()
+Ref<NSObject> PDFFile::calibratedRGBResource()
 {
     if (!useCalibratedColors())
-        return "/DeviceRGB"_ns;
+        return PDFNameValue::nameWithString("DeviceRGB");
     // One string object for the process, so each file registers it once.
     static const Ref<NSString> s_calibratedRGBSpace =
         "[/CalRGB << /WhitePoint [0.9505 1 1.089] /Matrix [0.4124 0.2126 0.0193 0.3576 0.7152 0.1192 0.1805 "
@@ -152,14 +144,14 @@ Ref<NSMutableData> PDFFile::PDFDescription()
 {
     _pages->resolvePageReferences();
     Ref<NSMutableData> data = NSMutableData::dataWithCapacity(256);
-    data->appendFormat("%%%@\n", PDFVersion());
+    ql::pdf::appendFormat(*data, "%%%@\n", PDFVersion());
     // Bytes above 127 in a comment tell transfer programs that the file is binary.
     static constexpr unsigned char s_binaryComment[] = {0x25, 0xA2, 0xA3, 0xA5, 0xA8, 0x0A};
     data->appendBytes(s_binaryComment, sizeof s_binaryComment);
     NSUInteger xrefOffset = 0;
     _objects->writePDF(*this, *data, xrefOffset);
-    data->appendFormat("\ntrailer\n<<\n/Size %d\n/Root %@\n/Info %@\n>>\n", _objects->totalEntries(),
+    ql::pdf::appendFormat(*data, "\ntrailer\n<<\n/Size %d\n/Root %@\n/Info %@\n>>\n", _objects->totalEntries(),
                        _objects->objectReference(_catalog.get()), _objects->objectReference(_infodict.get()));
-    data->appendFormat("startxref\n%d\n%%%%EOF", xrefOffset);
+    ql::pdf::appendFormat(*data, "startxref\n%d\n%%%%EOF", xrefOffset);
     return data;
 }

@@ -3,6 +3,8 @@
 // assembles the finished bytes.
 #pragma once
 
+#include "engine/pdf/PDFLiteralString.h"
+#include "engine/pdf/PDFReference.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSObject.h"
@@ -37,28 +39,30 @@ public:
     // The creation date as the information dictionary holds it: "(%d %B %Y %H:%M)" in the
     // local time zone, English month names.
     static Ref<NSString> creationDateDescription(std::time_t time);
+    // The same date as the string value the information dictionary holds.
+    static Ref<PDFLiteralString> creationDate(std::time_t time);
 
     PDFXRefTable& crossRefTable() const { return *_objects; }
     // A new last page, registered in the file.
     Ref<PDFPage> newPage();
 
-    // Stored as PDF literal strings, "(", ")" and "\" escaped.
+    // Stored as literal strings, escaped when written.
     void setAuthor(const NSString& author);
     void setCreator(const NSString& creator);
-    // Any value, written as it is (a string must carry its PDF syntax).
+    // Any value: typed values (PDFLiteralString, PDFNameValue, numbers, arrays) write their syntax.
     void addInfoObjectForKey(Ref<NSObject> object, std::string_view key);
 
     // The dictionaries the pages share, made and registered on first use, and their references.
     Ref<NSMutableDictionary> fontDict();
     Ref<NSMutableDictionary> imageDict();
-    Ref<NSString> fontResources();
-    Ref<NSString> imageResources();
+    Ref<PDFReference> fontResources();
+    Ref<PDFReference> imageResources();
     // Lists the object under its PDFName unless that name is taken; an object without a name
     // raises NSInvalidArgumentException.
     void addFont(Ref<NSObject> font);
     void addImage(Ref<NSObject> image);
     // "/DeviceRGB", or with calibrated colours the reference of the file's CalRGB space.
-    Ref<NSString> calibratedRGBResource();
+    Ref<NSObject> calibratedRGBResource();
 
     // Objects a writer derives once per file from another object (an image's XObject, the objects
     // copied from a placed PDF file), found by the source's identity; nil when none. The file

@@ -1,6 +1,7 @@
 #include "engine/pdf/PDFFunctions.h"
 
 #include "platform/foundation/Format.h"
+#include "platform/foundation/NSNumber.h"
 
 #include <climits>
 #include <cmath>
@@ -44,6 +45,14 @@ Ref<NSString> PDFRectArrayDescription(const NSRect& rect)
     return NSString::stringWithFormat("[%d %d %d %d]", truncatedCoordinate(NSMinX(rect)),
                                       truncatedCoordinate(NSMinY(rect)), truncatedCoordinate(NSMaxX(rect)),
                                       truncatedCoordinate(NSMaxY(rect)));
+}
+
+Ref<NSArray> PDFRectArray(const NSRect& rect)
+{
+    return NSArray::arrayWithObjects({NSNumber::numberWithInt(truncatedCoordinate(NSMinX(rect))),
+                                      NSNumber::numberWithInt(truncatedCoordinate(NSMinY(rect))),
+                                      NSNumber::numberWithInt(truncatedCoordinate(NSMaxX(rect))),
+                                      NSNumber::numberWithInt(truncatedCoordinate(NSMaxY(rect)))});
 }
 
 Ref<NSString> PDFRectDescription(const NSRect& rect)

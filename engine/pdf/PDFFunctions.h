@@ -1,6 +1,7 @@
 // The number and rectangle text of PDF content streams and page dictionaries.
 #pragma once
 
+#include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSString.h"
 
@@ -15,6 +16,8 @@ std::string PDFNumberDescription(double value);
 // "[%d %d %d %d]": x, y, x + width and y + height truncated toward zero (NaN gives 0, values
 // beyond the int range stop at its limits).
 Ref<NSString> PDFRectArrayDescription(const NSRect& rect);
+// The same four integers as an array value.
+Ref<NSArray> PDFRectArray(const NSRect& rect);
 // "%g %g %g %g": the clamped x, y, width and height.
 Ref<NSString> PDFRectDescription(const NSRect& rect);
 // A PDF name object (PDF 1.7 reference, 7.3.5): "/" and the bytes, with "#" and two hexadecimal

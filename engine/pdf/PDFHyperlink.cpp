@@ -1,5 +1,6 @@
 #include "engine/pdf/PDFHyperlink.h"
 
+#include "engine/pdf/NSString+PDFEncoding.h"
 #include "engine/pdf/PDFPage.h"
 #include "engine/pdf/PDFPagesTree.h"
 #include "engine/pdf/PDFXRefTable.h"
@@ -37,10 +38,10 @@ std::optional<int> scanInt(const std::string& text)
 
 PDFHyperlink::PDFHyperlink(const NSString& url, NSRect frame) : PDFAnnotation(frame)
 {
-    setType("/Link"_ns);
+    setType("Link");
     setHasBorder(false);
     if (!url.hasPrefix("Page:")) {
-        _dict->setObjectForKey(NSString::stringWithFormat("<</Type /Action /S /URI /URI %@>>", url.PDFStringDescription()),
+        _dict->setObjectForKey(NSString::stringWithFormat("<</Type /Action /S /URI /URI %@>>", ql::pdf::PDFStringDescription(url)),
                                "A");
         return;
     }

@@ -22,7 +22,7 @@ public:
 
     const Ref<QLImageReader>& imageReader() const { return _imageReader; }
     int pageNumber() const { return _pageNumber; }
-    Ref<NSString> PDFName() const override { return _name; }
+    const Ref<NSString>& PDFName() const { return _name; }
 
     // The page's XObject under the resource name: the reader's current page becomes this one,
     // then a PDF reader gives the page's form, any other reader its bitmap. Failures raise.

@@ -4,6 +4,7 @@
 // nothing of it.
 #pragma once
 
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
@@ -25,9 +26,9 @@ public:
     // ignore the page.
     static Ref<NSString> resourceNameForImage(PDFFile& file, QLImageData& imageData, int pageNumber);
 
-    Ref<NSString> PDFName() const override { return _name; }
+    const Ref<NSString>& PDFName() const { return _name; }
     const Ref<PDFStream>& stream() const { return _stream; }
-    void writePDF(PDFFile& file, NSMutableData& stream) const override;
+    void writePDF(PDFFile& file, NSMutableData& stream) const;
 
 private:
     Ref<NSString> _name;

@@ -1,7 +1,9 @@
 #include "engine/pdf/PDFPage.h"
 
+#include "engine/pdf/NSMutableData+PDFAppendString.h"
 #include "engine/pdf/PDFFile.h"
 #include "engine/pdf/PDFFunctions.h"
+#include "engine/pdf/PDFNameValue.h"
 #include "engine/pdf/PDFPagesTree.h"
 #include "engine/pdf/PDFStream.h"
 #include "engine/pdf/PDFXRefTable.h"
@@ -9,7 +11,9 @@
 PDFPage::PDFPage(PDFPagesTree& parent, PDFFile& file)
     : _resources(NSMutableDictionary::dictionary()), _parent(&parent), _pdf(&file)
 {
-    _resources->setObjectForKey("[/PDF /Text /ImageC]"_ns, "ProcSet");
+    _resources->setObjectForKey(NSArray::arrayWithObjects({PDFNameValue::nameWithString("PDF"), PDFNameValue::nameWithString("Text"),
+                                                           PDFNameValue::nameWithString("ImageC")}),
+                               "ProcSet");
     _resources->setObjectForKey(file.imageResources(), "XObject");
     _resources->setObjectForKey(file.fontResources(), "Font");
 }
@@ -22,14 +26,14 @@ void PDFPage::appendPDFData(const NSData& data)
         _contents = make<NSMutableData>(std::string(data.view()));
         return;
     }
-    _contents->appendChar(' ');
+    ql::pdf::appendChar(*_contents, ' ');
     _contents->appendData(data);
 }
 
 void PDFPage::appendPDFString(const NSString& string)
 {
     Ref<NSMutableData> bytes = NSMutableData::data();
-    bytes->appendString(string);
+    ql::pdf::appendString(*bytes, string);
     appendPDFData(*bytes);
 }
 
@@ -72,15 +76,15 @@ void PDFPage::resolvePageReferences(PDFPagesTree& tree) const
 void PDFPage::writePDF(PDFFile& file, NSMutableData& stream) const
 {
     PDFXRefTable& table = file.crossRefTable();
-    stream.appendFormat("<< /Type /Page\n/Parent %@\n", table.objectReference(_parent));
+    ql::pdf::appendFormat(stream, "<< /Type /Page\n/Parent %@\n", table.objectReference(_parent));
     if (_contents)
-        stream.appendFormat("/Contents %@\n", table.addPDFObject(make<PDFStream>(_contents, nullptr)));
+        ql::pdf::appendFormat(stream, "/Contents %@\n", table.addPDFObject(make<PDFStream>(_contents, nullptr)));
     if (!NSIsEmptyRect(_mediabox))
-        stream.appendFormat("/MediaBox %@\n", PDFRectArrayDescription(_mediabox));
+        ql::pdf::appendFormat(stream, "/MediaBox %@\n", PDFRectArrayDescription(_mediabox));
     if (!NSIsEmptyRect(_cropbox))
-        stream.appendFormat("/CropBox %@\n", PDFRectArrayDescription(_cropbox));
-    stream.appendFormat("/Resources %@\n", table.addPDFObject(_resources));
+        ql::pdf::appendFormat(stream, "/CropBox %@\n", PDFRectArrayDescription(_cropbox));
+    ql::pdf::appendFormat(stream, "/Resources %@\n", table.addPDFObject(_resources));
     if (_annotations)
-        stream.appendFormat("/Annots %@\n", table.addPDFObject(_annotations));
-    stream.appendString(">>");
+        ql::pdf::appendFormat(stream, "/Annots %@\n", table.addPDFObject(_annotations));
+    ql::pdf::appendString(stream, ">>");
 }

@@ -9,6 +9,7 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
+class PDFFile;
 class PDFPagesTree;
 class PDFXRefTable;
 
@@ -34,7 +35,7 @@ public:
     // Sends resolvePageReferences:xrefTable: to every annotation that answers it, last first.
     void resolvePageReferences(PDFPagesTree& tree) const;
 
-    void writePDF(PDFFile& file, NSMutableData& stream) const override;
+    void writePDF(PDFFile& file, NSMutableData& stream) const;
 
 private:
     Ref<NSMutableArray> _annotations;

@@ -1,5 +1,6 @@
 #include "engine/pdf/PDFPageImporter.h"
 
+#include "engine/pdf/NSMutableData+PDFAppendString.h"
 #include "engine/pdf/PDFFile.h"
 #include "engine/pdf/PDFFunctions.h"
 #include "engine/pdf/PDFParsedStream.h"
@@ -165,7 +166,7 @@ Ref<NSData> PDFPageImporter::contentBytes(const NSDictionary& page, NSMutableDic
         if (!part)
             NSException::raise(PDFParseErrorException, "Element of page's contents array is not a stream.");
         if (index > 0)
-            joined->appendChar('\n');
+            ql::pdf::appendChar(*joined, '\n');
         joined->appendData(*_reader->decodeStream(*part));
     }
     return joined;
@@ -186,7 +187,7 @@ Ref<NSObject> PDFPageImporter::copyDirect(const Ref<NSObject>& value)
         return referenceForObjectNumber(entry->objectNumber(), value);
     if (dynamic_cast<PDFParsedStream*>(value.get())) {
         Ref<NSObject> target = emptyCopyOf(value);
-        Ref<NSString> reference = _file->crossRefTable().addPDFObject(target);
+        Ref<PDFReference> reference = _file->crossRefTable().addPDFObject(target);
         _pending.push_back({value, target});
         return reference;
     }
@@ -216,7 +217,7 @@ Ref<NSObject> PDFPageImporter::referenceForObjectNumber(int number, const Ref<NS
     if (!source)
         return NSNull::null();
     Ref<NSObject> target = emptyCopyOf(source);
-    Ref<NSString> reference = table.addPDFObject(target);
+    Ref<PDFReference> reference = table.addPDFObject(target);
     _copies.emplace(number, table.indexOfEntry(target.get()));
     _copiedNow.push_back(number);
     if (target != source)

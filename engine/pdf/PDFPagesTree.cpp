@@ -1,6 +1,8 @@
 #include "engine/pdf/PDFPagesTree.h"
 
+#include "engine/pdf/NSObject+PDFEncoding.h"
 #include "engine/pdf/PDFFile.h"
+#include "engine/pdf/PDFNameValue.h"
 #include "engine/pdf/PDFPage.h"
 #include "engine/pdf/PDFXRefTable.h"
 #include "platform/foundation/NSLog.h"
@@ -9,7 +11,7 @@
 PDFPagesTree::PDFPagesTree()
     : _pages(NSMutableArray::arrayWithCapacity(4)), _dict(NSMutableDictionary::dictionary())
 {
-    _dict->setObjectForKey("/Pages"_ns, "Type");
+    _dict->setObjectForKey(PDFNameValue::nameWithString("Pages"), "Type");
 }
 
 PDFPagesTree::~PDFPagesTree() = default;
@@ -50,5 +52,5 @@ void PDFPagesTree::writePDF(PDFFile& file, NSMutableData& stream) const
         kids->addObject(table.objectReference(page.get()));
     _dict->setObjectForKey(kids, "Kids");
     _dict->setObjectForKey(NSNumber::numberWithUnsignedLong(_pages->count()), "Count");
-    _dict->writePDF(file, stream);
+    ql::pdf::writeDictionaryPDF(*_dict, file, stream);
 }

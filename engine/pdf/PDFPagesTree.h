@@ -2,11 +2,13 @@
 #pragma once
 
 #include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSObject.h"
 
 #include <string_view>
 
+class PDFFile;
 class PDFPage;
 
 class PDFPagesTree : public NSObject {
@@ -27,7 +29,7 @@ public:
     void resolvePageReferences();
 
     // Sets Kids and Count, then writes the dictionary.
-    void writePDF(PDFFile& file, NSMutableData& stream) const override;
+    void writePDF(PDFFile& file, NSMutableData& stream) const;
 
 private:
     Ref<NSMutableArray> _pages;

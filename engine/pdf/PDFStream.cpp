@@ -1,15 +1,19 @@
 #include "engine/pdf/PDFStream.h"
 
+#include "engine/pdf/NSData+PDFEncoding.h"
+#include "engine/pdf/NSMutableData+PDFAppendString.h"
+#include "engine/pdf/NSObject+PDFEncoding.h"
+#include "engine/pdf/PDFNameValue.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSNumber.h"
 
 namespace {
 
-void addFilterToDictionary(NSMutableDictionary& dictionary, const NSString& filter)
+void addFilterToDictionary(NSMutableDictionary& dictionary, Ref<PDFNameValue> filter)
 {
     Ref<NSObject> existing = dictionary.objectForKey("Filter");
     if (!existing) {
-        dictionary.setObjectForKey(copyObject(filter), "Filter");
+        dictionary.setObjectForKey(std::move(filter), "Filter");
         return;
     }
     Ref<NSMutableArray> filters = NSMutableArray::array();
@@ -17,7 +21,7 @@ void addFilterToDictionary(NSMutableDictionary& dictionary, const NSString& filt
         filters->addObjectsFromArray(*list);
     else
         filters->addObject(existing);
-    filters->insertObject(copyObject(filter), 0);
+    filters->insertObject(std::move(filter), 0);
     dictionary.setObjectForKey(filters, "Filter");
 }
 
@@ -34,27 +38,27 @@ PDFStream::~PDFStream() = default;
 Ref<PDFStream> PDFStream::streamWithString(const NSString& string)
 {
     Ref<NSMutableData> bytes = NSMutableData::data();
-    bytes->appendString(string);
+    ql::pdf::appendString(*bytes, string);
     return make<PDFStream>(std::move(bytes), nullptr);
 }
 
-void PDFStream::addFilter(const NSString& filter)
+void PDFStream::addFilter(std::string_view filter)
 {
-    addFilterToDictionary(*_dict, filter);
+    addFilterToDictionary(*_dict, PDFNameValue::nameWithString(filter));
 }
 
 void PDFStream::writePDF(PDFFile& file, NSMutableData& stream) const
 {
     Ref<NSData> bytes = _contents;
     if (!_dict->objectForKey("Filter")) {
-        Ref<NSString> filter;
-        bytes = _contents->compressDataFilterString(file, filter);
+        Ref<PDFNameValue> filter;
+        bytes = ql::pdf::compressDataFilterString(*_contents, file, filter);
         if (filter)
-            addFilterToDictionary(*_dict, *filter);
+            addFilterToDictionary(*_dict, filter);
     }
     _dict->setObjectForKey(NSNumber::numberWithUnsignedLong(bytes->length()), "Length");
-    _dict->writePDF(file, stream);
-    stream.appendString("\nstream\n");
+    ql::pdf::writeDictionaryPDF(*_dict, file, stream);
+    ql::pdf::appendString(stream, "\nstream\n");
     stream.appendData(*bytes);
-    stream.appendString("\nendstream");
+    ql::pdf::appendString(stream, "\nendstream");
 }

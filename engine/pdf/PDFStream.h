@@ -7,6 +7,10 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
+#include <string_view>
+
+class PDFFile;
+
 class PDFStream : public NSObject {
     QL_OBJECT(PDFStream, NSObject)
 public:
@@ -19,11 +23,12 @@ public:
 
     const Ref<NSMutableDictionary>& dictionary() const { return _dict; }
     const Ref<NSData>& data() const { return _contents; }
-    // Names a filter; with one already named, the filters become an array, the new one first.
-    void addFilter(const NSString& filter);
+    // Names a filter ("FlateDecode"); with one already named, the filters become an array, the
+    // new one first.
+    void addFilter(std::string_view filter);
 
     // Data whose dictionary names a filter is already encoded and is stored as it is.
-    void writePDF(PDFFile& file, NSMutableData& stream) const override;
+    void writePDF(PDFFile& file, NSMutableData& stream) const;
 
 private:
     Ref<NSData> _contents;

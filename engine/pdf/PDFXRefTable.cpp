@@ -1,5 +1,7 @@
 #include "engine/pdf/PDFXRefTable.h"
 
+#include "engine/pdf/NSMutableData+PDFAppendString.h"
+#include "engine/pdf/NSObject+PDFEncoding.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSException.h"
 
@@ -7,9 +9,9 @@
 
 namespace {
 
-Ref<NSString> referenceForNumber(NSUInteger number)
+Ref<PDFReference> referenceForNumber(NSUInteger number)
 {
-    return NSString::stringWithFormat("%d 0 R", number);
+    return make<PDFReference>(number);
 }
 
 void checkObject(const Ref<NSObject>& object)
@@ -24,7 +26,7 @@ PDFXRefTable::PDFXRefTable() : _entries(NSMutableArray::arrayWithCapacity(16)) {
 
 PDFXRefTable::~PDFXRefTable() = default;
 
-Ref<NSString> PDFXRefTable::addPDFObject(Ref<NSObject> object)
+Ref<PDFReference> PDFXRefTable::addPDFObject(Ref<NSObject> object)
 {
     checkObject(object);
     NSUInteger number = indexOfEntry(object.get());
@@ -33,7 +35,7 @@ Ref<NSString> PDFXRefTable::addPDFObject(Ref<NSObject> object)
     return referenceForNumber(number);
 }
 
-Ref<NSString> PDFXRefTable::addPDFObjectIfAbsent(Ref<NSObject> object)
+Ref<PDFReference> PDFXRefTable::addPDFObjectIfAbsent(Ref<NSObject> object)
 {
     checkObject(object);
     NSUInteger index = _entries->indexOfObject(object.get());
@@ -47,14 +49,14 @@ NSUInteger PDFXRefTable::indexOfEntry(const NSObject* object) const
     return found == _numbers.end() ? NSNotFound : found->second;
 }
 
-Ref<NSString> PDFXRefTable::objectReferenceForIndex(NSInteger number) const
+Ref<PDFReference> PDFXRefTable::objectReferenceForIndex(NSInteger number) const
 {
     if (number < 1 || static_cast<NSUInteger>(number) > _entries->count())
         NSException::raiseFormat(NSRangeException, "Entry #%d not in xref table", number);
     return referenceForNumber(static_cast<NSUInteger>(number));
 }
 
-Ref<NSString> PDFXRefTable::objectReference(const NSObject* object) const
+Ref<PDFReference> PDFXRefTable::objectReference(const NSObject* object) const
 {
     NSUInteger number = indexOfEntry(object);
     if (number == NSNotFound)
@@ -82,16 +84,16 @@ void PDFXRefTable::writePDF(PDFFile& file, NSMutableData& stream, NSUInteger& xr
     for (NSUInteger index = 0; index < _entries->count(); ++index) {
         Ref<NSObject> object = _entries->objectAtIndex(index);
         offsets.push_back(stream.length());
-        stream.appendFormat("%d 0 obj\n", index + 1);
-        object->writePDF(file, stream);
-        stream.appendString("\nendobj\n");
+        ql::pdf::appendFormat(stream, "%d 0 obj\n", index + 1);
+        ql::pdf::writePDF(*object, file, stream);
+        ql::pdf::appendString(stream, "\nendobj\n");
     }
     xrefOffset = stream.length();
-    stream.appendFormat("xref\n0 %d\n", offsets.size() + 1);
+    ql::pdf::appendFormat(stream, "xref\n0 %d\n", offsets.size() + 1);
     // Every entry is exactly 20 bytes, end of line included (PDF Reference 3.4.3).
-    stream.appendString("0000000000 65535 f \n");
+    ql::pdf::appendString(stream, "0000000000 65535 f \n");
     for (NSUInteger offset : offsets)
-        stream.appendFormat("%010d 00000 n \n", offset);
+        ql::pdf::appendFormat(stream, "%010d 00000 n \n", offset);
 }
 
 NSUInteger PDFXRefTable::appendEntry(Ref<NSObject> object)

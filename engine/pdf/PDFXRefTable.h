@@ -2,11 +2,15 @@
 // position + 1, generation 0) and the writer of the objects and the cross-reference section.
 #pragma once
 
+#include "engine/pdf/PDFReference.h"
 #include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
 #include <unordered_map>
+
+class PDFFile;
 
 class PDFXRefTable : public NSObject {
     QL_OBJECT(PDFXRefTable, NSObject)
@@ -17,15 +21,15 @@ public:
 
     // The reference ("%d 0 R") of the object, registered on first use; the same object (by
     // identity) keeps its number. nil raises NSInvalidArgumentException.
-    Ref<NSString> addPDFObject(Ref<NSObject> object);
+    Ref<PDFReference> addPDFObject(Ref<NSObject> object);
     // The same, but an equal (isEqual:) registered object is taken instead.
-    Ref<NSString> addPDFObjectIfAbsent(Ref<NSObject> object);
+    Ref<PDFReference> addPDFObjectIfAbsent(Ref<NSObject> object);
     // The object number (identity lookup), or NSNotFound.
     NSUInteger indexOfEntry(const NSObject* object) const;
     // Raises NSRangeException outside 1...number of entries.
-    Ref<NSString> objectReferenceForIndex(NSInteger number) const;
+    Ref<PDFReference> objectReferenceForIndex(NSInteger number) const;
     // Raises NSGenericException for an object that was never registered.
-    Ref<NSString> objectReference(const NSObject* object) const;
+    Ref<PDFReference> objectReference(const NSObject* object) const;
     // The number of entries plus one: the trailer's /Size.
     NSUInteger totalEntries() const;
     // The number of registered objects: the highest object number.
@@ -34,7 +38,6 @@ public:
     // (an image, an imported page) leaves nothing behind. Their references must not be in use.
     void removeEntriesAfter(NSUInteger count);
 
-    using NSObject::writePDF;
     // Writes every object, including those registered while earlier ones are written, then
     // the cross-reference section, whose byte offset goes to xrefOffset.
     void writePDF(PDFFile& file, NSMutableData& stream, NSUInteger& xrefOffset) const;

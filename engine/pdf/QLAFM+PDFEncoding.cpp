@@ -1,7 +1,9 @@
-#include "engine/text/QLAFM.h"
+#include "engine/pdf/QLAFM+PDFEncoding.h"
 
+#include "engine/pdf/NSMutableData+PDFAppendString.h"
 #include "engine/pdf/PDFFile.h"
 #include "engine/pdf/PDFFunctions.h"
+#include "engine/pdf/PDFNameValue.h"
 #include "engine/pdf/PDFStream.h"
 #include "engine/pdf/PDFXRefTable.h"
 #include "platform/foundation/NSException.h"
@@ -36,24 +38,10 @@ NSMutableDictionary& fonttable()
 }
 int counter = 0;
 
-// A PDF name token's characters after the slash: font and glyph names come from metrics files,
-// so white space, delimiters, '#' and bytes outside printable ASCII are written as "#xx"
-// (PDF Reference 3.2.4).
+// A PDF name token's characters after the slash: font and glyph names come from metrics files.
 std::string nameToken(const NSString* name)
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    std::string token;
-    for (unsigned char byte : name ? name->UTF8String() : std::string()) {
-        bool regular = byte > ' ' && byte < 127 && std::string_view("()<>[]{}/%#").find(byte) == std::string_view::npos;
-        if (regular) {
-            token += static_cast<char>(byte);
-            continue;
-        }
-        token += '#';
-        token += digits[byte >> 4];
-        token += digits[byte & 15];
-    }
-    return token;
+    return PDFNameValue::token(name ? name->UTF8String() : std::string());
 }
 
 // The encoding's glyphs in code order; glyphs of one code in name order, so the text is stable.
@@ -66,16 +54,18 @@ bool glyphsorter(const std::pair<int, Ref<NSString>>& a, const std::pair<int, Re
 
 } // namespace
 
-bool QLAFM::isBase14Font(const QLAFM& afm)
+namespace ql::pdf {
+
+bool isBase14Font(const QLAFM& afm)
 {
     Ref<NSString> name = afm.fontName();
-    if (!name || afm.PDFFontType() != PDFTypeOneFontType)
+    if (!name || PDFFontType(afm) != PDFTypeOneFontType)
         return false;
     std::string text = name->UTF8String();
     return std::find(builtins.begin(), builtins.end(), text) != builtins.end();
 }
 
-Ref<NSString> QLAFM::PDFNameForFont(const QLAFM& afm)
+Ref<NSString> PDFNameForFont(const QLAFM& afm)
 {
     Ref<NSString> fontName = afm.fontName();
     if (Ref<NSObject> known = fonttable().objectForKey(fontName.get()))
@@ -85,14 +75,14 @@ Ref<NSString> QLAFM::PDFNameForFont(const QLAFM& afm)
     return name;
 }
 
-Ref<NSString> QLAFM::PDFName() const
+Ref<NSString> PDFName(const QLAFM& afm)
 {
-    return PDFNameForFont(*this);
+    return PDFNameForFont(afm);
 }
 
-const char* QLAFM::PDFFontType() const
+const char* PDFFontType(const QLAFM& afm)
 {
-    switch (fontType()) {
+    switch (afm.fontType()) {
     case 1:
         return PDFTypeOneFontType;
     case 3:
@@ -102,89 +92,90 @@ const char* QLAFM::PDFFontType() const
     case 2:
         NSException::raise(NSGenericException, "No support for composite fonts");
     default:
-        NSException::raiseFormat(NSGenericException, "Unknown font type %d\n", fontType());
+        NSException::raiseFormat(NSGenericException, "Unknown font type %d\n", afm.fontType());
     }
 }
 
-int QLAFM::PDFFontFlags() const
+int PDFFontFlags(const QLAFM& afm)
 {
     int flags = 0;
-    if (isFixedPitch())
+    if (afm.isFixedPitch())
         flags += 1;
-    if (hasSerifs())
+    if (afm.hasSerifs())
         flags += 2;
-    if (usesStandardEncoding())
+    if (afm.usesStandardEncoding())
         flags += 32;
-    if (italicAngle() != 0)
+    if (afm.italicAngle() != 0)
         flags += 64;
     return flags;
 }
 
-Ref<NSString> QLAFM::baseFontName() const
+Ref<NSString> baseFontName(const QLAFM& afm)
 {
-    return fontName();
+    return afm.fontName();
 }
 
-void QLAFM::writePDF(PDFFile& file, NSMutableData& stream) const
+void writeAFMPDF(const QLAFM& afm, PDFFile& file, NSMutableData& stream)
 {
-    const char* type = PDFFontType();
-    stream.appendFormat("<</Type /Font /Subtype /%s /Name /%@\n", type, PDFName());
+    const char* type = PDFFontType(afm);
+    appendFormat(stream, "<</Type /Font /Subtype /%s /Name /%@\n", type, PDFName(afm));
     if (type == PDFTypeThreeFontType)
         NSException::raise(NSGenericException, "Type 3 fonts not supported");
     PDFXRefTable& objects = file.crossRefTable();
-    stream.appendFormat("/BaseFont /%s\n", nameToken(baseFontName().get()));
+    appendFormat(stream, "/BaseFont /%s\n", nameToken(baseFontName(afm).get()));
     // Equal encodings share one object.
-    if (encodingdict()->count() > 0)
-        stream.appendFormat("/Encoding %@\n", objects.addPDFObjectIfAbsent(PDFFontEncoding()));
-    if (!isBase14Font(*this)) {
-        stream.appendString("/FirstChar 32 /LastChar 255\n/Widths [\n");
+    if (afm.encodingdict()->count() > 0)
+        appendFormat(stream, "/Encoding %@\n", objects.addPDFObjectIfAbsent(PDFFontEncoding(afm)));
+    if (!isBase14Font(afm)) {
+        appendString(stream, "/FirstChar 32 /LastChar 255\n/Widths [\n");
         for (int code = 32; code <= 255; ++code)
-            stream.appendFormat("%d ", widths()[code]);
-        stream.appendString("]\n");
-        stream.appendFormat("/FontDescriptor %@\n", objects.addPDFObject(PDFFontDescriptor(file)));
+            appendFormat(stream, "%d ", afm.widths()[code]);
+        appendString(stream, "]\n");
+        appendFormat(stream, "/FontDescriptor %@\n", objects.addPDFObject(PDFFontDescriptor(afm, file)));
     }
-    stream.appendString(">>");
+    appendString(stream, ">>");
 }
 
-Ref<NSString> QLAFM::PDFFontDescriptor(PDFFile& file) const
+Ref<NSString> PDFFontDescriptor(const QLAFM& afm, PDFFile& file)
 {
     Ref<NSMutableString> descriptor = NSMutableString::string();
     descriptor->appendFormat("<</Type /FontDescriptor /Ascent %d /CapHeight %d /Descent %d /Flags %d /FontBBox %@ "
                              "/FontName /%s /ItalicAngle %d /StemV %d /XHeight %d",
-                             ascender(), capHeight(), descender(), PDFFontFlags(), PDFRectArrayDescription(fontBBox()),
-                             nameToken(fontName().get()), italicAngle(), verticalStemWidth(), xHeight());
+                             afm.ascender(), afm.capHeight(), afm.descender(), PDFFontFlags(afm),
+                             PDFRectArrayDescription(afm.fontBBox()), nameToken(afm.fontName().get()),
+                             afm.italicAngle(), afm.verticalStemWidth(), afm.xHeight());
     if (file.shouldEmbedFonts()) {
-        if (fontType() != 1 && fontType() != 42)
-            NSException::raiseFormat(NSGenericException, "Can't embed %@\n", fontName());
-        descriptor->appendFormat(fontType() == 1 ? " /FontFile %@" : " /FontFile2 %@",
-                                 file.crossRefTable().addPDFObject(PDFFontFile(file)));
+        if (afm.fontType() != 1 && afm.fontType() != 42)
+            NSException::raiseFormat(NSGenericException, "Can't embed %@\n", afm.fontName());
+        descriptor->appendFormat(afm.fontType() == 1 ? " /FontFile %@" : " /FontFile2 %@",
+                                 file.crossRefTable().addPDFObject(PDFFontFile(afm, file)));
     }
     descriptor->appendString(">>");
     return descriptor;
 }
 
-Ref<PDFStream> QLAFM::PDFFontFile(PDFFile&) const
+Ref<PDFStream> PDFFontFile(const QLAFM& afm, PDFFile&)
 {
-    if (fontType() != 1 && fontType() != 42)
-        NSException::raiseFormat(NSGenericException, "Can't embed %@\n", fontName());
+    if (afm.fontType() != 1 && afm.fontType() != 42)
+        NSException::raiseFormat(NSGenericException, "Can't embed %@\n", afm.fontName());
     int length1 = 0;
     int length2 = 0;
     int length3 = 0;
-    Ref<NSData> program = fontFileWithLength1Length2Length3(&length1, &length2, &length3);
+    Ref<NSData> program = afm.fontFileWithLength1Length2Length3(&length1, &length2, &length3);
     Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionaryWithCapacity(3);
     dictionary->setObjectForKey(NSNumber::numberWithInt(length1), "Length1");
-    if (fontType() == 1) {
+    if (afm.fontType() == 1) {
         dictionary->setObjectForKey(NSNumber::numberWithInt(length2), "Length2");
         dictionary->setObjectForKey(NSNumber::numberWithInt(length3), "Length3");
     }
     return make<PDFStream>(program, dictionary.get());
 }
 
-Ref<NSString> QLAFM::PDFFontEncoding() const
+Ref<NSString> PDFFontEncoding(const QLAFM& afm)
 {
     std::vector<std::pair<int, Ref<NSString>>> glyphs;
-    glyphs.reserve(encodingdict()->count());
-    for (const auto& [name, code] : *encodingdict()) {
+    glyphs.reserve(afm.encodingdict()->count());
+    for (const auto& [name, code] : *afm.encodingdict()) {
         Ref<NSNumber> number = ref_cast<NSNumber>(code);
         Ref<NSString> glyph = ref_cast<NSString>(name);
         if (number && glyph)
@@ -202,3 +193,5 @@ Ref<NSString> QLAFM::PDFFontEncoding() const
     encoding->appendString("] >>");
     return encoding;
 }
+
+} // namespace ql::pdf

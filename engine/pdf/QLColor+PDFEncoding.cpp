@@ -1,29 +1,33 @@
-#include "engine/graphics/QLColor.h"
+#include "engine/pdf/QLColor+PDFEncoding.h"
 
 #include "engine/pdf/PDFFunctions.h"
 #include "platform/foundation/NSString.h"
 
 #include <string_view>
 
-Ref<NSString> QLColor::PDFStrokeOperator() const
+namespace ql::pdf {
+
+Ref<NSString> PDFStrokeOperator(const QLColor& colour)
 {
-    std::string_view space = colorSpaceName();
+    std::string_view space = colour.colorSpaceName();
     if (space == QLCalibratedWhiteColorSpace)
-        return NSString::stringWithFormat("%s G", PDFNumberDescription(whiteComponent()));
+        return NSString::stringWithFormat("%s G", PDFNumberDescription(colour.whiteComponent()));
     if (space == QLCalibratedRGBColorSpace)
-        return NSString::stringWithFormat("%s %s %s RG", PDFNumberDescription(redComponent()),
-                                          PDFNumberDescription(greenComponent()), PDFNumberDescription(blueComponent()));
+        return NSString::stringWithFormat("%s %s %s RG", PDFNumberDescription(colour.redComponent()),
+                                          PDFNumberDescription(colour.greenComponent()), PDFNumberDescription(colour.blueComponent()));
     if (space == QLDeviceCMYKColorSpace)
-        return NSString::stringWithFormat("%s %s %s %s K", PDFNumberDescription(cyanComponent()),
-                                          PDFNumberDescription(magentaComponent()),
-                                          PDFNumberDescription(yellowComponent()), PDFNumberDescription(blackComponent()));
-    Ref<QLColor> converted = colorUsingColorSpaceName(QLCalibratedRGBColorSpace);
-    if (!converted || converted.get() == this)
+        return NSString::stringWithFormat("%s %s %s %s K", PDFNumberDescription(colour.cyanComponent()),
+                                          PDFNumberDescription(colour.magentaComponent()),
+                                          PDFNumberDescription(colour.yellowComponent()), PDFNumberDescription(colour.blackComponent()));
+    Ref<QLColor> converted = colour.colorUsingColorSpaceName(QLCalibratedRGBColorSpace);
+    if (!converted || converted.get() == &colour)
         return NSString::string();
-    return converted->PDFStrokeOperator();
+    return PDFStrokeOperator(*converted);
 }
 
-Ref<NSString> QLColor::PDFFillOperator() const
+Ref<NSString> PDFFillOperator(const QLColor& colour)
 {
-    return PDFStrokeOperator()->lowercaseString();
+    return PDFStrokeOperator(colour)->lowercaseString();
 }
+
+} // namespace ql::pdf

@@ -1,8 +1,10 @@
-#include "engine/model/QLDocumentInfo.h"
+#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
 
 #include "engine/model/QLShape.h"
+#include "engine/pdf/NSMutableData+PDFAppendString.h"
 #include "engine/pdf/PDFFile.h"
 #include "engine/pdf/PDFPage.h"
+#include "engine/pdf/QLShape+PDFEncoding.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
@@ -11,6 +13,8 @@
 #include <unistd.h>
 
 #include <vector>
+
+namespace ql::pdf {
 
 namespace {
 
@@ -27,41 +31,42 @@ Ref<NSString> loginName()
 
 } // namespace
 
-Ref<NSData> QLDocumentInfo::PDFData()
+Ref<NSData> PDFData(QLDocumentInfo& document)
 {
-    resolvePageReferences();
-    return PDFDescription();
+    document.resolvePageReferences();
+    return PDFDescription(document);
 }
 
-Ref<NSData> QLDocumentInfo::PDFDescription() const
+Ref<NSData> PDFDescription(const QLDocumentInfo& document)
 {
     // Readers reject a file without pages or a page without a size.
-    checkPagesCanBeShown();
+    document.checkPagesCanBeShown();
     Ref<PDFFile> pdf = make<PDFFile>();
-    pdf->setPDFOptions(_pdfFlags);
+    pdf->setPDFOptions(document.pdfFlags());
     pdf->setAuthor(*loginName());
     pdf->setCreator(*"Quillora Object Reporting System 1.2"_ns);
-    NSUInteger pageCount = _pages ? _pages->count() : 0;
+    Ref<NSMutableArray> pages = document.pages();
+    NSUInteger pageCount = pages ? pages->count() : 0;
     for (NSUInteger index = 0; index < pageCount; ++index) {
-        Ref<QLShape> root = ref_cast<QLShape>(_pages->objectAtIndex(index));
+        Ref<QLShape> root = ref_cast<QLShape>(pages->objectAtIndex(index));
         if (!root)
             continue;
         Ref<PDFPage> page = pdf->newPage();
         page->setMediaBox(NSMakeRect(0, 0, root->width(), root->height()));
         Ref<NSMutableData> content = NSMutableData::dataWithCapacity(64);
-        content->appendFormat("\n%% ------ page %d -----\n", index);
-        root->writePDFDeep(*pdf, *content, *page);
+        appendFormat(*content, "\n%% ------ page %d -----\n", index);
+        writePDFDeep(*root, *pdf, *content, *page);
         page->appendPDFData(*content);
     }
     return pdf->PDFDescription();
 }
 
-bool QLDocumentInfo::savePDFToFile(const NSString& path) const
+bool savePDFToFile(const QLDocumentInfo& document, const NSString& path)
 {
-    return PDFDescription()->writeToFile(path, true);
+    return PDFDescription(document)->writeToFile(path, true);
 }
 
-Ref<NSString> QLDocumentInfo::writePDF(NSObject*) const
+Ref<NSString> writePDF(const QLDocumentInfo& document, NSObject*)
 {
     // A fresh private file: a fixed name in a shared folder could be planted by anyone.
     Ref<NSString> path;
@@ -70,10 +75,12 @@ Ref<NSString> QLDocumentInfo::writePDF(NSObject*) const
     } catch (const NSException& exception) {
         NSLog("%s", exception.reason());
     }
-    if (!path || !savePDFToFile(*path)) {
+    if (!path || !savePDFToFile(document, *path)) {
         NSLog("Couldn't save pdf file!\n");
         return nullptr;
     }
     NSLog("PDF file saved to %@", path);
     return path;
 }
+
+} // namespace ql::pdf

@@ -1,19 +1,23 @@
-#include "engine/text/QLFont.h"
+#include "engine/pdf/QLFont+PDFEncoding.h"
 
 #include "engine/pdf/PDFFunctions.h"
-#include "platform/foundation/NSData.h"
+#include "engine/pdf/QLAFM+PDFEncoding.h"
 
-Ref<NSString> QLFont::PDFName() const
+namespace ql::pdf {
+
+Ref<NSString> PDFName(const QLFont& font)
 {
-    return _afm->PDFName();
+    return PDFName(*font.AFMFile());
 }
 
-Ref<NSString> QLFont::PDFSetFontOperator() const
+Ref<NSString> PDFSetFontOperator(const QLFont& font)
 {
-    return NSString::stringWithFormat("/%@ %s Tf", PDFName(), PDFNumberDescription(_pointsize));
+    return NSString::stringWithFormat("/%@ %s Tf", PDFName(font), PDFNumberDescription(font.pointSize()));
 }
 
-void QLFont::writePDF(PDFFile& file, NSMutableData& stream) const
+void writeFontPDF(const QLFont& font, PDFFile& file, NSMutableData& stream)
 {
-    _afm->writePDF(file, stream);
+    writeAFMPDF(*font.AFMFile(), file, stream);
 }
+
+} // namespace ql::pdf

@@ -5,8 +5,10 @@
 #include "engine/images/QLTIFFReader.h"
 #include "engine/pdf/PDFFile.h"
 #include "engine/pdf/PDFFunctions.h"
+#include "engine/pdf/PDFNameValue.h"
 #include "engine/pdf/PDFStream.h"
 #include "engine/pdf/PDFXRefTable.h"
+#include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNumber.h"
@@ -60,7 +62,7 @@ bool isValidPDFImageFormat(QLImageReader& reader, const NSData& bitmap)
     return samples == 3 || (samples == 4 && isSeparated(reader));
 }
 
-Ref<NSString> PDFColorSpace(QLImageReader& reader, PDFFile& file)
+Ref<NSObject> PDFColorSpace(QLImageReader& reader, PDFFile& file)
 {
     if (reader.usesIndexedColor()) {
         int colorCount = 1 << reader.bitsPerPixel();
@@ -71,14 +73,14 @@ Ref<NSString> PDFColorSpace(QLImageReader& reader, PDFFile& file)
             NSException::raiseFormat(NSGenericException,
                                      "Image with %d colors with %d samples has bad color map size (%d bytes)\n",
                                      colorCount, samplesPerColor, mapLength);
-        Ref<NSString> base = file.calibratedRGBResource();
-        Ref<NSString> mapReference = file.crossRefTable().addPDFObjectIfAbsent(map);
-        return NSString::stringWithFormat("[/Indexed %@ %d %@]", base, colorCount - 1, mapReference);
+        return NSArray::arrayWithObjects({PDFNameValue::nameWithString("Indexed"), file.calibratedRGBResource(),
+                                          NSNumber::numberWithInt(colorCount - 1),
+                                          file.crossRefTable().addPDFObjectIfAbsent(map)});
     }
     if (!reader.isColor())
-        return NSString::stringWithUTF8String("/DeviceGray");
+        return PDFNameValue::nameWithString("DeviceGray");
     if (isSeparated(reader))
-        return NSString::stringWithUTF8String("/DeviceCMYK");
+        return PDFNameValue::nameWithString("DeviceCMYK");
     return file.calibratedRGBResource();
 }
 

@@ -17,10 +17,10 @@ namespace ql {
 // samples must mean what the colour space says, so four samples pass only for CMYK pictures.
 bool isValidPDFImageFormat(QLImageReader& reader, const NSData& bitmap);
 
-// "/DeviceGray", "/DeviceCMYK", the file's RGB space, or "[/Indexed base hival map]" with the
-// colour map registered once per file for equal maps. A map of the wrong size raises
+// The names DeviceGray or DeviceCMYK, the file's RGB space, or the array [/Indexed base hival map]
+// with the colour map registered once per file for equal maps. A map of the wrong size raises
 // NSGenericException "Image with %d colors with %d samples has bad color map size (%d bytes)\n".
-Ref<NSString> PDFColorSpace(QLImageReader& reader, PDFFile& file);
+Ref<NSObject> PDFColorSpace(QLImageReader& reader, PDFFile& file);
 
 // The image XObject of the reader's bitmap under the resource name. A bitmap PDF cannot show
 // raises NSGenericException with "Unknown image format :" and the reader's values; decoding

@@ -1,5 +1,6 @@
-#include "engine/graphics/QLPath.h"
+#include "engine/pdf/QLPath+PDFEncoding.h"
 
+#include "engine/pdf/NSMutableData+PDFAppendString.h"
 #include "engine/pdf/PDFFunctions.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSException.h"
@@ -16,26 +17,28 @@ std::string coordinates(NSPoint point)
 
 } // namespace
 
-void QLPath::writePDF(PDFFile&, NSMutableData& stream) const
+namespace ql::pdf {
+
+void writePathPDF(const QLPath& path, PDFFile&, NSMutableData& stream)
 {
     // One pass over elements and points together: looking each element's points up by index
     // would make long pencil paths quadratic.
     int pointIndex = 0;
-    for (int index = 0; index < elementCount(); ++index) {
-        switch (_elementTypes[index]) {
+    for (int index = 0; index < path.elementCount(); ++index) {
+        switch (path.elementTypes()[index]) {
         case QLMoveToElement:
-            stream.appendFormat("%s m ", coordinates(pointAtIndex(pointIndex++)));
+            ql::pdf::appendFormat(stream, "%s m ", coordinates(path.pointAtIndex(pointIndex++)));
             break;
         case QLLineToElement:
-            stream.appendFormat("%s l ", coordinates(pointAtIndex(pointIndex++)));
+            ql::pdf::appendFormat(stream, "%s l ", coordinates(path.pointAtIndex(pointIndex++)));
             break;
         case QLCurveToElement:
-            stream.appendFormat("%s %s %s c ", coordinates(pointAtIndex(pointIndex)),
-                                coordinates(pointAtIndex(pointIndex + 1)), coordinates(pointAtIndex(pointIndex + 2)));
+            ql::pdf::appendFormat(stream, "%s %s %s c ", coordinates(path.pointAtIndex(pointIndex)),
+                                coordinates(path.pointAtIndex(pointIndex + 1)), coordinates(path.pointAtIndex(pointIndex + 2)));
             pointIndex += 3;
             break;
         case QLClosePathElement:
-            stream.appendString("h ");
+            ql::pdf::appendString(stream, "h ");
             break;
         default:
             NSException::raise(NSGenericException, "Unknown path element type");
@@ -43,25 +46,27 @@ void QLPath::writePDF(PDFFile&, NSMutableData& stream) const
     }
 }
 
-Ref<NSString> QLPath::PDFFillOperator() const
+Ref<NSString> PDFFillOperator(const QLPath& path)
 {
-    if (_windingRule == QLNonZeroWindingRule)
+    if (path.windingRule() == QLNonZeroWindingRule)
         return "f"_ns;
-    if (_windingRule == QLEvenOddWindingRule)
+    if (path.windingRule() == QLEvenOddWindingRule)
         return "f*"_ns;
     return nullptr;
 }
 
-Ref<NSString> QLPath::PDFStrokeOperator() const
+Ref<NSString> PDFStrokeOperator(const QLPath&)
 {
     return "S"_ns;
 }
 
-Ref<NSString> QLPath::PDFFillAndStrokeOperator() const
+Ref<NSString> PDFFillAndStrokeOperator(const QLPath& path)
 {
-    if (_windingRule == QLNonZeroWindingRule)
+    if (path.windingRule() == QLNonZeroWindingRule)
         return "B"_ns;
-    if (_windingRule == QLEvenOddWindingRule)
+    if (path.windingRule() == QLEvenOddWindingRule)
         return "B*"_ns;
     return nullptr;
 }
+
+} // namespace ql::pdf

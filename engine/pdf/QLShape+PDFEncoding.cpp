@@ -1,55 +1,85 @@
-#include "engine/model/QLShape.h"
+#include "engine/pdf/QLShape+PDFEncoding.h"
 
+#include "engine/foundation/QLClassTable.h"
 #include "engine/graphics/QLColor.h"
 #include "engine/graphics/QLMutablePath.h"
 #include "engine/graphics/QLPath.h"
 #include "engine/graphics/QLTransform.h"
+#include "engine/pdf/NSMutableData+PDFAppendString.h"
 #include "engine/pdf/PDFFunctions.h"
 #include "engine/pdf/PDFHyperlink.h"
 #include "engine/pdf/PDFPage.h"
+#include "engine/pdf/QLColor+PDFEncoding.h"
+#include "engine/pdf/QLPath+PDFEncoding.h"
 #include "platform/foundation/NSData.h"
 
-void QLShape::writePDFDeep(PDFFile& file, NSMutableData& stream, PDFPage& page)
+namespace ql::pdf {
+
+namespace {
+
+// Filled once at registration; single-threaded by design.
+QLClassTable<ShapeWriter>& writers()
 {
-    stream.appendString("q\n");
-    Ref<QLTransform> matrix = transform();
-    if (!matrix->isEqualToTransform(*QLTransform::identity()))
-        stream.appendFormat("%s %s %s %s %s %s cm\n", PDFNumberDescription(matrix->a()), PDFNumberDescription(matrix->b()),
-                            PDFNumberDescription(matrix->c()), PDFNumberDescription(matrix->d()),
-                            PDFNumberDescription(matrix->tx()), PDFNumberDescription(matrix->ty()));
-    writePDF(file, stream);
-    stream.appendChar('\n');
-    // The array is replaced, never changed, when children change: hold the one being walked.
-    Ref<NSArray> children = _children;
-    for (NSUInteger index = 0; index < children->count(); ++index)
-        static_ref_cast<QLShape>(children->objectAtIndex(index))->writePDFDeep(file, stream, page);
-    stream.appendString("Q\n");
-    if (_url)
-        page.addAnnotation(make<PDFHyperlink>(*_url, convertRectToShape(bounds(), nullptr)));
+    static QLClassTable<ShapeWriter> table;
+    return table;
 }
 
-void QLShape::writePDF(PDFFile& file, NSMutableData& stream) const
+} // namespace
+
+void registerShapeWriter(const Class* record, ShapeWriter writer)
 {
-    bool strokes = drawsStroke();
-    bool fills = drawsFill();
-    Ref<QLPath> outline = path();
+    writers().setEntryForClass(record, std::move(writer));
+}
+
+void writePDFDeep(QLShape& shape, PDFFile& file, NSMutableData& stream, PDFPage& page)
+{
+    appendString(stream, "q\n");
+    Ref<QLTransform> matrix = shape.transform();
+    if (!matrix->isEqualToTransform(*QLTransform::identity()))
+        appendFormat(stream, "%s %s %s %s %s %s cm\n", PDFNumberDescription(matrix->a()), PDFNumberDescription(matrix->b()),
+                            PDFNumberDescription(matrix->c()), PDFNumberDescription(matrix->d()),
+                            PDFNumberDescription(matrix->tx()), PDFNumberDescription(matrix->ty()));
+    writePDF(shape, file, stream);
+    appendChar(stream, '\n');
+    // The array is replaced, never changed, when children change: hold the one being walked.
+    Ref<NSArray> children = shape.children();
+    for (NSUInteger index = 0; index < children->count(); ++index)
+        writePDFDeep(*static_ref_cast<QLShape>(children->objectAtIndex(index)), file, stream, page);
+    appendString(stream, "Q\n");
+    if (Ref<NSString> url = shape.url())
+        page.addAnnotation(make<PDFHyperlink>(*url, shape.convertRectToShape(shape.bounds(), nullptr)));
+}
+
+void writePDF(const QLShape& shape, PDFFile& file, NSMutableData& stream)
+{
+    if (const ShapeWriter* writer = writers().entryForClass(shape.classObject()))
+        (*writer)(shape, file, stream);
+}
+
+void writeOutlinePDF(const QLShape& shape, PDFFile& file, NSMutableData& stream)
+{
+    bool strokes = shape.drawsStroke();
+    bool fills = shape.drawsFill();
+    Ref<QLPath> outline = shape.path();
     if ((!strokes && !fills) || !outline)
         return;
     // The graphics state comes before the path: between a path and its painting operator only
     // clipping operators may appear (PDF Reference 4.4.1).
     if (strokes) {
-        if (Ref<QLColor> colour = strokeColor())
-            stream.appendFormat("%@ ", colour->nonAppKitVersion()->PDFStrokeOperator());
-        stream.appendFormat("%s w ", PDFNumberDescription(lineWidth()));
+        if (Ref<QLColor> colour = shape.strokeColor())
+            appendFormat(stream, "%@ ", PDFStrokeOperator(*colour->nonAppKitVersion()));
+        appendFormat(stream, "%s w ", PDFNumberDescription(shape.lineWidth()));
     }
     if (fills) {
-        if (Ref<QLColor> colour = color())
-            stream.appendFormat("%@ ", colour->nonAppKitVersion()->PDFFillOperator());
+        if (Ref<QLColor> colour = shape.color())
+            appendFormat(stream, "%@ ", PDFFillOperator(*colour->nonAppKitVersion()));
     }
-    outline->pathInRect(bounds())->writePDF(file, stream);
+    writePathPDF(*outline->pathInRect(shape.bounds()), file, stream);
     // The shape's own path holds the winding rule.
-    Ref<NSString> painting = !fills ? outline->PDFStrokeOperator()
-                             : strokes ? outline->PDFFillAndStrokeOperator()
-                                       : outline->PDFFillOperator();
-    stream.appendString(painting ? *painting : *"n"_ns);
+    Ref<NSString> painting = !fills ? PDFStrokeOperator(*outline)
+                             : strokes ? PDFFillAndStrokeOperator(*outline)
+                                       : PDFFillOperator(*outline);
+    appendString(stream, painting ? *painting : *"n"_ns);
 }
+
+} // namespace ql::pdf

@@ -1,14 +1,20 @@
-#include "engine/model/QLText.h"
+#include "engine/pdf/QLText+PDFEncoding.h"
 
+#include "engine/pdf/NSMutableData+PDFAppendString.h"
+#include "engine/pdf/QLShape+PDFEncoding.h"
+#include "engine/pdf/QLTextLayout+PDFEncoding.h"
 #include "engine/text/QLTextLayout.h"
-#include "platform/foundation/NSData.h"
 
-void QLText::writePDF(PDFFile& file, NSMutableData& stream) const
+namespace ql::pdf {
+
+void writeTextPDF(const QLText& text, PDFFile& file, NSMutableData& stream)
 {
-    QLShape::writePDF(file, stream);
-    Ref<QLTextLayout> layout = beginTextLayout();
+    writeOutlinePDF(text, file, stream);
+    Ref<QLTextLayout> layout = text.beginTextLayout();
     if (!layout)
         return;
-    stream.appendChar('\n');
-    layout->writePDF(file, stream);
+    appendChar(stream, '\n');
+    writeTextLayoutPDF(*layout, file, stream);
 }
+
+} // namespace ql::pdf

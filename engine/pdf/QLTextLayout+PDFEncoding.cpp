@@ -1,13 +1,19 @@
-#include "engine/text/QLTextLayout.h"
+#include "engine/pdf/QLTextLayout+PDFEncoding.h"
 
 #include "engine/graphics/QLColor.h"
+#include "engine/pdf/NSMutableData+PDFAppendString.h"
+#include "engine/pdf/NSString+PDFEncoding.h"
 #include "engine/pdf/PDFFile.h"
 #include "engine/pdf/PDFFunctions.h"
+#include "engine/pdf/QLColor+PDFEncoding.h"
+#include "engine/pdf/QLFont+PDFEncoding.h"
 #include "engine/text/QLFont.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSString.h"
 
 #include <string>
+
+namespace ql::pdf {
 
 namespace {
 
@@ -38,13 +44,13 @@ public:
     void write(NSMutableData& stream) const
     {
         if (!_path.empty())
-            stream.appendFormat("%s%s l s\n", _path, coordinates(_end));
+            appendFormat(stream, "%s%s l s\n", _path, coordinates(_end));
     }
 
 private:
     void startSegment(NSPoint start, float thickness, QLColor& colour)
     {
-        _path += formatText("%s w %@ %s m ", PDFNumberDescription(thickness), colour.PDFStrokeOperator(), coordinates(start));
+        _path += formatText("%s w %@ %s m ", PDFNumberDescription(thickness), PDFStrokeOperator(colour), coordinates(start));
         _thickness = thickness;
         _colour = Ref<QLColor>(&colour);
     }
@@ -58,35 +64,37 @@ private:
 
 } // namespace
 
-void QLTextLayout::writePDF(PDFFile& file, NSMutableData& stream)
+void writeTextLayoutPDF(QLTextLayout& layout, PDFFile& file, NSMutableData& stream)
 {
-    startLayout();
-    stream.appendString("BT\n");
+    layout.startLayout();
+    appendString(stream, "BT\n");
     NSPoint lastOrigin = NSMakePoint(0, 0);
     Ref<QLFont> lastFont;
     Ref<QLColor> lastColour;
     UnderlinePath underlines;
-    Fragment fragment;
-    while (nextFragment(fragment)) {
+    QLTextLayout::Fragment fragment;
+    while (layout.nextFragment(fragment)) {
         Ref<QLFont> font = fragment.font->nonAppKitVersion();
         Ref<QLColor> colour = fragment.color->nonAppKitVersion();
         if (font != lastFont) {
             file.addFont(font);
-            stream.appendFormat("%@\n", font->PDFSetFontOperator());
+            appendFormat(stream, "%@\n", PDFSetFontOperator(*font));
             lastFont = font;
         }
         if (colour != lastColour)
-            stream.appendFormat("%@\n", colour->PDFFillOperator());
+            appendFormat(stream, "%@\n", PDFFillOperator(*colour));
         // Td moves from the start of the previous line of text, which is the previous origin.
-        stream.appendFormat("%s %s Td %@ Tj\n", PDFNumberDescription(fragment.origin.x - lastOrigin.x),
+        appendFormat(stream, "%s %s Td %@ Tj\n", PDFNumberDescription(fragment.origin.x - lastOrigin.x),
                             PDFNumberDescription(fragment.origin.y - lastOrigin.y),
-                            NSString::PDFStringDescriptionForEncodedChars(fragment.chars));
+                            PDFStringDescriptionForEncodedChars(fragment.chars));
         lastOrigin = fragment.origin;
         if (fragment.underlined)
             underlines.add(NSMakePoint(fragment.origin.x, fragment.origin.y + fragment.underlinePosition),
                            fragment.underlineWidth, fragment.underlineThickness, *colour);
         lastColour = colour;
     }
-    stream.appendString("ET\n");
+    appendString(stream, "ET\n");
     underlines.write(stream);
 }
+
+} // namespace ql::pdf

@@ -9,6 +9,9 @@
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNull.h"
 
+#include <string>
+#include <unordered_set>
+
 namespace {
 
 // The entry of the archive's read registry under which data sources are kept by entity name.
@@ -29,6 +32,19 @@ NSComparisonResult compareRelationships(NSObject* a, NSObject* b)
     return static_cast<QLRelationship*>(a)->compare(*static_cast<QLRelationship*>(b));
 }
 
+// Name, destination and kind of a relationship as one text: equal texts are the same link.
+std::u16string identityOf(const QLRelationship& relationship)
+{
+    std::u16string identity(relationship.isToMany() ? u"*" : u"1");
+    for (const Ref<NSString>& part : {relationship.name(), relationship.destinationEntityName()}) {
+        identity += part ? u"+" : u"-";
+        if (part)
+            identity += part->characters();
+        identity += u'\0';
+    }
+    return identity;
+}
+
 // The entity name to list of T of an archive, keeping only what has the expected types: the
 // dictionaries come from outside input. Relationships recorded twice are kept once.
 template <class T>
@@ -44,15 +60,13 @@ Ref<NSMutableDictionary> schemaDictionaryFrom(NSObject* archived)
         if (!entityName || !list)
             continue;
         auto kept = NSMutableArray::arrayWithCapacity(list->count());
+        std::unordered_set<std::u16string> seen;
         for (const Ref<NSObject>& element : *list) {
             auto* typed = dynamic_cast<T*>(element.get());
             if (!typed)
                 continue;
             if constexpr (std::is_same_v<T, QLRelationship>) {
-                bool known = false;
-                for (const Ref<NSObject>& other : *kept)
-                    known = known || static_cast<QLRelationship&>(*other).isSameRelationship(*typed);
-                if (known)
+                if (!seen.insert(identityOf(*typed)).second)
                     continue;
             }
             kept->addObject(element);

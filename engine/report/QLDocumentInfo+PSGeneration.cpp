@@ -2,7 +2,7 @@
 // which the engine loads at run time and knows only by its class name and two selectors.
 #include "engine/model/QLDocumentInfo.h"
 
-#include "engine/report/QLFrameworkBundle.h"
+#include "engine/foundation/QLFrameworkBundle.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSException.h"

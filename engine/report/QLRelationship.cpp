@@ -35,12 +35,6 @@ NSComparisonResult QLRelationship::compare(const QLRelationship& other) const
     return _name->compare(*other._name);
 }
 
-bool QLRelationship::isSameRelationship(const QLRelationship& other) const
-{
-    return _isToMany == other._isToMany && isEqualObjects(_name.get(), other._name.get())
-        && isEqualObjects(_destinationEntityName.get(), other._destinationEntityName.get());
-}
-
 Ref<NSString> QLRelationship::description() const
 {
     return NSString::stringWithFormat("%@ -> %@ (%s)", _name, _destinationEntityName, _isToMany ? "to-many" : "to-one");

@@ -26,8 +26,6 @@ public:
     bool isToMany() const { return _isToMany; }
     // By name; a relationship without a name sorts first.
     NSComparisonResult compare(const QLRelationship& other) const;
-    // Same name, destination and kind: the same link recorded twice.
-    bool isSameRelationship(const QLRelationship& other) const;
 
     Ref<NSString> description() const override;
 

@@ -91,7 +91,11 @@ Quillora::~Quillora() = default;
 Ref<NSData> Quillora::PDFReportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
                                                                      Ref<NSObject> userInfo)
 {
-    return reportWithTemplateNameOrPathObjectsUserInfo(nameOrPath, std::move(objects), std::move(userInfo))->PDFData();
+    // The PDF layer adds "PDFData" to the document's methods; the model knows it by name only.
+    static const SEL s_PDFData("PDFData");
+    Ref<QLDocumentInfo> document =
+        reportWithTemplateNameOrPathObjectsUserInfo(nameOrPath, std::move(objects), std::move(userInfo));
+    return ref_cast<NSData>(document->performSelector(s_PDFData).objectValue());
 }
 
 Ref<NSData> Quillora::PSReportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
@@ -180,6 +184,8 @@ Ref<QLDocumentInfo> Quillora::runReportWithDocumentInfoObjectsUserInfo(const QLD
     _pageMax = 0;
     _pageBreakPageMax = 1;
     _pageBreakMax = 1;
+    _needsPageBreak = false;
+    _forcedPlacementDepth = 0;
     registerObjects(objects.get());
     scope.disableAnimation();
     // The template's own pages are filled, not the copy's; a shape may not change the list.

@@ -96,6 +96,14 @@ public:
     // not been filled on it (yet). Overflow texts continue their previous text's copy.
     void noteFilledText(const QLText& templateText, Ref<QLText> filled);
     Ref<QLText> filledTextForTemplateText(const QLText& templateText) const;
+    // Table layout: a page break that is due but waits until the enclosing groups have printed
+    // their summaries. Cleared when a run starts and when a top-level table starts its layout.
+    bool needsPageBreak() const { return _needsPageBreak; }
+    void setNeedsPageBreak(bool flag) { _needsPageBreak = flag; }
+    // Table layout: while above 0, rows count as fitting wherever they end, so content that does
+    // not fit on a fresh page is placed there anyway and the layout goes on.
+    int forcedPlacementDepth() const { return _forcedPlacementDepth; }
+    void setForcedPlacementDepth(int depth) { _forcedPlacementDepth = depth; }
     // The document being filled: a copy of the template; nil before the first run.
     const Ref<QLDocumentInfo>& currentDocumentInfo() const { return _currentDocumentInfo; }
 
@@ -135,4 +143,6 @@ private:
     int _pageBreakPage = 0;
     int _pageBreakPageMax = 0;
     bool _generatingHTML = false;
+    bool _needsPageBreak = false;
+    int _forcedPlacementDepth = 0;
 };

@@ -20,15 +20,6 @@
 #include <string_view>
 #include <unordered_map>
 
-class PDFStream;
-
-// QLAFM(PDFEncoding): the PDF font types PDFFontType answers, compared by identity ("Type1",
-// "MMType1", "Type3", "TrueType").
-extern const char* const PDFTypeOneFontType;
-extern const char* const PDFMultipleMasterFontType;
-extern const char* const PDFTypeThreeFontType;
-extern const char* const PDFTrueTypeFontType;
-
 class QLAFM : public NSObject {
     QL_OBJECT(QLAFM, NSObject)
 public:
@@ -109,27 +100,6 @@ public:
     // The outline as the PDF writer embeds it, with the lengths of its clear-text, binary and
     // trailing parts (Type 1), or of the whole TrueType data (Type 42).
     Ref<NSData> fontFileWithLength1Length2Length3(int* length1, int* length2, int* length3) const;
-
-    // QLAFM(PDFEncoding): engine/pdf/QLAFM+PDFEncoding.cpp
-    // A Type 1 font under one of the 14 names every PDF reader knows; never embedded.
-    static bool isBase14Font(const QLAFM& afm);
-    // The font's resource name, "Font%d" with a process-wide counter, given on first request to
-    // each font name and kept for the process, across files.
-    static Ref<NSString> PDFNameForFont(const QLAFM& afm);
-    Ref<NSString> PDFName() const override;
-    // One of the PDF font type constants; composite and unknown font types raise.
-    const char* PDFFontType() const;
-    // The font descriptor's /Flags: fixed pitch 1, serif 2, standard encoding 32, italic 64.
-    int PDFFontFlags() const;
-    Ref<NSString> baseFontName() const;
-    // The font dictionary; it registers the font's encoding, descriptor and font file.
-    void writePDF(PDFFile& file, NSMutableData& stream) const override;
-    // The font descriptor dictionary, with the font program when the file embeds fonts.
-    Ref<NSString> PDFFontDescriptor(PDFFile& file) const;
-    // The font program as a stream with its section lengths.
-    Ref<PDFStream> PDFFontFile(PDFFile& file) const;
-    // The encoding dictionary: the differences from the font's own encoding by code.
-    Ref<NSString> PDFFontEncoding() const;
 
 private:
     class Reader;

@@ -62,14 +62,6 @@ public:
     // Fonts are shared values: a copy is the font itself.
     Ref<NSObject> copyWithZone() const override;
 
-    // QLFont(PDFEncoding): engine/pdf/QLFont+PDFEncoding.cpp
-    // The resource name of the metrics: every size of a font shares one font resource.
-    Ref<NSString> PDFName() const override;
-    // "/<name> <size> Tf".
-    Ref<NSString> PDFSetFontOperator() const;
-    // The font dictionary of the metrics.
-    void writePDF(PDFFile& file, NSMutableData& stream) const override;
-
 private:
     static Ref<QLFont> newWithArchiver(QLArchiver& archiver);
 

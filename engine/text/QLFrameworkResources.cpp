@@ -1,6 +1,6 @@
 #include "engine/text/QLFrameworkResources.h"
 
-#include "engine/report/QLFrameworkBundle.h"
+#include "engine/foundation/QLFrameworkBundle.h"
 
 #include <filesystem>
 #include <system_error>

@@ -88,13 +88,6 @@ public:
     // How many times any layout of the process broke its text into lines: a measure of work.
     static unsigned long long layoutPasses();
 
-    // QLTextLayout(PDFEncoding): engine/pdf/QLTextLayout+PDFEncoding.cpp
-    using NSObject::writePDF;
-    // Walks the layout from its start and writes one text object, selecting each font (listed
-    // in the file's font resources) and fill colour when it changes, then the underlines as one
-    // stroked path.
-    void writePDF(PDFFile& file, NSMutableData& stream);
-
 private:
     struct Frag {
         NSUInteger start = 0;

@@ -67,6 +67,10 @@ public:
     void addMethod(const char* selector, R (C::*function)(A...));
     template <class C, class R, class... A>
     void addMethod(const char* selector, R (C::*function)(A...) const);
+    // A function whose first parameter is the receiver: how a higher layer adds a method to a
+    // lower layer's class when it registers.
+    template <class C, class R, class... A>
+    void addMethod(const char* selector, R (*function)(C&, A...));
     const Method* methodForSelector(SEL selector) const;
     bool instancesRespondToSelector(SEL selector) const { return methodForSelector(selector) != nullptr; }
 
@@ -94,6 +98,9 @@ private:
     template <class C, class R, class... A, std::size_t... I>
     static Value invokeTypedConst(R (C::*function)(A...) const, NSObject& receiver,
                                   std::span<const Value> arguments, std::index_sequence<I...>);
+    template <class C, class R, class... A, std::size_t... I>
+    static Value invokeFunction(R (*function)(C&, A...), NSObject& receiver, std::span<const Value> arguments,
+                                std::index_sequence<I...>);
     static void checkArgumentCount(SEL selector, std::size_t expected, std::size_t given);
 
     std::string _name;
@@ -159,6 +166,19 @@ Value Class::invokeTypedConst(R (C::*function)(A...) const, NSObject& receiver,
     }
 }
 
+template <class C, class R, class... A, std::size_t... I>
+Value Class::invokeFunction(R (*function)(C&, A...), NSObject& receiver, std::span<const Value> arguments,
+                            std::index_sequence<I...>)
+{
+    auto& self = dynamic_cast<C&>(receiver);
+    if constexpr (std::is_void_v<R>) {
+        function(self, ValueTraitsOf<A>::unbox(arguments[I])...);
+        return Value();
+    } else {
+        return ValueTraitsOf<R>::box(function(self, ValueTraitsOf<A>::unbox(arguments[I])...));
+    }
+}
+
 template <class R>
 constexpr const char* objCTypeOf()
 {
@@ -188,6 +208,18 @@ void Class::addMethod(const char* selectorName, R (C::*function)(A...) const)
     method.invoke = [selector, function](NSObject& receiver, std::span<const Value> arguments) {
         checkArgumentCount(selector, sizeof...(A), arguments.size());
         return invokeTypedConst(function, receiver, arguments, std::index_sequence_for<A...>());
+    };
+    addMethod(selector, std::move(method));
+}
+
+template <class C, class R, class... A>
+void Class::addMethod(const char* selectorName, R (*function)(C&, A...))
+{
+    SEL selector(selectorName);
+    Method method {selector, objCTypeOf<R>(), {objCTypeOf<A>()...}, {}};
+    method.invoke = [selector, function](NSObject& receiver, std::span<const Value> arguments) {
+        checkArgumentCount(selector, sizeof...(A), arguments.size());
+        return invokeFunction(function, receiver, arguments, std::index_sequence_for<A...>());
     };
     addMethod(selector, std::move(method));
 }

@@ -132,10 +132,6 @@ public:
     void writeToArchiver(QLArchiver& archiver) override;
     static Ref<NSObject> newWithArchiver(QLArchiver& archiver);
 
-    // NSArray(PDFEncoding): engine/pdf/NSArray+PDFEncoding.cpp
-    // "[", the elements separated by one space, "]".
-    void writePDF(PDFFile& file, NSMutableData& stream) const override;
-
     bool isEqual(const NSObject* other) const override;
     std::size_t hash() const override;
     // The old-style property-list text of the array.

@@ -32,20 +32,6 @@ public:
     Ref<NSString> dataAsCString() const;
     static Ref<NSData> cStringDataFromString(const NSString& string);
 
-    // NSData(PDFEncoding): engine/pdf/NSData+PDFEncoding.cpp
-    // A data value is written as a stream with an empty dictionary.
-    void writePDF(PDFFile& file, NSMutableData& stream) const override;
-    // The bytes a stream stores: Flate-compressed when the file compresses, the data is longer
-    // than 64 bytes and compression pays (filterString becomes "/FlateDecode"); otherwise the
-    // bytes themselves (filterString becomes nil).
-    Ref<NSData> compressDataFilterString(const PDFFile& file, Ref<NSString>& filterString) const;
-    // ASCII base-85 ("z" for four zero bytes), ending with "~>".
-    Ref<NSString> ascii85EncodedString() const;
-
-    // NSData(FlateCompression): engine/pdf/NSData+FlateCompression.cpp
-    // The zlib-format (FlateDecode) compression of the bytes; raises "Internal Compressor Error".
-    Ref<NSData> flateCompressedData() const;
-
     // Writes a complete new file beside the old one and renames it into place, so a failure
     // never loses the old file; through a symbolic link the file it leads to is replaced, and a
     // device or pipe is written to directly. Answers NO on failure, with errno telling why.
@@ -90,18 +76,6 @@ public:
     // Replaces the range with the bytes, growing or shrinking the data; a range beyond the end
     // raises NSRangeException "byte range (%d,%d) out of bounds".
     void replaceBytesInRangeWithBytesLength(NSRange range, const void* bytes, NSUInteger length);
-
-    // NSMutableData(PDFAppendString): engine/pdf/NSMutableData+PDFAppendString.cpp
-    // All PDF syntax is appended through these: text in the NEXTSTEP encoding (a character it
-    // lacks becomes '?'). The string_view forms take UTF-8 text, not raw bytes.
-    void appendString(const NSString& string);
-    void appendString(std::string_view text);
-    template <class... Arguments>
-    void appendFormat(std::string_view format, const Arguments&... arguments)
-    {
-        appendString(formatText(format, arguments...));
-    }
-    void appendChar(char character);
 
     Ref<NSObject> copyWithZone() const override;
 

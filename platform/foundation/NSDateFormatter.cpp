@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -25,6 +26,21 @@ struct LocalTime {
 // Beyond this the year no longer fits the calendar functions' int.
 constexpr double maximumSecondsFrom1970 = 6.7e16;
 
+// Reads TZ again when it changed, so a change of the process's zone takes effect; tzset on every
+// date would look the zone file up on disk once per formatted date.
+void readTimeZoneWhenChanged()
+{
+    static bool read = false;
+    static std::string lastZone;
+    const char* zone = std::getenv("TZ");
+    std::string current = zone ? std::string("=") + zone : std::string();
+    if (read && current == lastZone)
+        return;
+    tzset();
+    read = true;
+    lastZone = current;
+}
+
 std::optional<LocalTime> localTimeOfDate(const NSDate& date)
 {
     double seconds = date.timeIntervalSince1970();
@@ -32,8 +48,7 @@ std::optional<LocalTime> localTimeOfDate(const NSDate& date)
         return std::nullopt;
     double whole = std::floor(seconds);
     std::time_t time = static_cast<std::time_t>(whole);
-    // Reads TZ again, so a change of the process's zone takes effect.
-    tzset();
+    readTimeZoneWhenChanged();
     LocalTime local;
     if (!localtime_r(&time, &local.parts))
         return std::nullopt;

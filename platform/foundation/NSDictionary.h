@@ -49,11 +49,6 @@ public:
     static Ref<NSDictionary> dictionaryWithData(const NSData* data);
     Ref<NSObject> anyObject() const;
 
-    // NSDictionary(PDFEncoding): engine/pdf/NSDictionary+PDFEncoding.cpp
-    // "<<", one line "/key value" per entry in enumeration order, ">>"; keys are stored without
-    // their slash.
-    void writePDF(PDFFile& file, NSMutableData& stream) const override;
-
     // A dictionary's key-value coding reads its entries.
     Ref<NSObject> valueForKey(const NSString& key) const override;
     void takeValueForKey(const Ref<NSObject>& value, const NSString& key) override;

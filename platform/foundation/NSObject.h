@@ -23,9 +23,7 @@
 #include <string>
 
 class Class;
-class NSMutableData;
 class NSString;
-class PDFFile;
 class QLArchiver;
 
 #define QL_OBJECT(Name, Super) \
@@ -129,13 +127,6 @@ public:
     virtual void initWithArchiver(QLArchiver& archiver);
     // Sent to every object read, once the whole graph exists.
     virtual void awakeFromArchive();
-
-    // NSObject(PDFEncoding): engine/pdf/NSObject+PDFEncoding.cpp
-    // Writes the object as a PDF value: its description as text (floating-point numbers by the
-    // PDF number rule). Arrays, dictionaries, data and the PDF classes write themselves.
-    virtual void writePDF(PDFFile& file, NSMutableData& stream) const;
-    // The name a font or image is listed under in the file's resources; nil for other objects.
-    virtual Ref<NSString> PDFName() const;
 
 protected:
     // Copies start with a count of their own.

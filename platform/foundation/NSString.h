@@ -168,14 +168,6 @@ public:
     // is the last one and raises "Error parsing hexadecimal data" otherwise.
     Ref<NSData> hexDataValue() const;
 
-    // NSString(PDFEncoding): engine/pdf/NSString+PDFEncoding.cpp
-    // The string as a PDF literal string: "(", ")" and "\" escaped with a backslash, characters
-    // 128 to 255 as a backslash and three octal digits, characters above 255 as their UTF-8
-    // bytes in that form.
-    Ref<NSString> PDFStringDescription() const;
-    // The same for single-byte text in a font's encoding.
-    static Ref<NSString> PDFStringDescriptionForEncodedChars(std::string_view chars);
-
     bool isEqual(const NSObject* other) const override;
     std::size_t hash() const override;
     Ref<NSString> description() const override;

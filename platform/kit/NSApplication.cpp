@@ -503,7 +503,8 @@ void NSApplication::resetForTesting()
     _queue.clear();
     _currentEvent = nullptr;
     _delegate = nullptr;
-    _mainMenu = nullptr;
+    // The window server keeps the menu it shows without retaining it: it must hear of the change.
+    setMainMenu(nullptr);
     _running = false;
     _terminated = false;
     _launched = false;

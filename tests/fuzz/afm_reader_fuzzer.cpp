@@ -2,6 +2,7 @@
 // font's outline file. Both are written into a "Fuzz.font" folder of a temporary folder; the
 // metrics read from it are measured with, and the outline is cut into the parts PDF embeds.
 #include "engine/EngineClasses.h"
+#include "engine/pdf/QLAFM+PDFEncoding.h"
 #include "engine/text/QLAFM.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
@@ -53,7 +54,7 @@ void exercise(const QLAFM& afm)
     afm.widthOfStringSize(*sample, 12);
     afm.kernPair('A', 'V');
     afm.fontBBox();
-    afm.PDFFontEncoding();
+    ql::pdf::PDFFontEncoding(afm);
     int length1 = 0, length2 = 0, length3 = 0;
     try {
         afm.fontFileWithLength1Length2Length3(&length1, &length2, &length3);

@@ -4,6 +4,7 @@
 #include "engine/EngineClasses.h"
 #include "engine/archive/QLArchiver.h"
 #include "engine/model/QLDocumentInfo.h"
+#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
 #include "engine/report/Quillora.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSException.h"
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!document)
             return 0;
         Ref<QLDocumentInfo> report = Quillora::reportWithDocumentInfoObjectsUserInfo(*document, fillingData(), userInfo());
-        report->PDFData();
+        ql::pdf::PDFData(*report);
     } catch (const NSException&) {
     }
     return 0;

@@ -10,6 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+#include <unordered_map>
+
 namespace {
 
 // Deeper data is refused rather than walked: no report needs it and the stack must hold.
@@ -17,6 +20,19 @@ constexpr int maximumDepth = 256;
 
 class JSONConverter {
 public:
+    // Rows repeat their keys and many of their values: short strings are made once and shared
+    // (they are immutable), which saves most of the time and memory of a large data file.
+    Ref<NSString> sharedString(const std::string& text) const
+    {
+        constexpr std::size_t longestShared = 64;
+        if (text.size() > longestShared)
+            return NSString::stringWithUTF8String(text);
+        Ref<NSString>& shared = _strings[text];
+        if (!shared)
+            shared = NSString::stringWithUTF8String(text);
+        return shared;
+    }
+
     explicit JSONConverter(const std::string& path)
         : _path(path)
     {
@@ -30,7 +46,7 @@ public:
         switch (value.type()) {
         case nlohmann::json::value_t::object: return convertObject(value, depth);
         case nlohmann::json::value_t::array: return convertArray(value, depth);
-        case nlohmann::json::value_t::string: return NSString::stringWithUTF8String(value.get_ref<const std::string&>());
+        case nlohmann::json::value_t::string: return sharedString(value.get_ref<const std::string&>());
         case nlohmann::json::value_t::boolean: return NSNumber::numberWithBool(value.get<bool>());
         case nlohmann::json::value_t::number_integer: return NSNumber::numberWithLongLong(value.get<long long>());
         case nlohmann::json::value_t::number_unsigned:
@@ -49,7 +65,7 @@ private:
         for (const auto& [key, element] : value.items()) {
             Ref<NSObject> converted = convert(element, depth + 1);
             if (converted)
-                dictionary->setObjectForKey(converted, NSString::stringWithUTF8String(key));
+                dictionary->setObjectForKey(converted, sharedString(key));
         }
         return dictionary;
     }
@@ -77,6 +93,7 @@ private:
     }
 
     const std::string& _path;
+    mutable std::unordered_map<std::string, Ref<NSString>> _strings;
 };
 
 bool hasPropertyListExtension(const std::string& path)

@@ -1,6 +1,6 @@
 // Screenshots of the designer under a virtual X display (xvfb-run): the welcome panel, an
-// alert, and a template's page in the scroll view with rulers. Each is checked for what a
-// person would see; QUILLORA_SCREENSHOTS names a folder to keep the pictures in.
+// alert, and a template's page, drawn as it prints, in the scroll view with rulers. Each is
+// checked for what a person would see; QUILLORA_SCREENSHOTS names a folder to keep the pictures in.
 #include "tests/designer/DesignerFixture.h"
 
 #include "designer/app/DesignerFontResources.h"
@@ -135,8 +135,16 @@ TEST_F(ScreenshotTest, TemplateInAScrollViewWithRulers)
     QImage image = screenshot("template-with-rulers");
     int top = image.height() - static_cast<int>(NSMaxY(window));
     int left = static_cast<int>(NSMinX(window));
-    // Below the top ruler (light grey, ticks in black) the page is white.
+    // Below the top ruler (light grey, ticks in black) the invoice as it prints: the dark blue
+    // header band with the white title in it, white paper below, the light item-table header.
     EXPECT_NEAR(171, gray(image, left + 200, top + 8), 8);
+    QColor band = image.pixelColor(left + 400, top + 30);
+    EXPECT_LT(qGray(band.rgb()), 80);
+    EXPECT_GT(band.blue(), band.red() + 40);
+    bool titleInk = false;
+    for (int x = left + 485; x < left + 597 && !titleInk; ++x)
+        titleInk = gray(image, x, top + 56) > 200;
+    EXPECT_TRUE(titleInk);
     EXPECT_EQ(255, gray(image, left + 200, top + 120));
-    EXPECT_EQ(255, gray(image, left + 400, top + 300));
+    EXPECT_NEAR(238, gray(image, left + 250, top + 251), 6);
 }

@@ -1,6 +1,6 @@
 #include "platform/foundation/NSArray.h"
 
-#include "engine/report/QLSortOrdering.h"
+#include "engine/foundation/QLSortOrdering.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNumber.h"
 #include "tests/support/TestSupport.h"

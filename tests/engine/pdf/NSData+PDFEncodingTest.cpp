@@ -1,10 +1,13 @@
-#include "platform/foundation/NSData.h"
-
+#include "engine/pdf/NSData+PDFEncoding.h"
+#include "engine/pdf/NSObject+PDFEncoding.h"
 #include "engine/pdf/PDFFile.h"
+#include "platform/foundation/NSData.h"
 #include "tests/engine/pdf/PDFTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <zlib.h>
+
+using namespace ql::pdf;
 
 namespace {
 
@@ -28,7 +31,7 @@ TEST(NSDataPDFEncodingTest, Ascii85KnownVectors)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.expected);
-        EXPECT_EQ(row.expected, NSData::dataWithBytes(row.bytes)->ascii85EncodedString()->UTF8String());
+        EXPECT_EQ(row.expected, ascii85EncodedString(*NSData::dataWithBytes(row.bytes))->UTF8String());
     }
 }
 
@@ -37,7 +40,7 @@ TEST(NSDataPDFEncodingTest, FlateCompressionRoundTrips)
     std::string text;
     for (int line = 0; line < 200; ++line)
         text += formatText("%d 0 m %d 100 l S\n", line, line);
-    Ref<NSData> compressed = NSData::dataWithBytes(text)->flateCompressedData();
+    Ref<NSData> compressed = flateCompressedData(*NSData::dataWithBytes(text));
 
     ASSERT_LT(compressed->length(), text.size());
     std::string restored(text.size(), '\0');
@@ -50,16 +53,16 @@ TEST(NSDataPDFEncodingTest, FlateCompressionRoundTrips)
 TEST(NSDataPDFEncodingTest, CompressDataNamesTheFilterOnlyWhenItCompresses)
 {
     Ref<PDFFile> file = makeDatedFile(PDFCompressOption);
-    Ref<NSString> filter = "/Previous"_ns;
+    Ref<PDFNameValue> filter = PDFNameValue::nameWithString("Previous");
     Ref<NSData> data = NSData::dataWithBytes(std::string(100, 'x'));
 
-    Ref<NSData> stored = data->compressDataFilterString(*file, filter);
+    Ref<NSData> stored = compressDataFilterString(*data, *file, filter);
     ASSERT_TRUE(filter);
-    EXPECT_EQ("/FlateDecode", filter->UTF8String());
+    EXPECT_EQ("/FlateDecode", filter->description()->UTF8String());
     EXPECT_LT(stored->length(), data->length());
 
     file->setPDFOptions(0);
-    stored = data->compressDataFilterString(*file, filter);
+    stored = compressDataFilterString(*data, *file, filter);
     EXPECT_FALSE(filter);
     EXPECT_TRUE(stored->isEqualToData(*data));
 }
@@ -68,7 +71,7 @@ TEST(NSDataPDFEncodingTest, DataIsWrittenAsAStreamWithAnEmptyDictionary)
 {
     Ref<PDFFile> file = makeDatedFile();
     Ref<NSMutableData> stream = NSMutableData::data();
-    NSData::dataWithBytes("0 0 m")->writePDF(*file, *stream);
+    writePDF(*NSData::dataWithBytes("0 0 m"), *file, *stream);
     EXPECT_EQ("<<\n/Length 5\n>>\nstream\n0 0 m\nendstream", std::string(stream->view()));
 }
 

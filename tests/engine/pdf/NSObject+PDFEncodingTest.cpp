@@ -1,13 +1,16 @@
-#include "platform/foundation/NSObject.h"
-
+#include "engine/pdf/NSMutableData+PDFAppendString.h"
+#include "engine/pdf/NSObject+PDFEncoding.h"
 #include "engine/pdf/PDFFile.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNull.h"
 #include "platform/foundation/NSNumber.h"
+#include "platform/foundation/NSObject.h"
 #include "tests/engine/pdf/PDFTestSupport.h"
 #include "tests/support/TestSupport.h"
+
+using namespace ql::pdf;
 
 namespace {
 
@@ -15,7 +18,7 @@ std::string written(const NSObject& object)
 {
     Ref<PDFFile> file = makeDatedFile();
     Ref<NSMutableData> stream = NSMutableData::data();
-    object.writePDF(*file, *stream);
+    writePDF(object, *file, *stream);
     return std::string(stream->view());
 }
 
@@ -60,9 +63,9 @@ TEST(NSObjectPDFEncodingTest, ValuesAreWrittenAsPDFObjects)
 TEST(NSObjectPDFEncodingTest, TextIsAppendedInTheNEXTSTEPEncoding)
 {
     Ref<NSMutableData> stream = NSMutableData::data();
-    stream->appendString(*"(caf\u00e9 \u20ac)"_ns);
-    stream->appendFormat(" %d%%", 5);
-    stream->appendChar('\n');
+    ql::pdf::appendString(*stream, *"(caf\u00e9 \u20ac)"_ns);
+    ql::pdf::appendFormat(*stream, " %d%%", 5);
+    ql::pdf::appendChar(*stream, '\n');
 
     std::optional<unsigned char> eAcute = codeForCharacter(u'\u00e9', NSNEXTSTEPStringEncoding);
     ASSERT_TRUE(eAcute);

@@ -1,8 +1,10 @@
+#include "engine/pdf/NSString+PDFEncoding.h"
 #include "platform/foundation/NSString.h"
-
 #include "tests/support/TestSupport.h"
 
 #include <string>
+
+using namespace ql::pdf;
 
 namespace {
 
@@ -28,13 +30,13 @@ TEST(NSStringPDFEncodingTest, PDFStringDescriptionEscapesDelimitersAndHighCharac
     };
     for (const LiteralRow& row : rows) {
         SCOPED_TRACE(row.literal);
-        EXPECT_EQ(row.literal, NSString::stringWithUTF8String(row.utf8)->PDFStringDescription()->UTF8String());
+        EXPECT_EQ(row.literal, PDFStringDescription(*NSString::stringWithUTF8String(row.utf8))->UTF8String());
     }
 }
 
 TEST(NSStringPDFEncodingTest, EncodedCharsAreWrittenByteForByte)
 {
     const std::string bytes("A(\\)\x80\xFF\n", 7);
-    EXPECT_EQ("(A\\(\\\\\\)\\200\\377\n)", NSString::PDFStringDescriptionForEncodedChars(bytes)->UTF8String());
-    EXPECT_EQ("()", NSString::PDFStringDescriptionForEncodedChars("")->UTF8String());
+    EXPECT_EQ("(A\\(\\\\\\)\\200\\377\n)", PDFStringDescriptionForEncodedChars(bytes)->UTF8String());
+    EXPECT_EQ("()", PDFStringDescriptionForEncodedChars("")->UTF8String());
 }

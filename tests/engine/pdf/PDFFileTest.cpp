@@ -1,15 +1,18 @@
+#include "engine/pdf/NSMutableData+PDFAppendString.h"
+#include "engine/pdf/NSObject+PDFEncoding.h"
 #include "engine/pdf/PDFFile.h"
-
 #include "engine/pdf/PDFPage.h"
 #include "engine/pdf/PDFXRefTable.h"
 #include "tests/engine/pdf/PDFTestSupport.h"
-#include "tests/support/TestSupport.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TestSupport.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+
+using namespace ql::pdf;
 
 namespace {
 
@@ -19,15 +22,29 @@ class TestFont : public NSObject {
 public:
     TestFont() = default;
     explicit TestFont(const char* name) : _name(NSString::stringWithUTF8String(name)) {}
-    Ref<NSString> PDFName() const override { return _name; }
-    void writePDF(PDFFile&, NSMutableData& stream) const override
-    {
-        stream.appendFormat("<</Type /Font /Subtype /Type1 /Name /%@\n/BaseFont /Helvetica\n>>", _name);
-    }
+    const Ref<NSString>& name() const { return _name; }
 
 private:
     Ref<NSString> _name;
 };
+
+void writeTestFont(const TestFont& font, PDFFile&, NSMutableData& stream)
+{
+    appendFormat(stream, "<</Type /Font /Subtype /Type1 /Name /%@\n/BaseFont /Helvetica\n>>", font.name());
+}
+
+Ref<NSString> testFontName(const TestFont& font)
+{
+    return font.name();
+}
+
+// A test font as the PDF writer's tables know it, like the engine's fonts.
+Ref<TestFont> makeTestFont(const char* name = nullptr)
+{
+    registerValueEncoder(&writeTestFont);
+    registerResourceNamer(&testFontName);
+    return name ? make<TestFont>(name) : make<TestFont>();
+}
 
 std::string pageContent(int pageIndex)
 {
@@ -45,7 +62,7 @@ Ref<PDFFile> twoPageFile(unsigned options)
     for (int index = 0; index < 2; ++index) {
         Ref<PDFPage> page = file->newPage();
         page->setMediaBox(NSMakeRect(0, 0, 612, 792));
-        page->addFont(make<TestFont>("F1"));
+        page->addFont(makeTestFont("F1"));
         page->appendPDFString(*NSString::stringWithUTF8String(pageContent(index)));
     }
     return file;
@@ -201,29 +218,29 @@ TEST(PDFFileTest, ResourcesAreListedOncePerName)
 {
     Ref<PDFFile> file = makeDatedFile();
     Ref<PDFPage> page = file->newPage();
-    Ref<TestFont> font = make<TestFont>("F1");
+    Ref<TestFont> font = makeTestFont("F1");
 
     page->addFont(font);
-    page->addFont(make<TestFont>("F1"));
-    file->addImage(make<TestFont>("Logo"));
+    page->addFont(makeTestFont("F1"));
+    file->addImage(makeTestFont("Logo"));
 
     EXPECT_EQ(1u, file->fontDict()->count());
     EXPECT_EQ("7 0 R", file->fontDict()->objectForKey("F1")->description()->UTF8String());
     EXPECT_EQ("8 0 R", file->imageDict()->objectForKey("Logo")->description()->UTF8String());
     EXPECT_EQ(9u, file->crossRefTable().totalEntries());
-    EXPECT_RAISES(file->addFont(make<TestFont>()), NSInvalidArgumentException);
+    EXPECT_RAISES(file->addFont(makeTestFont()), NSInvalidArgumentException);
 }
 
 TEST(PDFFileTest, CalibratedRGBIsOneObjectPerFile)
 {
     Ref<PDFFile> file = makeDatedFile();
-    EXPECT_EQ("/DeviceRGB", file->calibratedRGBResource()->UTF8String());
+    EXPECT_EQ("/DeviceRGB", file->calibratedRGBResource()->description()->UTF8String());
     EXPECT_EQ(4u, file->crossRefTable().totalEntries());
 
     file->setPDFOptions(PDFCalibratedColorsOption);
-    EXPECT_EQ("4 0 R", file->calibratedRGBResource()->UTF8String());
-    EXPECT_EQ("4 0 R", file->calibratedRGBResource()->UTF8String());
-    EXPECT_EQ("4 0 R", makeDatedFile(PDFCalibratedColorsOption)->calibratedRGBResource()->UTF8String());
+    EXPECT_EQ("4 0 R", file->calibratedRGBResource()->description()->UTF8String());
+    EXPECT_EQ("4 0 R", file->calibratedRGBResource()->description()->UTF8String());
+    EXPECT_EQ("4 0 R", makeDatedFile(PDFCalibratedColorsOption)->calibratedRGBResource()->description()->UTF8String());
     EXPECT_NE(std::string::npos, fileBytes(*file).find("4 0 obj\n[/CalRGB << /WhitePoint [0.9505 1 1.089] /Matrix "
                                                        "[0.4124 0.2126 0.0193 0.3576 0.7152 0.1192 0.1805 0.0722 "
                                                        "0.9505] >>]\nendobj\n"));

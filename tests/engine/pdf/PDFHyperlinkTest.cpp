@@ -59,7 +59,7 @@ TEST(PDFHyperlinkTest, PageLinksPointAtTheirPageWhenTheFileIsWritten)
         EXPECT_EQ(row.pageNumber, link->pageNumberLink());
         pages[0]->addAnnotation(link);
         std::string pdf = fileBytes(*file);
-        std::string destination = file->crossRefTable().objectReference(pages[row.destinationPage - 1].get())->UTF8String();
+        std::string destination = file->crossRefTable().objectReference(pages[row.destinationPage - 1].get())->description()->UTF8String();
         EXPECT_NE(std::string::npos, pdf.find("/Dest [" + destination + " /XYZ null null null]\n")) << pdf;
         EXPECT_EQ(std::string::npos, pdf.find("/URI"));
         if (row.logged)
@@ -73,7 +73,7 @@ TEST(PDFHyperlinkTest, PageLinksPointAtTheirPageWhenTheFileIsWritten)
 TEST(PDFHyperlinkTest, AnnotationBorderAndHighlight)
 {
     Ref<PDFAnnotation> annotation = make<PDFAnnotation>(NSMakeRect(-5.5f, 0, 10, 10));
-    annotation->setType("/Link"_ns);
+    annotation->setType("Link");
     annotation->setHasBorder(false);
     annotation->setHighlightMode('I');
     std::string text = dictionaryText(*annotation);

@@ -1,6 +1,7 @@
 #include "tests/engine/pdf/PDFImageTestSupport.h"
 
 #include "engine/pdf/PDFPage.h"
+#include "engine/pdf/QLShape+PDFEncoding.h"
 #include "tests/engine/pdf/PDFTestSupport.h"
 #include "tests/support/PostScriptTools.h"
 #include "tests/support/TemporaryDirectory.h"
@@ -31,7 +32,7 @@ std::string documentWithImages(PDFFile& file, const std::vector<Ref<QLImage>>& i
     page->setMediaBox(NSMakeRect(0, 0, 200, 200));
     Ref<NSMutableData> stream = NSMutableData::data();
     for (const Ref<QLImage>& image : images)
-        image->writePDFDeep(file, *stream, *page);
+        ql::pdf::writePDFDeep(*image, file, *stream, *page);
     page->appendPDFData(*stream);
     if (content)
         *content = std::string(stream->view());

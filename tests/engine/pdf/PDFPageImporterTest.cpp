@@ -1,10 +1,10 @@
-#include "engine/pdf/PDFPageImporter.h"
-
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLText.h"
+#include "engine/pdf/PDFPageImporter.h"
 #include "engine/pdf/PDFReader.h"
 #include "engine/pdf/PDFStream.h"
 #include "engine/pdf/PDFXRefTable.h"
+#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
 #include "platform/foundation/NSAttributedString.h"
 #include "platform/foundation/NSLog.h"
 #include "tests/engine/pdf/PDFDrawingTestSupport.h"
@@ -277,7 +277,7 @@ TEST(PDFPageImporterTest, AReportOfOurOwnIsPlacedInAnother)
     pages->addObject(page);
     document->setPages(pages);
     document->setPdfFlags(PDFCompressOption | PDFEmbedFontsOption);
-    std::string inner(document->PDFDescription()->view());
+    std::string inner(ql::pdf::PDFDescription(*document)->view());
 
     Ref<PDFFile> file = makeDatedFile(PDFCompressOption);
     std::string pdf = documentWithImages(*file, {imageShape(testImageData(inner, "inner", "pdf"), NSMakeRect(0, 0, 153, 198))});

@@ -1,6 +1,6 @@
-#include "engine/pdf/PDFPage.h"
-
+#include "engine/pdf/NSObject+PDFEncoding.h"
 #include "engine/pdf/PDFFile.h"
+#include "engine/pdf/PDFPage.h"
 #include "engine/pdf/PDFPagesTree.h"
 #include "engine/pdf/PDFXRefTable.h"
 #include "platform/foundation/NSLog.h"
@@ -8,6 +8,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <vector>
+
+using namespace ql::pdf;
 
 namespace {
 
@@ -39,7 +41,7 @@ public:
         _dict->setObjectForKey(NSString::stringWithFormat("[%@ /XYZ null null null]", table->objectReference(page.get())),
                                "Dest");
     }
-    void writePDF(PDFFile& file, NSMutableData& stream) const override { _dict->writePDF(file, stream); }
+    void writePDF(PDFFile& file, NSMutableData& stream) const { writeDictionaryPDF(*_dict, file, stream); }
 
 private:
     Ref<NSMutableDictionary> _dict;
@@ -90,6 +92,7 @@ TEST(PDFPageTest, ContentPiecesAreJoinedByOneSpace)
 
 TEST(PDFPageTest, PageLinksAreResolvedLastFirstBeforeWriting)
 {
+    registerMemberValueEncoder<TestPageLink>();
     Ref<PDFFile> file = makeDatedFile();
     std::vector<NSInteger> resolved;
     Ref<PDFPage> first = file->newPage();

@@ -1,6 +1,8 @@
 #include "engine/pdf/PDFStream.h"
 
+#include "engine/pdf/NSObject+PDFEncoding.h"
 #include "engine/pdf/PDFFile.h"
+#include "engine/pdf/PDFNameValue.h"
 #include "tests/engine/pdf/PDFTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -12,7 +14,7 @@ namespace {
 std::string written(const NSObject& object, PDFFile& file)
 {
     Ref<NSMutableData> stream = NSMutableData::data();
-    object.writePDF(file, *stream);
+    ql::pdf::writePDF(object, file, *stream);
     return std::string(stream->view());
 }
 
@@ -80,7 +82,7 @@ TEST(PDFStreamTest, DataWithAFilterIsStoredUnchanged)
     std::string jpegLike(500, '\x11');
     Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionary();
     dictionary->setObjectForKey("/XObject"_ns, "Type");
-    dictionary->setObjectForKey("/DCTDecode"_ns, "Filter");
+    dictionary->setObjectForKey(PDFNameValue::nameWithString("DCTDecode"), "Filter");
     Ref<PDFStream> stream = make<PDFStream>(NSData::dataWithBytes(jpegLike), dictionary.get());
 
     std::string text = written(*stream, *file);
@@ -93,11 +95,11 @@ TEST(PDFStreamTest, AddFilterPutsTheNewFilterFirst)
 {
     Ref<PDFFile> file = make<PDFFile>();
     Ref<PDFStream> stream = PDFStream::streamWithString(*"BT ET"_ns);
-    stream->addFilter(*"/DCTDecode"_ns);
+    stream->addFilter("DCTDecode");
     EXPECT_EQ("<<\n/Filter /DCTDecode\n/Length 5\n>>\nstream\nBT ET\nendstream", written(*stream, *file));
 
-    stream->addFilter(*"/ASCII85Decode"_ns);
-    stream->addFilter(*"/FlateDecode"_ns);
+    stream->addFilter("ASCII85Decode");
+    stream->addFilter("FlateDecode");
     EXPECT_EQ("<<\n/Filter [/FlateDecode /ASCII85Decode /DCTDecode]\n/Length 5\n>>\nstream\nBT ET\nendstream",
               written(*stream, *file));
 }

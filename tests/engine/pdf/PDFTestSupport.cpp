@@ -1,5 +1,6 @@
 #include "tests/engine/pdf/PDFTestSupport.h"
 
+#include "engine/pdf/PDFLiteralString.h"
 #include "engine/pdf/PDFXRefTable.h"
 #include "platform/foundation/Format.h"
 #include "tests/support/TestSupport.h"
@@ -37,7 +38,10 @@ Ref<PDFFile> makeDatedFile(unsigned options)
 {
     Ref<PDFFile> file = make<PDFFile>();
     file->setPDFOptions(options);
-    file->addInfoObjectForKey(NSString::stringWithUTF8String(kFixedCreationDate), "CreationDate");
+    std::string_view date(kFixedCreationDate);
+    // The date without its parentheses, which the literal string writes.
+    file->addInfoObjectForKey(make<PDFLiteralString>(NSString::stringWithUTF8String(date.substr(1, date.size() - 2))),
+                              "CreationDate");
     return file;
 }
 

@@ -1,8 +1,11 @@
-#include "engine/pdf/PDFXRefTable.h"
-
+#include "engine/pdf/NSMutableData+PDFAppendString.h"
+#include "engine/pdf/NSObject+PDFEncoding.h"
 #include "engine/pdf/PDFFile.h"
+#include "engine/pdf/PDFXRefTable.h"
 #include "platform/foundation/NSData.h"
 #include "tests/support/TestSupport.h"
+
+using namespace ql::pdf;
 
 namespace {
 
@@ -13,11 +16,11 @@ TEST(PDFXRefTableTest, SameObjectKeepsItsNumberAndEqualValuesShareOnlyWhenAsked)
     Ref<NSString> first = NSString::stringWithUTF8String("[/Indexed /DeviceRGB 1 <00>]");
     Ref<NSString> equal = NSString::stringWithUTF8String("[/Indexed /DeviceRGB 1 <00>]");
 
-    EXPECT_EQ("1 0 R", table.addPDFObject(first)->UTF8String());
-    EXPECT_EQ("1 0 R", table.addPDFObject(first)->UTF8String());
-    EXPECT_EQ("1 0 R", table.addPDFObjectIfAbsent(equal)->UTF8String());
+    EXPECT_EQ("1 0 R", table.addPDFObject(first)->description()->UTF8String());
+    EXPECT_EQ("1 0 R", table.addPDFObject(first)->description()->UTF8String());
+    EXPECT_EQ("1 0 R", table.addPDFObjectIfAbsent(equal)->description()->UTF8String());
     EXPECT_EQ(NSNotFound, table.indexOfEntry(equal.get()));
-    EXPECT_EQ("2 0 R", table.addPDFObject(equal)->UTF8String());
+    EXPECT_EQ("2 0 R", table.addPDFObject(equal)->description()->UTF8String());
     EXPECT_EQ(2u, table.indexOfEntry(equal.get()));
     EXPECT_EQ(3u, table.totalEntries());
 }
@@ -28,8 +31,8 @@ TEST(PDFXRefTableTest, ReferencesOutsideTheTableRaise)
     Ref<NSString> object = "/Catalog"_ns;
     table->addPDFObject(object);
 
-    EXPECT_EQ("1 0 R", table->objectReferenceForIndex(1)->UTF8String());
-    EXPECT_EQ("1 0 R", table->objectReference(object.get())->UTF8String());
+    EXPECT_EQ("1 0 R", table->objectReferenceForIndex(1)->description()->UTF8String());
+    EXPECT_EQ("1 0 R", table->objectReference(object.get())->description()->UTF8String());
     for (NSInteger number : {0, 2, -1}) {
         SCOPED_TRACE(number);
         EXPECT_RAISES(table->objectReferenceForIndex(number), NSRangeException,
@@ -43,15 +46,16 @@ TEST(PDFXRefTableTest, ReferencesOutsideTheTableRaise)
 // An object that registers another one while it is written, as a page registers its content.
 class RegisteringObject : public NSObject {
     QL_OBJECT(RegisteringObject, NSObject)
-public:
-    void writePDF(PDFFile& file, NSMutableData& stream) const override
-    {
-        stream.appendFormat("<< /Next %@ >>", file.crossRefTable().addPDFObject("(late)"_ns));
-    }
 };
+
+void writeRegisteringObject(const RegisteringObject&, PDFFile& file, NSMutableData& stream)
+{
+    appendFormat(stream, "<< /Next %@ >>", file.crossRefTable().addPDFObject("(late)"_ns));
+}
 
 TEST(PDFXRefTableTest, ObjectsRegisteredWhileWritingAreWrittenInTheSamePass)
 {
+    registerValueEncoder(&writeRegisteringObject);
     Ref<PDFFile> file = make<PDFFile>();
     PDFXRefTable& table = file->crossRefTable();
     table.addPDFObject(make<RegisteringObject>());

@@ -1,8 +1,10 @@
-#include "engine/text/QLAFM.h"
-
+#include "engine/pdf/NSObject+PDFEncoding.h"
 #include "engine/pdf/PDFFile.h"
 #include "engine/pdf/PDFPage.h"
 #include "engine/pdf/PDFStream.h"
+#include "engine/pdf/QLAFM+PDFEncoding.h"
+#include "engine/pdf/QLFont+PDFEncoding.h"
+#include "engine/text/QLAFM.h"
 #include "platform/foundation/NSNumber.h"
 #include "tests/engine/pdf/PDFDrawingTestSupport.h"
 #include "tests/engine/pdf/PDFTestSupport.h"
@@ -12,12 +14,14 @@
 #include <optional>
 #include <sstream>
 
+using namespace ql::pdf;
+
 namespace {
 
 // The font dictionary written for the font, in a file with those options.
 std::string fontDictionary(const std::string& pdf, const QLFont& font)
 {
-    return objectBody(pdf, referenceAfter(pdf, "/" + font.PDFName()->UTF8String()));
+    return objectBody(pdf, referenceAfter(pdf, "/" + PDFName(font)->UTF8String()));
 }
 
 std::string fileWithFonts(unsigned options, std::initializer_list<Ref<QLFont>> fonts)
@@ -58,24 +62,24 @@ TEST(QLAFMPDFEncodingTest, FontTypesAndTheTypesThatStopTheOutput)
         Ref<QLAFM> afm = drawingTestMetrics(row.font);
         ASSERT_TRUE(afm);
         if (row.type)
-            EXPECT_EQ(row.type, afm->PDFFontType()) << "the constant itself";
+            EXPECT_EQ(row.type, PDFFontType(*afm)) << "the constant itself";
         else
-            EXPECT_RAISES(afm->PDFFontType(), NSGenericException, row.failure);
+            EXPECT_RAISES(PDFFontType(*afm), NSGenericException, row.failure);
         if (row.failure) {
             Ref<PDFFile> file = makeDatedFile();
-            EXPECT_RAISES(afm->writePDF(*file, *NSMutableData::data()), NSGenericException, row.failure);
+            EXPECT_RAISES(writePDF(*afm, *file, *NSMutableData::data()), NSGenericException, row.failure);
         }
     }
 }
 
 TEST(QLAFMPDFEncodingTest, FlagsAndStandardFonts)
 {
-    EXPECT_EQ(1 + 2 + 32 + 64, drawingTestMetrics("PDFTestSerif")->PDFFontFlags());
-    EXPECT_EQ(2 + 32, drawingTestMetrics("PDFTestTwin")->PDFFontFlags());
-    EXPECT_TRUE(QLAFM::isBase14Font(*drawingTestMetrics("Helvetica")));
-    EXPECT_TRUE(QLAFM::isBase14Font(*drawingTestMetrics("ZapfDingbats")));
-    EXPECT_FALSE(QLAFM::isBase14Font(*drawingTestMetrics("Palatino-Roman")));
-    EXPECT_FALSE(QLAFM::isBase14Font(*drawingTestMetrics("PDFTestSerif")));
+    EXPECT_EQ(1 + 2 + 32 + 64, PDFFontFlags(*drawingTestMetrics("PDFTestSerif")));
+    EXPECT_EQ(2 + 32, PDFFontFlags(*drawingTestMetrics("PDFTestTwin")));
+    EXPECT_TRUE(isBase14Font(*drawingTestMetrics("Helvetica")));
+    EXPECT_TRUE(isBase14Font(*drawingTestMetrics("ZapfDingbats")));
+    EXPECT_FALSE(isBase14Font(*drawingTestMetrics("Palatino-Roman")));
+    EXPECT_FALSE(isBase14Font(*drawingTestMetrics("PDFTestSerif")));
 }
 
 TEST(QLAFMPDFEncodingTest, ResourceNamesCountUpAndLastForTheProcess)
@@ -83,14 +87,14 @@ TEST(QLAFMPDFEncodingTest, ResourceNamesCountUpAndLastForTheProcess)
     // Fonts no other test names, so the counter moves by one for each.
     Ref<QLAFM> first = drawingTestMetrics("Courier-Bold");
     Ref<QLAFM> second = drawingTestMetrics("Courier-Oblique");
-    std::string firstName = QLAFM::PDFNameForFont(*first)->UTF8String();
-    std::string secondName = second->PDFName()->UTF8String();
+    std::string firstName = PDFNameForFont(*first)->UTF8String();
+    std::string secondName = PDFName(*second)->UTF8String();
     ASSERT_EQ("Font", firstName.substr(0, 4));
     ASSERT_EQ("Font", secondName.substr(0, 4));
     std::optional<long long> firstNumber = parseInteger(firstName.substr(4));
     ASSERT_TRUE(firstNumber);
     EXPECT_EQ(formatText("Font%d", *firstNumber + 1), secondName);
-    EXPECT_EQ(firstName, first->PDFName()->UTF8String());
+    EXPECT_EQ(firstName, PDFName(*first)->UTF8String());
 
     // A later file holding only the second font keeps its name.
     std::string pdf = fileWithFonts(0, {QLFont::fontWithNameSize(*"Courier-Oblique"_ns, 9)});
@@ -104,7 +108,7 @@ TEST(QLAFMPDFEncodingTest, StandardFontsGetNoWidthsDescriptorOrProgram)
     std::string pdf = fileWithFonts(PDFEmbedFontsOption, {helvetica});
     std::string dictionary = fontDictionary(pdf, *helvetica);
     EXPECT_EQ(0u, dictionary.find(formatText("<</Type /Font /Subtype /Type1 /Name /%@\n/BaseFont /Helvetica\n",
-                                             helvetica->PDFName())))
+                                             PDFName(*helvetica))))
         << dictionary;
     EXPECT_NE(std::string::npos, dictionary.find("/Encoding ")) << "NEXTSTEP codes differ from the standard ones";
     EXPECT_EQ(std::string::npos, dictionary.find("/Widths"));
@@ -181,7 +185,7 @@ TEST(QLAFMPDFEncodingTest, DifferencesNameACodeOnlyWhereTheRunBreaks)
     afm->encodingdict()->setObjectForKey(NSNumber::numberWithInt(39), "quotesingle");
     afm->encodingdict()->setObjectForKey(NSNumber::numberWithInt(41), "parenright");
     EXPECT_EQ("<</Type /Encoding /Differences [39 /quotesingle /parenleft /parenright 96 /grave ] >>",
-              afm->PDFFontEncoding()->UTF8String());
+              PDFFontEncoding(*afm)->UTF8String());
 }
 
 TEST(QLAFMPDFEncodingTest, EqualEncodingsShareOneObjectAndSizesShareOneFont)
@@ -203,5 +207,5 @@ TEST(QLAFMPDFEncodingTest, FontNamesFromMetricsAreWrittenAsNameTokens)
     Ref<QLAFM> afm = drawingTestMetrics("PDFTestEncoding");
     afm->encodingdict()->removeAllObjects();
     afm->encodingdict()->setObjectForKey(NSNumber::numberWithInt(65), "A/B (x)#");
-    EXPECT_EQ("<</Type /Encoding /Differences [65 /A#2FB#20#28x#29#23 ] >>", afm->PDFFontEncoding()->UTF8String());
+    EXPECT_EQ("<</Type /Encoding /Differences [65 /A#2FB#20#28x#29#23 ] >>", PDFFontEncoding(*afm)->UTF8String());
 }

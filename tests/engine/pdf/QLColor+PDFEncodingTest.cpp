@@ -1,9 +1,11 @@
 #include "engine/graphics/QLColor.h"
-
+#include "engine/pdf/QLColor+PDFEncoding.h"
 #include "platform/foundation/NSString.h"
 #include "tests/support/TestSupport.h"
 
 #include <functional>
+
+using namespace ql::pdf;
 
 namespace {
 
@@ -36,7 +38,7 @@ TEST(QLColorPDFEncodingTest, OperatorsFollowTheColorSpace)
     for (const ColorRow& row : rows) {
         SCOPED_TRACE(row.name);
         Ref<QLColor> color = row.make();
-        EXPECT_EQ(row.stroke, color->PDFStrokeOperator()->UTF8String());
-        EXPECT_EQ(row.fill, color->PDFFillOperator()->UTF8String());
+        EXPECT_EQ(row.stroke, PDFStrokeOperator(*color)->UTF8String());
+        EXPECT_EQ(row.fill, PDFFillOperator(*color)->UTF8String());
     }
 }

@@ -1,13 +1,13 @@
-#include "engine/model/QLDocumentInfo.h"
-
 #include "engine/graphics/QLColor.h"
 #include "engine/graphics/QLMutablePath.h"
+#include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLLine.h"
 #include "engine/model/QLOval.h"
 #include "engine/model/QLPolygon.h"
 #include "engine/model/QLRect.h"
 #include "engine/model/QLText.h"
 #include "engine/pdf/PDFFile.h"
+#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
 #include "platform/foundation/NSAttributedString.h"
 #include "platform/foundation/NSLog.h"
 #include "tests/engine/pdf/PDFDrawingTestSupport.h"
@@ -20,6 +20,8 @@
 #include <limits>
 #include <sstream>
 #include <vector>
+
+using namespace ql::pdf;
 
 namespace {
 
@@ -114,7 +116,7 @@ TEST(QLDocumentInfoPDFEncodingTest, ReportsPassThePDFTools)
                         {PDFEmbedFontsOption | PDFCompressOption, true, true}};
     for (const Row& row : rows) {
         SCOPED_TRACE(formatText("flags %u", row.flags));
-        std::string pdf(sampleDocument(row.flags)->PDFDescription()->view());
+        std::string pdf(PDFDescription(*sampleDocument(row.flags))->view());
         EXPECT_TRUE(hasValidCrossReferences(pdf));
         EXPECT_EQ(row.compressed, pdf.find("/FlateDecode") != std::string::npos);
         std::string path = writeTemporaryFile(pdf, "report.pdf");
@@ -155,7 +157,7 @@ TEST(QLDocumentInfoPDFEncodingTest, ReportsPassThePDFTools)
 
 TEST(QLDocumentInfoPDFEncodingTest, PagesGetTheirBoxCommentAndLinks)
 {
-    std::string pdf(sampleDocument(0)->PDFDescription()->view());
+    std::string pdf(PDFDescription(*sampleDocument(0))->view());
     EXPECT_EQ(2u, occurrences(pdf, "/MediaBox [0 0 612 792]\n"));
     EXPECT_NE(std::string::npos, pdf.find("\n% ------ page 0 -----\nq\n"));
     EXPECT_NE(std::string::npos, pdf.find("\n% ------ page 1 -----\nq\n"));
@@ -172,16 +174,16 @@ TEST(QLDocumentInfoPDFEncodingTest, DocumentsThatReadersWouldRejectAreRefused)
     // Readers reject a file without pages and a page without a size.
     Ref<QLDocumentInfo> empty = make<QLDocumentInfo>();
     empty->setFilename("/templates/Empty.rpt"_ns);
-    EXPECT_RAISES(empty->PDFDescription(), NSGenericException, "The report template /templates/Empty.rpt has no pages");
+    EXPECT_RAISES(PDFDescription(*empty), NSGenericException, "The report template /templates/Empty.rpt has no pages");
     for (float height : {0.0f, -10.0f, std::numeric_limits<float>::quiet_NaN()}) {
         SCOPED_TRACE(height);
         Ref<QLDocumentInfo> document = sampleDocument(0);
         static_cast<QLShape&>(*document->pages()->objectAtIndex(1)).setHeight(height);
-        EXPECT_RAISES(document->PDFData(), NSGenericException);
+        EXPECT_RAISES(PDFData(*document), NSGenericException);
     }
     Ref<QLDocumentInfo> flat = sampleDocument(0);
     static_cast<QLShape&>(*flat->pages()->objectAtIndex(0)).setWidth(0);
-    EXPECT_RAISES(flat->PDFData(), NSGenericException,
+    EXPECT_RAISES(PDFData(*flat), NSGenericException,
                   "The report template (without a file) has a page of width 0 and height 792; pages need a positive size");
 }
 
@@ -194,26 +196,37 @@ TEST(QLDocumentInfoPDFEncodingTest, PDFDataResolvesPageNumbersFirst)
     document->addShapeWithPageReference(numbered);
     document->addShapeWithPageMaxReference(numbered);
 
-    ToolResult unresolved = runTool("pdftotext " + writeTemporaryFile(std::string(document->PDFDescription()->view()), "a.pdf") + " -");
+    ToolResult unresolved = runTool("pdftotext " + writeTemporaryFile(std::string(PDFDescription(*document)->view()), "a.pdf") + " -");
     EXPECT_NE(std::string::npos, unresolved.output.find("Page @Page@ of @PageMax@")) << unresolved.output;
-    ToolResult resolved = runTool("pdftotext " + writeTemporaryFile(std::string(document->PDFData()->view()), "b.pdf") + " -");
+    ToolResult resolved = runTool("pdftotext " + writeTemporaryFile(std::string(PDFData(*document)->view()), "b.pdf") + " -");
     EXPECT_NE(std::string::npos, resolved.output.find("Page 2 of 2")) << resolved.output;
+}
+
+TEST(QLDocumentInfoPDFEncodingTest, TheModelReachesTheWriterByName)
+{
+    Ref<QLDocumentInfo> document = sampleDocument(0);
+    ASSERT_TRUE(document->respondsToSelector(SEL("PDFData"))) << "added when the PDF layer registers";
+    EXPECT_TRUE(document->respondsToSelector(SEL("writePDF:")));
+    Ref<NSData> byName = ref_cast<NSData>(document->performSelector(SEL("PDFData")).objectValue());
+    ASSERT_TRUE(byName);
+    EXPECT_EQ(0u, byName->view().find("%PDF-1.2\n"));
+    EXPECT_EQ(PDFDescription(*document)->length(), byName->length());
 }
 
 TEST(QLDocumentInfoPDFEncodingTest, SavingWritesTheFileOrAnswersNo)
 {
     Ref<QLDocumentInfo> document = sampleDocument(PDFCompressOption);
     std::string path = makeTemporaryDirectory() + "/saved.pdf";
-    ASSERT_TRUE(document->savePDFToFile(*NSString::stringWithUTF8String(path)));
+    ASSERT_TRUE(savePDFToFile(*document, *NSString::stringWithUTF8String(path)));
     EXPECT_EQ(0u, readFile(path).find("%PDF-1.2\n"));
-    EXPECT_FALSE(document->savePDFToFile(*NSString::stringWithUTF8String(makeTemporaryDirectory() + "/missing/x.pdf")));
+    EXPECT_FALSE(savePDFToFile(*document, *NSString::stringWithUTF8String(makeTemporaryDirectory() + "/missing/x.pdf")));
 }
 
 TEST(QLDocumentInfoPDFEncodingTest, DebuggingWriterUsesAFreshPrivateFile)
 {
     NSLogCapture log;
-    Ref<NSString> first = sampleDocument(0)->writePDF(nullptr);
-    Ref<NSString> second = sampleDocument(0)->writePDF(nullptr);
+    Ref<NSString> first = writePDF(*sampleDocument(0), nullptr);
+    Ref<NSString> second = writePDF(*sampleDocument(0), nullptr);
     ASSERT_TRUE(first);
     ASSERT_TRUE(second);
     EXPECT_FALSE(first->isEqualToString(second.get()));

@@ -1,7 +1,10 @@
+#include "engine/pdf/QLAFM+PDFEncoding.h"
+#include "engine/pdf/QLFont+PDFEncoding.h"
 #include "engine/text/QLFont.h"
-
 #include "tests/engine/pdf/PDFDrawingTestSupport.h"
 #include "tests/support/TestSupport.h"
+
+using namespace ql::pdf;
 
 TEST(QLFontPDFEncodingTest, SetFontOperatorWritesTheSizeAsAPDFNumber)
 {
@@ -14,7 +17,7 @@ TEST(QLFontPDFEncodingTest, SetFontOperatorWritesTheSizeAsAPDFNumber)
         SCOPED_TRACE(row.text);
         Ref<QLFont> font = drawingTestFont("Times-Bold", row.size);
         ASSERT_TRUE(font);
-        EXPECT_EQ(formatText("/%@ %s Tf", font->AFMFile()->PDFName(), row.text), font->PDFSetFontOperator()->UTF8String());
-        EXPECT_TRUE(font->PDFName()->isEqualToString(font->AFMFile()->PDFName().get())) << "one resource per font";
+        EXPECT_EQ(formatText("/%@ %s Tf", PDFName(*font->AFMFile()), row.text), PDFSetFontOperator(*font)->UTF8String());
+        EXPECT_TRUE(PDFName(*font)->isEqualToString(PDFName(*font->AFMFile()).get())) << "one resource per font";
     }
 }

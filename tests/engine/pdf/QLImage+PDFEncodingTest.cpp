@@ -1,11 +1,13 @@
-#include "engine/model/QLImage.h"
-
 #include "engine/images/QLImageData.h"
+#include "engine/model/QLImage.h"
 #include "engine/pdf/PDFFile.h"
+#include "engine/pdf/QLShape+PDFEncoding.h"
 #include "platform/foundation/NSLog.h"
 #include "tests/engine/pdf/PDFDrawingTestSupport.h"
 #include "tests/engine/pdf/PDFTestSupport.h"
 #include "tests/support/TestSupport.h"
+
+using namespace ql::pdf;
 
 TEST(QLImagePDFEncodingTest, ImagesThatNoReaderDecodesDrawNothing)
 {
@@ -15,12 +17,12 @@ TEST(QLImagePDFEncodingTest, ImagesThatNoReaderDecodesDrawNothing)
     image->setDrawsStroke(true);
     image->setDrawsFill(true);
     Ref<PDFFile> file = makeDatedFile();
-    EXPECT_EQ("", written([&](NSMutableData& stream) { image->writePDF(*file, stream); })) << "no data, no outline";
+    EXPECT_EQ("", written([&](NSMutableData& stream) { writePDF(*image, *file, stream); })) << "no data, no outline";
 
     NSLogCapture log;
     image->setImageData(QLImageData::imageDataWithDataNameType(make<NSData>(std::string("not an image")),
                                                                *"picture"_ns, *"xyz"_ns));
-    EXPECT_EQ("", written([&](NSMutableData& stream) { image->writePDF(*file, stream); }));
+    EXPECT_EQ("", written([&](NSMutableData& stream) { writePDF(*image, *file, stream); }));
     EXPECT_TRUE(log.lines().empty()) << log.text();
     EXPECT_EQ(0u, file->imageDict()->count()) << "no image resource";
 }

@@ -1,9 +1,12 @@
-#include "engine/graphics/QLPath.h"
-
 #include "engine/graphics/QLMutablePath.h"
+#include "engine/graphics/QLPath.h"
+#include "engine/pdf/NSObject+PDFEncoding.h"
 #include "engine/pdf/PDFFile.h"
+#include "engine/pdf/QLPath+PDFEncoding.h"
 #include "tests/engine/pdf/PDFDrawingTestSupport.h"
 #include "tests/support/TestSupport.h"
+
+using namespace ql::pdf;
 
 namespace {
 
@@ -31,27 +34,27 @@ TEST(QLPathPDFEncodingTest, ElementsBecomeConstructionOperators)
     path->lineToPoint(NSMakePoint(-0.00001f, -123456.5f));
     Ref<PDFFile> file = make<PDFFile>();
     EXPECT_EQ("0 0 m 10 0.5 l 1 2 3 4 5 6 c h 0 100000 m 0 -100000 l ",
-              written([&](NSMutableData& stream) { path->writePDF(*file, stream); }));
+              written([&](NSMutableData& stream) { writePDF(*path, *file, stream); }));
 }
 
 TEST(QLPathPDFEncodingTest, PaintingOperatorsFollowTheWindingRule)
 {
     Ref<QLMutablePath> path = QLPath::pathWithRect(NSMakeRect(0, 0, 1, 1));
-    EXPECT_EQ("f", path->PDFFillOperator()->UTF8String());
-    EXPECT_EQ("S", path->PDFStrokeOperator()->UTF8String());
-    EXPECT_EQ("B", path->PDFFillAndStrokeOperator()->UTF8String());
+    EXPECT_EQ("f", PDFFillOperator(*path)->UTF8String());
+    EXPECT_EQ("S", PDFStrokeOperator(*path)->UTF8String());
+    EXPECT_EQ("B", PDFFillAndStrokeOperator(*path)->UTF8String());
     path->setWindingRule(QLEvenOddWindingRule);
-    EXPECT_EQ("f*", path->PDFFillOperator()->UTF8String());
-    EXPECT_EQ("B*", path->PDFFillAndStrokeOperator()->UTF8String());
+    EXPECT_EQ("f*", PDFFillOperator(*path)->UTF8String());
+    EXPECT_EQ("B*", PDFFillAndStrokeOperator(*path)->UTF8String());
     path->setWindingRule(7);
-    EXPECT_FALSE(path->PDFFillOperator());
-    EXPECT_FALSE(path->PDFFillAndStrokeOperator());
-    EXPECT_EQ("S", path->PDFStrokeOperator()->UTF8String());
+    EXPECT_FALSE(PDFFillOperator(*path));
+    EXPECT_FALSE(PDFFillAndStrokeOperator(*path));
+    EXPECT_EQ("S", PDFStrokeOperator(*path)->UTF8String());
 }
 
 TEST(QLPathPDFEncodingTest, AnUnknownPathElementStopsTheOutput)
 {
     Ref<PDFFile> file = make<PDFFile>();
-    EXPECT_RAISES(make<BrokenPath>()->writePDF(*file, *NSMutableData::data()), NSGenericException,
+    EXPECT_RAISES(writePDF(*make<BrokenPath>(), *file, *NSMutableData::data()), NSGenericException,
                   "Unknown path element type");
 }

@@ -1,18 +1,24 @@
-#include "engine/model/QLShape.h"
-
 #include "engine/graphics/QLColor.h"
 #include "engine/graphics/QLMutablePath.h"
+#include "engine/model/QLRect.h"
+#include "engine/model/QLShape.h"
+#include "engine/pdf/NSMutableData+PDFAppendString.h"
+#include "engine/pdf/NSObject+PDFEncoding.h"
 #include "engine/pdf/PDFFile.h"
 #include "engine/pdf/PDFPage.h"
+#include "engine/pdf/QLShape+PDFEncoding.h"
 #include "tests/engine/pdf/PDFDrawingTestSupport.h"
 #include "tests/engine/pdf/PDFTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+using namespace ql::pdf;
+
 namespace {
 
-Ref<QLShape> shapeAt(float x, float y, float width, float height)
+template <class Shape = QLShape>
+Ref<Shape> shapeAt(float x, float y, float width, float height)
 {
-    Ref<QLShape> shape = QLShape::shape();
+    Ref<Shape> shape = make<Shape>();
     shape->setLocationX(x);
     shape->setLocationY(y);
     shape->setWidth(width);
@@ -23,14 +29,35 @@ Ref<QLShape> shapeAt(float x, float y, float width, float height)
 std::string pathText(NSRect rect)
 {
     Ref<PDFFile> file = make<PDFFile>();
-    return written([&](NSMutableData& stream) { QLPath::pathWithRect(rect)->writePDF(*file, stream); });
+    return written([&](NSMutableData& stream) { writePDF(*QLPath::pathWithRect(rect), *file, stream); });
+}
+
+// A shape class the engine does not know, and a subclass of it: the PDF writer learns them
+// through its table, without a change to any model header.
+class TestBadge : public QLRect {
+    QL_OBJECT(TestBadge, QLRect)
+};
+
+class TestSmallBadge : public TestBadge {
+    QL_OBJECT(TestSmallBadge, TestBadge)
+};
+
+void writeBadgePDF(const TestBadge&, PDFFile&, NSMutableData& stream)
+{
+    appendString(stream, "% badge");
+}
+
+std::string shapeText(const QLShape& shape)
+{
+    Ref<PDFFile> file = makeDatedFile();
+    return written([&](NSMutableData& stream) { writePDF(shape, *file, stream); });
 }
 
 std::string deepText(QLShape& shape)
 {
     Ref<PDFFile> file = makeDatedFile();
     Ref<PDFPage> page = file->newPage();
-    return written([&](NSMutableData& stream) { shape.writePDFDeep(*file, stream, *page); });
+    return written([&](NSMutableData& stream) { writePDFDeep(shape, *file, stream, *page); });
 }
 
 } // namespace
@@ -62,7 +89,7 @@ TEST(QLShapePDFEncodingTest, ColourAndWidthComeBeforeThePathAndOnePaintingOperat
         shape->setDrawsFill(row.fills);
         Ref<PDFFile> file = makeDatedFile();
         std::string expected = *row.painting ? row.prefix + pathText(NSMakeRect(40, 55, 20, 10)) + row.painting : "";
-        EXPECT_EQ(expected, written([&](NSMutableData& stream) { shape->writePDF(*file, stream); }));
+        EXPECT_EQ(expected, written([&](NSMutableData& stream) { writePDF(*shape, *file, stream); }));
         EXPECT_EQ("q\n" + expected + "\nQ\n", deepText(*shape)) << "the identity writes no matrix";
     }
 }
@@ -92,7 +119,7 @@ TEST(QLShapePDFEncodingTest, ChildrenAreDrawnInsideTheirParentAndLinkAfterThem)
     Ref<PDFFile> file = makeDatedFile();
     Ref<PDFPage> page = file->newPage();
     file->newPage();
-    std::string content = written([&](NSMutableData& stream) { root->writePDFDeep(*file, stream, *page); });
+    std::string content = written([&](NSMutableData& stream) { writePDFDeep(*root, *file, stream, *page); });
     EXPECT_EQ(0u, content.find("q\n1 0 0 1 10 20 cm\n\nq\n")) << content;
     std::string tail = "q\n\nQ\nQ\nQ\n";
     EXPECT_EQ(content.size() - tail.size(), content.rfind(tail)) << content;
@@ -107,4 +134,19 @@ TEST(QLShapePDFEncodingTest, ChildrenAreDrawnInsideTheirParentAndLinkAfterThem)
     EXPECT_NE(std::string::npos, pdf.find("/Rect [85 110 135 130]")) << "the child's bounds on the page";
     EXPECT_NE(std::string::npos, pdf.find("/Rect [14 24 16 26]")) << "the grandchild's bounds on the page";
     EXPECT_TRUE(hasValidCrossReferences(pdf));
+}
+
+TEST(QLShapePDFEncodingTest, ShapesAreDrawnByTheWriterOfTheirClassOrOfTheNearestSuperclass)
+{
+    Ref<QLRect> rect = shapeAt<QLRect>(50, 60, 20, 10);
+    Ref<TestSmallBadge> badge = shapeAt<TestSmallBadge>(50, 60, 20, 10);
+    rect->setDrawsFill(true);
+    badge->setDrawsFill(true);
+    ASSERT_NE("", shapeText(*rect));
+    EXPECT_EQ(shapeText(*rect), shapeText(*badge)) << "no entry along the chain but QLShape's: the outline";
+
+    registerShapeWriter(&writeBadgePDF);
+    EXPECT_EQ("% badge", shapeText(*badge)) << "a subclass takes its superclass's entry";
+    EXPECT_EQ("% badge", shapeText(*shapeAt<TestBadge>(0, 0, 1, 1)));
+    EXPECT_NE("% badge", shapeText(*rect)) << "the entry serves its class and subclasses only";
 }

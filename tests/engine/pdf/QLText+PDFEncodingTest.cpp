@@ -1,19 +1,21 @@
-#include "engine/model/QLText.h"
-
 #include "engine/graphics/QLColor.h"
+#include "engine/model/QLText.h"
 #include "engine/pdf/PDFFile.h"
+#include "engine/pdf/QLFont+PDFEncoding.h"
+#include "engine/pdf/QLShape+PDFEncoding.h"
+#include "engine/text/QLParagraphStyle.h"
 #include "platform/foundation/NSAttributedString.h"
 #include "tests/engine/pdf/PDFDrawingTestSupport.h"
 #include "tests/engine/pdf/PDFTestSupport.h"
 #include "tests/support/TestSupport.h"
-
-#include "engine/text/QLParagraphStyle.h"
 
 #include <charconv>
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
+
+using namespace ql::pdf;
 
 namespace {
 
@@ -39,11 +41,11 @@ TEST(QLTextPDFEncodingTest, OutlineThenOneTextObject)
     attributes->setObjectForKey(font, "NSFont");
     text->setAttributedString(NSAttributedString::attributedStringWithString(*"(100)"_ns, attributes));
     Ref<PDFFile> file = makeDatedFile();
-    std::string written = ::written([&](NSMutableData& stream) { text->writePDF(*file, stream); });
+    std::string written = ::written([&](NSMutableData& stream) { writePDF(*text, *file, stream); });
     EXPECT_EQ(0u, written.find("0.5 G 1 w 0 30 m ")) << written;
     std::size_t object = written.find("S\nBT\n");
     ASSERT_NE(std::string::npos, object) << written;
-    EXPECT_EQ(object + 5, written.find(formatText("/%@ 12 Tf\n0 g\n", font->PDFName())));
+    EXPECT_EQ(object + 5, written.find(formatText("/%@ 12 Tf\n0 g\n", PDFName(*font))));
     EXPECT_NE(std::string::npos, written.find(" Td (\\(100\\)) Tj\n")) << written;
     EXPECT_EQ(written.size() - 3, written.rfind("ET\n"));
 }
@@ -54,7 +56,7 @@ TEST(QLTextPDFEncodingTest, WithoutAStringOnlyTheOutline)
     text->setDrawsFill(true);
     text->setColor(QLColor::colorWithCalibratedWhiteAlpha(1, 1));
     Ref<PDFFile> file = makeDatedFile();
-    std::string written = ::written([&](NSMutableData& stream) { text->writePDF(*file, stream); });
+    std::string written = ::written([&](NSMutableData& stream) { writePDF(*text, *file, stream); });
     EXPECT_EQ(0u, written.find("1 g 0 30 m ")) << written;
     EXPECT_EQ(written.size() - 1, written.find('f'));
 }
@@ -122,7 +124,7 @@ std::vector<Shown> shownText(const std::string& content)
 std::vector<Shown> shownText(QLText& text)
 {
     Ref<PDFFile> file = makeDatedFile();
-    return shownText(written([&](NSMutableData& stream) { text.writePDF(*file, stream); }));
+    return shownText(written([&](NSMutableData& stream) { writePDF(text, *file, stream); }));
 }
 
 // The fragments joined into lines: the first fragment's origin and the whole line's text.

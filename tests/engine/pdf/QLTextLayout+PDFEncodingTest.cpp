@@ -1,7 +1,9 @@
-#include "engine/text/QLTextLayout.h"
-
 #include "engine/graphics/QLColor.h"
+#include "engine/pdf/NSString+PDFEncoding.h"
 #include "engine/pdf/PDFFile.h"
+#include "engine/pdf/QLFont+PDFEncoding.h"
+#include "engine/pdf/QLTextLayout+PDFEncoding.h"
+#include "engine/text/QLTextLayout.h"
 #include "platform/foundation/NSAttributedString.h"
 #include "platform/foundation/NSNumber.h"
 #include "tests/engine/pdf/PDFDrawingTestSupport.h"
@@ -9,6 +11,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <vector>
+
+using namespace ql::pdf;
 
 namespace {
 
@@ -49,7 +53,7 @@ Written writeText(const Ref<NSAttributedString>& string, NSRect frame = NSMakeRe
     layout->setAttributedString(string);
     Written result;
     result.file = makeDatedFile();
-    result.text = written([&](NSMutableData& stream) { layout->writePDF(*result.file, stream); });
+    result.text = written([&](NSMutableData& stream) { writeTextLayoutPDF(*layout, *result.file, stream); });
     std::size_t end = result.text.find("ET\n");
     if (end != std::string::npos)
         result.underlines = result.text.substr(end + 3);
@@ -75,13 +79,13 @@ TEST(QLTextLayoutPDFEncodingTest, OneFontAndColourAreSelectedOnce)
     Ref<QLFont> helvetica = drawingTestFont("Helvetica", 12);
     Written result = writeText(runsText({{"Hello there, many words wrap onto lines", helvetica, nullptr}}),
                                NSMakeRect(0, 0, 60, 200));
-    EXPECT_EQ(0u, result.text.find(formatText("BT\n/%@ 12 Tf\n0 g\n", helvetica->PDFName()))) << result.text;
+    EXPECT_EQ(0u, result.text.find(formatText("BT\n/%@ 12 Tf\n0 g\n", PDFName(*helvetica)))) << result.text;
     EXPECT_EQ(1u, occurrences(result.text, " Tf\n"));
     EXPECT_EQ(1u, occurrences(result.text, " g\n"));
     EXPECT_GE(occurrences(result.text, " Tj\n"), 3u) << result.text;
     EXPECT_EQ("", result.underlines);
     EXPECT_EQ(result.text.size() - 3, result.text.find("ET\n"));
-    EXPECT_TRUE(result.file->fontDict()->objectForKey(helvetica->PDFName().get())) << "the font is a resource";
+    EXPECT_TRUE(result.file->fontDict()->objectForKey(PDFName(*helvetica).get())) << "the font is a resource";
 }
 
 TEST(QLTextLayoutPDFEncodingTest, TextPositionsMoveFromThePreviousOrigin)
@@ -100,7 +104,7 @@ TEST(QLTextLayoutPDFEncodingTest, TextPositionsMoveFromThePreviousOrigin)
     std::string text = writeText(string, NSMakeRect(20, 30, 100, 100)).text;
     EXPECT_NE(std::string::npos, text.find(formatText("%g %g Td (one) Tj\n", first.origin.x, first.origin.y))) << text;
     EXPECT_NE(std::string::npos, text.find(formatText("0 %g Td %@ Tj\n", second.origin.y - first.origin.y,
-                                                      NSString::PDFStringDescriptionForEncodedChars(second.chars))))
+                                                      PDFStringDescriptionForEncodedChars(second.chars))))
         << text;
 }
 
@@ -113,7 +117,7 @@ TEST(QLTextLayoutPDFEncodingTest, FontsAndColoursAreSelectedWhenTheyChange)
     EXPECT_EQ(2u, occurrences(text, " Tf\n")) << text;
     EXPECT_EQ(1u, occurrences(text, "1 0 0 rg\n"));
     EXPECT_EQ(1u, occurrences(text, "0 0 1 rg\n"));
-    EXPECT_LT(text.find(formatText("/%@ 12 Tf\n", times->PDFName())), text.find("0 0 1 rg\n"));
+    EXPECT_LT(text.find(formatText("/%@ 12 Tf\n", PDFName(*times))), text.find("0 0 1 rg\n"));
 }
 
 TEST(QLTextLayoutPDFEncodingTest, UnderlinesBecomeOnePathAfterTheText)

@@ -3,7 +3,7 @@
 #include "tests/engine/report/ReportTestSupport.h"
 
 #include "engine/report/QLGroupingDictionary.h"
-#include "engine/report/QLSortOrdering.h"
+#include "engine/foundation/QLSortOrdering.h"
 #include "platform/foundation/NSNull.h"
 #include "platform/foundation/NSNumber.h"
 
@@ -65,7 +65,42 @@ Ref<QLGroup> regionalInvoices()
                                                                   nullptr);
 }
 
+// Answers "entity" with an object that answers "name", as an Enterprise Objects record does.
+class FakeEntity : public NSObject {
+    QL_OBJECT(FakeEntity, NSObject)
+public:
+    static void setUpClass(Class& record) { record.addMethod("name", &FakeEntity::name); }
+    Ref<NSString> name() const { return text("Studio"); }
+};
+
+class FakeRecord : public NSObject {
+    QL_OBJECT(FakeRecord, NSObject)
+public:
+    static void setUpClass(Class& record) { record.addMethod("entity", &FakeRecord::entity); }
+    Ref<FakeEntity> entity() const { return make<FakeEntity>(); }
+    Ref<NSObject> valueForKey(const NSString& key) const override
+    {
+        if (key.isEqualToString("movies"))
+            return NSArray::arrayWithObjects({text("Passport"), text("Whisky")});
+        return NSObject::valueForKey(key);
+    }
+    using NSObject::valueForKey;
+};
+
 } // namespace
+
+TEST(QLGroupTest, ARecordsEntityNameStartsTheKeysToFlattenOver)
+{
+    auto studio = make<FakeRecord>();
+    EXPECT_EQ("Studio", std::string(QLGroupingDictionary::entityNameForObject(*studio)->UTF8String()));
+    EXPECT_EQ("NSMutableDictionary", std::string(QLGroupingDictionary::entityNameForObject(*dictionaryOf({}))->UTF8String()));
+    Ref<QLGroup> top = QLGroup::groupFromArrayWithGroupingKeysAndSortOrdering(NSArray::arrayWithObject(studio).get(),
+                                                                              strings({"Studio", "movies"}).get(), nullptr);
+    ASSERT_EQ(1u, top->count()) << "one studio";
+    auto& rows = static_cast<QLGroup&>(*top->objectAtIndex(0));
+    EXPECT_EQ("Passport,Whisky", column(rows, "movies"));
+    EXPECT_EQ(studio.get(), rows.objectAtIndex(1)->valueForKeyChain(*text("Studio")).get());
+}
 
 TEST(QLGroupTest, GroupsAppearInTheOrderTheirValuesAreFirstMet)
 {

@@ -5,6 +5,7 @@
 #include "engine/foundation/NSDateFormatterDeluxe.h"
 #include "engine/foundation/NSNumberFormatterDeluxe.h"
 #include "engine/model/QLOverflowText.h"
+#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
 #include "engine/text/QLTextLayout.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDate.h"
@@ -282,7 +283,7 @@ TEST(QLTextReportsTest, WrappingALongValueLaysOutEachPieceOnce)
     auto& last = static_cast<QLText&>(pagesOf(*report).back()->childAtIndex(0));
     EXPECT_EQ(NSNotFound, last.endingLayoutIndex());
     before = QLTextLayout::layoutPasses();
-    report->PDFData();
+    ql::pdf::PDFData(*report);
     EXPECT_LE(QLTextLayout::layoutPasses() - before, 3 * pieces);
 }
 

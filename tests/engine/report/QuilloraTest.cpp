@@ -4,7 +4,7 @@
 
 #include "engine/archive/QLArchiver.h"
 #include "engine/model/QLChangeRecording.h"
-#include "engine/report/QLFrameworkBundle.h"
+#include "engine/foundation/QLFrameworkBundle.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNumber.h"

@@ -1,4 +1,4 @@
-#include "engine/report/QLSortOrdering.h"
+#include "engine/foundation/QLSortOrdering.h"
 
 #include "engine/archive/QLArchiver.h"
 

@@ -1,4 +1,4 @@
-#include "engine/report/QLFrameworkBundle.h"
+#include "engine/foundation/QLFrameworkBundle.h"
 
 #include "platform/foundation/NSException.h"
 

@@ -1,0 +1,88 @@
+// QLTableRow(Reports): filled copies of a row in the version chosen for its object and position.
+#include "engine/model/QLTableRow.h"
+
+#include "engine/model/QLChangeRecording.h"
+#include "engine/report/QLReportPrivate.h"
+
+namespace {
+
+const char* versionForPosition(int row)
+{
+    if (row == 0)
+        return TableRowVersionFirstOnly;
+    return row % 2 == 1 ? TableRowVersionAlternate : TableRowVersionStandard;
+}
+
+// Shows a stored version's content in the row for the time of one filled copy and puts the
+// row's own content back, also when filling raises. Nothing is recorded for undo.
+class VersionShown {
+public:
+    VersionShown(QLTableRow& row, QLShape& stored) : _row(row), _stored(stored), _own(QLShape::shape())
+    {
+        takeContentFromShape(*_own, row);
+        takeContentFromShape(row, stored);
+    }
+    ~VersionShown()
+    {
+        takeContentFromShape(_row, *_own);
+        // The stored children name their version's shape as parent again.
+        _stored.setChildren(_stored.children());
+        _own->setChildren(nullptr);
+    }
+    VersionShown(const VersionShown&) = delete;
+    VersionShown& operator=(const VersionShown&) = delete;
+
+private:
+    QLUndoRegistrationDisabled _undoDisabled;
+    QLTableRow& _row;
+    QLShape& _stored;
+    Ref<QLShape> _own;
+};
+
+} // namespace
+
+Ref<QLShape> QLTableRow::filledCopyForObjectAtRow(NSObject* object, int row)
+{
+    if (_versionKey && object) {
+        Ref<NSObject> value = object->valueForKeyChain(*_versionKey);
+        if (auto* name = dynamic_cast<NSString*>(value.get()))
+            return filledCopyWithVersion(*name);
+        if (value)
+            return filledCopyWithVersion(*value->description());
+    }
+    return filledCopyWithVersion(*NSString::stringWithUTF8String(versionForPosition(row)));
+}
+
+Ref<QLShape> QLTableRow::filledCopyWithVersion(const NSString& version)
+{
+    if (_tableRowVersion->isEqualToString(&version))
+        return filledCopy();
+    if (Ref<QLShape> stored = storedVersion(version)) {
+        VersionShown shown(*this, *stored);
+        return filledCopy();
+    }
+    // A missing version prints the standard content; without that, what the row shows.
+    if (!version.isEqualToString(TableRowVersionStandard))
+        return filledCopyWithVersion(*NSString::stringWithUTF8String(TableRowVersionStandard));
+    return filledCopy();
+}
+
+Ref<QLShape> QLTableRow::filledCopy()
+{
+    Ref<QLShape> copy = QLShape::shape();
+    copy->setAttributesFromShape(*this);
+    if (url() && url()->length() > 0)
+        setFilledUrl(*copy, filledCopyOfUrl());
+    Ref<NSArray> children = this->children();
+    if (children->count() > 0) {
+        Ref<NSMutableArray> filledChildren = NSMutableArray::arrayWithCapacity(children->count());
+        for (const Ref<NSObject>& child : *children) {
+            if (Ref<QLShape> filled = static_cast<QLShape&>(*child).filledCopy())
+                filledChildren->addObject(filled);
+        }
+        // The copy may be locked like the row; its children are set all the same.
+        copy->setChildren(filledChildren);
+    }
+    growFilledCopy(*copy);
+    return copy;
+}
