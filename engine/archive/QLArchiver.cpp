@@ -5,7 +5,11 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSPropertyList.h"
+#include "platform/foundation/NSSet.h"
+#include "platform/foundation/NSAttributedString.h"
+#include "platform/foundation/PlainPath.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -51,6 +55,9 @@ constexpr unsigned maximumRecordDepth = 512;
 // Archive texts are small (images live in side files); a larger file is refused unread.
 constexpr std::uintmax_t maximumArchiveSize = 256 * 1024 * 1024;
 
+// Process-wide, single-threaded by design.
+unsigned long long packageReadCount = 0;
+
 const char* const newWithArchiverSelector = "newWithArchiver:";
 const char* const alternateClassSelector = "alternateClassForClassName:";
 
@@ -95,6 +102,13 @@ Ref<NSMutableDictionary> mutableRecord(const NSDictionary& record)
     return NSMutableDictionary::dictionaryWithDictionary(record);
 }
 
+// Values that hold other objects and compare them by value.
+bool isCollection(const NSObject& object)
+{
+    return dynamic_cast<const NSArray*>(&object) || dynamic_cast<const NSDictionary*>(&object)
+        || dynamic_cast<const NSSet*>(&object) || dynamic_cast<const NSAttributedString*>(&object);
+}
+
 [[noreturn]] void raiseWriteFailure(const NSString& path, const std::string& problem)
 {
     NSException::raiseFormat(NSGenericException, "Archive couldn't be written: %@: %s", path, problem);
@@ -116,6 +130,13 @@ Ref<NSData> readArchiveFile(const NSString& path, bool followLinks)
         NSException::raiseFormat(NSGenericException, "Archive %@ is larger than the %u bytes allowed", path,
                                  maximumArchiveSize);
     return NSData::dataWithContentsOfFile(utf8Path);
+}
+
+// The package's own archive file; a symbolic link that leads out of the package does not count.
+Ref<NSData> readPackageArchive(const NSString& package, const NSString& name)
+{
+    std::optional<std::string> path = ql::pathForNameInFolder(name, package.UTF8String());
+    return path ? readArchiveFile(*NSString::stringWithUTF8String(*path), false) : nullptr;
 }
 
 // A name beside the package that nothing uses, where the old package waits until the new one is
@@ -194,6 +215,11 @@ bool QLArchiver::isArchivableClass(const Class* record)
     return nearestArchivableClass(record) != nullptr;
 }
 
+unsigned long long QLArchiver::packagesRead()
+{
+    return packageReadCount;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Whole archives
 
@@ -269,12 +295,12 @@ Ref<NSObject> QLArchiver::readObjectFromFile(const NSString& path)
     }
     Ref<NSData> data;
     if (_isFilePackage) {
+        ++packageReadCount;
         Ref<NSString> extension = path.pathExtension();
         if (extension->length())
-            data = readArchiveFile(*path.stringByAppendingPathComponent(*NSString::stringWithFormat("Archive.%@", extension)),
-                                   true);
+            data = readPackageArchive(path, *NSString::stringWithFormat("Archive.%@", extension));
         if (!data)
-            data = readArchiveFile(*path.stringByAppendingPathComponent("Archive"), true);
+            data = readPackageArchive(path, *NSString::stringWithUTF8String("Archive"));
     } else {
         data = readArchiveFile(path, true);
     }
@@ -437,9 +463,23 @@ Ref<NSObject> QLArchiver::readObjectWithName(std::string_view name)
 {
     Ref<NSObject> value = valueNamed(name);
     if (auto* identifier = dynamic_cast<NSString*>(value.get()))
-        return _readObjectsDict ? _readObjectsDict->objectForKey(identifier) : nullptr;
+        return objectWithId(*identifier);
     auto* record = dynamic_cast<NSDictionary*>(value.get());
     return record ? readRecord(*record) : nullptr;
+}
+
+Ref<NSObject> QLArchiver::objectWithId(const NSString& identifier) const
+{
+    Ref<NSObject> object = _readObjectsDict ? _readObjectsDict->objectForKey(&identifier) : nullptr;
+    if (!object || !isCollection(*object))
+        return object;
+    bool open = std::any_of(_openRecordIds.begin(), _openRecordIds.end(),
+                            [&](const Ref<NSString>& openId) { return openId && openId->isEqualToString(&identifier); });
+    // Such a collection compares and frees without end; no template needs one.
+    if (open)
+        NSException::raiseFormat(NSGenericException, "Archive %@ holds a collection that contains itself (Id %@)",
+                                 sourceName(), Ref<NSString>(const_cast<NSString*>(&identifier)));
+    return object;
 }
 
 Class* QLArchiver::classForRecordName(const NSString& name) const
@@ -477,8 +517,10 @@ Ref<NSObject> QLArchiver::readRecord(const NSDictionary& record)
     enterRecord();
     Ref<NSMutableDictionary> previous = _currentDict;
     _currentDict = mutableRecord(record);
+    _openRecordIds.push_back(stringNamed("Id"));
     ScopeExit restore([&] {
         _currentDict = previous;
+        _openRecordIds.pop_back();
         --_recordDepth;
     });
     SEL newWithArchiver(newWithArchiverSelector);
@@ -657,6 +699,15 @@ void QLArchiver::rememberObject(NSObject* object)
         _readObjectsDict->setObjectForKey(Ref<NSObject>(object), identifier);
 }
 
+void QLArchiver::noteCopiedObjects(NSUInteger count)
+{
+    _copiedObjects += count;
+    if (_copiedObjects > maximumCopiedObjects)
+        NSException::raiseFormat(NSGenericException, "Archive %@ lists its objects again so often that reading makes "
+                                                     "more than %lu copies",
+                                 sourceName(), static_cast<unsigned long>(maximumCopiedObjects));
+}
+
 bool QLArchiver::hasValueNamed(std::string_view name)
 {
     return valueNamed(name) != nullptr;
@@ -670,20 +721,14 @@ void QLArchiver::setDelegate(Ref<NSObject> delegate)
 // ---------------------------------------------------------------------------------------------
 // Side files
 
-bool QLArchiver::isPlainFileName(const NSString& name)
-{
-    std::u16string_view characters = name.characters();
-    return !characters.empty() && characters.front() != u'.' && characters.find(u'/') == std::u16string_view::npos
-        && characters.find(u'\0') == std::u16string_view::npos;
-}
-
 Ref<NSString> QLArchiver::pathForSideFile(const NSString& name) const
 {
     if (!_filename)
         NSException::raiseFormat(NSGenericException, "Archive has no package for the side file \"%@\"", name);
-    if (!isPlainFileName(name))
+    std::optional<std::string> path = ql::pathForNameInFolder(name, _filename->UTF8String());
+    if (!path)
         NSException::raiseFormat(NSGenericException,
                                  "Archive %@ names the side file \"%@\", which is not a plain file name inside the package",
                                  _filename, name);
-    return _filename->stringByAppendingPathComponent(name);
+    return NSString::stringWithUTF8String(*path);
 }

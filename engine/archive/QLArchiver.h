@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class QLArchiver : public NSObject {
     QL_OBJECT(QLArchiver, NSObject)
@@ -113,11 +114,17 @@ public:
     int archiveVersion() const { return _version; }
     // The record being written or read; nil between operations.
     const Ref<NSMutableDictionary>& currentDict() const { return _currentDict; }
-    // The path of a side file inside the package being written or read. The name must be one
-    // plain path component (no "/", no leading ".", no NUL); any other name raises, naming the
-    // package, as does a side file outside a package.
+    // The path of a side file (or nested package) inside the package being written or read, with
+    // symbolic links resolved. The name must be one plain path component and the file must stay
+    // inside the package; any other name raises, naming the package, as does a side file
+    // outside a package.
     Ref<NSString> pathForSideFile(const NSString& name) const;
-    static bool isPlainFileName(const NSString& name);
+    // Packages read by any archiver in this process: a measure of the work templates cause.
+    static unsigned long long packagesRead();
+    // Objects that reading makes beyond the archive's records (copies of what the archive lists
+    // twice) are counted per read; past the limit reading raises, naming the archive.
+    static constexpr NSUInteger maximumCopiedObjects = 20000;
+    void noteCopiedObjects(NSUInteger count);
 
 private:
     // Raises when no record is being written.
@@ -126,6 +133,9 @@ private:
     Ref<NSString> stringNamed(std::string_view name) const;
     Class* classForRecordName(const NSString& name) const;
     Ref<NSObject> readRecord(const NSDictionary& record);
+    // The object read earlier under the Id; raises when it is a collection whose record is still
+    // being read.
+    Ref<NSObject> objectWithId(const NSString& identifier) const;
     // Counts one more level of nested records; raises beyond the limit.
     void enterRecord();
     void writePackage(NSObject* object, const NSString& path);
@@ -146,6 +156,10 @@ private:
     int _lastObjectId = 0;
     int _version = 0;
     unsigned _recordDepth = 0;
+    NSUInteger _copiedObjects = 0;
+    // The Ids of the records being read, outermost first: a collection referred to by one of
+    // them would contain itself.
+    std::vector<Ref<NSString>> _openRecordIds;
     // The archiver owns the delegate it was made with, so it is kept here.
     Ref<NSObject> _delegate;
 };

@@ -33,20 +33,15 @@ std::u16string tableKey(const NSString& name, const NSString& type)
 }
 
 // A side file's name comes from the archive: it must name one file inside the package.
-bool isPlainPathComponent(const std::string& name)
-{
-    return !name.empty() && name.front() != '.' && name.find('/') == std::string::npos
-        && name.find('\0') == std::string::npos && name.find("..") == std::string::npos;
-}
-
 Ref<NSString> sideFilePath(QLArchiver& archiver, const NSString& fileName)
 {
-    const Ref<NSString>& package = archiver.filename();
-    if (!isPlainPathComponent(fileName.UTF8String()))
+    try {
+        return archiver.pathForSideFile(fileName);
+    } catch (const NSException&) {
         NSException::raiseFormat(NSGenericException,
-                                 "QLImageData: the image file name \"%@\" in %@ is not a plain file name", fileName,
-                                 package);
-    return package->stringByAppendingPathComponent(fileName);
+                                 "QLImageData: the image file name \"%@\" in %@ is not a plain file name inside the package",
+                                 fileName, archiver.filename());
+    }
 }
 
 // The file's bytes, refused when it is missing, unreadable or too large.

@@ -2,21 +2,24 @@
 
 #include "engine/archive/QLArchiveFields.h"
 #include "engine/model/QLModelPrivate.h"
+#include "engine/model/QLRptShape.h"
 #include "engine/model/QLShape.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSFileManager.h"
+#include "platform/foundation/PlainPath.h"
+
+#include <cmath>
 
 namespace {
 
-// A template name comes from the caller and often from a request: it must not reach outside
-// the resources folder it is looked up in.
-bool isPlainFileName(const NSString& name)
+[[noreturn]] void raiseTemplateNotFound(const NSString* nameOrPath)
 {
-    std::u16string_view characters = name.characters();
-    if (characters.empty() || characters.front() == u'.')
-        return false;
-    return characters.find(u'/') == std::u16string_view::npos && characters.find(u'\0') == std::u16string_view::npos;
+    NSException::raiseFormat(NSGenericException,
+                             "The report template \"%@\" could not be found. Make sure if you are specifying the "
+                             "template as a name that you don't include the '.rpt' extension (otherwise Quillora "
+                             "assumes that the name is a relative or absolute path).",
+                             Ref<NSString>(const_cast<NSString*>(nameOrPath)));
 }
 
 Ref<NSMutableArray> pagesFromArchive(QLArchiver& archiver, std::string_view key)
@@ -56,12 +59,16 @@ Ref<QLDocumentInfo> QLDocumentInfo::documentInfoWithNameOrPath(const NSString* n
     if (!nameOrPath || nameOrPath->hasSuffix(".rpt"))
         return documentInfoWithPath(nameOrPath);
     Ref<NSString> path = pathForTemplateName(*nameOrPath);
+    if (!path)
+        raiseTemplateNotFound(nameOrPath);
     return documentInfoWithPath(path.get());
 }
 
 Ref<NSString> QLDocumentInfo::pathForTemplateName(const NSString& name)
 {
-    if (!isPlainFileName(name))
+    // A template name comes from the caller and often from a request: it must not reach outside
+    // the resources folder it is looked up in.
+    if (!ql::isPlainPathComponent(name))
         NSException::raiseFormat(NSGenericException,
                                  "The report template name \"%@\" must be a plain file name without '/' or a leading '.'",
                                  name);
@@ -83,11 +90,8 @@ Ref<QLDocumentInfo> QLDocumentInfo::documentInfoWithPath(const NSString* path)
 {
     Ref<NSString> standardizedPath = path ? path->stringByStandardizingPath() : nullptr;
     if (!standardizedPath || !NSFileManager::defaultManager()->fileExistsAtPath(*standardizedPath))
-        NSException::raiseFormat(NSGenericException,
-                                 "The report template \"%@\" could not be found. Make sure if you are specifying the "
-                                 "template as a name that you don't include the '.rpt' extension (otherwise Quillora "
-                                 "assumes that the name is a relative or absolute path).",
-                                 standardizedPath);
+        raiseTemplateNotFound(standardizedPath.get());
+    QLRptShape::EmbeddedReadingScope embeddedReading;
     Ref<NSObject> root = QLArchiver::archiver()->readObjectFromFilePackage(*standardizedPath);
     // A broken template must not pass as loaded.
     Ref<QLDocumentInfo> document = ref_cast<QLDocumentInfo>(root);
@@ -197,6 +201,23 @@ void QLDocumentInfo::addPagesFromDocumentInfo(const QLDocumentInfo& other)
     _pages->addObjectsFromArray(*pages);
     _shapesWithPageReference->addObjectsFromArray(*pageShapes);
     _shapesWithPageMaxReference->addObjectsFromArray(*pageMaxShapes);
+}
+
+void QLDocumentInfo::checkPagesCanBeShown() const
+{
+    Ref<NSString> name = _filename ? _filename : NSString::stringWithUTF8String("(without a file)");
+    if (!_pages || _pages->count() == 0)
+        NSException::raiseFormat(NSGenericException, "The report template %@ has no pages", name);
+    for (NSUInteger index = 0; index < _pages->count(); ++index) {
+        auto* page = dynamic_cast<const QLShape*>(_pages->objectAtIndex(index).get());
+        float width = page ? page->width() : 0;
+        float height = page ? page->height() : 0;
+        if (!(width > 0 && height > 0 && std::isfinite(width) && std::isfinite(height)))
+            NSException::raiseFormat(NSGenericException,
+                                     "The report template %@ has a page of width %g and height %g; pages need a "
+                                     "positive size",
+                                     name, width, height);
+    }
 }
 
 Ref<NSMutableArray> QLDocumentInfo::dataSources() const

@@ -27,6 +27,9 @@ public:
     // web application's resources when a class "WOApplication" exists, else among the main
     // bundle's; anything else is a path.
     static Ref<QLDocumentInfo> documentInfoWithNameOrPath(const NSString* nameOrPath);
+    // The path of the template of that name; nil when there is none. Raises for a name that is
+    // not one plain file name.
+    static Ref<NSString> pathForTemplateName(const NSString& name);
     // Raises when nothing is at the path or the package holds no readable document.
     static Ref<QLDocumentInfo> documentInfoWithPath(const NSString* path);
 
@@ -72,6 +75,10 @@ public:
     // Each distinct data source of the pages once, in page and tree order.
     Ref<NSMutableArray> dataSources() const;
     Ref<NSObject> dataSourceWithEntityNamed(const NSString& entityName) const;
+
+    // Raises, naming the template, when the document has no pages or a page whose width or
+    // height is not a positive number: no output format can show such a document.
+    void checkPagesCanBeShown() const;
 
     // Shares file name, pages array, nil string and animation manager; the reference lists
     // are the copy's own.

@@ -4,6 +4,8 @@
 #include "engine/model/QLModelPrivate.h"
 #include "platform/foundation/NSException.h"
 
+#include <vector>
+
 QLOverflowText::QLOverflowText() = default;
 
 QLOverflowText::~QLOverflowText() = default;
@@ -33,7 +35,23 @@ Ref<NSAttributedString> QLOverflowText::attributedString() const
 
 NSUInteger QLOverflowText::startingLayoutIndex() const
 {
-    return _previousText ? _previousText->endingLayoutIndex() : 0;
+    // The chain is walked once from its first text, each piece starting where the one before it
+    // ended, rather than each piece asking the one before it again.
+    std::vector<const QLText*> chain;
+    for (const QLText* link = _previousText.get(); link;) {
+        chain.push_back(link);
+        auto* overflow = dynamic_cast<const QLOverflowText*>(link);
+        link = overflow ? overflow->_previousText.get() : nullptr;
+    }
+    if (chain.empty())
+        return 0;
+    Ref<NSAttributedString> string = chain.back()->attributedString();
+    if (!string)
+        return 0;
+    NSUInteger start = dynamic_cast<const QLOverflowText*>(chain.back()) ? 0 : chain.back()->startingLayoutIndex();
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link)
+        start = (*link)->endingLayoutIndexFrom(start, string);
+    return start;
 }
 
 void QLOverflowText::writeToArchiver(QLArchiver& archiver)

@@ -5,6 +5,10 @@
 #include "engine/model/QLModelPrivate.h"
 #include "platform/foundation/NSException.h"
 
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+
 namespace {
 
 // How deep embedded reports are being read from nested packages right now; process-wide,
@@ -18,6 +22,27 @@ public:
     NestedReading(const NestedReading&) = delete;
     NestedReading& operator=(const NestedReading&) = delete;
 };
+
+// What the outermost reading scope keeps: the documents read from embedded packages by their
+// resolved paths, and the shapes embedded pages brought so far.
+struct EmbeddedReading {
+    std::unordered_map<std::string, Ref<QLDocumentInfo>> documents;
+    NSUInteger shapes = 0;
+};
+
+EmbeddedReading* s_embeddedReading = nullptr;
+
+// A document whose pages are copies, for a second shape that embeds the same document: a page
+// has one parent.
+Ref<QLDocumentInfo> documentWithCopiedPages(const QLDocumentInfo& document)
+{
+    Ref<QLDocumentInfo> copy = static_ref_cast<QLDocumentInfo>(document.copy());
+    Ref<NSMutableArray> pages = NSMutableArray::array();
+    for (const Ref<NSObject>& page : *document.pages())
+        pages->addObject(static_cast<const QLShape&>(*page).copyDeepWithZone());
+    copy->setPages(pages);
+    return copy;
+}
 
 // Puts a shape's children back when it goes, so an archive failure cannot lose them.
 class ChildrenSetAside {
@@ -36,6 +61,20 @@ private:
 };
 
 } // namespace
+
+QLRptShape::EmbeddedReadingScope::EmbeddedReadingScope() : _outermost(!s_embeddedReading)
+{
+    if (_outermost)
+        s_embeddedReading = new EmbeddedReading();
+}
+
+QLRptShape::EmbeddedReadingScope::~EmbeddedReadingScope()
+{
+    if (!_outermost)
+        return;
+    delete s_embeddedReading;
+    s_embeddedReading = nullptr;
+}
 
 QLRptShape::QLRptShape() = default;
 
@@ -105,13 +144,30 @@ void QLRptShape::initWithArchiver(QLArchiver& archiver)
 
 Ref<QLDocumentInfo> QLRptShape::readEmbeddedDocument(QLArchiver& archiver)
 {
-    if (!archiver.isFilePackage()) {
+    EmbeddedReadingScope scope;
+    Ref<QLDocumentInfo> document;
+    if (archiver.isFilePackage()) {
+        document = readEmbeddedPackage(archiver);
+    } else {
         Ref<NSObject> stored = archiver.readObjectWithName("DocumentInfo");
         if (stored && !dynamic_cast<QLDocumentInfo*>(stored.get()))
             NSException::raiseFormat(NSGenericException, "%@: the document of an embedded report is a %@",
                                      archiveNameForMessages(archiver), stored->className());
-        return static_ref_cast<QLDocumentInfo>(stored);
+        document = static_ref_cast<QLDocumentInfo>(stored);
     }
+    if (!document || document->pages()->count() == 0)
+        return document;
+    auto& page = static_cast<QLShape&>(*document->pages()->lastObject());
+    NSUInteger& shapes = s_embeddedReading->shapes;
+    shapes += page.subtreeCount(maximumEmbeddedShapes - std::min(shapes, maximumEmbeddedShapes) + 1);
+    if (shapes > maximumEmbeddedShapes)
+        NSException::raiseFormat(NSGenericException, "%@: embedded reports bring more than %lu shapes into the template",
+                                 archiveNameForMessages(archiver), static_cast<unsigned long>(maximumEmbeddedShapes));
+    return page.parent() ? documentWithCopiedPages(*document) : document;
+}
+
+Ref<QLDocumentInfo> QLRptShape::readEmbeddedPackage(QLArchiver& archiver)
+{
     Ref<NSString> documentName = archiver.readNSStringWithName("Name");
     if (!documentName)
         return nullptr;
@@ -119,6 +175,11 @@ Ref<QLDocumentInfo> QLRptShape::readEmbeddedDocument(QLArchiver& archiver)
     if (s_nestingDepth >= maximumNestingDepth)
         NSException::raiseFormat(NSGenericException, "%@: embedded reports are nested deeper than %d levels",
                                  archiveNameForMessages(archiver), maximumNestingDepth);
+    auto read = s_embeddedReading->documents.find(path->UTF8String());
+    if (read != s_embeddedReading->documents.end())
+        return read->second;
     NestedReading nested;
-    return QLDocumentInfo::documentInfoWithPath(path.get());
+    Ref<QLDocumentInfo> document = QLDocumentInfo::documentInfoWithPath(path.get());
+    s_embeddedReading->documents.emplace(path->UTF8String(), document);
+    return document;
 }

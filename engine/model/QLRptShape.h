@@ -12,6 +12,24 @@ public:
     // Embedded reports read from packages may nest this deep; deeper ones are refused, so a
     // package cannot make reading endless.
     static constexpr int maximumNestingDepth = 8;
+    // Embedded pages bring at most this many shapes into one template (counted with their
+    // subtrees, each time a page is embedded); more is refused, so embedding a package many
+    // times on every level cannot multiply without bound.
+    static constexpr NSUInteger maximumEmbeddedShapes = 100000;
+
+    // While one exists (reading a template makes one; the outermost one counts), each embedded
+    // package is read once and shared, and embedded shapes are counted. Process-wide,
+    // single-threaded by design.
+    class EmbeddedReadingScope {
+    public:
+        EmbeddedReadingScope();
+        ~EmbeddedReadingScope();
+        EmbeddedReadingScope(const EmbeddedReadingScope&) = delete;
+        EmbeddedReadingScope& operator=(const EmbeddedReadingScope&) = delete;
+
+    private:
+        bool _outermost;
+    };
 
     QLRptShape();
     ~QLRptShape() override;
@@ -39,6 +57,7 @@ private:
     // The name the embedded document is written under: its file's last path component.
     Ref<NSString> embeddedDocumentName() const;
     Ref<QLDocumentInfo> readEmbeddedDocument(QLArchiver& archiver);
+    Ref<QLDocumentInfo> readEmbeddedPackage(QLArchiver& archiver);
 
     Ref<QLDocumentInfo> _documentInfo;
     float _animScaleFactor = 1;

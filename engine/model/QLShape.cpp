@@ -695,20 +695,34 @@ void QLShape::readChildrenFromArchive(QLArchiver& archiver)
     if (lastDrawnFirst)
         children->reverse();
     std::unordered_set<const QLShape*> listed;
-    for (const Ref<NSObject>& child : *children) {
-        auto* shape = dynamic_cast<QLShape*>(child.get());
+    for (NSUInteger index = 0; index < children->count(); ++index) {
+        auto* shape = dynamic_cast<QLShape*>(children->objectAtIndex(index).get());
         if (!shape)
             NSException::raiseFormat(NSGenericException, "%@: a child of a %@ is not a shape",
                                      archiveNameForMessages(archiver), className());
-        // A shape listed twice would make the tree a graph whose walks grow exponentially.
-        if (shape->_parent || !listed.insert(shape).second)
-            NSException::raiseFormat(NSGenericException, "%@: a %@ is listed as a child twice",
-                                     archiveNameForMessages(archiver), shape->className());
+        if (!shape->_parent && listed.insert(shape).second)
+            continue;
+        // An archive may list a shape under a second parent (its Id again): that place gets a copy,
+        // so the shapes stay a tree. The copies count against the archive's limit, as listing
+        // shapes twice on every level would otherwise double the tree with each level.
+        archiver.noteCopiedObjects(shape->subtreeCount(QLArchiver::maximumCopiedObjects + 1));
+        children->replaceObjectAtIndex(index, shape->copyDeepWithZone());
     }
     setChildren(children);
     if (subtreeDepth(maximumTreeDepth) > maximumTreeDepth)
         NSException::raiseFormat(NSGenericException, "%@: shapes are nested deeper than %d levels",
                                  archiveNameForMessages(archiver), maximumTreeDepth);
+}
+
+NSUInteger QLShape::subtreeCount(NSUInteger limit) const
+{
+    NSUInteger count = 1;
+    for (const Ref<NSObject>& child : *_children) {
+        if (count >= limit)
+            break;
+        count += static_cast<const QLShape&>(*child).subtreeCount(limit - count);
+    }
+    return count;
 }
 
 int QLShape::subtreeDepth(int limit) const

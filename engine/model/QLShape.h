@@ -213,6 +213,8 @@ public:
     bool isDescendant(const QLShape* shape) const;
     // YES when the argument is the receiver or one of its ancestors; YES for nil.
     bool isAncestor(const QLShape* shape) const;
+    // The number of shapes in the subtree, counting the receiver; stops counting at the limit.
+    NSUInteger subtreeCount(NSUInteger limit) const;
     QLShape* commonAncestorToShape(QLShape* shape);
     Ref<NSMutableArray> shapeArrayToAncestor(QLShape* ancestor);
     Ref<NSMutableArray> shapeArrayToDescendant(QLShape* descendant);

@@ -68,11 +68,16 @@ NSUInteger QLText::startingLayoutIndex() const
 
 Ref<QLTextLayout> QLText::beginTextLayout() const
 {
+    // Asked first: the previous text of an overflow text lays out in the same shared layout.
+    return beginTextLayoutFrom(startingLayoutIndex());
+}
+
+Ref<QLTextLayout> QLText::beginTextLayoutFrom(NSUInteger startingIndex) const
+{
     Ref<NSAttributedString> string = attributedString();
     if (!string)
         return nullptr;
     Ref<QLTextLayout> layout = sharedInstance<QLTextLayout>();
-    NSUInteger startingIndex = startingLayoutIndex();
     layout->setTextFrame(textLayoutRect());
     layout->setHorizontallyResizable(false);
     layout->setVerticallyResizable(false);
@@ -85,8 +90,22 @@ Ref<QLTextLayout> QLText::beginTextLayout() const
 
 NSUInteger QLText::endingLayoutIndex() const
 {
-    Ref<QLTextLayout> layout = beginTextLayout();
-    return layout ? layout->endingLayoutIndex() : 0;
+    Ref<NSAttributedString> string = attributedString();
+    return string ? endingLayoutIndexFrom(startingLayoutIndex(), string) : 0;
+}
+
+NSUInteger QLText::endingLayoutIndexFrom(NSUInteger start, const Ref<NSAttributedString>& string) const
+{
+    NSRect frame = textLayoutRect();
+    const std::optional<LaidOutEnd>& known = _laidOutEnd;
+    if (known && known->string.get() == string.get() && known->frame == frame
+        && known->verticalAlignment == _verticalAlignment && known->start == start)
+        return known->end;
+    NSUInteger end = beginTextLayoutFrom(start)->endingLayoutIndex();
+    // A mutable string may change without this text noticing.
+    if (string->classObject() == NSAttributedString::staticClass())
+        _laidOutEnd = LaidOutEnd{string, frame, _verticalAlignment, start, end};
+    return end;
 }
 
 NSUInteger QLText::totalGlyphs() const
@@ -99,6 +118,8 @@ void QLText::sizeToFit(NSSize maximumSize)
 {
     if (!widthSizesToFit() && !heightSizesToFit())
         return;
+    // Asked first: the previous text of an overflow text lays out in the same shared layout.
+    NSUInteger startingIndex = startingLayoutIndex();
     Ref<QLTextLayout> layout = sharedInstance<QLTextLayout>();
     layout->setTextFrame(textLayoutRect());
     layout->setHorizontallyResizable(widthSizesToFit());
@@ -106,7 +127,7 @@ void QLText::sizeToFit(NSSize maximumSize)
     layout->setMinSize(bounds().size);
     layout->setMaxSize(maximumSize);
     layout->setAttributedString(_attributedString);
-    layout->setStartingLayoutIndex(startingLayoutIndex());
+    layout->setStartingLayoutIndex(startingIndex);
     layout->startLayout();
     NSSize laidOut = layout->textFrame().size;
     // The layout's frame lacks the two side insets.

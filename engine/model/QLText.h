@@ -6,6 +6,8 @@
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSAttributedString.h"
 
+#include <optional>
+
 class QLTextLayout;
 
 class QLText : public QLShape {
@@ -36,6 +38,9 @@ public:
     Ref<QLTextLayout> beginTextLayout() const;
     // The first character that did not fit (NSNotFound when all did); 0 without a string.
     NSUInteger endingLayoutIndex() const;
+    // The same for the string laid out from the index given, which the caller knows already
+    // (the pieces of a chain share one string).
+    NSUInteger endingLayoutIndexFrom(NSUInteger startingIndex, const Ref<NSAttributedString>& string) const;
     // The length of the laid-out text; 0 without a string.
     NSUInteger totalGlyphs() const;
     // Grows or shrinks the box to its text, by the sizes-to-fit flags, up to the maximum size.
@@ -65,7 +70,19 @@ public:
     static Ref<NSMutableArray> textPagesForText(const QLText& text);
 
 private:
+    // What endingLayoutIndex last answered and what it was laid out from. Kept only for a string
+    // that cannot change, so a chain of overflow pieces is laid out once and not once per piece.
+    struct LaidOutEnd {
+        Ref<NSAttributedString> string;
+        NSRect frame;
+        int verticalAlignment = 0;
+        NSUInteger start = 0;
+        NSUInteger end = 0;
+    };
+    Ref<QLTextLayout> beginTextLayoutFrom(NSUInteger startingIndex) const;
+
     Ref<NSAttributedString> _attributedString;
+    mutable std::optional<LaidOutEnd> _laidOutEnd;
     float _desiredHeight = -1;
     int _verticalAlignment = 0;
     bool _drawsSelectionRect = false;

@@ -39,6 +39,8 @@ Ref<NSData> PDFData(QLDocumentInfo& document)
 
 Ref<NSData> PDFDescription(const QLDocumentInfo& document)
 {
+    // Readers reject a file without pages or a page without a size.
+    document.checkPagesCanBeShown();
     Ref<PDFFile> pdf = make<PDFFile>();
     pdf->setPDFOptions(document.pdfFlags());
     pdf->setAuthor(*loginName());

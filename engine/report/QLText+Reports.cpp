@@ -156,7 +156,8 @@ Ref<QLText> QLText::filledCopy2()
             start = changed->characters().find(u'@', start + replacementLength(replacement));
         }
     }
-    copy->setAttributedString(result);
+    // Fixed from here on, so the layouts of its pieces can be kept (QLText::endingLayoutIndex).
+    copy->setAttributedString(copyObject(result));
     if (url() && url()->length() > 0)
         setFilledUrl(*copy, filledCopyOfUrl());
     if (run)
@@ -274,6 +275,8 @@ float QLText::desiredHeight()
         _desiredHeight = height;
         return _desiredHeight;
     }
+    // Asked first: the previous text of an overflow text lays out in the same shared layout.
+    NSUInteger startingIndex = startingLayoutIndex();
     Ref<QLTextLayout> layout = sharedInstance<QLTextLayout>();
     layout->setTextFrame(textLayoutRect());
     layout->setHorizontallyResizable(false);
@@ -281,7 +284,7 @@ float QLText::desiredHeight()
     layout->setMinSize(bounds().size);
     layout->setMaxSize(NSMakeSize(maximumLayoutSize, maximumLayoutSize));
     layout->setAttributedString(text);
-    layout->setStartingLayoutIndex(startingLayoutIndex());
+    layout->setStartingLayoutIndex(startingIndex);
     layout->startLayout();
     float laidOut = layout->textFrame().size.height;
     _desiredHeight = laidOut <= height ? height : std::ceil(laidOut) + 1;

@@ -10,6 +10,7 @@
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNumber.h"
+#include "platform/foundation/PlainPath.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -25,26 +26,6 @@ Quillora* g_quillora = nullptr;
 constexpr const char* defaultObjectsKey = "Quillora Default Objects";
 // userInfo arrays may come from a host's data file: their nesting is capped.
 constexpr int maximumUserInfoDepth = 64;
-
-// The path with symbolic links and ".." resolved as far as it exists; empty on failure.
-std::filesystem::path resolvedPath(const std::filesystem::path& path)
-{
-    std::error_code error;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-    if (error)
-        return {};
-    return resolved;
-}
-
-bool isInsideFolder(const std::filesystem::path& path, const std::filesystem::path& folder)
-{
-    if (path.empty() || folder.empty())
-        return false;
-    auto [folderEnd, pathPosition] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
-    (void)pathPosition;
-    // A trailing separator of the folder ends in an empty component.
-    return folderEnd == folder.end() || (std::next(folderEnd) == folder.end() && folderEnd->empty());
-}
 
 } // namespace
 
@@ -177,6 +158,7 @@ Ref<QLDocumentInfo> Quillora::runReportWithTemplateNameOrPathObjectsUserInfo(con
 Ref<QLDocumentInfo> Quillora::runReportWithDocumentInfoObjectsUserInfo(const QLDocumentInfo& templateDocument,
                                                                        Ref<NSObject> objects, Ref<NSObject> userInfo)
 {
+    templateDocument.checkPagesCanBeShown();
     Ref<NSMutableArray> reportPages = NSMutableArray::array();
     RunScope scope(*this);
     addUserInfo(userInfo.get());
@@ -389,24 +371,23 @@ Ref<NSObject> Quillora::valueForKeyChain(const NSString& chain) const
 Ref<NSString> Quillora::allowedImagePath(const NSString& path) const
 {
     std::filesystem::path requested(path.UTF8String());
-    std::vector<std::filesystem::path> roots;
+    std::vector<std::string> roots;
     Ref<NSString> templatePath = _currentDocumentInfo ? _currentDocumentInfo->filename() : nullptr;
     if (templatePath) {
         // A template package is a folder; a template kept as one file lives in its folder.
-        std::filesystem::path package = resolvedPath(templatePath->UTF8String());
+        std::filesystem::path package = ql::resolvedPath(templatePath->UTF8String());
         std::error_code error;
         if (!package.empty() && !std::filesystem::is_directory(package, error))
             package = package.parent_path();
-        roots.push_back(package);
+        roots.push_back(package.string());
         if (requested.is_relative())
             requested = package / requested;
     }
     for (const std::string& folder : QLEngineState::the().allowedImageFolders())
-        roots.push_back(resolvedPath(folder));
-    std::filesystem::path resolved = resolvedPath(requested);
-    for (const std::filesystem::path& root : roots) {
-        if (isInsideFolder(resolved, root))
-            return NSString::stringWithUTF8String(resolved.string());
+        roots.push_back(folder);
+    for (const std::string& root : roots) {
+        if (std::optional<std::string> resolved = ql::resolvedPathInsideFolder(requested.string(), root))
+            return NSString::stringWithUTF8String(*resolved);
     }
     NSLog("Image path %@ lies outside the template's package and the allowed image folders; the image stays empty",
           path);

@@ -3,12 +3,68 @@
 #include "engine/text/QLFont.h"
 #include "engine/text/QLTextPrivate.h"
 #include "platform/foundation/NSException.h"
+#include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSStringEncoding.h"
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+#include <string>
 
 namespace {
 
 bool isAttachmentCharacter(char16_t character)
 {
     return character == 0xFFFC || character == 0xFFFD;
+}
+
+bool isHighSurrogate(char16_t character)
+{
+    return character >= 0xD800 && character <= 0xDBFF;
+}
+
+// The run in the font's encoding with "?" for every character the encoding lacks (a surrogate
+// pair is one character); newline and tab stay as they are. The missing characters are added to
+// the list once each.
+Ref<NSData> encodedWithReplacements(std::u16string_view run, NSStringEncoding encoding, std::u16string& missing)
+{
+    std::string bytes;
+    bytes.reserve(run.size());
+    for (std::size_t index = 0; index < run.size(); ++index) {
+        char16_t character = run[index];
+        if (character == u'\n' || character == u'\t') {
+            bytes += static_cast<char>(character);
+            continue;
+        }
+        std::optional<unsigned char> code = codeForCharacter(character, encoding);
+        if (code) {
+            bytes += static_cast<char>(*code);
+            continue;
+        }
+        std::size_t width = isHighSurrogate(character) && index + 1 < run.size() ? 2 : 1;
+        std::u16string_view replaced = run.substr(index, width);
+        if (missing.find(replaced) == std::u16string::npos)
+            missing += replaced;
+        index += width - 1;
+        bytes += '?';
+    }
+    return make<NSData>(std::move(bytes));
+}
+
+// Once per text: a long report repeats the same text on many pages and in many layouts.
+void logReplacedCharacters(const NSString& text, const QLFont& font, const std::u16string& missing)
+{
+    static std::deque<std::u16string> logged;
+    std::u16string key = std::u16string(text.characters()) + u'\0' + missing;
+    if (std::find(logged.begin(), logged.end(), key) != logged.end())
+        return;
+    if (logged.size() >= 64)
+        logged.pop_front();
+    logged.push_back(std::move(key));
+    constexpr NSUInteger shownLength = 40;
+    Ref<NSString> shown = text.length() > shownLength ? text.substringToIndex(shownLength) : Ref<NSString>(const_cast<NSString*>(&text));
+    NSLog("Text \"%@\": %@ has no \"%@\"; \"?\" is shown instead", shown, font.fontName(),
+          NSString::stringWithCharacters(missing));
 }
 
 } // namespace
@@ -19,6 +75,8 @@ QLAttributedData::QLAttributedData(const NSAttributedString& string)
     Ref<NSAttributedString> text = attributedStringByDeletingAttachments(string);
     NSUInteger length = text->length();
     Ref<NSString> characters = text->string();
+    std::u16string missing;
+    Ref<QLFont> missingFont;
     NSUInteger index = 0;
     while (index < length) {
         NSRange range;
@@ -30,9 +88,10 @@ QLAttributedData::QLAttributedData(const NSAttributedString& string)
         Ref<NSData> bytes = run->dataUsingEncoding(font->stringEncoding());
         if (!bytes)
             bytes = run->dataUsingEncodingWithControlChars(font->stringEncoding());
-        if (!bytes)
-            NSException::raiseFormat(NSGenericException, "text can't be converted to %@'s string encoding",
-                                     font->fontName());
+        if (!bytes) {
+            bytes = encodedWithReplacements(run->characters(), font->stringEncoding(), missing);
+            missingFont = font;
+        }
         _characters->appendData(*bytes);
         _lengths.push_back(bytes->length());
         Ref<NSMutableDictionary> runAttributes = NSMutableDictionary::dictionaryWithDictionary(*attributes);
@@ -40,6 +99,8 @@ QLAttributedData::QLAttributedData(const NSAttributedString& string)
         _attrs->addObject(runAttributes);
         index = NSMaxRange(range);
     }
+    if (!missing.empty())
+        logReplacedCharacters(*characters, *missingFont, missing);
 }
 
 QLAttributedData::~QLAttributedData() = default;

@@ -15,8 +15,8 @@
 class QLAttributedData : public NSObject {
     QL_OBJECT(QLAttributedData, NSObject)
 public:
-    // Raises "No font information in string" for a run without a font and "text can't be
-    // converted to %@'s string encoding" for characters its font's encoding lacks.
+    // Raises "No font information in string" for a run without a font. A character the run's
+    // font cannot encode becomes "?", and the text is logged once with the characters replaced.
     explicit QLAttributedData(const NSAttributedString& string);
     ~QLAttributedData() override;
 

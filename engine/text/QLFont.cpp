@@ -46,6 +46,9 @@ Ref<QLFont> QLFont::newWithArchiver(QLArchiver& archiver)
 {
     Ref<NSString> name = archiver.readNSStringWithName("Name");
     float size = archiver.readFloatWithName("Size");
+    if (!std::isfinite(size))
+        NSException::raiseFormat(NSGenericException, "The font \"%@\" has the size %@, which is out of range", name,
+                                 archiver.readNSStringWithName("Size"));
     Ref<QLFont> font = name ? fontWithNameSize(*name, size) : nullptr;
     if (!font)
         NSException::raiseFormat(NSGenericException,

@@ -15,6 +15,9 @@
 
 namespace {
 
+// Process-wide, single-threaded by design.
+unsigned long long layoutPassCount = 0;
+
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr unsigned char kSpace = ' ';
 constexpr unsigned char kTab = '\t';
@@ -511,8 +514,14 @@ NSUInteger QLTextLayout::indexBeforeLigatures(NSUInteger index) const
     return index + static_cast<NSUInteger>(before - _ligaturePositions.begin());
 }
 
+unsigned long long QLTextLayout::layoutPasses()
+{
+    return layoutPassCount;
+}
+
 void QLTextLayout::calcLines()
 {
+    ++layoutPassCount;
     _allLines.clear();
     _dirty = false;
     // Ligatures of an earlier pass would shift the indexes this pass starts from.

@@ -85,6 +85,8 @@ public:
     NSUInteger endingLayoutIndex() const { return _endingLayoutIndex; }
     // The line breaker, normally reached through startLayout.
     void calcLines();
+    // How many times any layout of the process broke its text into lines: a measure of work.
+    static unsigned long long layoutPasses();
 
 private:
     struct Frag {

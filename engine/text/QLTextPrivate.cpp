@@ -22,12 +22,6 @@ std::optional<std::string> readFileWithLimit(const std::string& path, std::size_
     return bytes;
 }
 
-bool isPlainPathComponent(std::string_view name)
-{
-    return !name.empty() && name.front() != '.' && name.find('/') == std::string_view::npos
-        && name.find('\0') == std::string_view::npos;
-}
-
 namespace {
 
 bool isSkippedInHexadecimal(char character)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/foundation/NSObject.h"
+#include "platform/foundation/PlainPath.h"
 
 #include <cstddef>
 #include <optional>
@@ -13,8 +14,7 @@
 // The whole file, or nothing when it cannot be read or is larger than the limit.
 std::optional<std::string> readFileWithLimit(const std::string& path, std::size_t limit);
 
-// One plain path component: not empty, no "/", no NUL, no leading ".".
-bool isPlainPathComponent(std::string_view name);
+using ql::isPlainPathComponent;
 
 // Font metrics values beyond this are garbage, not font units.
 inline constexpr double kLargestMetric = 1e6;

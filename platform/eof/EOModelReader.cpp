@@ -4,6 +4,7 @@
 #include "platform/eof/EOEntity.h"
 #include "platform/eof/EOJoin.h"
 #include "platform/eof/EORelationship.h"
+#include "platform/foundation/PlainPath.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSPropertyList.h"
@@ -32,13 +33,6 @@ bool isIdentifier(std::u16string_view name)
         if (!isLetter(c) && !(c >= u'0' && c <= u'9'))
             return false;
     return true;
-}
-
-// One plain path component: not empty, no "/", no NUL, no leading ".".
-bool isPlainFileName(std::u16string_view name)
-{
-    return !name.empty() && name[0] != u'.' && name.find(u'/') == std::u16string_view::npos
-        && name.find(u'\0') == std::u16string_view::npos;
 }
 
 std::string indexed(const std::string& key, std::size_t index)
@@ -188,7 +182,7 @@ private:
             return make<NSDictionary>();
         std::string key = std::string("connectionDictionary.") + EODatabaseFileKey;
         Ref<NSString> file = index.optionalString(*connection, EODatabaseFileKey, key);
-        if (file && !isPlainFileName(file->characters()))
+        if (file && !ql::isPlainPathComponent(*file))
             index.fail(key, formatText("\"%@\" is not a plain file name inside the model folder", file));
         return connection;
     }

@@ -1,5 +1,6 @@
 #include "platform/foundation/NSArray.h"
 
+#include "platform/foundation/ComparisonDepth.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNull.h"
 #include "platform/foundation/NSPropertyList.h"
@@ -126,6 +127,9 @@ bool NSArray::isEqualToArray(const NSArray& other) const
     if (&other == this)
         return true;
     if (other._objects.size() != _objects.size())
+        return false;
+    ql::ComparisonDepth level;
+    if (level.exceeded())
         return false;
     for (std::size_t i = 0; i < _objects.size(); ++i)
         if (!isEqualObjects(_objects[i].get(), other._objects[i].get()))

@@ -117,6 +117,8 @@ Ref<NSAttributedString> NSAttributedString::attributedSubstringFromRange(NSRange
 
 bool NSAttributedString::isEqualToAttributedString(const NSAttributedString& other) const
 {
+    if (&other == this)
+        return true;
     if (_characters != other._characters)
         return false;
     std::vector<Run> mine = joinedRuns();

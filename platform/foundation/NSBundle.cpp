@@ -5,6 +5,7 @@
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSPropertyListPrivate.h"
+#include "platform/foundation/PlainPath.h"
 #include "platform/foundation/NSString.h"
 
 #include <dlfcn.h>
@@ -24,13 +25,6 @@ std::vector<Ref<NSBundle>>& bundleRegistry()
 {
     static auto* bundles = new std::vector<Ref<NSBundle>>();
     return *bundles;
-}
-
-// One name inside a folder: no separator, no NUL, not ".", ".." or hidden.
-bool isPlainComponent(std::string_view name)
-{
-    return !name.empty() && name.front() != '.' && name.find('/') == std::string_view::npos
-        && name.find('\0') == std::string_view::npos;
 }
 
 Ref<NSString> stringFromPath(const fs::path& path)
@@ -54,7 +48,7 @@ std::optional<fs::path> subdirectory(fs::path base, const NSString* directory)
     for (;;) {
         std::size_t end = components.find('/', start);
         std::string_view component = std::string_view(components).substr(start, end == std::string::npos ? end : end - start);
-        if (!isPlainComponent(component))
+        if (!ql::isPlainPathComponent(component))
             return std::nullopt;
         base /= component;
         if (end == std::string::npos)
@@ -138,11 +132,11 @@ Ref<NSString> NSBundle::pathForResource(const NSString& name, const NSString* ty
     if (!folder)
         return nullptr;
     std::string fileName = name.UTF8String();
-    if (!isPlainComponent(fileName))
+    if (!ql::isPlainPathComponent(fileName))
         return nullptr;
     if (type && type->length() > 0)
         fileName += "." + type->UTF8String();
-    if (!isPlainComponent(fileName))
+    if (!ql::isPlainPathComponent(fileName))
         return nullptr;
     fs::path candidate = *folder / fileName;
     std::error_code error;
@@ -164,7 +158,7 @@ Ref<NSArray> NSBundle::pathsForResourcesOfType(const NSString* type, const NSStr
         return paths;
     while (iterator != fs::directory_iterator()) {
         std::string name = iterator->path().filename().string();
-        if (isPlainComponent(name) && name.size() > suffix.size() && name.ends_with(suffix))
+        if (ql::isPlainPathComponent(name) && name.size() > suffix.size() && name.ends_with(suffix))
             paths->addObject(stringFromPath(iterator->path()));
         iterator.increment(error);
         if (error)
@@ -196,24 +190,22 @@ bool NSBundle::load()
     fs::path bundle(_path->UTF8String());
     auto named = ref_cast<NSString>(infoDictionary()->objectForKey("NSExecutable"));
     std::string executable = named ? named->UTF8String() : bundle.stem().string() + ".so";
-    if (!isPlainComponent(executable)) {
+    if (!ql::isPlainPathComponent(executable)) {
         NSLog("Bundle %@: the executable name \"%s\" is not a file name inside the bundle", _path, executable);
         return false;
     }
     // Code is loaded from inside the bundle only, even through a symbolic link.
     std::error_code error;
-    fs::path folder = fs::canonical(bundle, error);
-    fs::path file = error ? fs::path() : fs::canonical(bundle / executable, error);
-    if (error || !fs::is_regular_file(file, error)) {
+    if (!fs::is_regular_file(bundle / executable, error)) {
         NSLog("Bundle %@ has no executable %s", _path, executable);
         return false;
     }
-    fs::path inside = file.lexically_relative(folder);
-    if (inside.empty() || *inside.begin() == "..") {
+    std::optional<std::string> file = ql::resolvedPathInsideFolder((bundle / executable).string(), bundle.string());
+    if (!file) {
         NSLog("Bundle %@: the executable %s lies outside the bundle", _path, executable);
         return false;
     }
-    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(file->c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         const char* reason = dlerror();
         NSLog("Bundle %@ cannot be loaded: %s", _path, reason ? reason : "unknown error");

@@ -91,10 +91,39 @@ void syncDirectory(const std::string& directory)
         ::fsync(folder.get());
 }
 
-// A complete new file beside the old one, synced, then renamed over it: readers see either the
-// old or the new contents, and a failure leaves no stray file.
-bool writeAtomically(const std::string& path, std::string_view bytes)
+bool writeInPlace(const std::string& path, std::string_view bytes);
+
+// The file a chain of symbolic links leads to (the path itself when it is no link), whether that
+// file exists or not; empty when the chain is too long or cannot be read.
+std::string linkTarget(std::string path)
 {
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path;
+        std::vector<char> target(static_cast<std::size_t>(std::max<off_t>(status.st_size, 255)) + 1);
+        ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= target.size())
+            return {};
+        std::string next(target.data(), static_cast<std::size_t>(length));
+        path = next.starts_with('/') ? next : directoryOf(path) + "/" + next;
+    }
+    errno = ELOOP;
+    return {};
+}
+
+// A complete new file beside the old one, synced, then renamed over it: readers see either the
+// old or the new contents, and a failure leaves no stray file. A symbolic link stays and the file
+// it leads to is replaced; a device, pipe or socket cannot be replaced and is written to directly.
+// On failure errno tells why.
+bool writeAtomically(const std::string& requestedPath, std::string_view bytes)
+{
+    std::string path = linkTarget(requestedPath);
+    if (path.empty())
+        return false;
+    struct stat current {};
+    if (::stat(path.c_str(), &current) == 0 && !S_ISREG(current.st_mode) && !S_ISDIR(current.st_mode))
+        return writeInPlace(path, bytes);
     std::string directory = directoryOf(path);
     std::size_t slash = path.rfind('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -112,7 +141,9 @@ bool writeAtomically(const std::string& path, std::string_view bytes)
     bool written = writeAll(file.get(), bytes) && ::fchmod(file.get(), mode) == 0 && ::fsync(file.get()) == 0;
     written = file.close() && written;
     if (!written || ::rename(temporaryPath.c_str(), path.c_str()) != 0) {
+        int reason = errno;
         ::unlink(temporaryPath.c_str());
+        errno = reason;
         return false;
     }
     syncDirectory(directory);

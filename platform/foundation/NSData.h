@@ -33,7 +33,8 @@ public:
     static Ref<NSData> cStringDataFromString(const NSString& string);
 
     // Writes a complete new file beside the old one and renames it into place, so a failure
-    // never loses the old file. Answers NO on failure.
+    // never loses the old file; through a symbolic link the file it leads to is replaced, and a
+    // device or pipe is written to directly. Answers NO on failure, with errno telling why.
     bool writeToFile(const NSString& path, bool atomically = true) const;
     bool writeToFile(const std::string& path, bool atomically = true) const;
 

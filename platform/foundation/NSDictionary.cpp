@@ -1,5 +1,6 @@
 #include "platform/foundation/NSDictionary.h"
 
+#include "platform/foundation/ComparisonDepth.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSPropertyList.h"
 
@@ -90,6 +91,9 @@ bool NSDictionary::isEqualToDictionary(const NSDictionary& other) const
     if (&other == this)
         return true;
     if (other._entries.size() != _entries.size())
+        return false;
+    ql::ComparisonDepth level;
+    if (level.exceeded())
         return false;
     for (const Entry& entry : _entries) {
         NSUInteger index = other.indexOfKey(entry.first.get());

@@ -350,7 +350,9 @@ private:
 
     void writeString(std::u16string_view characters)
     {
-        if (!characters.empty() && std::all_of(characters.begin(), characters.end(), isUnquotedCharacter)) {
+        // Unquoted, a string that begins with "//" would read back as a comment.
+        if (!characters.empty() && std::all_of(characters.begin(), characters.end(), isUnquotedCharacter)
+            && !characters.starts_with(u"//")) {
             for (char16_t character : characters)
                 _text.push_back(static_cast<char>(character));
             return;

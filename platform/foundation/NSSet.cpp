@@ -1,5 +1,6 @@
 #include "platform/foundation/NSSet.h"
 
+#include "platform/foundation/ComparisonDepth.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSString.h"
 
@@ -62,7 +63,10 @@ bool NSSet::isEqual(const NSObject* other) const
     if (other == this)
         return true;
     auto* set = dynamic_cast<const NSSet*>(other);
-    return set && set->count() == count() && isSubsetOfSet(*set);
+    if (!set || set->count() != count())
+        return false;
+    ql::ComparisonDepth level;
+    return !level.exceeded() && isSubsetOfSet(*set);
 }
 
 // The count, as on the platform: cheap, and equal sets always agree.

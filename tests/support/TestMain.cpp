@@ -8,5 +8,6 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     registerEngineClasses();
+    installTemporaryDirectoryRemover();
     return RUN_ALL_TESTS();
 }

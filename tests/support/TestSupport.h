@@ -23,8 +23,12 @@
 
 // The path of a file under tests/fixtures.
 std::string fixturePath(const std::string& relative);
-// A new empty directory for one test, removed with the test binary's temporary folder.
+// A new empty directory, removed with everything in it when the test that made it ends (or, made
+// outside a test, when the program ends).
 std::string makeTemporaryDirectory();
+// Removes every directory made so far; the listener installed by main() calls it after each test.
+void removeTemporaryDirectories();
+void installTemporaryDirectoryRemover();
 
 void PrintTo(const NSString& string, std::ostream* stream);
 void PrintTo(const Value& value, std::ostream* stream);

@@ -33,7 +33,7 @@ const char* QLCommandLine::usage()
            "  --user-info FILE  extra objects that key chains look in (same formats)\n"
            "  --format FORMAT   pdf (default), html or ps\n"
            "  --image-dir DIR   a folder that image paths taken from the data may point into\n"
-           "  -o OUT            the output file\n"
+           "  -o OUT            the output file (\"-\": standard output)\n"
            "  --print           print the report (PostScript through lp, or the program that\n"
            "                    QUILLORA_LP names)\n"
            "  --printer NAME    the printer (the system's default when not given)\n"

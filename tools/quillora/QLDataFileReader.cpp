@@ -108,11 +108,18 @@ Ref<NSObject> QLDataFileReader::objectsFromFile(const std::string& path)
     Ref<NSData> data = NSData::dataWithContentsOfFile(path);
     if (!data)
         NSException::raiseFormat(NSGenericException, "%s: cannot read the data file", path);
+    return objectsFromData(*data, path);
+}
+
+Ref<NSObject> QLDataFileReader::objectsFromData(const NSData& data, const std::string& path)
+{
     if (!hasPropertyListExtension(path))
-        return objectsFromJSONText(std::string(data->view()), path);
-    Ref<NSString> text = NSString::stringWithBytes(data->view(), NSUTF8StringEncoding);
+        return objectsFromJSONText(std::string(data.view()), path);
+    Ref<NSString> text = NSString::stringWithBytes(data.view(), NSUTF8StringEncoding);
     if (!text)
-        text = NSString::stringWithBytes(data->view(), NSNEXTSTEPStringEncoding);
+        text = NSString::stringWithBytes(data.view(), NSNEXTSTEPStringEncoding);
+    if (!text)
+        NSException::raiseFormat(NSGenericException, "%s: the property list is neither UTF-8 nor NEXTSTEP text", path);
     try {
         return text->propertyList();
     } catch (const NSException& exception) {

@@ -3,6 +3,7 @@
 // an old-style property list (".plist").
 #pragma once
 
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSObject.h"
 
 #include <string>
@@ -11,5 +12,7 @@ class QLDataFileReader {
 public:
     // Raises NSGenericException naming the file and the problem when it cannot be read.
     static Ref<NSObject> objectsFromFile(const std::string& path);
+    // The data of a file at that path: its extension chooses the format, and messages name it.
+    static Ref<NSObject> objectsFromData(const NSData& data, const std::string& path);
     static Ref<NSObject> objectsFromJSONText(const std::string& text, const std::string& path);
 };

@@ -9,9 +9,14 @@
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSString.h"
+#include "platform/foundation/PlainPath.h"
 #include "platform/kit/NSPrintInfo.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 
@@ -47,9 +52,53 @@ Ref<NSData> renderReport(const QLCommandLine& command)
     return Quillora::PDFReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
 }
 
+bool writesStandardOutput(const QLCommandLine& command)
+{
+    return !command.outputFile || *command.outputFile == "-";
+}
+
+bool isSameFile(const std::string& first, const std::string& second)
+{
+    struct stat a {}, b {};
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev
+        && a.st_ino == b.st_ino;
+}
+
+// The template's package or file, as the engine will find it; empty when it cannot be found
+// (the engine then reports that).
+std::string templatePath(const QLCommandLine& command)
+{
+    Ref<NSString> nameOrPath = NSString::stringWithUTF8String(command.templateNameOrPath);
+    if (nameOrPath->hasSuffix(".rpt"))
+        return command.templateNameOrPath;
+    try {
+        Ref<NSString> path = QLDocumentInfo::pathForTemplateName(*nameOrPath);
+        return path ? path->UTF8String() : std::string();
+    } catch (const NSException&) {
+        return {};
+    }
+}
+
+// Raises when the output would replace one of the files the command reads: the template (or
+// anything in its package) or a data file.
+void checkOutputIsNoInput(const QLCommandLine& command)
+{
+    if (writesStandardOutput(command))
+        return;
+    const std::string& output = *command.outputFile;
+    std::string source = templatePath(command);
+    bool input = !source.empty()
+        && (isSameFile(output, source) || ql::resolvedPathInsideFolder(output, source).has_value());
+    for (const std::optional<std::string>& dataFile : {command.objectsFile, command.userInfoFile})
+        input = input || (dataFile && isSameFile(output, *dataFile));
+    if (input)
+        NSException::raiseFormat(NSInvalidArgumentException, "the output file %s is one of the command's inputs",
+                                 output);
+}
+
 bool writeOutput(const QLCommandLine& command, const NSData& data)
 {
-    if (command.outputFile)
+    if (!writesStandardOutput(command))
         return data.writeToFile(*command.outputFile);
     return std::fwrite(data.bytes(), 1, data.length(), stdout) == data.length() && std::fflush(stdout) == 0;
 }
@@ -76,9 +125,13 @@ int main(int argc, char** argv)
     // Qualifiers in templates filter the data through the classes the engine finds by name.
     registerEOFClasses();
     try {
+        checkOutputIsNoInput(*command);
         Ref<NSData> report = renderReport(*command);
         if (report && !writeOutput(*command, *report)) {
-            std::cerr << "quillora: cannot write " << command->outputFile.value_or("standard output") << "\n";
+            const char* reason = std::strerror(errno);
+            std::cerr << "quillora: cannot write "
+                      << (writesStandardOutput(*command) ? std::string("standard output") : *command->outputFile) << ": "
+                      << reason << "\n";
             return 1;
         }
     } catch (const NSException& exception) {

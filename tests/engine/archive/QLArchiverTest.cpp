@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <functional>
 #include <sstream>
 
@@ -411,21 +412,8 @@ TEST_F(QLArchiverTest, NestingIsCapped)
                   "Archive (data) nests objects deeper than 512 levels");
 }
 
-TEST_F(QLArchiverTest, SideFileNamesArePlainFileNames)
+TEST_F(QLArchiverTest, SideFilesNeedAPackage)
 {
-    struct Row {
-        const char* name;
-        bool plain;
-    };
-    const Row rows[] = {
-        {"logo.tiff", true}, {"Embedded.rpt", true}, {"a..b", true},  {"", false},
-        {".hidden", false},  {"..", false},          {"../x", false}, {"a/b", false},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(row.plain, QLArchiver::isPlainFileName(*NSString::stringWithUTF8String(row.name)));
-    }
-    EXPECT_FALSE(QLArchiver::isPlainFileName(*NSString::stringWithCharacters(std::u16string(u"a\0b", 3))));
     EXPECT_RAISES(make<QLArchiver>()->pathForSideFile(*"logo.tiff"_ns), NSGenericException,
                   "Archive has no package for the side file \"logo.tiff\"");
 }
@@ -550,4 +538,69 @@ TEST_F(QLArchiverTest, SideFilesStayInsideThePackage)
                   NSGenericException,
                   "Archive " + hostile.string() + " names the side file \"../Report.rpt/notes.rpt\", which is not a "
                   "plain file name inside the package");
+}
+
+TEST_F(QLArchiverTest, SideFilesThatLeadOutOfThePackageAreRefused)
+{
+    fs::path folder = makeTemporaryDirectory();
+    fs::path package = folder / "Report.rpt";
+    fs::create_directory(package);
+    std::ofstream(folder / "outside.rpt") << "{Root = {Class = ArchiveProbe; Id = 1; Name = outside; }; version = 1; }";
+    std::ofstream(package / "inside.rpt") << "{Root = {Class = ArchiveProbe; Id = 1; Name = inside; }; version = 1; }";
+    fs::create_symlink(folder / "outside.rpt", package / "link-out.rpt");
+    fs::create_symlink("inside.rpt", package / "link-in.rpt");
+    std::ofstream(package / "Archive.rpt") << "{Root = {Class = RecordProbe; Id = 1; }; version = 1; }";
+    Ref<NSString> path = NSString::stringWithUTF8String(package.string());
+
+    std::string sideFile;
+    Ref<NSObject> read;
+    RecordProbe::s_read = [&](QLArchiver& archiver) {
+        read = archiver.readObjectFromFile(*NSString::stringWithUTF8String(sideFile));
+    };
+    sideFile = "link-in.rpt";
+    EXPECT_TRUE(QLArchiver::archiver()->readObjectFromFilePackage(*path));
+    ASSERT_TRUE(ref_cast<ArchiveProbe>(read));
+    EXPECT_EQ("inside", ref_cast<ArchiveProbe>(read)->_name->UTF8String());
+    sideFile = "link-out.rpt";
+    EXPECT_RAISES(QLArchiver::archiver()->readObjectFromFilePackage(*path), NSGenericException,
+                  "Archive " + package.string()
+                      + " names the side file \"link-out.rpt\", which is not a plain file name inside the package");
+
+    // The package's own archive may not lead out either.
+    fs::remove(package / "Archive.rpt");
+    fs::create_symlink(folder / "outside.rpt", package / "Archive.rpt");
+    EXPECT_RAISES(QLArchiver::archiver()->readObjectFromFilePackage(*path), NSGenericException,
+                  "Archive isn't readable: " + package.string());
+}
+
+TEST_F(QLArchiverTest, ACollectionThatContainsItselfIsRefused)
+{
+    // Two dictionaries that contain themselves, as attributes of runs that reading would join.
+    const std::string archive
+        = "{Root = {Class = NSMutableAttributedString; Id = 2; String = ab; Attributes = {Class = NSMutableArray; Id = 3;"
+          " Item0 = {Class = NSMutableDictionary; Id = 4; Key0 = k; Val0 = 4;};"
+          " Item1 = {Class = NSMutableDictionary; Id = 5; Key0 = k; Val0 = 5;};}; Indexes0 = 0; Indexes1 = 1;}; version = 1;}";
+    fs::path package = fs::path(makeTemporaryDirectory()) / "Cycle.rpt";
+    fs::create_directory(package);
+    std::ofstream(package / "Archive.rpt") << archive;
+    EXPECT_RAISES(QLArchiver::archiver()->readObjectFromFilePackage(*NSString::stringWithUTF8String(package.string())),
+                  NSGenericException, "Archive " + package.string() + " holds a collection that contains itself (Id 4)");
+
+    // Through another collection, and an array that lists itself.
+    const char* const others[] = {
+        "{Root = {Class = NSMutableArray; Id = 1; Item0 = {Class = NSMutableDictionary; Id = 2; Key0 = k; Val0 = 1;};}; version = 1;}",
+        "{Root = {Class = NSMutableArray; Id = 1; Item0 = 1;}; version = 1;}",
+    };
+    for (const char* text : others) {
+        SCOPED_TRACE(text);
+        EXPECT_RAISES(QLArchiver::archiver()->readObjectFromData(*NSData::dataWithBytes(text, std::strlen(text))),
+                      NSGenericException, "Archive (data) holds a collection that contains itself (Id 1)");
+    }
+
+    // Referring to a collection read before is sharing, not containing.
+    const char* shared = "{Root = {Class = NSMutableArray; Id = 1; Item0 = {Class = NSMutableArray; Id = 2; Item0 = x;};"
+                         " Item1 = 2;}; version = 1;}";
+    auto array = ref_cast<NSArray>(QLArchiver::archiver()->readObjectFromData(*NSData::dataWithBytes(shared, std::strlen(shared))));
+    ASSERT_TRUE(array);
+    EXPECT_EQ(array->objectAtIndex(0).get(), array->objectAtIndex(1).get());
 }

@@ -152,6 +152,27 @@ TEST(QLImageDataTest, NamesThatLeaveThePackageAreRefused)
     }
 }
 
+TEST(QLImageDataTest, SideFileThatLinksOutOfThePackageIsRefused)
+{
+    std::string directory = makeTemporaryDirectory();
+    std::string package = directory + "/Linked.rpt";
+    std::filesystem::create_directories(package);
+    writeFile(directory + "/secret.txt", "outside the template");
+    std::filesystem::create_symlink(directory + "/secret.txt", package + "/leak.txt");
+    writeFile(package + "/Archive.rpt", "{ version = 1; Root = { Class = QLImageData; Id = 1; Name = leak; Type = txt; }; }");
+    std::string reason = reasonOf([&] { QLArchiver::archiver()->readObjectFromFilePackage(*text(package.c_str())); });
+    EXPECT_NE(std::string::npos, reason.find("\"leak.txt\" in " + package + " is not a plain file name inside the package"))
+        << reason;
+
+    // A link to another file of the package is followed.
+    writeFile(package + "/kept.txt", "inside the template");
+    std::filesystem::remove(package + "/leak.txt");
+    std::filesystem::create_symlink("kept.txt", package + "/leak.txt");
+    Ref<QLImageData> read = ref_cast<QLImageData>(QLArchiver::archiver()->readObjectFromFilePackage(*text(package.c_str())));
+    ASSERT_TRUE(read);
+    EXPECT_EQ("inside the template", std::string(read->data()->view()));
+}
+
 TEST(QLImageDataTest, MissingSideFileIsNamed)
 {
     std::string package = makeTemporaryDirectory() + "/Missing.rpt";

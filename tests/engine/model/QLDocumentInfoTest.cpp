@@ -338,7 +338,7 @@ TEST(QLDocumentInfoTest, TemplateNameIsLookedUpAmongTheMainBundlesResources)
     if (NSClassFromString("WOApplication"))
         GTEST_SKIP() << "a web application class is registered in this process";
     EXPECT_RAISES(QLDocumentInfo::documentInfoWithNameOrPath(string("NoSuchModelTestTemplate").get()),
-                  NSGenericException, notFoundMessage("(null)"));
+                  NSGenericException, notFoundMessage("NoSuchModelTestTemplate"));
 
     std::string path = NSBundle::mainBundle()->resourcePath()->UTF8String() + "/ModelTestTemplate.rpt";
     QLArchiver::archiver()->writeObjectToFilePackage(make<QLDocumentInfo>().get(), *string(path));

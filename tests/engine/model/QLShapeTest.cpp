@@ -441,17 +441,41 @@ TEST(QLShapeTest, ArchiveNestingShapesTooDeeplyIsRefused)
                   formatText("Archive: shapes are nested deeper than %d levels", QLShape::maximumTreeDepth));
 }
 
-TEST(QLShapeTest, ArchiveListingAShapeTwiceIsRefused)
+TEST(QLShapeTest, AShapeListedUnderTwoParentsIsReadAsACopy)
 {
     const char* const records[] = {
+        // Twice in one children array.
         "{ Class = QLShape; Id = 1; Children2 = { Class = NSArray; Id = 2;"
-        " Item0 = { Class = QLShape; Id = 3; }; Item1 = 3; }; }",
+        " Item0 = { Class = QLShape; Id = 3; Name = shared; }; Item1 = 3; }; }",
+        // Under a second parent, as a grandchild first.
         "{ Class = QLShape; Id = 1; Children2 = { Class = NSArray; Id = 2;"
-        " Item0 = { Class = QLShape; Id = 3; Children2 = { Class = NSArray; Id = 4; Item0 = { Class = QLShape; Id = 5; }; }; };"
+        " Item0 = { Class = QLShape; Id = 3; Children2 = { Class = NSArray; Id = 4; Item0 = { Class = QLShape; Id = 5; Name = shared; }; }; };"
         " Item1 = 5; }; }",
     };
     for (const char* record : records) {
         SCOPED_TRACE(record);
-        EXPECT_RAISES(shapeFromRecordText(record), NSGenericException, "Archive: a QLShape is listed as a child twice");
+        Ref<QLShape> root = shapeFromRecordText(record);
+        ASSERT_TRUE(root);
+        ASSERT_EQ(2u, root->childCount());
+        QLShape& second = root->childAtIndex(1);
+        EXPECT_TRUE(second.name()->isEqualToString("shared"));
+        EXPECT_EQ(root.get(), second.parent());
+        QLShape& first = root->childAtIndex(0).childCount() ? root->childAtIndex(0).childAtIndex(0) : root->childAtIndex(0);
+        EXPECT_TRUE(first.name()->isEqualToString("shared"));
+        EXPECT_NE(&first, &second);
+        EXPECT_TRUE(first.parent());
     }
+}
+
+TEST(QLShapeTest, ShapesListedAgainOnEveryLevelAreRefusedBeforeTheyMultiply)
+{
+    // Each level lists the level below twice: 2^40 shapes if every place got a copy.
+    std::string record = "{ Class = QLShape; Id = 1; }";
+    for (int level = 1; level <= 40; ++level) {
+        record = "{ Class = QLShape; Id = " + std::to_string(level * 10 + 1) + "; Children2 = { Class = NSArray; Id = "
+            + std::to_string(level * 10 + 2) + "; Item0 = " + record + "; Item1 = " + std::to_string(level == 1 ? 1 : (level - 1) * 10 + 1)
+            + "; }; }";
+    }
+    EXPECT_RAISES(shapeFromRecordText(record), NSGenericException,
+                  "Archive (data) lists its objects again so often that reading makes more than 20000 copies");
 }

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <vector>
 
@@ -161,14 +162,22 @@ TEST(QLDocumentInfoPDFEncodingTest, PagesGetTheirBoxCommentAndLinks)
     EXPECT_NE(std::string::npos, pdf.find("0.8 0 0 RG 2.5 w 0.9 g 72 650 m ")) << pdf;
 }
 
-TEST(QLDocumentInfoPDFEncodingTest, ADocumentWithoutPagesIsAnEmptyFile)
+TEST(QLDocumentInfoPDFEncodingTest, DocumentsThatReadersWouldRejectAreRefused)
 {
-    Ref<QLDocumentInfo> document = make<QLDocumentInfo>();
-    std::string pdf(PDFDescription(*document)->view());
-    EXPECT_NE(std::string::npos, pdf.find("/Size 4\n")) << pdf;
-    EXPECT_TRUE(hasValidCrossReferences(pdf));
-    ToolResult check = runTool("qpdf --check " + writeTemporaryFile(pdf, "empty.pdf"));
-    EXPECT_EQ(0, check.status) << check.output << check.errors;
+    // Readers reject a file without pages and a page without a size.
+    Ref<QLDocumentInfo> empty = make<QLDocumentInfo>();
+    empty->setFilename("/templates/Empty.rpt"_ns);
+    EXPECT_RAISES(PDFDescription(*empty), NSGenericException, "The report template /templates/Empty.rpt has no pages");
+    for (float height : {0.0f, -10.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(height);
+        Ref<QLDocumentInfo> document = sampleDocument(0);
+        static_cast<QLShape&>(*document->pages()->objectAtIndex(1)).setHeight(height);
+        EXPECT_RAISES(PDFData(*document), NSGenericException);
+    }
+    Ref<QLDocumentInfo> flat = sampleDocument(0);
+    static_cast<QLShape&>(*flat->pages()->objectAtIndex(0)).setWidth(0);
+    EXPECT_RAISES(PDFData(*flat), NSGenericException,
+                  "The report template (without a file) has a page of width 0 and height 792; pages need a positive size");
 }
 
 TEST(QLDocumentInfoPDFEncodingTest, PDFDataResolvesPageNumbersFirst)

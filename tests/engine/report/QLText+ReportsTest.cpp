@@ -5,6 +5,8 @@
 #include "engine/foundation/NSDateFormatterDeluxe.h"
 #include "engine/foundation/NSNumberFormatterDeluxe.h"
 #include "engine/model/QLOverflowText.h"
+#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
+#include "engine/text/QLTextLayout.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSLog.h"
@@ -258,4 +260,65 @@ TEST(QLTextReportsTest, ReplacingAPlaceholderKeepsTheRestOfTheText)
     EXPECT_EQ("12", textOf(*whole));
     whole->replaceStringWithString(*"@PageMax@"_ns, *"13"_ns);
     EXPECT_EQ("12", textOf(*whole));
+}
+
+TEST(QLTextReportsTest, WrappingALongValueLaysOutEachPieceOnce)
+{
+    // 100 KB of words in a box of three lines: each piece continues where the previous one ended
+    // instead of laying out the chain of pieces before it again.
+    std::string words;
+    for (int count = 0; count < 20000; ++count)
+        words += "word ";
+    Ref<QLText> text = textWithString("@v@", NSMakeRect(0, 0, 500, 30));
+    text->setWraps(true);
+    unsigned long long before = QLTextLayout::layoutPasses();
+    Ref<QLDocumentInfo> report = Quillora::reportWithDocumentInfoObjectsUserInfo(
+        *documentWithPages({pageWithChildren({text})}), nullptr, dictionaryOf({{"v", NSString::stringWithUTF8String(words)}}));
+    NSUInteger pieces = report->pages()->count();
+    unsigned long long filling = QLTextLayout::layoutPasses() - before;
+    EXPECT_GT(pieces, 200u);
+    EXPECT_LE(filling, 3 * pieces);
+
+    // The last piece ends the text.
+    auto& last = static_cast<QLText&>(pagesOf(*report).back()->childAtIndex(0));
+    EXPECT_EQ(NSNotFound, last.endingLayoutIndex());
+    before = QLTextLayout::layoutPasses();
+    ql::pdf::PDFData(*report);
+    EXPECT_LE(QLTextLayout::layoutPasses() - before, 3 * pieces);
+}
+
+TEST(QLTextReportsTest, AChainOfOverflowBoxesIsLaidOutOncePerBox)
+{
+    std::string words;
+    for (int count = 0; count < 400; ++count)
+        words += "aaaa ";
+    Ref<QLText> text = make<QLText>();
+    text->setBounds(NSMakeRect(0, 0, 30, 25));
+    text->setAttributedString(NSAttributedString::attributedStringWithString(*NSString::stringWithUTF8String(words), plain()));
+    std::vector<Ref<QLOverflowText>> boxes;
+    Ref<QLText> previous = text;
+    for (int index = 0; index < 150; ++index) {
+        Ref<QLOverflowText> box = make<QLOverflowText>();
+        box->setBounds(NSMakeRect(0, 0, 30, 25));
+        box->setPreviousText(previous);
+        boxes.push_back(box);
+        previous = box;
+    }
+    unsigned long long before = QLTextLayout::layoutPasses();
+    // Two words a box, one box after another.
+    EXPECT_EQ(300u * 5, boxes.back()->startingLayoutIndex());
+    EXPECT_LE(QLTextLayout::layoutPasses() - before, 151u);
+    before = QLTextLayout::layoutPasses();
+    EXPECT_EQ(300u * 5, boxes.back()->startingLayoutIndex());
+    EXPECT_EQ(0u, QLTextLayout::layoutPasses() - before);
+}
+
+TEST(QLTextReportsTest, DesiredHeightOfAnOverflowTextLaysOutItsOwnPart)
+{
+    // Two lines fit the first box; the other five words need five lines of the second.
+    Ref<QLText> text = textWithString("aaaa aaaa aaaa aaaa aaaa aaaa aaaa", NSMakeRect(0, 0, 30, 20));
+    Ref<QLOverflowText> overflow = make<QLOverflowText>();
+    overflow->setBounds(NSMakeRect(0, 0, 30, 20));
+    overflow->setPreviousText(text);
+    EXPECT_EQ(51, overflow->desiredHeight());
 }

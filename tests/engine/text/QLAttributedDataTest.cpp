@@ -3,6 +3,7 @@
 #include "tests/engine/text/TextTestSupport.h"
 
 #include "platform/foundation/NSData.h"
+#include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNumber.h"
 
 #include <string>
@@ -51,11 +52,20 @@ TEST(QLAttributedDataTest, RunWithoutFontRaises)
     EXPECT_RAISES(make<QLAttributedData>(*text), NSGenericException, "No font information in string");
 }
 
-TEST(QLAttributedDataTest, CharacterTheFontCannotEncodeRaises)
+TEST(QLAttributedDataTest, CharacterTheFontCannotEncodeBecomesAQuestionMark)
 {
-    Ref<NSAttributedString> text = attributedText({{"a\xE4\xB8\x80", textAttributes(fixtureFont("TestSans", 10))}});
-    EXPECT_RAISES(make<QLAttributedData>(*text), NSGenericException,
-                  "text can't be converted to TestSans's string encoding");
+    // A CJK character, the euro sign, a snowman and a character outside the basic plane.
+    Ref<NSAttributedString> text = attributedText(
+        {{"a\xE4\xB8\x80 5 \xE2\x82\xAC\t\xE2\x98\x83\xF0\x9F\x98\x80 \xE2\x82\xAC?", textAttributes(fixtureFont("TestSans", 10))}});
+    NSLogCapture log;
+    Ref<QLAttributedData> data = make<QLAttributedData>(*text);
+    EXPECT_EQ("a? 5 ?\t?? ??", bytesOf(*data));
+    EXPECT_EQ(1u, log.lines().size());
+    EXPECT_TRUE(log.contains("TestSans has no \"\xE4\xB8\x80\xE2\x82\xAC\xE2\x98\x83\xF0\x9F\x98\x80\"; \"?\" is shown instead"))
+        << log.text();
+    // Laid out again (another page, another layout), the text is not logged again.
+    make<QLAttributedData>(*text);
+    EXPECT_EQ(1u, log.lines().size());
 }
 
 TEST(QLAttributedDataTest, AttachmentCharactersVanish)

@@ -118,6 +118,13 @@ TEST(QLFontTest, ArchiveRecordOfAMissingFontRaises)
                   "report templates are installed in one of the system font directories.");
 }
 
+TEST(QLFontTest, ArchiveRecordOfASizeOutOfRangeSaysSo)
+{
+    useFixtureFonts();
+    EXPECT_RAISES(QLArchiver::archiver()->readObjectFromDictionary(*fontArchive("TestSans", "1e39")), NSGenericException,
+                  "The font \"TestSans\" has the size 1e39, which is out of range");
+}
+
 TEST(QLFontTest, WrittenFontReadsBack)
 {
     Ref<QLFont> font = fixtureFont("TestSans", 9);

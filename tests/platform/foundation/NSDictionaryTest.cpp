@@ -158,3 +158,29 @@ TEST(NSDictionaryTest, AddingEntriesFromItself)
     Ref<NSMutableDictionary> copy = NSMutableDictionary::dictionaryWithDictionary(*dictionary);
     EXPECT_TRUE(copy->isEqual(dictionary.get()));
 }
+
+TEST(NSDictionaryTest, CollectionsThatContainThemselvesCompareWithoutEnd)
+{
+    auto first = NSMutableDictionary::dictionary();
+    auto second = NSMutableDictionary::dictionary();
+    first->setObjectForKey(first, "k");
+    second->setObjectForKey(second, "k");
+    auto firstArray = NSMutableArray::array();
+    auto secondArray = NSMutableArray::array();
+    firstArray->addObject(firstArray);
+    secondArray->addObject(secondArray);
+    // As keys too: looking up a dictionary key compares keys.
+    auto keyed = NSMutableDictionary::dictionary();
+    keyed->setObjectForKey("value"_ns, first);
+
+    EXPECT_FALSE(first->isEqual(second.get()));
+    EXPECT_TRUE(first->isEqual(first.get()));
+    EXPECT_FALSE(firstArray->isEqual(secondArray.get()));
+    EXPECT_EQ(nullptr, keyed->objectForKey(second.get()));
+    EXPECT_EQ(first->hash(), second->hash());
+
+    for (const Ref<NSMutableDictionary>& dictionary : {first, second, keyed})
+        dictionary->removeAllObjects();
+    firstArray->removeAllObjects();
+    secondArray->removeAllObjects();
+}

@@ -90,6 +90,10 @@ TEST(NSPropertyListTest, StringsAreQuotedAndEscapedOnlyWhereNeeded)
         {u"Zo\u00eb \u00b1", "\"Zo\\337 \\321\""},
         {u"\u20ac \U0001D11E", "\"\\U20ac \\Ud834\\Udd1e\""},
         {u"semi;colon", "\"semi;colon\""},
+        // Unquoted, these would read back as a comment.
+        {u"//", "\"//\""},
+        {u"//a/b", "\"//a/b\""},
+        {u"/a//b", "/a//b"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.expected);

@@ -71,3 +71,10 @@ TEST(QLDataFileReaderTest, PropertyListFiles)
     std::string broken = writeFile("broken.plist", "{ a = (1, 2; }");
     EXPECT_TRUE(raises([&] { QLDataFileReader::objectsFromFile(broken); }, NSGenericException));
 }
+
+TEST(QLDataFileReaderTest, PropertyListThatIsNoTextNamesTheFile)
+{
+    std::string path = writeFile("ff.plist", "\xff");
+    EXPECT_RAISES(QLDataFileReader::objectsFromFile(path), NSGenericException,
+                  path + ": the property list is neither UTF-8 nor NEXTSTEP text");
+}

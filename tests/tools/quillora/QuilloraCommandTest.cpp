@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -107,13 +108,93 @@ TEST(QuilloraCommandTest, FailuresSayWhatWentWrong)
         {example("Invoice.rpt") + " --user-info /nonexistent/data.json", 1,
          "quillora: NSGenericException: /nonexistent/data.json: cannot read the data file"},
         {example("Invoice.rpt") + " --format html", 1, "HTML output is not built yet"},
-        {example("Invoice.rpt") + " -o /nonexistent/folder/out.pdf", 1, "quillora: cannot write /nonexistent/folder/out.pdf"},
+        {example("Invoice.rpt") + " -o /nonexistent/folder/out.pdf", 1,
+         "quillora: cannot write /nonexistent/folder/out.pdf: No such file or directory"},
+        {"Invoice", 1, "The report template \"Invoice\" could not be found"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.arguments);
         Outcome outcome = run(quillora() + " " + row.arguments + " 2>&1 >/dev/null");
         EXPECT_EQ(row.status, outcome.status);
         EXPECT_NE(std::string::npos, outcome.output.find(row.message)) << outcome.output;
+    }
+}
+
+TEST(QuilloraCommandTest, OutputDashIsStandardOutput)
+{
+    Outcome rendered = run(quillora() + " " + example("Invoice.rpt") + " -o - 2>/dev/null | head -c 8");
+    EXPECT_EQ("%PDF-1.2", rendered.output);
+}
+
+TEST(QuilloraCommandTest, OutputIsNeverOneOfTheInputs)
+{
+    namespace fs = std::filesystem;
+    fs::path folder = makeTemporaryDirectory();
+    fs::copy(example("Invoice.rpt"), folder / "Invoice.rpt", fs::copy_options::recursive);
+    fs::copy(example("Invoice.userinfo.json"), folder / "info.json");
+    fs::create_symlink(folder / "info.json", folder / "info-link.json");
+    std::string archive = (folder / "Invoice.rpt" / "Archive.rpt").string();
+    auto contents = [](const fs::path& path) {
+        std::ifstream stream(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(stream), {});
+    };
+    std::string archiveBefore = contents(archive);
+    std::string infoBefore = contents(folder / "info.json");
+    const std::string outputs[] = {archive, (folder / "Invoice.rpt" / "new.pdf").string(), (folder / "info.json").string(),
+                                   (folder / "info-link.json").string()};
+    for (const std::string& output : outputs) {
+        SCOPED_TRACE(output);
+        Outcome outcome = run(quillora() + " " + (folder / "Invoice.rpt").string() + " --user-info " + (folder / "info.json").string()
+                              + " -o " + output + " 2>&1");
+        EXPECT_EQ(1, outcome.status);
+        EXPECT_NE(std::string::npos, outcome.output.find("the output file " + output + " is one of the command's inputs"))
+            << outcome.output;
+    }
+    EXPECT_EQ(archiveBefore, contents(archive));
+    EXPECT_EQ(infoBefore, contents(folder / "info.json"));
+    EXPECT_FALSE(fs::exists(folder / "Invoice.rpt" / "new.pdf"));
+}
+
+TEST(QuilloraCommandTest, OutputThroughALinkOrIntoAPipeKeepsWhatIsThere)
+{
+    namespace fs = std::filesystem;
+    fs::path folder = makeTemporaryDirectory();
+    std::ofstream(folder / "old.pdf") << "old";
+    fs::create_symlink(folder / "old.pdf", folder / "link.pdf");
+    Outcome linked = run(quillora() + " " + example("Invoice.rpt") + " -o " + (folder / "link.pdf").string() + " 2>&1");
+    ASSERT_EQ(0, linked.status) << linked.output;
+    EXPECT_TRUE(fs::is_symlink(folder / "link.pdf"));
+    EXPECT_EQ(0, run("qpdf --check " + (folder / "old.pdf").string() + " >/dev/null 2>&1").status);
+
+    // A pipe stays a pipe: the report goes through it.
+    fs::path pipe = folder / "pipe";
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    fs::path received = folder / "received.pdf";
+    Outcome piped = run("cat " + pipe.string() + " > " + received.string() + " & " + quillora() + " "
+                        + example("Invoice.rpt") + " -o " + pipe.string() + " 2>&1; status=$?; wait; exit $status");
+    EXPECT_EQ(0, piped.status) << piped.output;
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_EQ(0, run("qpdf --check " + received.string() + " >/dev/null 2>&1").status);
+}
+
+TEST(QuilloraCommandTest, TemplatesNoReaderCouldShowAreErrors)
+{
+    namespace fs = std::filesystem;
+    fs::path folder = makeTemporaryDirectory();
+    const std::pair<const char*, const char*> templates[] = {
+        {"NoPages.rpt", "{ version = 1; Root = { Class = QLDocumentInfo; Id = 1; }; }"},
+        {"Flat.rpt", "{ version = 1; Root = { Class = QLDocumentInfo; Id = 1; Pages = { Class = NSMutableArray; Id = 2;"
+                     " Item0 = { Class = QLShape; Id = 3; Width = 612; Height = 0; }; }; }; }"},
+    };
+    for (const auto& [name, archive] : templates) {
+        SCOPED_TRACE(name);
+        fs::create_directory(folder / name);
+        std::ofstream(folder / name / "Archive.rpt") << archive;
+        fs::path output = folder / (std::string(name) + ".pdf");
+        Outcome outcome = run(quillora() + " " + (folder / name).string() + " -o " + output.string() + " 2>&1");
+        EXPECT_EQ(1, outcome.status);
+        EXPECT_NE(std::string::npos, outcome.output.find("The report template " + (folder / name).string())) << outcome.output;
+        EXPECT_FALSE(fs::exists(output));
     }
 }
 
