@@ -22,7 +22,7 @@ public:
 
     const Ref<EOModel>& model() const { return _model; }
 
-    // The rows of the specification's entity that satisfy its qualifier, in primary-key order.
+    // The rows of the fetch specification's entity that satisfy its qualifier, in primary-key order.
     // With a fetch limit the fetch stops when it has that many records and rows are left; with
     // the prompt hint it first asks the editing context's message handler whether to go on, at
     // every multiple of the limit. Sort orderings are not supported (they raise).

@@ -13,7 +13,7 @@ class EOObjectStore : public NSObject {
 public:
     ~EOObjectStore() override;
 
-    // objectsWithFetchSpecification:editingContext: the records the specification asks for,
+    // objectsWithFetchSpecification:editingContext: the records the fetch specification asks for,
     // registered in the editing context (an array, possibly empty).
     virtual Ref<NSArray> objectsWithFetchSpecificationEditingContext(const EOFetchSpecification& fetchSpecification,
                                                                      EOEditingContext& editingContext) = 0;
