@@ -99,7 +99,6 @@ protected:
     QLDocumentInfo(const QLDocumentInfo& other);
 
 private:
-    static Ref<NSString> pathForTemplateName(const NSString& name);
     // Every archived field once, for QLArchiveWriter and QLArchiveReader (QLArchiveFields.h).
     template <class Fields>
     void archiveFields(Fields& fields);
