@@ -3,46 +3,19 @@
 #include "tests/support/FakePrinter.h"
 #include "tests/support/PostScriptTools.h"
 #include "tests/support/TestSupport.h"
+#include "tests/tools/quillora/CommandRun.h"
 
-#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
-
-// Runs a shell command and collects what it writes (standard error joined in when asked).
-Outcome run(const std::string& command)
-{
-    Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return outcome;
-    std::array<char, 4096> buffer {};
-    std::size_t count = 0;
-    while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        outcome.output.append(buffer.data(), count);
-    int status = pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
 
 std::string quillora()
 {
     return QL_QUILLORA_COMMAND;
-}
-
-std::string example(const std::string& name)
-{
-    return std::string(QL_TEST_SOURCE_DIR) + "/../examples/" + name;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Table reports through the quillora command: the example grouped report checked with the PDF
 // tools, and a template whose qualifier filters the JSON objects handed to it.
 #include "tests/support/TestSupport.h"
+#include "tests/tools/quillora/CommandRun.h"
 
 #include "engine/archive/QLArchiver.h"
 #include "engine/model/QLDocumentInfo.h"
@@ -11,38 +12,10 @@
 #include "engine/text/QLFont.h"
 #include "platform/foundation/NSAttributedString.h"
 
-#include <array>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace {
-
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
-
-Outcome run(const std::string& command)
-{
-    Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return outcome;
-    std::array<char, 4096> buffer {};
-    std::size_t count = 0;
-    while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        outcome.output.append(buffer.data(), count);
-    int status = pclose(pipe);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
-
-std::string example(const std::string& name)
-{
-    return std::string(QL_TEST_SOURCE_DIR) + "/../examples/" + name;
-}
 
 // The lines that begin, after their indent, with a number followed by the word.
 std::size_t linesCounting(const std::string& text, const std::string& word)

@@ -1,0 +1,14 @@
+// Running the quillora command and the PDF tools from the command tests.
+#pragma once
+
+#include <string>
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+// Runs a shell command and collects what it writes on standard output.
+Outcome run(const std::string& command);
+// The path of a file in examples/.
+std::string example(const std::string& name);
