@@ -84,18 +84,6 @@ float mapCoordinate(float value, float fromMid, float fromExtent, float toMid, f
     return toMid + scale * (value - fromMid);
 }
 
-void clipToRect(NSRect rect)
-{
-    PSnewpath();
-    PSmoveto(NSMinX(rect), NSMinY(rect));
-    PSlineto(NSMaxX(rect), NSMinY(rect));
-    PSlineto(NSMaxX(rect), NSMaxY(rect));
-    PSlineto(NSMinX(rect), NSMaxY(rect));
-    PSclosepath();
-    PSclip();
-    PSnewpath();
-}
-
 void ensureApplication()
 {
     try {
@@ -316,7 +304,7 @@ void QLPSView::drawText(QLShape& shape)
     NSRect layoutRect = text.textLayoutRect();
     // The clip ends with the text: children of the box are not cut by it.
     SavedGraphicsState saved;
-    clipToRect(layoutRect);
+    PSrectclip(NSMinX(layoutRect), NSMinY(layoutRect), NSWidth(layoutRect), NSHeight(layoutRect));
     try {
         Ref<QLTextLayout> layout = text.beginTextLayout();
         if (!layout)

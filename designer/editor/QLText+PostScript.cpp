@@ -34,18 +34,6 @@ void frameRect(NSRect rect)
     PSstroke();
 }
 
-void clipToRect(NSRect rect)
-{
-    PSnewpath();
-    PSmoveto(NSMinX(rect), NSMinY(rect));
-    PSlineto(NSMaxX(rect), NSMinY(rect));
-    PSlineto(NSMaxX(rect), NSMaxY(rect));
-    PSlineto(NSMinX(rect), NSMaxY(rect));
-    PSclosepath();
-    PSclip();
-    PSnewpath();
-}
-
 // The hairline frame that shows where a text is while it is selected, empty or asks for it.
 void drawSelectionFrame(QLText& text, DrawView& view)
 {
@@ -102,7 +90,7 @@ void drawTextInView(QLShape& shape, DrawView& view)
     drawSelectionFrame(text, view);
     NSRect layoutRect = text.textLayoutRect();
     GraphicsStateScope saved;
-    clipToRect(layoutRect);
+    PSrectclip(NSMinX(layoutRect), NSMinY(layoutRect), NSWidth(layoutRect), NSHeight(layoutRect));
     try {
         if (Ref<QLTextLayout> layout = text.beginTextLayout())
             drawFragments(*layout, layoutRect);

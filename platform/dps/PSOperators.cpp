@@ -61,6 +61,18 @@ void PSclip()
     currentContext().clip();
 }
 
+void PSrectclip(float x, float y, float width, float height)
+{
+    PSnewpath();
+    PSmoveto(x, y);
+    PSlineto(x + width, y);
+    PSlineto(x + width, y + height);
+    PSlineto(x, y + height);
+    PSclosepath();
+    PSclip();
+    PSnewpath();
+}
+
 void PSeoclip()
 {
     currentContext().eoclip();

@@ -16,6 +16,8 @@ void PSinitclip();
 void PSnewpath();
 void PSclip();
 void PSeoclip();
+// Intersects the clip with the rectangle and leaves the current path empty.
+void PSrectclip(float x, float y, float width, float height);
 void PSsetlinewidth(float width);
 void PSsetgray(float white);
 void PSsetrgbcolor(float red, float green, float blue);
