@@ -248,7 +248,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: quillora-make-table-templates EXAMPLE.rpt BENCH.rpt\n";
         return 2;
     }
-    registerEngineClasses();
+    ql::registerEngineClasses();
     try {
         save(salesByRegionPage(), argv[1]);
         save(salesBenchPage(), argv[2]);
