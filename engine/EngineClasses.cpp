@@ -19,6 +19,9 @@
 #include "engine/images/QLJPEGReader.h"
 #include "engine/images/QLTIFFReader.h"
 #include "engine/model/QLDocumentInfo.h"
+#include "engine/model/QLGraph.h"
+#include "engine/model/QLGraphContent.h"
+#include "engine/model/QLGraphVerticalAxis.h"
 #include "engine/model/QLGrouper.h"
 #include "engine/model/QLImage.h"
 #include "engine/model/QLLine.h"
@@ -87,6 +90,9 @@ void registerEngineClasses()
     Class::registerClass(QLFilledTable::staticClass());
     QLArchiver::registerArchivableClass(QLFont::staticClass());
     Class::registerClass(QLGIFReader::staticClass());
+    QLArchiver::registerArchivableClass(QLGraph::staticClass());
+    QLArchiver::registerArchivableClass(QLGraphContent::staticClass());
+    QLArchiver::registerArchivableClass(QLGraphVerticalAxis::staticClass());
     Class::registerClass(QLGroup::staticClass());
     QLArchiver::registerArchivableClass(QLGrouper::staticClass());
     Class::registerClass(QLGroupingDictionary::staticClass());
