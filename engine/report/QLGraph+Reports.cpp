@@ -70,7 +70,7 @@ float labelSizeForBarWidth(float barWidth)
 }
 
 // A label lying along the bar's centre line, reading upwards from the content's bottom edge.
-Ref<QLText> barLabel(const NSString& text, QLFont* font, float centreX, float length)
+Ref<QLText> barLabel(const NSString& text, QLFont* font, NSPoint centre, float length)
 {
     Ref<NSMutableAttributedString> string = make<NSMutableAttributedString>(text);
     if (font)
@@ -78,8 +78,8 @@ Ref<QLText> barLabel(const NSString& text, QLFont* font, float centreX, float le
                              NSMakeRange(0, text.length()));
     Ref<QLText> label = make<QLText>();
     label->setAttributedString(string);
-    label->setTranslationX(centreX);
-    label->setTranslationY(0);
+    label->setTranslationX(centre.x);
+    label->setTranslationY(centre.y);
     label->setWidth(length);
     label->setHeight(label->desiredHeight());
     label->setRoll(90);
@@ -115,8 +115,8 @@ void fillContent(QLGraphContent& content, const NSArray& objects, const std::vec
             path->appendPathWithRect(NSMakeRect(left + barWidth / 2, NSMinY(frame), barWidth, height));
         }
         if (labelSize > 0)
-            content.addChild(barLabel(*labelText(*objects.objectAtIndex(index), labelKey), font.get(), left + barWidth,
-                                      frame.size.height));
+            content.addChild(barLabel(*labelText(*objects.objectAtIndex(index), labelKey), font.get(),
+                                      NSMakePoint(left + barWidth, NSMidY(frame)), frame.size.height));
     }
 }
 
