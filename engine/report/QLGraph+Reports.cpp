@@ -107,17 +107,20 @@ void fillContent(QLGraphContent& content, const NSArray& objects, const std::vec
     float labelSize = labelSizeForBarWidth(barWidth);
     Ref<QLFont> font = labelSize > 0 ? QLFont::fontWithNameSize(*NSString::stringWithUTF8String("Helvetica"), labelSize)
                                      : nullptr;
+    // Labels join the children once: adding them one by one would copy the list each time.
+    Ref<NSMutableArray> children = NSMutableArray::arrayWithArray(*content.children());
     for (NSUInteger index = 0; index < objects.count(); ++index) {
         float left = NSMinX(frame) + 2 * static_cast<float>(index) * barWidth;
         double value = values[index];
-        if (largest > 0 && drawsBar(value)) {
+        if (drawsBar(value)) {
             auto height = static_cast<float>(frame.size.height * std::min(1.0, value / top));
             path->appendPathWithRect(NSMakeRect(left + barWidth / 2, NSMinY(frame), barWidth, height));
         }
         if (labelSize > 0)
-            content.addChild(barLabel(*labelText(*objects.objectAtIndex(index), labelKey), font.get(),
-                                      NSMakePoint(left + barWidth, NSMidY(frame)), frame.size.height));
+            children->addObject(barLabel(*labelText(*objects.objectAtIndex(index), labelKey), font.get(),
+                                         NSMakePoint(left + barWidth, NSMidY(frame)), frame.size.height));
     }
+    content.setChildren(children);
 }
 
 // The white, black-framed area the content is drawn on; it takes the content's place and size.
