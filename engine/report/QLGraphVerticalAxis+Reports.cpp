@@ -23,8 +23,14 @@ struct Scale {
     int exponent;
 };
 
-// The tops of one decade, smallest first, with the steps that divide them into four or five.
-constexpr Scale decadeScales[] = {{10, 2, 0}, {20, 5, 0}, {25, 5, 0}, {50, 10, 0}, {100, 20, 0}};
+struct DecadeTop {
+    long long topTenths;
+    long long stepTenths;
+};
+
+// The tops within one decade, smallest first, with the steps that divide them into four or five;
+// above the last, the next decade starts again at 1.
+constexpr DecadeTop decadeTops[] = {{10, 2}, {20, 5}, {25, 5}, {50, 10}};
 
 // Beyond these the scale's values would leave the range of doubles.
 constexpr double smallestTop = 1e-300;
@@ -55,9 +61,9 @@ Scale scaleForMaxValue(double maxValue)
         --exponent;
     else if (tenthsOfPowerOfTen(100, exponent) <= maxValue)
         ++exponent;
-    for (Scale scale : decadeScales) {
-        if (tenthsOfPowerOfTen(scale.topTenths, exponent) >= maxValue)
-            return {scale.topTenths, scale.stepTenths, exponent};
+    for (DecadeTop top : decadeTops) {
+        if (tenthsOfPowerOfTen(top.topTenths, exponent) >= maxValue)
+            return {top.topTenths, top.stepTenths, exponent};
     }
     return {10, 2, exponent + 1};
 }
