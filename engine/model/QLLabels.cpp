@@ -60,8 +60,6 @@ QLLabels::QLLabels() : _sortOrderings(NSMutableArray::array())
     label->setDrawsFill(false);
     label->setWidth(initialLabelWidth);
     label->setHeight(initialLabelHeight);
-    setWidth(gridSpan(_numberOfColumns, initialLabelWidth, _spacingWidth));
-    setHeight(gridSpan(_numberOfRows, initialLabelHeight, _spacingHeight));
     addChild(label);
     label->setEverythingStretches();
     fixSize();

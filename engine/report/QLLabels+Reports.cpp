@@ -70,28 +70,37 @@ void QLLabels::fillSheetsWithObjects(const NSArray& objects, QLShape& label)
     int row = -1;
     int column = -1;
     Ref<QLShape> sheet;
+    // A sheet takes its labels in one go: adding them one by one copies its child list each time.
+    Ref<NSMutableArray> labels;
+    auto finishSheet = [&sheet, &labels] {
+        if (sheet)
+            sheet->setChildren(labels);
+    };
     for (const Ref<NSObject>& object : objects) {
         _object = object;
         column = (column + 1) % _numberOfColumns;
         if (column == 0)
             row = (row + 1) % _numberOfRows;
         if (row == 0 && column == 0) {
+            finishSheet();
             sheet = QLShape::shape();
             sheet->setAttributesFromShape(*this);
             _pages->addObject(sheet);
+            labels = NSMutableArray::array();
         }
         Ref<QLShape> filled = label.filledCopy();
         if (!filled)
             continue;
         // Texts that size to fit grow the label as they grow a table row.
         label.growFilledCopy(*filled);
-        sheet->addChild(filled);
         // A label that grew keeps its size: the cell fixes its top-left corner only.
         NSSize size = filled->bounds().size;
         float top = NSMaxY(sheetBounds) - static_cast<float>(row) * rowStep;
         placeLabel(*filled, NSMakeRect(NSMinX(sheetBounds) + static_cast<float>(column) * columnStep, top - size.height,
                                        size.width, size.height));
+        labels->addObject(filled);
     }
+    finishSheet();
 }
 
 void QLLabels::forgetFillingState()
