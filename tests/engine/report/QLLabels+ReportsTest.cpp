@@ -118,6 +118,8 @@ TEST(QLLabelsReportsTest, OneLabelPerObjectAndANewSheetWhenTheGridIsFull)
 TEST(QLLabelsReportsTest, LabelsRunAcrossEachRowThenDownFromTheGridsCorners)
 {
     Ref<QLLabels> sheet = sheetOf(5, 3);
+    // Filled copies of a locked label are placed all the same.
+    sheet->templateLabel()->setLocked(true);
     Ref<QLDocumentInfo> report = fill(pageWithChildren({sheet}), people(16));
     std::vector<Ref<QLShape>> pages = pagesOf(*report);
     ASSERT_EQ(2u, pages.size());
