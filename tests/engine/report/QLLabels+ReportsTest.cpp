@@ -88,6 +88,22 @@ std::vector<std::string> names(int first, int last)
 
 using Pages = std::vector<std::vector<std::string>>;
 
+// Notes what a sheet filled before it on the page answers the run: its page count and the
+// sub-pages of its page break.
+class SheetProbe : public QLShape {
+    QL_OBJECT(SheetProbe, QLShape)
+public:
+    QLLabels* sheet = nullptr;
+    int pages = -1;
+    int subpages = -1;
+
+    void preprocessReports() override
+    {
+        pages = sheet->totalNumberOfPages();
+        subpages = sheet->totalPagesForPageBreak(0);
+    }
+};
+
 } // namespace
 
 TEST(QLLabelsReportsTest, OneLabelPerObjectAndANewSheetWhenTheGridIsFull)
@@ -98,19 +114,25 @@ TEST(QLLabelsReportsTest, OneLabelPerObjectAndANewSheetWhenTheGridIsFull)
         int rows;
         int columns;
         Pages expected;
+        int sheets;
     };
     const Case cases[] = {
-        {"16 on 5 x 3", 16, 5, 3, {names(1, 15), {"p16"}}},
-        {"exactly full", 4, 2, 2, {names(1, 4)}},
-        {"one over", 5, 2, 2, {names(1, 4), {"p05"}}},
-        {"one cell", 3, 1, 1, {{"p01"}, {"p02"}, {"p03"}}},
-        {"no objects", 0, 5, 3, {{}}},
+        {"16 on 5 x 3", 16, 5, 3, {names(1, 15), {"p16"}}, 2},
+        {"exactly full", 4, 2, 2, {names(1, 4)}, 1},
+        {"one over", 5, 2, 2, {names(1, 4), {"p05"}}, 2},
+        {"one cell", 3, 1, 1, {{"p01"}, {"p02"}, {"p03"}}, 3},
+        {"no objects", 0, 5, 3, {{}}, 0},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
         Ref<QLLabels> sheet = sheetOf(row.rows, row.columns);
-        Ref<QLDocumentInfo> report = fill(pageWithChildren({sheet}), people(row.objects));
+        Ref<SheetProbe> probe = make<SheetProbe>();
+        probe->sheet = sheet.get();
+        Ref<QLDocumentInfo> report = fill(pageWithChildren({sheet, probe}), people(row.objects));
         EXPECT_EQ(row.expected, labelTexts(*report));
+        EXPECT_EQ(row.sheets, probe->pages);
+        EXPECT_EQ(row.sheets, probe->subpages);
+        // The filled sheets leave the template with the run.
         EXPECT_EQ(nullptr, sheet->pages());
     }
 }
