@@ -24,6 +24,8 @@
 #include "engine/model/QLGraphVerticalAxis.h"
 #include "engine/model/QLGrouper.h"
 #include "engine/model/QLImage.h"
+#include "engine/model/QLLabel.h"
+#include "engine/model/QLLabels.h"
 #include "engine/model/QLLine.h"
 #include "engine/model/QLOval.h"
 #include "engine/model/QLOverflowText.h"
@@ -102,6 +104,8 @@ void registerEngineClasses()
     Class::registerClass(QLImageReader::staticClass());
     Class::registerClass(QLJPEGReader::staticClass());
     Class::registerClass(QLKitUnarchiverDelegate::staticClass());
+    QLArchiver::registerArchivableClass(QLLabel::staticClass());
+    QLArchiver::registerArchivableClass(QLLabels::staticClass());
     QLArchiver::registerArchivableClass(QLLine::staticClass());
     QLArchiver::registerArchivableClass(QLModelGroup::staticClass());
     QLArchiver::registerArchivableClass(QLMutablePath::staticClass());
