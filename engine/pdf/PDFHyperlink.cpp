@@ -1,10 +1,14 @@
 #include "engine/pdf/PDFHyperlink.h"
 
 #include "engine/pdf/NSString+PDFEncoding.h"
+#include "engine/pdf/PDFNameValue.h"
 #include "engine/pdf/PDFPage.h"
 #include "engine/pdf/PDFPagesTree.h"
+#include "engine/pdf/PDFReference.h"
 #include "engine/pdf/PDFXRefTable.h"
+#include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSNull.h"
 
 #include <climits>
 #include <optional>
@@ -68,6 +72,9 @@ void PDFHyperlink::resolvePageReferencesXrefTable(PDFPagesTree* tree, PDFXRefTab
     Ref<PDFPage> page = tree->pageNumber(static_cast<NSInteger>(_pageNumberLink) - 1);
     if (!page)
         return;
-    _dict->setObjectForKey(NSString::stringWithFormat("[%@ /XYZ null null null]", table->objectReference(page.get())),
+    // The page at its own position and zoom: [page /XYZ null null null].
+    Ref<NSNull> unchanged = NSNull::null();
+    _dict->setObjectForKey(NSArray::arrayWithObjects({table->objectReference(page.get()), PDFNameValue::nameWithString("XYZ"),
+                                                      unchanged, unchanged, unchanged}),
                            "Dest");
 }
