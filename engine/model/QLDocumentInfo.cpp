@@ -247,7 +247,7 @@ Ref<NSObject> QLDocumentInfo::copyWithZone() const
     if (classObject() != staticClass())
         return NSObject::copyWithZone();
     // The copy constructor is protected, so the class record cannot clone a plain document.
-    return Ref<NSObject>(new QLDocumentInfo(*this));
+    return Ref<NSObject>::adoptNew(new QLDocumentInfo(*this));
 }
 
 template <class Fields>

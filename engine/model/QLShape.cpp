@@ -167,7 +167,7 @@ Ref<NSObject> QLShape::copyWithZone() const
     if (classObject() != staticClass())
         return NSObject::copyWithZone();
     // The copy constructor is protected, so the class record cannot clone a plain shape.
-    return Ref<NSObject>(new QLShape(*this));
+    return Ref<NSObject>::adoptNew(new QLShape(*this));
 }
 
 Ref<NSObject> QLShape::copyDeepWithZone() const

@@ -35,5 +35,5 @@ Ref<NSString> QLDataSourceFlatteningDictionary::description() const
 
 Ref<NSObject> QLDataSourceFlatteningDictionary::copyWithZone() const
 {
-    return Ref<NSObject>(new QLDataSourceFlatteningDictionary(*this));
+    return Ref<NSObject>::adoptNew(new QLDataSourceFlatteningDictionary(*this));
 }

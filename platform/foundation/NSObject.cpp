@@ -5,9 +5,15 @@
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSValue.h"
 
+#include <cassert>
 #include <cstdint>
 
 NSObject::~NSObject() = default;
+
+void ql::checkCounted([[maybe_unused]] const NSObject* object) noexcept
+{
+    assert((!object || object->isCounted()) && "a Ref taken from an object that no Ref counts");
+}
 
 Class* NSObject::staticClass()
 {
@@ -60,7 +66,7 @@ Ref<NSObject> NSObject::copyWithZone() const
     if (!copy)
         NSException::raiseFormat(NSInvalidArgumentException, "*** -[%s copyWithZone:]: the class cannot be copied",
                                  classObject()->name());
-    return Ref<NSObject>(copy);
+    return Ref<NSObject>::adoptNew(copy);
 }
 
 Ref<NSObject> NSObject::mutableCopy() const

@@ -51,6 +51,8 @@ public:
     static void setUpClass(Class& record);
 
     void retain() const noexcept { ++_retainCount; }
+    // For ql::checkCounted only: ownership never depends on the count.
+    bool isCounted() const noexcept { return _retainCount > 0; }
     void release() const noexcept
     {
         if (--_retainCount == 0)

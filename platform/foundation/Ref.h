@@ -5,17 +5,35 @@
 //   Ref<QLRect> rect = ref_cast<QLRect>(shape);   // nil when shape is no QLRect
 #pragma once
 
+#include "platform/foundation/Export.h"
+
 #include <cstddef>
 #include <functional>
 #include <type_traits>
 #include <utility>
+
+class NSObject;
+
+namespace ql {
+
+// Fails when a Ref is taken from a plain pointer to an object that no Ref counts yet (one on the
+// stack, or made with new instead of make<T>): that Ref would delete it when it lets go.
+QL_EXPORT void checkCounted(const NSObject* object) noexcept;
+
+} // namespace ql
 
 template <class T>
 class Ref {
 public:
     Ref() noexcept = default;
     Ref(std::nullptr_t) noexcept {}
-    Ref(T* pointer) noexcept : _pointer(pointer) { retainPointer(); }
+    Ref(T* pointer) noexcept : _pointer(pointer)
+    {
+#ifndef NDEBUG
+        ql::checkCounted(pointer);
+#endif
+        retainPointer();
+    }
     Ref(const Ref& other) noexcept : _pointer(other._pointer) { retainPointer(); }
     Ref(Ref&& other) noexcept : _pointer(std::exchange(other._pointer, nullptr)) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
@@ -38,6 +56,13 @@ public:
     // Gives up ownership without releasing; the caller takes over the count.
     T* leakRef() noexcept { return std::exchange(_pointer, nullptr); }
 
+    // Owns an object just made with new, where make<T> cannot reach its constructor (copies
+    // made by the class itself).
+    static Ref adoptNew(T* pointer) noexcept
+    {
+        pointer->retain();
+        return adopt(pointer);
+    }
     // Takes over a count the caller already holds (the object was retained for us).
     static Ref adopt(T* pointer) noexcept
     {
@@ -69,7 +94,7 @@ private:
 template <class T, class... Arguments>
 Ref<T> make(Arguments&&... arguments)
 {
-    return Ref<T>(new T(std::forward<Arguments>(arguments)...));
+    return Ref<T>::adoptNew(new T(std::forward<Arguments>(arguments)...));
 }
 
 // The checked downcast: nil when the object is not a T.

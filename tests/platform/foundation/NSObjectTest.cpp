@@ -206,6 +206,19 @@ TEST(NSObjectTest, RefsOwnTheirObjectsExactlyOnce)
     EXPECT_EQ(0, ObjectTestShape::s_instances);
 }
 
+TEST(NSObjectDeathTest, ARefFromAnUncountedObjectFails)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check runs in debug builds";
+#endif
+    NSObject onTheStack;
+    EXPECT_DEATH({ Ref<NSObject> owner(&onTheStack); }, "no Ref counts");
+    Ref<NSObject> counted = make<NSObject>();
+    NSObject* plain = counted.get();
+    Ref<NSObject> shared(plain);
+    EXPECT_EQ(counted, shared);
+}
+
 TEST(NSObjectTest, IsKindOfClassFollowsTheSuperclassChain)
 {
     auto rect = make<ObjectTestRect>();
