@@ -79,13 +79,13 @@ Ref<NSString> QLGraph::qualifier() const
 
 void QLGraph::setQualifier(Ref<NSString> qualifier)
 {
-    ::recordUndo(*this, graphSelectors().setQualifier, {Value::ofObject(_qualifier)});
+    ql::recordUndo(*this, graphSelectors().setQualifier, {Value::ofObject(_qualifier)});
     _qualifier = std::move(qualifier);
 }
 
 void QLGraph::setUseQualifierOnlyInLayoutApp(bool flag)
 {
-    ::recordUndo(*this, graphSelectors().setUseQualifierOnlyInLayoutApp, {Value::ofBool(_useQualifierOnlyInLayoutApp)});
+    ql::recordUndo(*this, graphSelectors().setUseQualifierOnlyInLayoutApp, {Value::ofBool(_useQualifierOnlyInLayoutApp)});
     _useQualifierOnlyInLayoutApp = flag;
 }
 
@@ -101,13 +101,13 @@ void QLGraph::setDataSource(Ref<QLDataSource> dataSource)
 
 void QLGraph::setValueKey(Ref<NSString> key)
 {
-    ::recordUndo(*this, graphSelectors().setValueKey, {Value::ofObject(_valueKey)});
+    ql::recordUndo(*this, graphSelectors().setValueKey, {Value::ofObject(_valueKey)});
     _valueKey = std::move(key);
 }
 
 void QLGraph::setLabelKey(Ref<NSString> key)
 {
-    ::recordUndo(*this, graphSelectors().setLabelKey, {Value::ofObject(_labelKey)});
+    ql::recordUndo(*this, graphSelectors().setLabelKey, {Value::ofObject(_labelKey)});
     _labelKey = std::move(key);
 }
 

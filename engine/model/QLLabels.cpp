@@ -104,19 +104,19 @@ Ref<NSString> QLLabels::qualifier() const
 
 void QLLabels::setQualifier(Ref<NSString> qualifier)
 {
-    ::recordUndo(*this, labelsSelectors().setQualifier, {Value::ofObject(_qualifier)});
+    ql::recordUndo(*this, labelsSelectors().setQualifier, {Value::ofObject(_qualifier)});
     _qualifier = std::move(qualifier);
 }
 
 void QLLabels::setUseQualifierOnlyInLayoutApp(bool flag)
 {
-    ::recordUndo(*this, labelsSelectors().setUseQualifierOnlyInLayoutApp, {Value::ofBool(_useQualifierOnlyInLayoutApp)});
+    ql::recordUndo(*this, labelsSelectors().setUseQualifierOnlyInLayoutApp, {Value::ofBool(_useQualifierOnlyInLayoutApp)});
     _useQualifierOnlyInLayoutApp = flag;
 }
 
 void QLLabels::setWraps(bool flag)
 {
-    ::recordUndo(*this, labelsSelectors().setWraps, {Value::ofBool(_wraps)});
+    ql::recordUndo(*this, labelsSelectors().setWraps, {Value::ofBool(_wraps)});
     _wraps = flag;
 }
 
@@ -137,28 +137,28 @@ void QLLabels::setSortOrderings(Ref<NSArray> orderings)
 
 void QLLabels::setNumberOfRows(int rows)
 {
-    ::recordUndo(*this, labelsSelectors().setNumberOfRows, {Value::ofInt(_numberOfRows)});
+    ql::recordUndo(*this, labelsSelectors().setNumberOfRows, {Value::ofInt(_numberOfRows)});
     _numberOfRows = std::max(rows, 1);
     fixSize();
 }
 
 void QLLabels::setNumberOfColumns(int columns)
 {
-    ::recordUndo(*this, labelsSelectors().setNumberOfColumns, {Value::ofInt(_numberOfColumns)});
+    ql::recordUndo(*this, labelsSelectors().setNumberOfColumns, {Value::ofInt(_numberOfColumns)});
     _numberOfColumns = std::max(columns, 1);
     fixSize();
 }
 
 void QLLabels::setSpacingWidth(float width)
 {
-    ::recordUndo(*this, labelsSelectors().setSpacingWidth, {Value::ofFloat(_spacingWidth)});
+    ql::recordUndo(*this, labelsSelectors().setSpacingWidth, {Value::ofFloat(_spacingWidth)});
     _spacingWidth = width;
     fixSize();
 }
 
 void QLLabels::setSpacingHeight(float height)
 {
-    ::recordUndo(*this, labelsSelectors().setSpacingHeight, {Value::ofFloat(_spacingHeight)});
+    ql::recordUndo(*this, labelsSelectors().setSpacingHeight, {Value::ofFloat(_spacingHeight)});
     _spacingHeight = height;
     fixSize();
 }
@@ -241,7 +241,7 @@ void QLLabels::checkGridCountsReadFrom(const QLArchiver& archiver)
     for (auto [count, what] : {std::pair {&_numberOfRows, "rows"}, std::pair {&_numberOfColumns, "columns"}}) {
         if (*count >= 1)
             continue;
-        NSLog("Label sheet \"%@\" read from %@ has %d %s; using 1", name(), archiveNameForMessages(archiver), *count,
+        NSLog("Label sheet \"%@\" read from %@ has %d %s; using 1", name(), ql::archiveNameForMessages(archiver), *count,
               what);
         *count = 1;
     }
