@@ -4,6 +4,7 @@
 #include "engine/archive/QLArchiver.h"
 #include "engine/foundation/QLSortOrdering.h"
 #include "engine/model/QLChangeRecording.h"
+#include "engine/model/QLDataBoundFields.h"
 #include "engine/model/QLLabel.h"
 #include "engine/model/QLModelPrivate.h"
 #include "engine/report/QLDataSource.h"
@@ -210,24 +211,12 @@ void QLLabels::fixSize()
 template <class Fields>
 void QLLabels::archiveFields(Fields& fields)
 {
-    fields.string("Qualifier", _qualifier, [this](Ref<NSString> qualifier) { setQualifier(std::move(qualifier)); });
-    fields.flag("UseQualifierOnlyInLayoutApp", _useQualifierOnlyInLayoutApp);
-    fields.object("DataSource", _dataSource, Ref<QLDataSource>(),
-                  [this](Ref<QLDataSource> dataSource) { setDataSource(std::move(dataSource)); });
+    archiveDataSourceFields(fields, *this, _qualifier, _useQualifierOnlyInLayoutApp, _dataSource);
     fields.value("NumRows", _numberOfRows);
     fields.value("NumCols", _numberOfColumns);
     fields.value("SpacingWidth", _spacingWidth);
     fields.value("SpacingHeight", _spacingHeight);
-    fields.custom(
-        "SortOrderings",
-        [this](QLArchiver& archiver, std::string_view key) {
-            if (_sortOrderings->count() > 0)
-                archiver.writeObjectWithName(_sortOrderings.get(), key);
-        },
-        [this](QLArchiver& archiver, std::string_view key) {
-            if (archiver.hasValueNamed(key))
-                setSortOrderings(archiver.readObjectWithName<NSArray>(key));
-        });
+    archiveSortOrderingsField(fields, *this, _sortOrderings);
 }
 
 void QLLabels::writeToArchiver(QLArchiver& archiver)
