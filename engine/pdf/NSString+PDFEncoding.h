@@ -3,6 +3,7 @@
 // and nothing in the text can end the string early.
 #pragma once
 
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSString.h"
 
 #include <string_view>
@@ -15,5 +16,7 @@ namespace ql::pdf {
 Ref<NSString> PDFStringDescription(const NSString& string);
 // The same for single-byte text in a font's encoding.
 Ref<NSString> PDFStringDescriptionForEncodedChars(std::string_view chars);
+// That literal string appended to the data.
+void appendPDFStringForEncodedChars(NSMutableData& data, std::string_view chars);
 
 } // namespace ql::pdf

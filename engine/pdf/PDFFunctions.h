@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSString.h"
 
@@ -13,6 +14,8 @@
 double PDFClampNumber(double value);
 // "%g" of the clamped value.
 std::string PDFNumberDescription(double value);
+// The same text appended to the data.
+void appendPDFNumber(NSMutableData& data, double value);
 // "[%d %d %d %d]": x, y, x + width and y + height truncated toward zero (NaN gives 0, values
 // beyond the int range stop at its limits).
 Ref<NSString> PDFRectArrayDescription(const NSRect& rect);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/graphics/QLColor.h"
+#include "platform/foundation/NSData.h"
 
 namespace ql::pdf {
 
@@ -10,5 +11,7 @@ namespace ql::pdf {
 Ref<NSString> PDFStrokeOperator(const QLColor& colour);
 // The same with the non-stroking operator ("g", "rg", "k").
 Ref<NSString> PDFFillOperator(const QLColor& colour);
+// The non-stroking operator appended to the data.
+void appendFillOperator(NSMutableData& data, const QLColor& colour);
 
 } // namespace ql::pdf

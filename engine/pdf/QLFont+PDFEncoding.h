@@ -12,6 +12,8 @@ namespace ql::pdf {
 Ref<NSString> PDFName(const QLFont& font);
 // "/<name> <size> Tf".
 Ref<NSString> PDFSetFontOperator(const QLFont& font);
+// The same operator appended to the data.
+void appendSetFontOperator(NSMutableData& data, const QLFont& font);
 // The font dictionary of the metrics; a font's value encoder.
 void writeFontPDF(const QLFont& font, PDFFile& file, NSMutableData& stream);
 
