@@ -82,8 +82,13 @@ protected:
     void removeEntry(const NSObject* key);
     void clearEntries();
 
+    // Below this many entries keys are found by a scan, which beats hashing and saves the
+    // index's allocations: most dictionaries (rows, attributes) are that small.
+    static constexpr std::size_t s_indexedCount = 9;
+    void buildIndex();
+
     std::vector<Entry> _entries;
-    // Key object (owned by _entries) to its index in _entries.
+    // Key object (owned by _entries) to its index in _entries; empty below s_indexedCount.
     std::unordered_map<const NSObject*, NSUInteger, KeyHash, KeyEqual> _index;
 };
 
