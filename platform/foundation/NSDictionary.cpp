@@ -54,9 +54,31 @@ Ref<NSObject> NSDictionary::objectForKey(const NSObject* key) const
     return _entries[index].second;
 }
 
+// Keys given as text are mostly short ASCII names ("NSFont"): those are looked up by their
+// characters, without making a string object.
 Ref<NSObject> NSDictionary::objectForKey(std::string_view key) const
 {
-    return objectForKey(NSString::stringWithUTF8String(key).get());
+    constexpr std::size_t longestDirect = 64;
+    char16_t buffer[longestDirect];
+    if (key.size() > longestDirect || !std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return objectForKey(NSString::stringWithUTF8String(key).get());
+    std::copy(key.begin(), key.end(), buffer);
+    std::u16string_view characters(buffer, key.size());
+    if (_entries.size() < s_indexedCount) {
+        for (const Entry& entry : _entries) {
+            if (isStringKey(entry.first.get(), characters))
+                return entry.second;
+        }
+        return nullptr;
+    }
+    auto found = _index.find(characters);
+    return found == _index.end() ? nullptr : _entries[found->second].second;
+}
+
+bool NSDictionary::isStringKey(const NSObject* key, std::u16string_view characters)
+{
+    auto* string = dynamic_cast<const NSString*>(key);
+    return string && string->characters() == characters;
 }
 
 Ref<NSArray> NSDictionary::allKeys() const

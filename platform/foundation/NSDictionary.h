@@ -70,12 +70,19 @@ public:
 protected:
     NSDictionary(const NSDictionary& other) = default;
 
+    // Also find string keys by their characters, which hash as the strings do.
     struct KeyHash {
+        using is_transparent = void;
         std::size_t operator()(const NSObject* key) const { return key->hash(); }
+        std::size_t operator()(std::u16string_view key) const { return std::hash<std::u16string_view>()(key); }
     };
     struct KeyEqual {
+        using is_transparent = void;
         bool operator()(const NSObject* a, const NSObject* b) const { return a->isEqual(b); }
+        bool operator()(const NSObject* a, std::u16string_view b) const { return isStringKey(a, b); }
+        bool operator()(std::u16string_view a, const NSObject* b) const { return isStringKey(b, a); }
     };
+    static bool isStringKey(const NSObject* key, std::u16string_view characters);
 
     NSUInteger indexOfKey(const NSObject* key) const;
     void setEntry(Ref<NSObject> object, Ref<NSObject> key);

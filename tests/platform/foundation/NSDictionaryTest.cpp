@@ -193,8 +193,10 @@ TEST(NSDictionaryTest, EntriesStayFoundWhileGrowingAndShrinking)
     std::vector<std::string> present;
     auto check = [&] {
         ASSERT_EQ(present, keyTexts(*dictionary));
-        for (const std::string& key : present)
+        for (const std::string& key : present) {
             EXPECT_EQ(key, text(dictionary->objectForKey(NSMutableString::stringWithUTF8String(key).get()))) << key;
+            EXPECT_EQ(key, text(dictionary->objectForKey(key))) << key;
+        }
     };
     for (int index = 0; index < 20; ++index) {
         std::string key = "k" + std::to_string(index);
@@ -212,4 +214,8 @@ TEST(NSDictionaryTest, EntriesStayFoundWhileGrowingAndShrinking)
     dictionary->setObjectForKey("again"_ns, "k3");
     EXPECT_EQ("again", text(dictionary->objectForKey("k3")));
     EXPECT_EQ(present.size(), dictionary->count());
+    dictionary->setObjectForKey("seven"_ns, NSNumber::numberWithInt(7));
+    dictionary->setObjectForKey("accented"_ns, "Zoë");
+    EXPECT_EQ("accented", text(dictionary->objectForKey("Zoë")));
+    EXPECT_EQ(nullptr, dictionary->objectForKey("7"));
 }
