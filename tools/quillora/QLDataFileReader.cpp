@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -34,11 +35,8 @@ public:
 
     bool null() override { return deliver(nullptr); }
     bool boolean(bool value) override { return deliver(NSNumber::numberWithBool(value)); }
-    bool number_integer(number_integer_t value) override { return deliver(NSNumber::numberWithLongLong(value)); }
-    bool number_unsigned(number_unsigned_t value) override
-    {
-        return deliver(NSNumber::numberWithUnsignedLongLong(value));
-    }
+    bool number_integer(number_integer_t value) override { return deliver(sharedNumber(_integers, value)); }
+    bool number_unsigned(number_unsigned_t value) override { return deliver(sharedNumber(_unsigneds, value)); }
     bool number_float(number_float_t value, const string_t&) override { return deliver(NSNumber::numberWithDouble(value)); }
     bool string(string_t& value) override { return deliver(sharedString(value)); }
     bool binary(binary_t&) override { return true; }
@@ -120,6 +118,20 @@ private:
         return shared;
     }
 
+    // Integers repeat as often (quantities, codes) and are as immutable: made once each.
+    template <class Integer>
+    static Ref<NSNumber> sharedNumber(std::unordered_map<Integer, Ref<NSNumber>>& numbers, Integer value)
+    {
+        Ref<NSNumber>& shared = numbers[value];
+        if (!shared) {
+            if constexpr (std::is_signed_v<Integer>)
+                shared = NSNumber::numberWithLongLong(value);
+            else
+                shared = NSNumber::numberWithUnsignedLongLong(value);
+        }
+        return shared;
+    }
+
     // A value at this depth is refused beyond the limit.
     void checkDepth() const
     {
@@ -162,6 +174,8 @@ private:
     std::vector<Frame> _frames;
     Ref<NSObject> _root;
     std::unordered_map<std::string, Ref<NSString>> _strings;
+    std::unordered_map<number_integer_t, Ref<NSNumber>> _integers;
+    std::unordered_map<number_unsigned_t, Ref<NSNumber>> _unsigneds;
 };
 
 bool hasPropertyListExtension(const std::string& path)
