@@ -19,8 +19,13 @@
 #include "engine/images/QLJPEGReader.h"
 #include "engine/images/QLTIFFReader.h"
 #include "engine/model/QLDocumentInfo.h"
+#include "engine/model/QLGraph.h"
+#include "engine/model/QLGraphContent.h"
+#include "engine/model/QLGraphVerticalAxis.h"
 #include "engine/model/QLGrouper.h"
 #include "engine/model/QLImage.h"
+#include "engine/model/QLLabel.h"
+#include "engine/model/QLLabels.h"
 #include "engine/model/QLLine.h"
 #include "engine/model/QLOval.h"
 #include "engine/model/QLOverflowText.h"
@@ -59,10 +64,10 @@
 #include "platform/foundation/FoundationClasses.h"
 
 // One line per class, sorted by name: archivable classes through the archiver, the others by name only.
-void registerEngineClasses()
+void ql::registerEngineClasses()
 {
-    registerFoundationClasses();
-    registerArchiveValueClasses();
+    ql::registerFoundationClasses();
+    ql::registerArchiveValueClasses();
     QLArchiver::registerArchivableClass(NSDateFormatterDeluxe::staticClass());
     QLArchiver::registerArchivableClass(NSNumberFormatterDeluxe::staticClass());
     Class::registerClass(NSPiggyBackString::staticClass());
@@ -87,6 +92,9 @@ void registerEngineClasses()
     Class::registerClass(QLFilledTable::staticClass());
     QLArchiver::registerArchivableClass(QLFont::staticClass());
     Class::registerClass(QLGIFReader::staticClass());
+    QLArchiver::registerArchivableClass(QLGraph::staticClass());
+    QLArchiver::registerArchivableClass(QLGraphContent::staticClass());
+    QLArchiver::registerArchivableClass(QLGraphVerticalAxis::staticClass());
     Class::registerClass(QLGroup::staticClass());
     QLArchiver::registerArchivableClass(QLGrouper::staticClass());
     Class::registerClass(QLGroupingDictionary::staticClass());
@@ -96,6 +104,8 @@ void registerEngineClasses()
     Class::registerClass(QLImageReader::staticClass());
     Class::registerClass(QLJPEGReader::staticClass());
     Class::registerClass(QLKitUnarchiverDelegate::staticClass());
+    QLArchiver::registerArchivableClass(QLLabel::staticClass());
+    QLArchiver::registerArchivableClass(QLLabels::staticClass());
     QLArchiver::registerArchivableClass(QLLine::staticClass());
     QLArchiver::registerArchivableClass(QLModelGroup::staticClass());
     QLArchiver::registerArchivableClass(QLMutablePath::staticClass());
