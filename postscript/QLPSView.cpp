@@ -28,6 +28,7 @@
 #include "platform/kit/NSWindow.h"
 #include "platform/kit/back/WindowServer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <vector>
@@ -111,6 +112,12 @@ Ref<DPSFontResources> fontResourcesForDocument(const QLDocumentInfo& documentInf
     return make<QLPSFontResources>((documentInfo.pdfFlags() & kEmbedFontsFlag) != 0);
 }
 
+// The page of a multi-page picture, from 1; as in PDF output, a number below 1 shows the first.
+int shownPageNumber(const QLImage& image)
+{
+    return std::max(1, image.pageNumber());
+}
+
 // A new representation of the image's page: the class for its type, else the class for its
 // bytes; nil when there is none or it cannot read them.
 Ref<NSImageRep> makeImageRep(const QLImage& image)
@@ -123,7 +130,7 @@ Ref<NSImageRep> makeImageRep(const QLImage& image)
     if (!repClass)
         return nullptr;
     if (repClass->respondsToSelector(SEL("imageRepWithData:pageNumber:"))) {
-        const Value arguments[] = {Value::ofObject(data), Value::ofInt(image.pageNumber())};
+        const Value arguments[] = {Value::ofObject(data), Value::ofInt(shownPageNumber(image))};
         return ref_cast<NSImageRep>(
             repClass->performClassSelector(SEL("imageRepWithData:pageNumber:"), arguments).objectValue());
     }
@@ -317,7 +324,7 @@ Ref<NSImageRep> QLPSView::imageRepForImage(const QLImage& image)
     const Ref<QLImageData>& imageData = image.imageData();
     if (!imageData || !imageData->data())
         return nullptr;
-    int pageNumber = image.pageNumber();
+    int pageNumber = shownPageNumber(image);
     for (const KeptImageRep& kept : _keptImageReps) {
         if (kept.imageData == imageData && kept.pageNumber == pageNumber)
             return kept.rep;

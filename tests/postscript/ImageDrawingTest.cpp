@@ -154,13 +154,15 @@ TEST(ImageDrawingTest, APlacedPDFPageIsDrawnAsVectorsAndTextAsThePDFShowsIt)
     std::string source = sourcePDF();
     Ref<QLShape> page = pageOfSize(NSMakeSize(595, 842),
         {picture(source, "source", "pdf", NSMakeRect(50, 550, 300, 200), 2),
-         picture(withSecondPageTurned(source), "turned", "pdf", NSMakeRect(380, 450, 200, 300), 2)});
+         picture(withSecondPageTurned(source), "turned", "pdf", NSMakeRect(380, 450, 200, 300), 2),
+         // A page number below 1 (an archive without one) shows the first page.
+         picture(source, "source", "pdf", NSMakeRect(50, 100, 300, 200), 0)});
     Ref<QLDocumentInfo> report = documentOfPages({page});
     std::string postScript = postScriptOf(*report);
     ASSERT_EQ("", ghostscriptErrors(postScript));
 
     // Text stays text: the page was not made a picture.
-    EXPECT_EQ("second page second page", normalizedText(pdfText(postScript)));
+    EXPECT_EQ("second page second page first page", normalizedText(pdfText(postScript)));
     RenderedPage rendered = renderPage(postScript, 1);
     EXPECT_TRUE(near(rendered.pixel(100, 650), {255, 0, 0})) << "the band on the left of the page";
     EXPECT_TRUE(near(rendered.pixel(200, 600), {255, 255, 255})) << "right of the band";
