@@ -24,6 +24,8 @@
 #include "engine/model/QLGraphVerticalAxis.h"
 #include "engine/model/QLGrouper.h"
 #include "engine/model/QLImage.h"
+#include "engine/model/QLLabel.h"
+#include "engine/model/QLLabels.h"
 #include "engine/model/QLLine.h"
 #include "engine/model/QLOval.h"
 #include "engine/model/QLOverflowText.h"
@@ -62,10 +64,10 @@
 #include "platform/foundation/FoundationClasses.h"
 
 // One line per class, sorted by name: archivable classes through the archiver, the others by name only.
-void registerEngineClasses()
+void ql::registerEngineClasses()
 {
-    registerFoundationClasses();
-    registerArchiveValueClasses();
+    ql::registerFoundationClasses();
+    ql::registerArchiveValueClasses();
     QLArchiver::registerArchivableClass(NSDateFormatterDeluxe::staticClass());
     QLArchiver::registerArchivableClass(NSNumberFormatterDeluxe::staticClass());
     Class::registerClass(NSPiggyBackString::staticClass());
@@ -102,6 +104,8 @@ void registerEngineClasses()
     Class::registerClass(QLImageReader::staticClass());
     Class::registerClass(QLJPEGReader::staticClass());
     Class::registerClass(QLKitUnarchiverDelegate::staticClass());
+    QLArchiver::registerArchivableClass(QLLabel::staticClass());
+    QLArchiver::registerArchivableClass(QLLabels::staticClass());
     QLArchiver::registerArchivableClass(QLLine::staticClass());
     QLArchiver::registerArchivableClass(QLModelGroup::staticClass());
     QLArchiver::registerArchivableClass(QLMutablePath::staticClass());
