@@ -1,0 +1,14 @@
+// QLText(HTML): a text as styled spans, one per attribute run, written side by side so a reader
+// shows no space between runs: the run's font (size, family, italic and bold from its metrics)
+// and colour in the style, its characters escaped.
+#pragma once
+
+#include "engine/model/QLText.h"
+
+#include <string>
+
+namespace ql::html {
+
+std::string htmlString(const QLText& text);
+
+} // namespace ql::html
