@@ -40,7 +40,7 @@ std::string head(const NSArray& pages)
 {
     std::string html = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Report</title>\n<style>\n"
                        "body { margin: 0; }\n"
-                       "div.page { position: relative; overflow: hidden; background: #fff; }\n"
+                       "div.page { position: relative; z-index: 0; overflow: hidden; background: #fff; }\n"
                        "div.page + div.page { break-before: page; }\n"
                        "table { border-collapse: collapse; border-spacing: 0; }\n"
                        "td { padding: 0; vertical-align: top; }\n"

@@ -2,11 +2,14 @@
 
 #include "engine/foundation/QLClassTable.h"
 #include "engine/foundation/QLSortOrdering.h"
+#include "engine/graphics/QLColor.h"
+#include "engine/html/HTMLColor.h"
 #include "engine/html/HTMLLink.h"
 #include "engine/html/QLShape+Slices.h"
 #include "engine/html/QLSlicedShape.h"
 #include "engine/report/QLGroup.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -121,6 +124,34 @@ std::optional<std::string> linkTarget(const QLShape& shape)
     return url ? HTMLLinkTarget(*url) : std::nullopt;
 }
 
+QLClassTable<HTMLSurface>& surfaces()
+{
+    static QLClassTable<HTMLSurface> table;
+    return table;
+}
+
+// The shape's fill and stroke as a box at its place, below the texts (the page's block is the
+// stacking context, so the box stays above the page's own background).
+void appendSurface(QLShape& shape, std::string& html, HTMLOrigin origin)
+{
+    bool fills = shape.drawsFill() && shape.color();
+    bool strokes = shape.drawsStroke() && shape.strokeColor();
+    const HTMLSurface* surface = surfaces().entryForClass(shape.classObject());
+    if ((!fills && !strokes) || !surface || *surface == HTMLSurface::None)
+        return;
+    PagePlace place = pagePlace(shape, shape.bounds(), origin);
+    std::string style = placeStyle(place, true) + " z-index: -1; box-sizing: border-box;";
+    if (fills)
+        style += " background: #" + HTMLColorText(shape.color().get()) + ";";
+    if (strokes) {
+        int width = std::max(1, truncated(std::fabs(shape.lineWidth())));
+        style += " border: " + pixels(width) + " solid #" + HTMLColorText(shape.strokeColor().get()) + ";";
+    }
+    if (*surface == HTMLSurface::Ellipse)
+        style += " border-radius: 50%;";
+    html += "<div style=\"" + style + "\"></div>";
+}
+
 // A shape with children and a URL: a link over its whole place, before its table so that links
 // of its descendants lie above it.
 void appendContainerLink(QLShape& shape, std::string& html, HTMLOrigin origin)
@@ -132,17 +163,22 @@ void appendContainerLink(QLShape& shape, std::string& html, HTMLOrigin origin)
     html += "<a href=\"" + *target + "\" style=\"" + placeStyle(place, true) + "\"></a>";
 }
 
-// A shape without children: its content, inside a link the size of the shape when it has a URL.
-void appendLeaf(const QLShape& shape, std::string& html)
+// A shape without children: its content in a block at its own place in the cell (several shapes
+// may share a cell), the block a link when the shape has a URL. A shape without content or link
+// leaves the cell empty.
+void appendLeaf(QLShape& shape, std::string& html, HTMLOrigin origin)
 {
+    std::string content = htmlString(shape);
     std::optional<std::string> target = linkTarget(shape);
+    if (content.empty() && !target)
+        return;
+    PagePlace place = pagePlace(shape, shape.bounds(), origin);
+    std::string tabs = htmlTabsForString(shape, html);
     if (!target) {
-        html += htmlString(shape);
+        html += tabs + "<div style=\"" + placeStyle(place, false) + "\">\n" + content + tabs + "</div>\n";
         return;
     }
-    NSRect bounds = shape.bounds();
-    html += "<a href=\"" + *target + "\" style=\"display: block; width: " + pixels(truncated(std::fabs(bounds.size.width)))
-        + "; height: " + pixels(truncated(std::fabs(bounds.size.height))) + ";\">" + htmlString(shape) + "</a>";
+    html += tabs + "<a href=\"" + *target + "\" style=\"" + placeStyle(place, true) + "\">\n" + content + tabs + "</a>\n";
 }
 
 // One column of a row: a plain cell when every shape in it has children (their tables place
@@ -159,8 +195,9 @@ void appendColumn(QLShape& container, const NSArray& column, NSRect columnBounds
         cellOrigin = {origin.top + place.top, origin.left + place.left};
     }
     for (QLShape& shape : QLShape::shapesIn(column)) {
+        appendSurface(shape, html, cellOrigin);
         if (shape.childCount() == 0) {
-            appendLeaf(shape, html);
+            appendLeaf(shape, html, cellOrigin);
             continue;
         }
         appendContainerLink(shape, html, cellOrigin);
@@ -192,6 +229,11 @@ void appendRow(QLShape& container, const NSArray& row, NSRect rowBounds, std::st
 }
 
 } // namespace
+
+void registerShapeHTMLSurface(const Class* record, HTMLSurface surface)
+{
+    surfaces().setEntryForClass(record, surface);
+}
 
 void registerShapeHTMLWriter(const Class* record, ShapeHTMLWriter writer)
 {

@@ -1,37 +1,23 @@
 #include "engine/html/QLText+HTML.h"
 
 #include "engine/graphics/QLColor.h"
+#include "engine/html/HTMLColor.h"
 #include "engine/html/HTMLEscaping.h"
 #include "engine/html/QLShape+HTML.h"
+#include "engine/text/QLAFM.h"
 #include "engine/text/QLFont.h"
+#include "engine/text/QLParagraphStyle.h"
 #include "engine/text/QLTextPrivate.h"
 #include "platform/foundation/NSAttributedString.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <string_view>
+#include <utility>
 
 namespace ql::html {
 
 namespace {
-
-// One colour component as a byte: times 255, truncated, held to 0..255.
-int componentByte(float component)
-{
-    if (!(component > 0))
-        return 0;
-    return static_cast<int>(std::min(component * 255.0f, 255.0f));
-}
-
-std::string colorText(const QLColor* color)
-{
-    if (!color)
-        return "000000";
-    char text[8];
-    std::snprintf(text, sizeof text, "%02x%02x%02x", componentByte(color->redComponent()),
-                  componentByte(color->greenComponent()), componentByte(color->blueComponent()));
-    return text;
-}
 
 double headerNumber(const QLFont& font, const char* key)
 {
@@ -46,21 +32,48 @@ bool isBold(const QLFont& font)
     return weight && weight->isEqualToString("Bold");
 }
 
-// The family as a quoted CSS name: the name comes from font metrics, so quotes and backslashes
-// are escaped for CSS before the whole style is escaped for the attribute.
-std::u16string quotedFamily(const QLFont& font)
+// A CSS name quoted for a font list: quotes and backslashes escaped for CSS before the whole style
+// is escaped for the attribute.
+std::u16string quotedName(std::u16string_view name)
 {
-    Ref<NSString> family = font.familyName();
     std::u16string quoted = u"'";
-    if (family) {
-        for (char16_t c : family->characters()) {
-            if (c == u'\'' || c == u'\\')
-                quoted += u'\\';
-            if (c >= u' ')
-                quoted += c;
-        }
+    for (char16_t c : name) {
+        if (c == u'\'' || c == u'\\')
+            quoted += u'\\';
+        if (c >= u' ')
+            quoted += c;
     }
     return quoted + u"'";
+}
+
+// The families after the font's own: the font folder's fonts are the URW versions of the standard
+// PostScript fonts, which a browser finds under their own names, then a generic family.
+std::u16string fallbackFamilies(const QLFont& font, std::u16string_view family)
+{
+    static const std::pair<std::u16string_view, std::u16string_view> fallbacks[] = {
+        {u"Helvetica", u"'Nimbus Sans', sans-serif"},
+        {u"Helvetica Narrow", u"'Nimbus Sans Narrow', sans-serif"},
+        {u"Times", u"'Nimbus Roman', serif"},
+        {u"Courier", u"'Nimbus Mono PS', monospace"},
+        {u"New Century Schoolbook", u"'C059', serif"},
+        {u"Palatino", u"'P052', serif"},
+        {u"ITC Bookman", u"'URW Bookman', serif"},
+        {u"ITC Avant Garde Gothic", u"'URW Gothic', sans-serif"},
+        {u"ITC Zapf Chancery", u"'Z003', cursive"},
+        {u"Symbol", u"'Standard Symbols PS'"},
+        {u"ZapfDingbats", u"'D050000L'"},
+    };
+    for (const auto& [name, list] : fallbacks)
+        if (family == name)
+            return std::u16string(list);
+    return font.AFMFile()->isFixedPitch() ? u"monospace" : u"sans-serif";
+}
+
+std::u16string fontFamilies(const QLFont& font)
+{
+    Ref<NSString> family = font.familyName();
+    std::u16string_view name = family ? family->characters() : std::u16string_view();
+    return quotedName(name) + u", " + fallbackFamilies(font, name);
 }
 
 void appendRun(std::string& html, std::u16string_view characters, const NSDictionary& attributes)
@@ -76,12 +89,30 @@ void appendRun(std::string& html, std::u16string_view characters, const NSDictio
         if (isBold(*font))
             style += "bold ";
         style += std::to_string(static_cast<int>(std::clamp(font->pointSize(), 0.0f, 10000.0f))) + "px ";
-        appendEscapedHTML(style, quotedFamily(*font));
+        appendEscapedHTML(style, fontFamilies(*font));
     }
-    style += "; color: #" + colorText(color.get()) + ";";
+    style += "; color: #" + HTMLColorText(color.get()) + ";";
     html += "<span style=\"" + style + "\">";
     appendEscapedHTML(html, characters);
     html += "</span>";
+}
+
+// The text-align of the text's first paragraph style; empty for left-aligned text.
+std::string alignmentStyle(const NSAttributedString& string)
+{
+    for (const NSAttributedString::Run& run : string.runs()) {
+        Ref<QLParagraphStyle> style =
+            run.attributes ? engineVersionOfAttribute<QLParagraphStyle>(run.attributes->objectForKey("NSParagraphStyle").get())
+                           : nullptr;
+        if (!style)
+            continue;
+        switch (style->alignment()) {
+        case 1: return "right";
+        case 2: return "center";
+        default: return {};
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -92,6 +123,8 @@ std::string htmlString(const QLText& text)
     if (!string || string->length() == 0)
         return {};
     std::string html = htmlTabsForString(text, std::string());
+    std::string alignment = alignmentStyle(*string);
+    html += alignment.empty() ? "<div>" : "<div style=\"text-align: " + alignment + ";\">";
     std::u16string_view characters = string->characters();
     std::size_t start = 0;
     for (const NSAttributedString::Run& run : string->runs()) {
@@ -102,7 +135,7 @@ std::string htmlString(const QLText& text)
             appendRun(html, characters.substr(start, length), *NSDictionary::dictionary());
         start += length;
     }
-    return html + "\n";
+    return html + "</div>\n";
 }
 
 } // namespace ql::html

@@ -1,6 +1,7 @@
-// QLText(HTML): a text as styled spans, one per attribute run, written side by side so a reader
-// shows no space between runs: the run's font (size, family, italic and bold from its metrics)
-// and colour in the style, its characters escaped.
+// QLText(HTML): a text as a block of styled spans, one per attribute run, written side by side so
+// a reader shows no space between runs: the run's font (size, family with a generic fallback,
+// italic and bold from its metrics) and colour in the style, its characters escaped. The block
+// is aligned as the text's paragraph style says.
 #pragma once
 
 #include "engine/model/QLText.h"

@@ -55,9 +55,12 @@ std::vector<std::string> pageBlocksOf(const std::string& html)
 {
     std::vector<std::string> blocks;
     const std::string open = "<div class=\"page\"";
-    for (std::size_t start = html.find(open); start != std::string::npos; start = html.find(open, start + 1)) {
-        std::size_t end = html.find("</div>", start);
-        blocks.push_back(html.substr(start, end == std::string::npos ? std::string::npos : end + 6 - start));
+    std::size_t start = html.find(open);
+    while (start != std::string::npos) {
+        std::size_t next = html.find(open, start + 1);
+        std::size_t end = next != std::string::npos ? next : html.find("</body>", start);
+        blocks.push_back(html.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = next;
     }
     return blocks;
 }
@@ -71,11 +74,11 @@ std::string nestingProblem(const std::string& html)
         if (name == "td")
             return parent == "tr";
         if (name == "table")
-            return parent == "td" || parent == "div";
+            return parent == "td" || parent == "div" || parent.empty();
         if (name == "span" || name == "a")
-            return parent == "td" || parent == "a";
+            return parent == "td" || parent == "a" || parent == "div";
         if (name == "div")
-            return parent == "body" || parent.empty();
+            return parent == "body" || parent.empty() || parent == "td" || parent == "div" || parent == "a";
         return true;
     };
     static const std::regex tag("<(/?)([a-zA-Z]+)[^>]*>");

@@ -6,7 +6,10 @@
 #include "engine/graphics/QLColor.h"
 #include "engine/images/QLImageData.h"
 #include "engine/model/QLImage.h"
+#include "engine/model/QLLine.h"
+#include "engine/model/QLOval.h"
 #include "engine/model/QLRect.h"
+#include "engine/text/QLParagraphStyle.h"
 
 #include <regex>
 
@@ -76,7 +79,7 @@ TEST(QLShapeHTML, LaysOutRowsAndColumnsByPlace)
         std::string html = pageHTML(layout.page());
         EXPECT_EQ(occurrences(html, rowOpen) - occurrences(html, spacerRow), layout.rows) << html;
         EXPECT_EQ(occurrences(html, spacerRow), layout.spacerRows) << html;
-        EXPECT_EQ(occurrences(html, "position: absolute"), layout.placedCells) << html;
+        EXPECT_EQ(occurrences(html, "<td style=\"position: absolute"), layout.placedCells) << html;
         std::size_t at = 0;
         for (const std::string& fragment : layout.inOrder) {
             at = html.find(fragment, at);
@@ -155,8 +158,8 @@ TEST(QLShapeHTML, RunsBecomeStyledSpansSideBySide)
                                               {"both", textAttributes(htmlTestFont("Helvetica-BoldOblique", 9.5f),
                                                                       {{"NSColor", red}})}}));
     EXPECT_EQ(ql::html::htmlString(*text),
-              "<span style=\"font: 12px 'Helvetica'; color: #000000;\">plain </span>"
-              "<span style=\"font: italic bold 9px 'Helvetica'; color: #ff007f;\">both</span>\n");
+              "<div><span style=\"font: 12px 'Helvetica', 'Nimbus Sans', sans-serif; color: #000000;\">plain </span>"
+              "<span style=\"font: italic bold 9px 'Helvetica', 'Nimbus Sans', sans-serif; color: #ff007f;\">both</span></div>\n");
 }
 
 TEST(QLShapeHTML, TextIsEscapedAndPlainASCII)
@@ -176,6 +179,61 @@ TEST(QLShapeHTML, ColourComponentsAreHeldToBytes)
         {{"x", textAttributes(htmlTestFont("Helvetica", 12),
                               {{"NSColor", QLColor::colorWithDeviceRedGreenBlueAlpha(1.7f, -0.4f, 0.2f, 1)}})}}));
     EXPECT_NE(ql::html::htmlString(*text).find("color: #ff0033;"), std::string::npos);
+}
+
+TEST(QLShapeHTML, FilledAndStrokedOutlinesShowBehindTheTexts)
+{
+    struct SurfaceCase {
+        const char* name;
+        Ref<QLShape> shape;
+        bool fills;
+        bool strokes;
+        const char* box; // nullptr: nothing drawn
+    };
+    const SurfaceCase cases[] = {
+        {"filled rectangle", make<QLRect>(), true, false,
+         "<div style=\"position: absolute; top: 0px; left: 0px; width: 144px; height: 92px; z-index: -1; "
+         "box-sizing: border-box; background: #193366;\"></div>"},
+        {"stroked oval", make<QLOval>(), false, true,
+         "<div style=\"position: absolute; top: 0px; left: 0px; width: 144px; height: 92px; z-index: -1; "
+         "box-sizing: border-box; border: 2px solid #ff0000; border-radius: 50%;\"></div>"},
+        {"neither", make<QLRect>(), false, false, nullptr},
+        {"line", make<QLLine>(), true, true, nullptr},
+    };
+    for (const SurfaceCase& surface : cases) {
+        SCOPED_TRACE(surface.name);
+        surface.shape->setBounds(NSMakeRect(72, 600, 144, 92));
+        surface.shape->setColor(QLColor::colorWithDeviceRedGreenBlueAlpha(0.1f, 0.2f, 0.4f, 1));
+        surface.shape->setStrokeColor(QLColor::redColor());
+        surface.shape->setLineWidth(2.5f);
+        surface.shape->setDrawsFill(surface.fills);
+        surface.shape->setDrawsStroke(surface.strokes);
+        std::string html = pageHTML(pageWithChildren({surface.shape}));
+        if (surface.box)
+            EXPECT_NE(html.find(surface.box), std::string::npos) << html;
+        else
+            EXPECT_EQ(html.find("z-index"), std::string::npos) << html;
+        EXPECT_EQ(nestingProblem(html), "") << html;
+    }
+}
+
+TEST(QLShapeHTML, AlignedTextStandsInAnAlignedBlock)
+{
+    const std::pair<int, const char*> cases[] = {{0, nullptr}, {1, "right"}, {2, "center"}};
+    for (auto [alignment, align] : cases) {
+        SCOPED_TRACE(alignment);
+        Ref<QLParagraphStyle> style = make<QLParagraphStyle>(0, 0, 0, 0, 0, 0, alignment, nullptr);
+        Ref<QLText> text = make<QLText>();
+        text->setBounds(NSMakeRect(0, 0, 300, 20));
+        text->setAttributedString(
+            attributedText({{"x", textAttributes(htmlTestFont("Helvetica", 12), {{"NSParagraphStyle", style}})}}));
+        std::string html = ql::html::htmlString(*text);
+        if (align)
+            EXPECT_TRUE(html.starts_with(std::string("<div style=\"text-align: ") + align + ";\"><span")) << html;
+        else
+            EXPECT_TRUE(html.starts_with("<div><span")) << html;
+        EXPECT_EQ(nestingProblem("<table><tr><td>" + html + "</td></tr></table>"), "") << html;
+    }
 }
 
 TEST(QLShapeHTML, LinksKeepWhatNavigatesEscaped)
@@ -205,7 +263,8 @@ TEST(QLShapeHTML, LinksKeepWhatNavigatesEscaped)
             EXPECT_EQ(html.find("<a "), std::string::npos) << html;
             continue;
         }
-        EXPECT_NE(html.find(std::string("<a href=\"") + link.href + "\" style=\"display: block; width: 100px; height: 20px;\">"),
+        EXPECT_NE(html.find(std::string("<a href=\"") + link.href
+                            + "\" style=\"position: absolute; top: 0px; left: 0px; width: 100px; height: 20px;\">"),
                   std::string::npos)
             << html;
         EXPECT_EQ(nestingProblem(html), "") << html;
