@@ -21,8 +21,13 @@
 #include "engine/images/QLJPEGReader.h"
 #include "engine/images/QLTIFFReader.h"
 #include "engine/model/QLDocumentInfo.h"
+#include "engine/model/QLGraph.h"
+#include "engine/model/QLGraphContent.h"
+#include "engine/model/QLGraphVerticalAxis.h"
 #include "engine/model/QLGrouper.h"
 #include "engine/model/QLImage.h"
+#include "engine/model/QLLabel.h"
+#include "engine/model/QLLabels.h"
 #include "engine/model/QLLine.h"
 #include "engine/model/QLOval.h"
 #include "engine/model/QLOverflowText.h"
@@ -89,6 +94,9 @@ void registerEngineClasses()
     Class::registerClass(QLFilledTable::staticClass());
     QLArchiver::registerArchivableClass(QLFont::staticClass());
     Class::registerClass(QLGIFReader::staticClass());
+    QLArchiver::registerArchivableClass(QLGraph::staticClass());
+    QLArchiver::registerArchivableClass(QLGraphContent::staticClass());
+    QLArchiver::registerArchivableClass(QLGraphVerticalAxis::staticClass());
     Class::registerClass(QLGroup::staticClass());
     QLArchiver::registerArchivableClass(QLGrouper::staticClass());
     Class::registerClass(QLGroupingDictionary::staticClass());
@@ -98,6 +106,8 @@ void registerEngineClasses()
     Class::registerClass(QLImageReader::staticClass());
     Class::registerClass(QLJPEGReader::staticClass());
     Class::registerClass(QLKitUnarchiverDelegate::staticClass());
+    QLArchiver::registerArchivableClass(QLLabel::staticClass());
+    QLArchiver::registerArchivableClass(QLLabels::staticClass());
     QLArchiver::registerArchivableClass(QLLine::staticClass());
     QLArchiver::registerArchivableClass(QLModelGroup::staticClass());
     QLArchiver::registerArchivableClass(QLMutablePath::staticClass());

@@ -1,0 +1,5 @@
+#include "engine/model/QLLabel.h"
+
+QLLabel::QLLabel() = default;
+
+QLLabel::~QLLabel() = default;

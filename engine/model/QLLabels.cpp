@@ -1,0 +1,259 @@
+#include "engine/model/QLLabels.h"
+
+#include "engine/archive/QLArchiveFields.h"
+#include "engine/archive/QLArchiver.h"
+#include "engine/foundation/QLSortOrdering.h"
+#include "engine/model/QLChangeRecording.h"
+#include "engine/model/QLLabel.h"
+#include "engine/model/QLModelPrivate.h"
+#include "engine/report/QLDataSource.h"
+#include "platform/foundation/NSLog.h"
+
+#include <algorithm>
+
+namespace {
+
+struct LabelsSelectors {
+    SEL setQualifier {"setQualifier:"};
+    SEL setUseQualifierOnlyInLayoutApp {"setUseQualifierOnlyInLayoutApp:"};
+    SEL setWraps {"setWraps:"};
+    SEL setNumberOfRows {"setNumberOfRows:"};
+    SEL setNumberOfColumns {"setNumberOfColumns:"};
+    SEL setSpacingWidth {"setSpacingWidth:"};
+    SEL setSpacingHeight {"setSpacingHeight:"};
+};
+
+const LabelsSelectors& labelsSelectors()
+{
+    static const LabelsSelectors instance;
+    return instance;
+}
+
+constexpr float initialLabelWidth = 150;
+constexpr float initialLabelHeight = 90;
+
+Ref<NSMutableArray> sortOrderingsIn(const NSArray* array)
+{
+    Ref<NSMutableArray> kept = NSMutableArray::array();
+    if (!array)
+        return kept;
+    for (const Ref<NSObject>& element : *array) {
+        if (dynamic_cast<QLSortOrdering*>(element.get()))
+            kept->addObject(element);
+    }
+    return kept;
+}
+
+// The span of count cells of the given size with gaps between them.
+float gridSpan(int count, float cell, float gap)
+{
+    return gap * static_cast<float>(count - 1) + cell * static_cast<float>(count);
+}
+
+} // namespace
+
+QLLabels::QLLabels() : _sortOrderings(NSMutableArray::array())
+{
+    QLUndoRegistrationDisabled quiet;
+    Ref<QLLabel> label = make<QLLabel>();
+    label->setDrawsStroke(false);
+    label->setDrawsFill(false);
+    label->setWidth(initialLabelWidth);
+    label->setHeight(initialLabelHeight);
+    addChild(label);
+    label->setEverythingStretches();
+    fixSize();
+}
+
+QLLabels::QLLabels(const QLLabels& other)
+    : QLShape(other)
+    , _qualifier(other._qualifier)
+    , _useQualifierOnlyInLayoutApp(other._useQualifierOnlyInLayoutApp)
+    , _dataSource(other._dataSource)
+    , _wraps(other._wraps)
+    , _sortOrderings(NSMutableArray::arrayWithArray(*other._sortOrderings))
+    , _numberOfRows(other._numberOfRows)
+    , _numberOfColumns(other._numberOfColumns)
+    , _spacingWidth(other._spacingWidth)
+    , _spacingHeight(other._spacingHeight)
+{
+}
+
+QLLabels::~QLLabels() = default;
+
+void QLLabels::setUpClass(Class& record)
+{
+    const LabelsSelectors& names = labelsSelectors();
+    auto add = [&record](const SEL& selector, auto method) { record.addMethod(selector.name().c_str(), method); };
+    add(names.setQualifier, &QLLabels::setQualifier);
+    add(names.setUseQualifierOnlyInLayoutApp, &QLLabels::setUseQualifierOnlyInLayoutApp);
+    add(names.setWraps, &QLLabels::setWraps);
+    add(names.setNumberOfRows, &QLLabels::setNumberOfRows);
+    add(names.setNumberOfColumns, &QLLabels::setNumberOfColumns);
+    add(names.setSpacingWidth, &QLLabels::setSpacingWidth);
+    add(names.setSpacingHeight, &QLLabels::setSpacingHeight);
+    record.addMethod("superSelectable", &QLLabels::superSelectable);
+    record.addMethod("childrenSuperSelectImmediately", &QLLabels::childrenSuperSelectImmediately);
+}
+
+Ref<NSString> QLLabels::qualifier() const
+{
+    return _useQualifierOnlyInLayoutApp ? nullptr : _qualifier;
+}
+
+void QLLabels::setQualifier(Ref<NSString> qualifier)
+{
+    ::recordUndo(*this, labelsSelectors().setQualifier, {Value::ofObject(_qualifier)});
+    _qualifier = std::move(qualifier);
+}
+
+void QLLabels::setUseQualifierOnlyInLayoutApp(bool flag)
+{
+    ::recordUndo(*this, labelsSelectors().setUseQualifierOnlyInLayoutApp, {Value::ofBool(_useQualifierOnlyInLayoutApp)});
+    _useQualifierOnlyInLayoutApp = flag;
+}
+
+void QLLabels::setWraps(bool flag)
+{
+    ::recordUndo(*this, labelsSelectors().setWraps, {Value::ofBool(_wraps)});
+    _wraps = flag;
+}
+
+Ref<NSObject> QLLabels::dataSource() const
+{
+    return _dataSource;
+}
+
+void QLLabels::setDataSource(Ref<QLDataSource> dataSource)
+{
+    _dataSource = std::move(dataSource);
+}
+
+void QLLabels::setSortOrderings(Ref<NSArray> orderings)
+{
+    _sortOrderings = sortOrderingsIn(orderings.get());
+}
+
+void QLLabels::setNumberOfRows(int rows)
+{
+    ::recordUndo(*this, labelsSelectors().setNumberOfRows, {Value::ofInt(_numberOfRows)});
+    _numberOfRows = std::max(rows, 1);
+    fixSize();
+}
+
+void QLLabels::setNumberOfColumns(int columns)
+{
+    ::recordUndo(*this, labelsSelectors().setNumberOfColumns, {Value::ofInt(_numberOfColumns)});
+    _numberOfColumns = std::max(columns, 1);
+    fixSize();
+}
+
+void QLLabels::setSpacingWidth(float width)
+{
+    ::recordUndo(*this, labelsSelectors().setSpacingWidth, {Value::ofFloat(_spacingWidth)});
+    _spacingWidth = width;
+    fixSize();
+}
+
+void QLLabels::setSpacingHeight(float height)
+{
+    ::recordUndo(*this, labelsSelectors().setSpacingHeight, {Value::ofFloat(_spacingHeight)});
+    _spacingHeight = height;
+    fixSize();
+}
+
+QLShape* QLLabels::templateLabel() const
+{
+    return childCount() > 0 ? &childAtIndex(childCount() - 1) : nullptr;
+}
+
+float QLLabels::labelWidth() const
+{
+    QLShape* label = templateLabel();
+    return label ? label->width() : 0;
+}
+
+float QLLabels::labelHeight() const
+{
+    QLShape* label = templateLabel();
+    return label ? label->height() : 0;
+}
+
+void QLLabels::setLabelWidth(float width)
+{
+    if (QLShape* label = templateLabel())
+        label->setWidth(width);
+    fixSize();
+}
+
+void QLLabels::setLabelHeight(float height)
+{
+    if (QLShape* label = templateLabel())
+        label->setHeight(height);
+    fixSize();
+}
+
+void QLLabels::fixSize()
+{
+    setWidth(gridSpan(_numberOfColumns, labelWidth(), _spacingWidth));
+    setHeight(gridSpan(_numberOfRows, labelHeight(), _spacingHeight));
+    if (QLShape* label = templateLabel()) {
+        NSRect sheet = bounds();
+        label->translateToPoint(NSMakePoint(NSMinX(sheet) + labelWidth() / 2, NSMaxY(sheet) - labelHeight() / 2));
+    }
+    setNeedsDisplay(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Archiving
+
+template <class Fields>
+void QLLabels::archiveFields(Fields& fields)
+{
+    fields.string("Qualifier", _qualifier, [this](Ref<NSString> qualifier) { setQualifier(std::move(qualifier)); });
+    fields.flag("UseQualifierOnlyInLayoutApp", _useQualifierOnlyInLayoutApp);
+    fields.object("DataSource", _dataSource, Ref<QLDataSource>(),
+                  [this](Ref<QLDataSource> dataSource) { setDataSource(std::move(dataSource)); });
+    fields.value("NumRows", _numberOfRows);
+    fields.value("NumCols", _numberOfColumns);
+    fields.value("SpacingWidth", _spacingWidth);
+    fields.value("SpacingHeight", _spacingHeight);
+    fields.custom(
+        "SortOrderings",
+        [this](QLArchiver& archiver, std::string_view key) {
+            if (_sortOrderings->count() > 0)
+                archiver.writeObjectWithName(_sortOrderings.get(), key);
+        },
+        [this](QLArchiver& archiver, std::string_view key) {
+            if (archiver.hasValueNamed(key))
+                setSortOrderings(archiver.readObjectWithName<NSArray>(key));
+        });
+}
+
+void QLLabels::writeToArchiver(QLArchiver& archiver)
+{
+    QLShape::writeToArchiver(archiver);
+    QLArchiveWriter writer(archiver);
+    archiveFields(writer);
+}
+
+void QLLabels::initWithArchiver(QLArchiver& archiver)
+{
+    QLShape::initWithArchiver(archiver);
+    QLArchiveReader reader(archiver);
+    archiveFields(reader);
+    checkGridCountsReadFrom(archiver);
+}
+
+void QLLabels::checkGridCountsReadFrom(const QLArchiver& archiver)
+{
+    // A template stays usable with a one-row or one-column grid, which the designer can correct;
+    // refusing it would lose the rest of the file.
+    for (auto [count, what] : {std::pair {&_numberOfRows, "rows"}, std::pair {&_numberOfColumns, "columns"}}) {
+        if (*count >= 1)
+            continue;
+        NSLog("Label sheet \"%@\" read from %@ has %d %s; using 1", name(), archiveNameForMessages(archiver), *count,
+              what);
+        *count = 1;
+    }
+}
