@@ -1,4 +1,4 @@
-// The HTML layer's registration: fills the shape-writer and surface tables and adds "HTMLData", which the
+// The HTML layer's registration: fills the shape-writer table and adds "HTMLData", which the
 // report run sends by name, to QLDocumentInfo's methods. Called once by registerEngineClasses.
 #pragma once
 

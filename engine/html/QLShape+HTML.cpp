@@ -3,11 +3,14 @@
 #include "engine/foundation/QLClassTable.h"
 #include "engine/foundation/QLSortOrdering.h"
 #include "engine/graphics/QLColor.h"
+#include "engine/graphics/QLMutablePath.h"
+#include "engine/graphics/QLPath.h"
 #include "engine/html/HTMLColor.h"
 #include "engine/html/HTMLLink.h"
 #include "engine/html/QLShape+Slices.h"
 #include "engine/html/QLSlicedShape.h"
 #include "engine/report/QLGroup.h"
+#include "platform/foundation/Format.h"
 
 #include <algorithm>
 #include <climits>
@@ -124,32 +127,68 @@ std::optional<std::string> linkTarget(const QLShape& shape)
     return url ? HTMLLinkTarget(*url) : std::nullopt;
 }
 
-QLClassTable<HTMLSurface>& surfaces()
+// A point of the shape as SVG coordinates: pixels from the drawing's top left (y growing down).
+std::string svgPoint(QLShape& shape, NSPoint point, double pageHeight, double left, double top)
 {
-    static QLClassTable<HTMLSurface> table;
-    return table;
+    NSPoint onPage = shape.convertPointToShape(point, nullptr);
+    double x = onPage.x - left;
+    double y = pageHeight - onPage.y - top;
+    if (!std::isfinite(x) || !std::isfinite(y))
+        x = y = 0;
+    return formatText("%.2f %.2f", x, y);
 }
 
-// The shape's fill and stroke as a box at its place, below the texts (the page's block is the
-// stacking context, so the box stays above the page's own background).
-void appendSurface(QLShape& shape, std::string& html, HTMLOrigin origin)
+// The outline scaled into the shape's bounds as SVG path data, in the drawing's pixels.
+std::string svgPathData(QLShape& shape, const QLPath& outline, double pageHeight, double left, double top)
+{
+    std::string data;
+    int pointIndex = 0;
+    for (int index = 0; index < outline.elementCount(); ++index) {
+        switch (outline.elementTypes()[index]) {
+        case QLMoveToElement:
+            data += "M" + svgPoint(shape, outline.pointAtIndex(pointIndex++), pageHeight, left, top) + " ";
+            break;
+        case QLLineToElement:
+            data += "L" + svgPoint(shape, outline.pointAtIndex(pointIndex++), pageHeight, left, top) + " ";
+            break;
+        case QLCurveToElement:
+            data += "C";
+            for (int point = 0; point < 3; ++point)
+                data += svgPoint(shape, outline.pointAtIndex(pointIndex++), pageHeight, left, top) + " ";
+            break;
+        case QLClosePathElement:
+            data += "Z ";
+            break;
+        default:
+            return data;
+        }
+    }
+    return data;
+}
+
+// The shape's fill and stroke as an SVG drawing over its place, below every text of the page (the
+// page's block is the stacking context, so the drawing stays above the page's own background).
+void appendOutline(QLShape& shape, std::string& html, HTMLOrigin origin)
 {
     bool fills = shape.drawsFill() && shape.color();
     bool strokes = shape.drawsStroke() && shape.strokeColor();
-    const HTMLSurface* surface = surfaces().entryForClass(shape.classObject());
-    if ((!fills && !strokes) || !surface || *surface == HTMLSurface::None)
+    Ref<QLPath> outline = shape.path();
+    if ((!fills && !strokes) || !outline || outline->elementCount() == 0)
         return;
     PagePlace place = pagePlace(shape, shape.bounds(), origin);
-    std::string style = placeStyle(place, true) + " z-index: -1; box-sizing: border-box;";
-    if (fills)
-        style += " background: #" + HTMLColorText(shape.color().get()) + ";";
-    if (strokes) {
-        int width = std::max(1, truncated(std::fabs(shape.lineWidth())));
-        style += " border: " + pixels(width) + " solid #" + HTMLColorText(shape.strokeColor().get()) + ";";
-    }
-    if (*surface == HTMLSurface::Ellipse)
-        style += " border-radius: 50%;";
-    html += "<div style=\"" + style + "\"></div>";
+    double pageHeight = shape.rootShape().bounds().size.height;
+    std::string data = svgPathData(shape, *outline->pathInRect(shape.bounds()), pageHeight, place.left + origin.left,
+                                   place.top + origin.top);
+    std::string paint = " fill=\"" + (fills ? "#" + HTMLColorText(shape.color().get()) : std::string("none")) + "\"";
+    if (outline->windingRule() != QLNonZeroWindingRule)
+        paint += " fill-rule=\"evenodd\"";
+    if (strokes)
+        paint += " stroke=\"#" + HTMLColorText(shape.strokeColor().get()) + "\" stroke-width=\""
+            + formatText("%.2f", std::max(0.5f, std::fabs(shape.lineWidth()))) + "\"";
+    html += "<svg width=\"" + std::to_string(std::max(1, place.width)) + "\" height=\""
+        + std::to_string(std::max(1, place.height)) + "\" style=\"position: absolute; top: " + pixels(place.top)
+        + "; left: " + pixels(place.left) + "; overflow: visible; z-index: -1;\"><path d=\"" + data + "\"" + paint
+        + "></path></svg>";
 }
 
 // A shape with children and a URL: a link over its whole place, before its table so that links
@@ -163,6 +202,27 @@ void appendContainerLink(QLShape& shape, std::string& html, HTMLOrigin origin)
     html += "<a href=\"" + *target + "\" style=\"" + placeStyle(place, true) + "\"></a>";
 }
 
+// The style that puts a block at the shape's place: its bounds as they lie on the page, or, for a
+// turned shape, its own size around its centre, turned as the shape is.
+std::string leafPlaceStyle(QLShape& shape, HTMLOrigin origin)
+{
+    NSRect bounds = shape.bounds();
+    NSPoint middle = NSMakePoint(NSMidX(bounds), NSMidY(bounds));
+    NSPoint centre = shape.convertPointToShape(middle, nullptr);
+    NSPoint alongX = shape.convertPointToShape(NSMakePoint(middle.x + 1, middle.y), nullptr);
+    NSPoint alongY = shape.convertPointToShape(NSMakePoint(middle.x, middle.y + 1), nullptr);
+    double degrees = std::atan2(alongX.y - centre.y, alongX.x - centre.x) * 180 / M_PI;
+    if (!std::isfinite(degrees) || std::fabs(degrees) < 0.01)
+        return placeStyle(pagePlace(shape, bounds, origin), true);
+    double width = std::fabs(bounds.size.width) * std::hypot(alongX.x - centre.x, alongX.y - centre.y);
+    double height = std::fabs(bounds.size.height) * std::hypot(alongY.x - centre.x, alongY.y - centre.y);
+    double pageHeight = shape.rootShape().bounds().size.height;
+    PagePlace place {truncated(pageHeight - centre.y - height / 2) - origin.top, truncated(centre.x - width / 2) - origin.left,
+                     truncated(width), truncated(height)};
+    // CSS turns clockwise on a page whose y grows downward.
+    return placeStyle(place, true) + " transform: rotate(" + formatText("%.2f", -degrees) + "deg);";
+}
+
 // A shape without children: its content in a block at its own place in the cell (several shapes
 // may share a cell), the block a link when the shape has a URL. A shape without content or link
 // leaves the cell empty.
@@ -172,13 +232,13 @@ void appendLeaf(QLShape& shape, std::string& html, HTMLOrigin origin)
     std::optional<std::string> target = linkTarget(shape);
     if (content.empty() && !target)
         return;
-    PagePlace place = pagePlace(shape, shape.bounds(), origin);
+    std::string style = leafPlaceStyle(shape, origin);
     std::string tabs = htmlTabsForString(shape, html);
     if (!target) {
-        html += tabs + "<div style=\"" + placeStyle(place, false) + "\">\n" + content + tabs + "</div>\n";
+        html += tabs + "<div style=\"" + style + "\">\n" + content + tabs + "</div>\n";
         return;
     }
-    html += tabs + "<a href=\"" + *target + "\" style=\"" + placeStyle(place, true) + "\">\n" + content + tabs + "</a>\n";
+    html += tabs + "<a href=\"" + *target + "\" style=\"" + style + "\">\n" + content + tabs + "</a>\n";
 }
 
 // One column of a row: a plain cell when every shape in it has children (their tables place
@@ -195,7 +255,7 @@ void appendColumn(QLShape& container, const NSArray& column, NSRect columnBounds
         cellOrigin = {origin.top + place.top, origin.left + place.left};
     }
     for (QLShape& shape : QLShape::shapesIn(column)) {
-        appendSurface(shape, html, cellOrigin);
+        appendOutline(shape, html, cellOrigin);
         if (shape.childCount() == 0) {
             appendLeaf(shape, html, cellOrigin);
             continue;
@@ -229,11 +289,6 @@ void appendRow(QLShape& container, const NSArray& row, NSRect rowBounds, std::st
 }
 
 } // namespace
-
-void registerShapeHTMLSurface(const Class* record, HTMLSurface surface)
-{
-    surfaces().setEntryForClass(record, surface);
-}
 
 void registerShapeHTMLWriter(const Class* record, ShapeHTMLWriter writer)
 {

@@ -6,9 +6,8 @@
 // entry in a table filled when the HTML layer registers: texts their spans, other shapes
 // nothing. A cell of shapes without children is placed absolutely at the shapes' place on the
 // page, measured from the page's block (or from the placed cell it sits in), and each shape's
-// content (or link) stands in a block at the shape's own place in it. A filled or
-// stroked shape whose outline a box can show (a rectangle, an oval, a text's box, a row) also
-// gets a box of its colours at its place, behind every text of the page.
+// content (or link) stands in a block at the shape's own place in it. A filled or stroked
+// shape's outline is drawn as SVG at its place, behind every text of the page.
 #pragma once
 
 #include "engine/model/QLShape.h"
@@ -28,11 +27,6 @@ struct HTMLOrigin {
 
 using ShapeHTMLWriter = std::function<std::string(const QLShape& shape)>;
 
-// How a filled or stroked shape's outline shows: as a box, as an ellipse, or not at all (lines
-// and polygons).
-enum class HTMLSurface { None, Box, Ellipse };
-
-void registerShapeHTMLSurface(const Class* record, HTMLSurface surface);
 void registerShapeHTMLWriter(const Class* record, ShapeHTMLWriter writer);
 // The entry of class T from a function that takes a T.
 template <class T>

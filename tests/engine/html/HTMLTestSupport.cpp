@@ -77,6 +77,10 @@ std::string nestingProblem(const std::string& html)
             return parent == "td" || parent == "div" || parent.empty();
         if (name == "span" || name == "a")
             return parent == "td" || parent == "a" || parent == "div";
+        if (name == "svg")
+            return parent == "td";
+        if (name == "path")
+            return parent == "svg";
         if (name == "div")
             return parent == "body" || parent.empty() || parent == "td" || parent == "div" || parent == "a";
         return true;

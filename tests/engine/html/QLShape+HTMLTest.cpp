@@ -181,40 +181,50 @@ TEST(QLShapeHTML, ColourComponentsAreHeldToBytes)
     EXPECT_NE(ql::html::htmlString(*text).find("color: #ff0033;"), std::string::npos);
 }
 
-TEST(QLShapeHTML, FilledAndStrokedOutlinesShowBehindTheTexts)
+TEST(QLShapeHTML, FilledAndStrokedOutlinesAreDrawnBehindTheTexts)
 {
-    struct SurfaceCase {
+    const std::string drawing = "<svg width=\"144\" height=\"92\" style=\"position: absolute; top: 0px; left: 0px; "
+                                "overflow: visible; z-index: -1;\"><path d=\"M";
+    struct OutlineCase {
         const char* name;
         Ref<QLShape> shape;
         bool fills;
         bool strokes;
-        const char* box; // nullptr: nothing drawn
+        std::vector<std::string> fragments; // empty: nothing drawn
     };
-    const SurfaceCase cases[] = {
+    const OutlineCase cases[] = {
         {"filled rectangle", make<QLRect>(), true, false,
-         "<div style=\"position: absolute; top: 0px; left: 0px; width: 144px; height: 92px; z-index: -1; "
-         "box-sizing: border-box; background: #193366;\"></div>"},
+         {drawing, "0.00 0.00", "144.00 92.00", "Z \" fill=\"#193366\"></path></svg>"}},
         {"stroked oval", make<QLOval>(), false, true,
-         "<div style=\"position: absolute; top: 0px; left: 0px; width: 144px; height: 92px; z-index: -1; "
-         "box-sizing: border-box; border: 2px solid #ff0000; border-radius: 50%;\"></div>"},
-        {"neither", make<QLRect>(), false, false, nullptr},
-        {"line", make<QLLine>(), true, true, nullptr},
+         {drawing, "C", "\" fill=\"none\" stroke=\"#ff0000\" stroke-width=\"2.50\"></path></svg>"}},
+        {"stroked line", make<QLLine>(), false, true, {drawing, " L", "stroke=\"#ff0000\""}},
+        {"neither", make<QLRect>(), false, false, {}},
     };
-    for (const SurfaceCase& surface : cases) {
-        SCOPED_TRACE(surface.name);
-        surface.shape->setBounds(NSMakeRect(72, 600, 144, 92));
-        surface.shape->setColor(QLColor::colorWithDeviceRedGreenBlueAlpha(0.1f, 0.2f, 0.4f, 1));
-        surface.shape->setStrokeColor(QLColor::redColor());
-        surface.shape->setLineWidth(2.5f);
-        surface.shape->setDrawsFill(surface.fills);
-        surface.shape->setDrawsStroke(surface.strokes);
-        std::string html = pageHTML(pageWithChildren({surface.shape}));
-        if (surface.box)
-            EXPECT_NE(html.find(surface.box), std::string::npos) << html;
-        else
-            EXPECT_EQ(html.find("z-index"), std::string::npos) << html;
+    for (const OutlineCase& outline : cases) {
+        SCOPED_TRACE(outline.name);
+        outline.shape->setBounds(NSMakeRect(72, 600, 144, 92));
+        outline.shape->setColor(QLColor::colorWithDeviceRedGreenBlueAlpha(0.1f, 0.2f, 0.4f, 1));
+        outline.shape->setStrokeColor(QLColor::redColor());
+        outline.shape->setLineWidth(2.5f);
+        outline.shape->setDrawsFill(outline.fills);
+        outline.shape->setDrawsStroke(outline.strokes);
+        std::string html = pageHTML(pageWithChildren({outline.shape}));
+        for (const std::string& fragment : outline.fragments)
+            EXPECT_NE(html.find(fragment), std::string::npos) << fragment << " in\n" << html;
+        if (outline.fragments.empty()) {
+            EXPECT_EQ(html.find("<svg"), std::string::npos) << html;
+        }
         EXPECT_EQ(nestingProblem(html), "") << html;
     }
+}
+
+TEST(QLShapeHTML, ATurnedTextKeepsItsSizeTurnedAroundItsCentre)
+{
+    Ref<QLText> label = htmlTestText("Turned", NSMakeRect(100, 400, 200, 20));
+    label->rotateBy(90);
+    std::string html = pageHTML(pageWithChildren({label}));
+    EXPECT_NE(html.find("width: 200px; height: 20px; transform: rotate(-90.00deg);\">"), std::string::npos) << html;
+    EXPECT_EQ(nestingProblem(html), "") << html;
 }
 
 TEST(QLShapeHTML, AlignedTextStandsInAnAlignedBlock)
