@@ -104,7 +104,7 @@ BENCHMARK(BM_ReportCompressed)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
-    registerEngineClasses();
+    ql::registerEngineClasses();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -80,7 +80,7 @@ BENCHMARK(BM_SalesTableReport)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    registerEngineClasses();
+    ql::registerEngineClasses();
     registerEOFClasses();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -66,10 +66,10 @@
 #include "platform/foundation/FoundationClasses.h"
 
 // One line per class, sorted by name: archivable classes through the archiver, the others by name only.
-void registerEngineClasses()
+void ql::registerEngineClasses()
 {
-    registerFoundationClasses();
-    registerArchiveValueClasses();
+    ql::registerFoundationClasses();
+    ql::registerArchiveValueClasses();
     QLArchiver::registerArchivableClass(NSDateFormatterDeluxe::staticClass());
     QLArchiver::registerArchivableClass(NSNumberFormatterDeluxe::staticClass());
     Class::registerClass(NSPiggyBackString::staticClass());

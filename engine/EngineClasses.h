@@ -2,4 +2,10 @@
 // A host program calls it once at start-up; it registers the platform classes too.
 #pragma once
 
-void registerEngineClasses();
+#include "platform/foundation/Export.h"
+
+namespace ql {
+
+QL_EXPORT void registerEngineClasses();
+
+} // namespace ql

@@ -220,9 +220,9 @@ void DrawViewManager::setFrameSizeMarginRectOrientationForDrawView(NSSize size, 
     if (!view)
         return;
     Ref<DrawView> keepAlive(view);
-    if (auto* manager = dynamic_cast<QLUndoManager*>(undoManager)) {
+    if (auto* manager = dynamic_cast<QLUndoManager*>(ql::undoManager)) {
         manager->beginUndoRecordGroupingWithTitle(*NSString::stringWithUTF8String("Page Layout Changes"));
-        recordUndo(*this, SEL("setFrameSize:marginRect:orientation:forDrawView:"),
+        ql::recordUndo(*this, SEL("setFrameSize:marginRect:orientation:forDrawView:"),
                    {Value::ofSize(view->frame().size), Value::ofRect(view->marginRect()), Value::ofInt(view->orientation()),
                     Value::ofObject(Ref<NSObject>(view))});
         manager->endUndoRecordGrouping();

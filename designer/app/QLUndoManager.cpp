@@ -33,8 +33,8 @@ QLUndoManager::QLUndoManager() = default;
 
 QLUndoManager::~QLUndoManager()
 {
-    if (undoManager == this)
-        undoManager = nullptr;
+    if (ql::undoManager == this)
+        ql::undoManager = nullptr;
 }
 
 void QLUndoManager::setUpClass(Class& record)

@@ -16,7 +16,7 @@ void QuilloraNSApplicationPose::load()
 void QuilloraNSApplicationPose::sendEvent(NSEvent& event)
 {
     if (event.type() != NSLeftMouseDragged && event.type() != NSLeftMouseUp) {
-        if (auto* manager = dynamic_cast<QLUndoManager*>(undoManager))
+        if (auto* manager = dynamic_cast<QLUndoManager*>(ql::undoManager))
             manager->resetMouseLoopDisable();
     }
     NSApplication::sendEvent(event);

@@ -12,7 +12,7 @@
 
 int main(int argc, char* argv[])
 {
-    registerEngineClasses();
+    ql::registerEngineClasses();
     registerDesignerClasses();
     WindowServer::installServer(makeQtWindowServer(argc, argv, make<DesignerFontResources>()));
     QuilloraNSApplicationPose::load();

@@ -77,8 +77,8 @@ DrawView::DrawView(NSRect frame)
 
 DrawView::~DrawView()
 {
-    if (::undoManager == _undoMgr.get())
-        ::undoManager = nullptr;
+    if (ql::undoManager == _undoMgr.get())
+        ql::undoManager = nullptr;
     if (g_lastMainWindow && g_lastMainWindow == window())
         g_lastMainWindow = nullptr;
 }
@@ -180,7 +180,7 @@ int DrawView::orientation() const
 
 void DrawView::setOrientation(int orientation)
 {
-    recordUndo(*this, SEL("setOrientation:"), {Value::ofInt(_documentInfo->orientation())});
+    ql::recordUndo(*this, SEL("setOrientation:"), {Value::ofInt(_documentInfo->orientation())});
     _documentInfo->setOrientation(orientation);
 }
 
@@ -191,7 +191,7 @@ bool DrawView::showMargin() const
 
 void DrawView::setShowMargin(bool flag)
 {
-    recordUndo(*this, SEL("setShowMargin:"), {Value::ofBool(_documentInfo->showMargin())});
+    ql::recordUndo(*this, SEL("setShowMargin:"), {Value::ofBool(_documentInfo->showMargin())});
     _documentInfo->setShowMargin(flag);
     setNeedsDisplay(true);
 }
@@ -203,7 +203,7 @@ NSRect DrawView::marginRect() const
 
 void DrawView::setMarginRect(NSRect rect)
 {
-    recordUndo(*this, SEL("setMarginRect:"), {Value::ofRect(_documentInfo->marginRect())});
+    ql::recordUndo(*this, SEL("setMarginRect:"), {Value::ofRect(_documentInfo->marginRect())});
     _documentInfo->setMarginRect(rect);
     setNeedsDisplay(true);
 }
@@ -215,7 +215,7 @@ float DrawView::gridSpacing() const
 
 void DrawView::setGridSpacing(float inches)
 {
-    recordUndo(*this, SEL("setGridSpacing:"), {Value::ofFloat(_documentInfo->gridSpacing())});
+    ql::recordUndo(*this, SEL("setGridSpacing:"), {Value::ofFloat(_documentInfo->gridSpacing())});
     _documentInfo->setGridSpacing(inches);
     setNeedsDisplay(true);
 }
@@ -227,7 +227,7 @@ bool DrawView::showGrid() const
 
 void DrawView::setShowGrid(bool flag)
 {
-    recordUndo(*this, SEL("setShowGrid:"), {Value::ofBool(_documentInfo->showGrid())});
+    ql::recordUndo(*this, SEL("setShowGrid:"), {Value::ofBool(_documentInfo->showGrid())});
     _documentInfo->setShowGrid(flag);
     setNeedsDisplay(true);
 }
@@ -239,7 +239,7 @@ bool DrawView::snapToGrid() const
 
 void DrawView::setSnapToGrid(bool flag)
 {
-    recordUndo(*this, SEL("setSnapToGrid:"), {Value::ofBool(_documentInfo->snapToGrid())});
+    ql::recordUndo(*this, SEL("setSnapToGrid:"), {Value::ofBool(_documentInfo->snapToGrid())});
     _documentInfo->setSnapToGrid(flag);
 }
 
@@ -250,7 +250,7 @@ Ref<NSString> DrawView::stringForNilObject() const
 
 void DrawView::setStringForNilObject(Ref<NSString> string)
 {
-    recordUndo(*this, SEL("setStringForNilObject:"), {Value::ofObject(_documentInfo->stringForNilObject())});
+    ql::recordUndo(*this, SEL("setStringForNilObject:"), {Value::ofObject(_documentInfo->stringForNilObject())});
     _documentInfo->setStringForNilObject(std::move(string));
 }
 
@@ -261,7 +261,7 @@ unsigned DrawView::pdfFlags() const
 
 void DrawView::setPdfFlags(unsigned flags)
 {
-    recordUndo(*this, SEL("setPdfFlags:"), {Value::ofUnsigned(_documentInfo->pdfFlags())});
+    ql::recordUndo(*this, SEL("setPdfFlags:"), {Value::ofUnsigned(_documentInfo->pdfFlags())});
     _documentInfo->setPdfFlags(flags);
 }
 
@@ -552,7 +552,7 @@ void DrawView::windowDidBecomeMain(NSObject*)
     NSWindow* window = this->window();
     if (window == g_lastMainWindow)
         return;
-    ::undoManager = _undoMgr.get();
+    ql::undoManager = _undoMgr.get();
     g_lastMainWindow = window;
 }
 
@@ -570,8 +570,8 @@ void DrawView::windowDidMove(NSObject*)
 void DrawView::windowWillClose(NSObject*)
 {
     _undoMgr->emptyUndoManager();
-    if (::undoManager == _undoMgr.get())
-        ::undoManager = nullptr;
+    if (ql::undoManager == _undoMgr.get())
+        ql::undoManager = nullptr;
     if (g_lastMainWindow == window())
         g_lastMainWindow = nullptr;
 }

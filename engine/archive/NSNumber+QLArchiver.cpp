@@ -28,7 +28,7 @@ unsigned long long unsignedValueOfPrefix(std::string_view text)
         return value;
     if (error == std::errc::result_out_of_range)
         return ULLONG_MAX;
-    return static_cast<unsigned long long>(longLongValueOfPrefix(text));
+    return static_cast<unsigned long long>(ql::longLongValueOfPrefix(text));
 }
 
 } // namespace
@@ -47,15 +47,15 @@ Ref<NSObject> NSNumber::newWithArchiver(QLArchiver& archiver)
     std::string text = valueText ? valueText->UTF8String() : std::string();
     Ref<NSNumber> number;
     if (type == "i")
-        number = numberWithInt(intValueOfPrefix(text));
+        number = numberWithInt(ql::intValueOfPrefix(text));
     else if (type == "s")
-        number = numberWithShort(static_cast<short>(intValueOfPrefix(text)));
+        number = numberWithShort(static_cast<short>(ql::intValueOfPrefix(text)));
     else if (type == "c")
-        number = numberWithChar(static_cast<signed char>(intValueOfPrefix(text)));
+        number = numberWithChar(static_cast<signed char>(ql::intValueOfPrefix(text)));
     else if (type == "l")
-        number = numberWithLong(static_cast<long>(longLongValueOfPrefix(text)));
+        number = numberWithLong(static_cast<long>(ql::longLongValueOfPrefix(text)));
     else if (type == "q")
-        number = numberWithLongLong(longLongValueOfPrefix(text));
+        number = numberWithLongLong(ql::longLongValueOfPrefix(text));
     else if (type == "I")
         number = numberWithUnsignedInt(static_cast<unsigned>(unsignedValueOfPrefix(text)));
     else if (type == "S")
@@ -67,9 +67,9 @@ Ref<NSObject> NSNumber::newWithArchiver(QLArchiver& archiver)
     else if (type == "Q")
         number = numberWithUnsignedLongLong(unsignedValueOfPrefix(text));
     else if (type == "f")
-        number = numberWithFloat(static_cast<float>(doubleValueOfPrefix(text)));
+        number = numberWithFloat(static_cast<float>(ql::doubleValueOfPrefix(text)));
     else if (type == "d")
-        number = numberWithDouble(doubleValueOfPrefix(text));
+        number = numberWithDouble(ql::doubleValueOfPrefix(text));
     if (!number) {
         // Any other type falls back to the default reading, which raises.
         numberWithInt(0)->NSObject::initWithArchiver(archiver);

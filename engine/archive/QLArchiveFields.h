@@ -21,17 +21,18 @@
 #pragma once
 
 #include "engine/archive/QLArchiver.h"
+#include "platform/foundation/Export.h"
 
 #include <initializer_list>
 #include <string_view>
 
 // One bit of a flag set stored as one number ("StretchAndGrow").
-struct QLArchiveBit {
+struct QL_EXPORT QLArchiveBit {
     bool* flag;
     int bit;
 };
 
-class QLArchiveWriter {
+class QL_EXPORT QLArchiveWriter {
 public:
     explicit QLArchiveWriter(QLArchiver& archiver)
         : _archiver(archiver)
@@ -96,7 +97,7 @@ private:
     QLArchiver& _archiver;
 };
 
-class QLArchiveReader {
+class QL_EXPORT QLArchiveReader {
 public:
     explicit QLArchiveReader(QLArchiver& archiver)
         : _archiver(archiver)

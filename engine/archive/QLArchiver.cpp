@@ -336,7 +336,7 @@ Ref<NSDictionary> QLArchiver::parseArchiveData(const NSData& data) const
     }
     Ref<NSObject> propertyList;
     try {
-        propertyList = propertyListFromString(*text);
+        propertyList = ql::propertyListFromString(*text);
     } catch (const NSException& exception) {
         NSLog("Archive %@ is not a property list: %s", source, exception.reason());
         return nullptr;

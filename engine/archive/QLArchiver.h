@@ -20,6 +20,7 @@
 // its one object argument and answers the object.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
@@ -31,7 +32,7 @@
 #include <unordered_map>
 #include <vector>
 
-class QLArchiver : public NSObject {
+class QL_EXPORT QLArchiver : public NSObject {
     QL_OBJECT(QLArchiver, NSObject)
 public:
     QLArchiver();

@@ -39,7 +39,7 @@ void registerAliases(Class* record, std::initializer_list<const char*> aliases)
 
 } // namespace
 
-void registerArchiveValueClasses()
+void ql::registerArchiveValueClasses()
 {
     Class::registerClass(NSFormatter::staticClass());
     for (Class* record : {NSArray::staticClass(), NSAttributedString::staticClass(), NSDateFormatter::staticClass(),

@@ -2,4 +2,10 @@
 // readers ("newWithArchiver:") and the class names older templates carry for them.
 #pragma once
 
-void registerArchiveValueClasses();
+#include "platform/foundation/Export.h"
+
+namespace ql {
+
+QL_EXPORT void registerArchiveValueClasses();
+
+} // namespace ql

@@ -2,7 +2,11 @@
 // cyclic object graph ends instead of exhausting the stack.
 #pragma once
 
-class KeyChainDepthGuard {
+#include "platform/foundation/Export.h"
+
+namespace ql {
+
+class QL_EXPORT KeyChainDepthGuard {
 public:
     // Deeper chains answer nil; no template chain comes near it.
     static constexpr int maximumDepth = 512;
@@ -18,3 +22,5 @@ private:
     // Single-threaded by design, like every key-chain lookup.
     static inline int s_depth = 0;
 };
+
+} // namespace ql

@@ -77,7 +77,7 @@ enum class Extreme { Minimum, Maximum };
 
 Ref<NSNumber> extremeOf(const NSArray& array, const NSString* rest, Extreme which)
 {
-    KeyChainDepthGuard depth;
+    ql::KeyChainDepthGuard depth;
     if (depth.exceeded())
         return nullptr;
     double result = 0;
@@ -101,7 +101,7 @@ Ref<NSNumber> extremeOf(const NSArray& array, const NSString* rest, Extreme whic
 
 Ref<NSObject> NSArray::valueForKeyChain(const NSString& chain) const
 {
-    KeyChainDepthGuard depth;
+    ql::KeyChainDepthGuard depth;
     if (depth.exceeded())
         return nullptr;
     std::u16string_view characters = chain.characters();
@@ -113,7 +113,7 @@ Ref<NSObject> NSArray::valueForKeyChain(const NSString& chain) const
             restStart = characters.size();
         else if (restStart < characters.size() && characters[restStart] == u'.')
             ++restStart;
-        int index = intValueOfPrefix(utf8FromUTF16(characters.substr(1, restStart - 1)));
+        int index = ql::intValueOfPrefix(ql::utf8FromUTF16(characters.substr(1, restStart - 1)));
         // A negative index compares as a huge unsigned one: out of range.
         if (static_cast<unsigned>(index) >= count())
             return nullptr;
@@ -140,7 +140,7 @@ Ref<NSString> NSArray::key() const
 
 Ref<NSNumber> NSArray::total(const NSString* rest) const
 {
-    KeyChainDepthGuard depth;
+    ql::KeyChainDepthGuard depth;
     if (depth.exceeded())
         return nullptr;
     bool recurse = recursesBelow(*this, rest);
@@ -163,7 +163,7 @@ Ref<NSNumber> NSArray::count(const NSString*) const
 
 Ref<NSNumber> NSArray::countDeep(const NSString* rest) const
 {
-    KeyChainDepthGuard depth;
+    ql::KeyChainDepthGuard depth;
     if (depth.exceeded())
         return nullptr;
     if (!recursesBelow(*this, rest))

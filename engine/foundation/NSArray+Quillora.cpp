@@ -28,7 +28,7 @@ Ref<NSObject> NSArray::firstLeaf() const
 {
     Ref<NSObject> first = firstObject();
     // Walked as a loop with the key chains' depth limit: an array may contain itself.
-    for (int depth = 0; depth < KeyChainDepthGuard::maximumDepth; ++depth) {
+    for (int depth = 0; depth < ql::KeyChainDepthGuard::maximumDepth; ++depth) {
         auto* array = dynamic_cast<const NSArray*>(first.get());
         if (!array)
             return first;
@@ -224,7 +224,7 @@ Ref<NSObject> NSArray::objectWithStringForSelector(const NSString* string, SEL s
 
 NSUInteger NSArray::countDeep() const
 {
-    KeyChainDepthGuard depth;
+    ql::KeyChainDepthGuard depth;
     if (depth.exceeded())
         return 0;
     NSUInteger total = 0;
@@ -249,7 +249,7 @@ Ref<NSArray> NSArray::objectsAtLevel(int level) const
 
 Ref<NSNumber> NSArray::sumDeepForKey(const NSString& key) const
 {
-    KeyChainDepthGuard depth;
+    ql::KeyChainDepthGuard depth;
     if (depth.exceeded())
         return NSNumber::numberWithFloat(0);
     float sum = 0;

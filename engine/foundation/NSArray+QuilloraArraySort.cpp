@@ -352,7 +352,7 @@ void NSMutableArray::sortBySortOrderings(const NSArray* orderings)
     if (!orderings || orderings->count() == 0)
         return;
     // An array that holds itself would sort forever.
-    KeyChainDepthGuard depth;
+    ql::KeyChainDepthGuard depth;
     if (depth.exceeded())
         return;
     setArray(*arraySortedBySortOrderings(orderings));

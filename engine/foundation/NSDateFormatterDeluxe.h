@@ -2,9 +2,10 @@
 // values.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSDateFormatter.h"
 
-class NSDateFormatterDeluxe : public NSDateFormatter {
+class QL_EXPORT NSDateFormatterDeluxe : public NSDateFormatter {
     QL_OBJECT(NSDateFormatterDeluxe, NSDateFormatter)
 public:
     NSDateFormatterDeluxe() = default;

@@ -26,7 +26,7 @@ Ref<NSDictionary> NSDictionary::dictionaryWithData(const NSData* data)
     if (!text)
         return nullptr;
     try {
-        return ref_cast<NSDictionary>(propertyListFromString(*text));
+        return ref_cast<NSDictionary>(ql::propertyListFromString(*text));
     } catch (const NSException&) {
         return nullptr;
     }

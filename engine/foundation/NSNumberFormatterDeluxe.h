@@ -2,9 +2,10 @@
 // nil values and the engine's red for numbers a format shows in red.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSNumberFormatter.h"
 
-class NSNumberFormatterDeluxe : public NSNumberFormatter {
+class QL_EXPORT NSNumberFormatterDeluxe : public NSNumberFormatter {
     QL_OBJECT(NSNumberFormatterDeluxe, NSNumberFormatter)
 public:
     NSNumberFormatterDeluxe() = default;

@@ -10,7 +10,7 @@
 
 Ref<NSObject> NSObject::valueForKeyChain(const NSString& chain) const
 {
-    KeyChainDepthGuard depth;
+    ql::KeyChainDepthGuard depth;
     if (depth.exceeded())
         return nullptr;
     std::u16string_view characters = chain.characters();

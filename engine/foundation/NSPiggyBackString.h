@@ -2,9 +2,10 @@
 // copying them; key chains cut their segments this way.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSString.h"
 
-class NSPiggyBackString : public NSString {
+class QL_EXPORT NSPiggyBackString : public NSString {
     QL_OBJECT(NSPiggyBackString, NSString)
 public:
     NSPiggyBackString(Ref<NSString> base, NSRange range);

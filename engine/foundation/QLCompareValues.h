@@ -3,6 +3,7 @@
 // Values of other or different kinds, and nil, compare as equal.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSString.h"
 
-NSComparisonResult QLCompareValues(const NSObject* a, const NSObject* b);
+QL_EXPORT NSComparisonResult QLCompareValues(const NSObject* a, const NSObject* b);

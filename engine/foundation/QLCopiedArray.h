@@ -3,9 +3,10 @@
 // defaulted.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 
-class QLCopiedArray {
+class QL_EXPORT QLCopiedArray {
 public:
     QLCopiedArray()
         : _array(NSMutableArray::array())

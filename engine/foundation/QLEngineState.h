@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/foundation/QLObjectCache.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSDictionary.h"
 
 #include <cstddef>
@@ -17,12 +18,12 @@ class QLAFM;
 class QLFont;
 
 // The glyph-name table: PostScript glyph name to NEXTSTEP code, as read and for fast lookup.
-struct QLGlyphTable {
+struct QL_EXPORT QLGlyphTable {
     Ref<NSDictionary> dictionary;
     std::unordered_map<std::string, int> codes;
 };
 
-class QLEngineState final {
+class QL_EXPORT QLEngineState final {
 public:
     // How many fonts (by name and size) and font metrics (by font name) stay alive after their
     // last outside owner lets go; the most recently used stay.

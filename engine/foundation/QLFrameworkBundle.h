@@ -5,12 +5,13 @@
 // Nothing else is searched: never the user's home.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSString.h"
 
 // The framework folder the engine uses, whether or not it exists.
-Ref<NSString> QLFrameworkPath();
+QL_EXPORT Ref<NSString> QLFrameworkPath();
 // The framework bundle; nil when its folder does not exist.
-Ref<NSBundle> QLFrameworkBundleIfPresent();
+QL_EXPORT Ref<NSBundle> QLFrameworkBundleIfPresent();
 // The framework bundle; raises NSGenericException naming the folder when it does not exist.
-Ref<NSBundle> _QLFrameworkBundle();
+QL_EXPORT Ref<NSBundle> _QLFrameworkBundle();

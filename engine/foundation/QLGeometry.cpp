@@ -3,35 +3,35 @@
 #include <algorithm>
 #include <cmath>
 
-NSPoint AddPoints(NSPoint a, NSPoint b)
+NSPoint ql::AddPoints(NSPoint a, NSPoint b)
 {
     return NSMakePoint(a.x + b.x, a.y + b.y);
 }
 
-NSPoint SubtractPoints(NSPoint a, NSPoint b)
+NSPoint ql::SubtractPoints(NSPoint a, NSPoint b)
 {
     return NSMakePoint(a.x - b.x, a.y - b.y);
 }
 
-float SizeMagnitude(NSSize size)
+float ql::SizeMagnitude(NSSize size)
 {
     return std::hypot(size.width, size.height);
 }
 
-NSSize SizeNormalize(NSSize size)
+NSSize ql::SizeNormalize(NSSize size)
 {
-    float length = SizeMagnitude(size);
+    float length = ql::SizeMagnitude(size);
     if (length == 0)
         return NSZeroSize;
     return NSMakeSize(size.width / length, size.height / length);
 }
 
-NSRect RectFromPoints(NSPoint a, NSPoint b)
+NSRect ql::RectFromPoints(NSPoint a, NSPoint b)
 {
     return NSMakeRect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(a.x - b.x), std::fabs(a.y - b.y));
 }
 
-NSRect RectFromPointArray(const NSPoint* points, int count)
+NSRect ql::RectFromPointArray(const NSPoint* points, int count)
 {
     if (!points || count <= 0)
         return NSZeroRect;
@@ -43,10 +43,10 @@ NSRect RectFromPointArray(const NSPoint* points, int count)
         high.x = std::max(high.x, points[i].x);
         high.y = std::max(high.y, points[i].y);
     }
-    return RectFromPoints(low, high);
+    return ql::RectFromPoints(low, high);
 }
 
-void PointsFromRect(NSRect rect, NSPoint points[4])
+void ql::PointsFromRect(NSRect rect, NSPoint points[4])
 {
     points[0] = NSMakePoint(NSMinX(rect), NSMinY(rect));
     points[1] = NSMakePoint(NSMaxX(rect), NSMinY(rect));

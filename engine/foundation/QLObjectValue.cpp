@@ -11,7 +11,7 @@ QLObjectValue::~QLObjectValue() = default;
 bool QLObjectValue::isEqual(const NSObject* other) const
 {
     auto* value = dynamic_cast<const QLObjectValue*>(other);
-    return value && isEqualObjects(_object.get(), value->_object.get());
+    return value && ql::isEqualObjects(_object.get(), value->_object.get());
 }
 
 std::size_t QLObjectValue::hash() const

@@ -1,9 +1,10 @@
 // QLObjectValue: a value that holds one object (NSValue valueWithObject:).
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSValue.h"
 
-class QLObjectValue : public NSValue {
+class QL_EXPORT QLObjectValue : public NSValue {
     QL_OBJECT(QLObjectValue, NSValue)
 public:
     explicit QLObjectValue(Ref<NSObject> object);

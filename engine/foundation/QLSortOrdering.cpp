@@ -25,7 +25,7 @@ SEL QLSortOrdering::method() const
 bool QLSortOrdering::isEqual(const NSObject* other) const
 {
     auto* ordering = dynamic_cast<const QLSortOrdering*>(other);
-    return ordering && ordering->_ordering == _ordering && isEqualObjects(ordering->_key.get(), _key.get());
+    return ordering && ordering->_ordering == _ordering && ql::isEqualObjects(ordering->_key.get(), _key.get());
 }
 
 std::size_t QLSortOrdering::hash() const

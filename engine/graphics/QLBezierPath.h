@@ -1,9 +1,10 @@
 // QLBezierPath: an archive name only. A record of this class reads as a QLMutablePath.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 
-class QLBezierPath : public NSObject {
+class QL_EXPORT QLBezierPath : public NSObject {
     QL_OBJECT(QLBezierPath, NSObject)
 public:
     ~QLBezierPath() override;

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "engine/graphics/QLDeviceRGBColor.h"
+#include "platform/foundation/Export.h"
 
-class QLCalibratedRGBColor : public QLDeviceRGBColor {
+class QL_EXPORT QLCalibratedRGBColor : public QLDeviceRGBColor {
     QL_OBJECT(QLCalibratedRGBColor, QLDeviceRGBColor)
 public:
     QLCalibratedRGBColor(float red, float green, float blue, float alpha);

@@ -2,8 +2,9 @@
 #pragma once
 
 #include "engine/graphics/QLDeviceWhiteColor.h"
+#include "platform/foundation/Export.h"
 
-class QLCalibratedWhiteColor : public QLDeviceWhiteColor {
+class QL_EXPORT QLCalibratedWhiteColor : public QLDeviceWhiteColor {
     QL_OBJECT(QLCalibratedWhiteColor, QLDeviceWhiteColor)
 public:
     QLCalibratedWhiteColor(float white, float alpha);

@@ -179,7 +179,7 @@ Ref<QLColor> QLColor::colorWithComponentsString(std::string_view components)
         std::size_t end = position;
         while (end < components.size() && !std::isspace(static_cast<unsigned char>(components[end])))
             ++end;
-        std::optional<double> number = parseDouble(components.substr(position, end - position));
+        std::optional<double> number = ql::parseDouble(components.substr(position, end - position));
         if (!number || !std::isfinite(*number))
             break;
         value = static_cast<float>(*number);

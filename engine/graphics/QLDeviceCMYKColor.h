@@ -2,8 +2,9 @@
 #pragma once
 
 #include "engine/graphics/QLColor.h"
+#include "platform/foundation/Export.h"
 
-class QLDeviceCMYKColor : public QLColor {
+class QL_EXPORT QLDeviceCMYKColor : public QLColor {
     QL_OBJECT(QLDeviceCMYKColor, QLColor)
 public:
     QLDeviceCMYKColor(float cyan, float magenta, float yellow, float black, float alpha);

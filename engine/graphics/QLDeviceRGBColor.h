@@ -2,14 +2,15 @@
 #pragma once
 
 #include "engine/graphics/QLColor.h"
+#include "platform/foundation/Export.h"
 
-struct QLRGBComponents {
+struct QL_EXPORT QLRGBComponents {
     float red = 0;
     float green = 0;
     float blue = 0;
 };
 
-class QLDeviceRGBColor : public QLColor {
+class QL_EXPORT QLDeviceRGBColor : public QLColor {
     QL_OBJECT(QLDeviceRGBColor, QLColor)
 public:
     QLDeviceRGBColor(float red, float green, float blue, float alpha);

@@ -2,8 +2,9 @@
 #pragma once
 
 #include "engine/graphics/QLColor.h"
+#include "platform/foundation/Export.h"
 
-class QLDeviceWhiteColor : public QLColor {
+class QL_EXPORT QLDeviceWhiteColor : public QLColor {
     QL_OBJECT(QLDeviceWhiteColor, QLColor)
 public:
     QLDeviceWhiteColor(float white, float alpha);

@@ -64,8 +64,8 @@ bool QLFill::isEqual(const NSObject* other) const
 
 bool QLFill::isEqualToFill(const QLFill& other) const
 {
-    return _style == other._style && isEqualObjects(_color.get(), other._color.get())
-        && isEqualObjects(_imageData.get(), other._imageData.get());
+    return _style == other._style && ql::isEqualObjects(_color.get(), other._color.get())
+        && ql::isEqualObjects(_imageData.get(), other._imageData.get());
 }
 
 std::size_t QLFill::hash() const

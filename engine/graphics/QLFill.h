@@ -3,12 +3,13 @@
 #pragma once
 
 #include "engine/graphics/QLColor.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 
 class QLArchiver;
 class QLImageData;
 
-class QLFill : public NSObject {
+class QL_EXPORT QLFill : public NSObject {
     QL_OBJECT(QLFill, NSObject)
 public:
     QLFill(const QLFill&) = delete;

@@ -49,14 +49,14 @@ void QLMutablePath::relativeMoveToPoint(NSPoint offset)
 {
     if (_points.empty())
         NSException::raise(NSGenericException, "QLMutablePath: No current point for relative move");
-    moveToPoint(AddPoints(currentPoint(), offset));
+    moveToPoint(ql::AddPoints(currentPoint(), offset));
 }
 
 void QLMutablePath::relativeLineToPoint(NSPoint offset)
 {
     if (_points.empty())
         NSException::raise(NSGenericException, "QLMutablePath: No current point for relative line");
-    lineToPoint(AddPoints(currentPoint(), offset));
+    lineToPoint(ql::AddPoints(currentPoint(), offset));
 }
 
 void QLMutablePath::relativeCurveToPointControlPoint1ControlPoint2(NSPoint end, NSPoint control1, NSPoint control2)
@@ -64,8 +64,8 @@ void QLMutablePath::relativeCurveToPointControlPoint1ControlPoint2(NSPoint end, 
     if (_points.empty())
         NSException::raise(NSGenericException, "QLMutablePath: No current point for relative curve");
     NSPoint start = currentPoint();
-    curveToPointControlPoint1ControlPoint2(AddPoints(start, end), AddPoints(start, control1),
-                                           AddPoints(start, control2));
+    curveToPointControlPoint1ControlPoint2(ql::AddPoints(start, end), ql::AddPoints(start, control1),
+                                           ql::AddPoints(start, control2));
 }
 
 void QLMutablePath::reset()

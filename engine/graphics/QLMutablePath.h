@@ -2,8 +2,9 @@
 #pragma once
 
 #include "engine/graphics/QLPath.h"
+#include "platform/foundation/Export.h"
 
-class QLMutablePath : public QLPath {
+class QL_EXPORT QLMutablePath : public QLPath {
     QL_OBJECT(QLMutablePath, QLPath)
 public:
     QLMutablePath();

@@ -57,7 +57,7 @@ bool QLStroke::isEqual(const NSObject* other) const
 
 bool QLStroke::isEqualToStroke(const QLStroke& other) const
 {
-    return std::fabs(_lineWidth - other._lineWidth) < 0.00001f && isEqualObjects(_color.get(), other._color.get());
+    return std::fabs(_lineWidth - other._lineWidth) < 0.00001f && ql::isEqualObjects(_color.get(), other._color.get());
 }
 
 std::size_t QLStroke::hash() const

@@ -4,11 +4,12 @@
 #pragma once
 
 #include "engine/graphics/QLColor.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 
 class QLArchiver;
 
-class QLStroke : public NSObject {
+class QL_EXPORT QLStroke : public NSObject {
     QL_OBJECT(QLStroke, NSObject)
 public:
     QLStroke(const QLStroke&) = delete;

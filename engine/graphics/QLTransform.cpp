@@ -129,10 +129,10 @@ NSSize QLTransform::transformSize(NSSize size) const
 NSRect QLTransform::transformRect(NSRect rect) const
 {
     NSPoint corners[4];
-    PointsFromRect(rect, corners);
+    ql::PointsFromRect(rect, corners);
     for (NSPoint& corner : corners)
         corner = transformPoint(corner);
-    return RectFromPointArray(corners, 4);
+    return ql::RectFromPointArray(corners, 4);
 }
 
 bool QLTransform::isEqual(const NSObject* other) const

@@ -3,10 +3,11 @@
 // translation, rotation, scale and skew, and every renderer concatenates them.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSObject.h"
 
-class QLTransform : public NSObject {
+class QL_EXPORT QLTransform : public NSObject {
     QL_OBJECT(QLTransform, NSObject)
 public:
     // The identity.

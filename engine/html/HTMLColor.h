@@ -3,12 +3,13 @@
 // never give more or fewer than two digits); black for no colour.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include <string>
 
 class QLColor;
 
 namespace ql::html {
 
-std::string HTMLColorText(const QLColor* color);
+QL_EXPORT std::string HTMLColorText(const QLColor* color);
 
 } // namespace ql::html

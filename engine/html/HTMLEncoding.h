@@ -2,8 +2,9 @@
 // report run sends by name, to QLDocumentInfo's methods. Called once by registerEngineClasses.
 #pragma once
 
+#include "platform/foundation/Export.h"
 namespace ql::html {
 
-void registerHTMLEncoding();
+QL_EXPORT void registerHTMLEncoding();
 
 } // namespace ql::html

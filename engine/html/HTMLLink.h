@@ -5,6 +5,7 @@
 // content in the reader's browser and gives no link. The URL may come from data.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSString.h"
 
 #include <optional>
@@ -12,8 +13,8 @@
 
 namespace ql::html {
 
-std::optional<std::string> HTMLLinkTarget(const NSString& url);
+QL_EXPORT std::optional<std::string> HTMLLinkTarget(const NSString& url);
 // The id of the n-th page's block (1-based): "page-<n>".
-std::string HTMLPageIdentifier(int pageNumber);
+QL_EXPORT std::string HTMLPageIdentifier(int pageNumber);
 
 } // namespace ql::html

@@ -6,11 +6,12 @@
 #pragma once
 
 #include "engine/model/QLDocumentInfo.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 
 namespace ql::html {
 
 // The report as HTML, once the page references are resolved.
-Ref<NSData> HTMLData(QLDocumentInfo& document);
+QL_EXPORT Ref<NSData> HTMLData(QLDocumentInfo& document);
 
 } // namespace ql::html

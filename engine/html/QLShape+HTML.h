@@ -11,6 +11,7 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 
 #include <functional>
@@ -27,7 +28,7 @@ struct HTMLOrigin {
 
 using ShapeHTMLWriter = std::function<std::string(const QLShape& shape)>;
 
-void registerShapeHTMLWriter(const Class* record, ShapeHTMLWriter writer);
+QL_EXPORT void registerShapeHTMLWriter(const Class* record, ShapeHTMLWriter writer);
 // The entry of class T from a function that takes a T.
 template <class T>
 void registerShapeHTMLWriter(std::string (*write)(const T& shape))
@@ -36,13 +37,13 @@ void registerShapeHTMLWriter(std::string (*write)(const T& shape))
 }
 
 // Appends the shape's children as a table.
-void appendHtmlToString(QLShape& shape, std::string& html, HTMLOrigin origin = {});
+QL_EXPORT void appendHtmlToString(QLShape& shape, std::string& html, HTMLOrigin origin = {});
 // The shape's own content through its class's writer; empty for a class without one.
-std::string htmlString(const QLShape& shape);
+QL_EXPORT std::string htmlString(const QLShape& shape);
 // Indentation for what is written next: none when the text so far is not empty and does not end
 // with a line end (it continues the line); otherwise 3 tabs per ancestor, at most 21.
-std::string htmlTabsForString(const QLShape& shape, const std::string& html);
+QL_EXPORT std::string htmlTabsForString(const QLShape& shape, const std::string& html);
 // YES when every shape of the array has a child; YES for an empty array.
-bool allShapesInArrayHaveChildren(const NSArray& shapes);
+QL_EXPORT bool allShapesInArrayHaveChildren(const NSArray& shapes);
 
 } // namespace ql::html

@@ -12,12 +12,13 @@
 
 #include "engine/html/QLSlice.h"
 #include "engine/model/QLShape.h"
+#include "platform/foundation/Export.h"
 
 namespace ql::html {
 
-void resetHorizontalSlices();
-void resetVerticalSlices();
-Ref<QLSlice> horizontalSlice(const QLShape& shape);
-Ref<QLSlice> verticalSlice(const QLShape& shape);
+QL_EXPORT void resetHorizontalSlices();
+QL_EXPORT void resetVerticalSlices();
+QL_EXPORT Ref<QLSlice> horizontalSlice(const QLShape& shape);
+QL_EXPORT Ref<QLSlice> verticalSlice(const QLShape& shape);
 
 } // namespace ql::html

@@ -3,10 +3,11 @@
 // compare by their start, which is how rows and columns are put in order.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
-class QLSlice : public NSObject {
+class QL_EXPORT QLSlice : public NSObject {
     QL_OBJECT(QLSlice, NSObject)
 public:
     QLSlice() = default;

@@ -6,8 +6,9 @@
 
 #include "engine/html/QLSlice.h"
 #include "engine/model/QLShape.h"
+#include "platform/foundation/Export.h"
 
-class QLSlicedShape : public NSObject {
+class QL_EXPORT QLSlicedShape : public NSObject {
     QL_OBJECT(QLSlicedShape, NSObject)
 public:
     explicit QLSlicedShape(Ref<QLShape> shape);

@@ -5,11 +5,12 @@
 #pragma once
 
 #include "engine/model/QLText.h"
+#include "platform/foundation/Export.h"
 
 #include <string>
 
 namespace ql::html {
 
-std::string htmlString(const QLText& text);
+QL_EXPORT std::string htmlString(const QLText& text);
 
 } // namespace ql::html

@@ -3,6 +3,8 @@
 // display order (interlaced images are loaded whole, then reordered).
 #pragma once
 
+#include "platform/foundation/Export.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +16,7 @@
 
 namespace ql {
 
-class GIFDecoder {
+class QL_EXPORT GIFDecoder {
 public:
     using Warning = std::function<void(const std::string& message)>;
 

@@ -2,6 +2,8 @@
 // every size a header gives passes through here before anything is multiplied or allocated.
 #pragma once
 
+#include "platform/foundation/Export.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -13,10 +15,10 @@ inline constexpr std::uint64_t maximumImageDimension = std::uint64_t(1) << 20;
 inline constexpr std::size_t maximumBitmapByteCount = std::size_t(256) << 20;
 
 // The bytes of one row of `wide` pixels of `bitsPerPixel` bits, padded to a whole byte.
-std::size_t bitmapRowByteCount(std::uint64_t wide, std::uint64_t bitsPerPixel);
+QL_EXPORT std::size_t bitmapRowByteCount(std::uint64_t wide, std::uint64_t bitsPerPixel);
 
 // The bytes of a bitmap of wide × high pixels of bitsPerPixel bits, rows padded to whole bytes.
 // Raises NSGenericException when the bitmap is empty or beyond the caps.
-std::size_t checkedBitmapByteCount(std::uint64_t wide, std::uint64_t high, std::uint64_t bitsPerPixel);
+QL_EXPORT std::size_t checkedBitmapByteCount(std::uint64_t wide, std::uint64_t high, std::uint64_t bitsPerPixel);
 
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/images/QLImageReader.h"
+#include "platform/foundation/Export.h"
 
 #include <memory>
 
@@ -11,7 +12,7 @@ namespace ql {
 class GIFDecoder;
 }
 
-class QLGIFReader : public QLImageReader {
+class QL_EXPORT QLGIFReader : public QLImageReader {
     QL_OBJECT(QLGIFReader, QLImageReader)
 public:
     QLGIFReader();

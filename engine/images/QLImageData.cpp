@@ -125,7 +125,7 @@ Ref<QLImageData> QLImageData::imageDataWithDataNameType(Ref<NSData> data, const 
             table.emplace(std::move(key), imageData.get());
             return imageData;
         }
-        if (isEqualObjects(entry->second->_data.get(), bytes.get()))
+        if (ql::isEqualObjects(entry->second->_data.get(), bytes.get()))
             return Ref<QLImageData>(entry->second);
         currentName = NSString::stringWithFormat("%@%d", name, number);
     }

@@ -3,6 +3,7 @@
 // picture holds the same object; an entry leaves the table when the last outside Ref goes.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSObject.h"
@@ -11,7 +12,7 @@
 class QLArchiver;
 class QLImageReader;
 
-class QLImageData : public NSObject {
+class QL_EXPORT QLImageData : public NSObject {
     QL_OBJECT(QLImageData, NSObject)
 public:
     QLImageData(const QLImageData&) = delete;

@@ -9,6 +9,7 @@
 //   QLImageReader::registerImageReaderClass(QLJPEGReader::staticClass());
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSObject.h"
@@ -17,7 +18,7 @@
 #include <initializer_list>
 #include <string_view>
 
-class QLImageReader : public NSObject {
+class QL_EXPORT QLImageReader : public NSObject {
     QL_OBJECT(QLImageReader, NSObject)
 public:
     QLImageReader();

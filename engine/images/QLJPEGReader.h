@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/images/QLImageReader.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSException.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ namespace ql {
 struct JPEGDecompressor;
 }
 
-class QLJPEGReader : public QLImageReader {
+class QL_EXPORT QLJPEGReader : public QLImageReader {
     QL_OBJECT(QLJPEGReader, QLImageReader)
 public:
     QLJPEGReader();

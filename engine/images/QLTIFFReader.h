@@ -6,12 +6,13 @@
 #pragma once
 
 #include "engine/images/QLImageReader.h"
+#include "platform/foundation/Export.h"
 
 namespace ql {
 class TIFFNSDataStream;
 }
 
-class QLTIFFReader : public QLImageReader {
+class QL_EXPORT QLTIFFReader : public QLImageReader {
     QL_OBJECT(QLTIFFReader, QLImageReader)
 public:
     QLTIFFReader();

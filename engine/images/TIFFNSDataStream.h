@@ -4,6 +4,7 @@
 // libtiff handle, then frees the stream.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 
 #include <cstdint>
@@ -12,7 +13,7 @@ struct tiff;
 
 namespace ql {
 
-class TIFFNSDataStream {
+class QL_EXPORT TIFFNSDataStream {
 public:
     // Opens the data; raises "TIFF error" when libtiff refuses it.
     explicit TIFFNSDataStream(Ref<NSData> data);

@@ -1,29 +1,29 @@
 #include "engine/model/QLChangeRecording.h"
 
-QLUndoRecorder* undoManager = nullptr;
-QLAnimationRecorder* animManager = nullptr;
+QLUndoRecorder* ql::undoManager = nullptr;
+QLAnimationRecorder* ql::animManager = nullptr;
 
-void recordUndo(NSObject& target, SEL selector, std::initializer_list<Value> arguments)
+void ql::recordUndo(NSObject& target, SEL selector, std::initializer_list<Value> arguments)
 {
-    if (!undoManager)
+    if (!ql::undoManager)
         return;
-    QLMessageRecorder* recorder = undoManager->setUndoTarget(target);
+    QLMessageRecorder* recorder = ql::undoManager->setUndoTarget(target);
     if (!recorder)
         return;
     recorder->recordMessage(selector, std::span<const Value>(arguments.begin(), arguments.size()));
 }
 
-void recordAnimation(NSObject& target, SEL selector, std::initializer_list<Value> arguments)
+void ql::recordAnimation(NSObject& target, SEL selector, std::initializer_list<Value> arguments)
 {
-    if (!animManager)
+    if (!ql::animManager)
         return;
-    QLMessageRecorder* recorder = animManager->setAnimTarget(target);
+    QLMessageRecorder* recorder = ql::animManager->setAnimTarget(target);
     if (!recorder)
         return;
     recorder->recordMessage(selector, std::span<const Value>(arguments.begin(), arguments.size()));
 }
 
-QLUndoRegistrationDisabled::QLUndoRegistrationDisabled() : _manager(undoManager)
+QLUndoRegistrationDisabled::QLUndoRegistrationDisabled() : _manager(ql::undoManager)
 {
     if (_manager)
         _manager->disableUndoRegistration();

@@ -12,6 +12,7 @@
 // the setter then records its own inverse again, which gives redo.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/SEL.h"
 #include "platform/foundation/Value.h"
@@ -20,7 +21,7 @@
 #include <span>
 
 // Takes one message for the target named just before (setUndoTarget / setAnimTarget).
-class QLMessageRecorder {
+class QL_EXPORT QLMessageRecorder {
 public:
     virtual void recordMessage(SEL selector, std::span<const Value> arguments) = 0;
 
@@ -28,7 +29,7 @@ protected:
     ~QLMessageRecorder() = default;
 };
 
-class QLUndoRecorder {
+class QL_EXPORT QLUndoRecorder {
 public:
     // The recorder of the next message for the target (which it may retain); null while
     // registration is disabled or nothing is to be recorded.
@@ -41,7 +42,7 @@ protected:
     ~QLUndoRecorder() = default;
 };
 
-class QLAnimationRecorder {
+class QL_EXPORT QLAnimationRecorder {
 public:
     // The recorder of the new value an animatable setter has just stored; null while recording
     // is off.
@@ -51,18 +52,22 @@ protected:
     ~QLAnimationRecorder() = default;
 };
 
+namespace ql {
+
 // Process-wide, single-threaded by design. Not owned: the designer points them at the managers
 // of its main window and clears them before those die.
-extern QLUndoRecorder* undoManager;
-extern QLAnimationRecorder* animManager;
+extern QL_EXPORT QLUndoRecorder* undoManager;
+extern QL_EXPORT QLAnimationRecorder* animManager;
 
 // The undo step of a change to target: the message that reverses it.
-void recordUndo(NSObject& target, SEL selector, std::initializer_list<Value> arguments);
+QL_EXPORT void recordUndo(NSObject& target, SEL selector, std::initializer_list<Value> arguments);
 // The new value of an animatable attribute of target.
-void recordAnimation(NSObject& target, SEL selector, std::initializer_list<Value> arguments);
+QL_EXPORT void recordAnimation(NSObject& target, SEL selector, std::initializer_list<Value> arguments);
+
+} // namespace ql
 
 // Suspends undo registration for its lifetime (nothing while undoManager is null).
-class QLUndoRegistrationDisabled {
+class QL_EXPORT QLUndoRegistrationDisabled {
 public:
     QLUndoRegistrationDisabled();
     ~QLUndoRegistrationDisabled();

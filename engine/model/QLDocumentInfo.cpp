@@ -30,12 +30,12 @@ Ref<NSMutableArray> pagesFromArchive(QLArchiver& archiver, std::string_view key)
     auto* array = dynamic_cast<NSArray*>(object.get());
     if (!array)
         NSException::raiseFormat(NSGenericException, "%@: the document's \"Pages\" record is not an array",
-                                 archiveNameForMessages(archiver));
+                                 ql::archiveNameForMessages(archiver));
     for (const Ref<NSObject>& page : *array) {
         if (!dynamic_cast<QLShape*>(page.get()))
             NSException::raiseFormat(NSGenericException,
                                      "%@: the document's \"Pages\" record holds an object that is not a shape",
-                                     archiveNameForMessages(archiver));
+                                     ql::archiveNameForMessages(archiver));
     }
     if (auto* mutableArray = dynamic_cast<NSMutableArray*>(array))
         return Ref<NSMutableArray>(mutableArray);
@@ -236,7 +236,7 @@ Ref<NSObject> QLDocumentInfo::dataSourceWithEntityNamed(const NSString& entityNa
         if (!dataSource->respondsToSelector(entityNameSelector))
             continue;
         Value name = dataSource->performSelector(entityNameSelector);
-        if (isEqualObjects(name.objectValue().get(), &entityName))
+        if (ql::isEqualObjects(name.objectValue().get(), &entityName))
             return dataSource;
     }
     return nullptr;

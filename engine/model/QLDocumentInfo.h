@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/foundation/QLCopiedArray.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSGeometry.h"
@@ -12,7 +13,7 @@
 class NSData;
 class QLShape;
 
-class QLDocumentInfo : public NSObject {
+class QL_EXPORT QLDocumentInfo : public NSObject {
     QL_OBJECT(QLDocumentInfo, NSObject)
 public:
     // The version written into the document's record; records above maximumReadableVersion

@@ -4,6 +4,7 @@
 #include "engine/foundation/QLSortOrdering.h"
 #include "engine/graphics/QLColor.h"
 #include "engine/model/QLChangeRecording.h"
+#include "engine/model/QLDataBoundFields.h"
 #include "engine/report/QLDataSource.h"
 
 namespace {
@@ -78,13 +79,13 @@ Ref<NSString> QLGraph::qualifier() const
 
 void QLGraph::setQualifier(Ref<NSString> qualifier)
 {
-    ::recordUndo(*this, graphSelectors().setQualifier, {Value::ofObject(_qualifier)});
+    ql::recordUndo(*this, graphSelectors().setQualifier, {Value::ofObject(_qualifier)});
     _qualifier = std::move(qualifier);
 }
 
 void QLGraph::setUseQualifierOnlyInLayoutApp(bool flag)
 {
-    ::recordUndo(*this, graphSelectors().setUseQualifierOnlyInLayoutApp, {Value::ofBool(_useQualifierOnlyInLayoutApp)});
+    ql::recordUndo(*this, graphSelectors().setUseQualifierOnlyInLayoutApp, {Value::ofBool(_useQualifierOnlyInLayoutApp)});
     _useQualifierOnlyInLayoutApp = flag;
 }
 
@@ -100,13 +101,13 @@ void QLGraph::setDataSource(Ref<QLDataSource> dataSource)
 
 void QLGraph::setValueKey(Ref<NSString> key)
 {
-    ::recordUndo(*this, graphSelectors().setValueKey, {Value::ofObject(_valueKey)});
+    ql::recordUndo(*this, graphSelectors().setValueKey, {Value::ofObject(_valueKey)});
     _valueKey = std::move(key);
 }
 
 void QLGraph::setLabelKey(Ref<NSString> key)
 {
-    ::recordUndo(*this, graphSelectors().setLabelKey, {Value::ofObject(_labelKey)});
+    ql::recordUndo(*this, graphSelectors().setLabelKey, {Value::ofObject(_labelKey)});
     _labelKey = std::move(key);
 }
 
@@ -118,26 +119,11 @@ void QLGraph::setSortOrderings(Ref<NSArray> orderings)
 template <class Fields>
 void QLGraph::archiveFields(Fields& fields)
 {
-    fields.string("Qualifier", _qualifier, [this](Ref<NSString> qualifier) {
-        if (qualifier)
-            setQualifier(std::move(qualifier));
-    });
-    fields.flag("UseQualifierOnlyInLayoutApp", _useQualifierOnlyInLayoutApp);
-    fields.object("DataSource", _dataSource, Ref<QLDataSource>(),
-                  [this](Ref<QLDataSource> dataSource) { setDataSource(std::move(dataSource)); });
+    archiveDataSourceFields(fields, *this, _qualifier, _useQualifierOnlyInLayoutApp, _dataSource);
     // A missing key reads as nil, not as the new graph's key.
     fields.string("ValueKey", _valueKey, [this](Ref<NSString> key) { setValueKey(std::move(key)); });
     fields.string("LabelKey", _labelKey, [this](Ref<NSString> key) { setLabelKey(std::move(key)); });
-    fields.custom(
-        "SortOrderings",
-        [this](QLArchiver& archiver, std::string_view key) {
-            if (_sortOrderings->count() > 0)
-                archiver.writeObjectWithName(_sortOrderings.get(), key);
-        },
-        [this](QLArchiver& archiver, std::string_view key) {
-            if (archiver.hasValueNamed(key))
-                setSortOrderings(archiver.readObjectWithName<NSArray>(key));
-        });
+    archiveSortOrderingsField(fields, *this, _sortOrderings);
 }
 
 void QLGraph::writeToArchiver(QLArchiver& archiver)

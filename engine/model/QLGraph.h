@@ -9,7 +9,7 @@
 class QLDataSource;
 class QLGraphContent;
 
-class QLGraph : public QLShape {
+class QL_EXPORT QLGraph : public QLShape {
     QL_OBJECT(QLGraph, QLShape)
 public:
     // Values from "budget", labels from "name"; 400 x 300, filled light grey and stroked.

@@ -6,7 +6,7 @@
 
 class QLMutablePath;
 
-class QLGraphContent : public QLShape {
+class QL_EXPORT QLGraphContent : public QLShape {
     QL_OBJECT(QLGraphContent, QLShape)
 public:
     // Filled light grey and stroked.

@@ -7,7 +7,7 @@
 
 class QLMutablePath;
 
-class QLGraphVerticalAxis : public QLShape {
+class QL_EXPORT QLGraphVerticalAxis : public QLShape {
     QL_OBJECT(QLGraphVerticalAxis, QLShape)
 public:
     // Stroked, not filled.

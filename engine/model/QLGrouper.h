@@ -2,10 +2,11 @@
 // and sort orderings. Read, never written.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSObject.h"
 
-class QLGrouper : public NSObject {
+class QL_EXPORT QLGrouper : public NSObject {
     QL_OBJECT(QLGrouper, NSObject)
 public:
     QLGrouper();

@@ -37,13 +37,13 @@ Ref<NSString> QLImage::type() const
 
 void QLImage::setType(Ref<NSString> type)
 {
-    ::recordUndo(*this, SEL(setTypeName), {Value::ofObject(_type)});
+    ql::recordUndo(*this, SEL(setTypeName), {Value::ofObject(_type)});
     _type = std::move(type);
 }
 
 void QLImage::setPageNumber(int pageNumber)
 {
-    ::recordUndo(*this, SEL(setPageNumberName), {Value::ofInt(_pageNumber)});
+    ql::recordUndo(*this, SEL(setPageNumberName), {Value::ofInt(_pageNumber)});
     _pageNumber = pageNumber;
     setNeedsDisplay(true);
 }
@@ -65,7 +65,7 @@ void QLImage::initWithArchiver(QLArchiver& archiver)
         Ref<NSObject> stored = archiver.readObjectWithName("ImageData");
         if (stored && !dynamic_cast<QLImageData*>(stored.get()))
             NSException::raiseFormat(NSGenericException, "%@: the image data of an image is a %@",
-                                     archiveNameForMessages(archiver), stored->className());
+                                     ql::archiveNameForMessages(archiver), stored->className());
         setImageData(static_ref_cast<QLImageData>(stored));
     } else {
         setName(archiver.readNSStringWithName("Name"));

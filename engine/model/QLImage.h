@@ -3,10 +3,11 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
+#include "platform/foundation/Export.h"
 
 class QLImageData;
 
-class QLImage : public QLShape {
+class QL_EXPORT QLImage : public QLShape {
     QL_OBJECT(QLImage, QLShape)
 public:
     QLImage();

@@ -4,7 +4,7 @@
 
 #include "engine/model/QLShape.h"
 
-class QLLabel : public QLShape {
+class QL_EXPORT QLLabel : public QLShape {
     QL_OBJECT(QLLabel, QLShape)
 public:
     QLLabel();

@@ -4,6 +4,7 @@
 #include "engine/archive/QLArchiver.h"
 #include "engine/foundation/QLSortOrdering.h"
 #include "engine/model/QLChangeRecording.h"
+#include "engine/model/QLDataBoundFields.h"
 #include "engine/model/QLLabel.h"
 #include "engine/model/QLModelPrivate.h"
 #include "engine/report/QLDataSource.h"
@@ -103,19 +104,19 @@ Ref<NSString> QLLabels::qualifier() const
 
 void QLLabels::setQualifier(Ref<NSString> qualifier)
 {
-    ::recordUndo(*this, labelsSelectors().setQualifier, {Value::ofObject(_qualifier)});
+    ql::recordUndo(*this, labelsSelectors().setQualifier, {Value::ofObject(_qualifier)});
     _qualifier = std::move(qualifier);
 }
 
 void QLLabels::setUseQualifierOnlyInLayoutApp(bool flag)
 {
-    ::recordUndo(*this, labelsSelectors().setUseQualifierOnlyInLayoutApp, {Value::ofBool(_useQualifierOnlyInLayoutApp)});
+    ql::recordUndo(*this, labelsSelectors().setUseQualifierOnlyInLayoutApp, {Value::ofBool(_useQualifierOnlyInLayoutApp)});
     _useQualifierOnlyInLayoutApp = flag;
 }
 
 void QLLabels::setWraps(bool flag)
 {
-    ::recordUndo(*this, labelsSelectors().setWraps, {Value::ofBool(_wraps)});
+    ql::recordUndo(*this, labelsSelectors().setWraps, {Value::ofBool(_wraps)});
     _wraps = flag;
 }
 
@@ -136,28 +137,28 @@ void QLLabels::setSortOrderings(Ref<NSArray> orderings)
 
 void QLLabels::setNumberOfRows(int rows)
 {
-    ::recordUndo(*this, labelsSelectors().setNumberOfRows, {Value::ofInt(_numberOfRows)});
+    ql::recordUndo(*this, labelsSelectors().setNumberOfRows, {Value::ofInt(_numberOfRows)});
     _numberOfRows = std::max(rows, 1);
     fixSize();
 }
 
 void QLLabels::setNumberOfColumns(int columns)
 {
-    ::recordUndo(*this, labelsSelectors().setNumberOfColumns, {Value::ofInt(_numberOfColumns)});
+    ql::recordUndo(*this, labelsSelectors().setNumberOfColumns, {Value::ofInt(_numberOfColumns)});
     _numberOfColumns = std::max(columns, 1);
     fixSize();
 }
 
 void QLLabels::setSpacingWidth(float width)
 {
-    ::recordUndo(*this, labelsSelectors().setSpacingWidth, {Value::ofFloat(_spacingWidth)});
+    ql::recordUndo(*this, labelsSelectors().setSpacingWidth, {Value::ofFloat(_spacingWidth)});
     _spacingWidth = width;
     fixSize();
 }
 
 void QLLabels::setSpacingHeight(float height)
 {
-    ::recordUndo(*this, labelsSelectors().setSpacingHeight, {Value::ofFloat(_spacingHeight)});
+    ql::recordUndo(*this, labelsSelectors().setSpacingHeight, {Value::ofFloat(_spacingHeight)});
     _spacingHeight = height;
     fixSize();
 }
@@ -210,24 +211,12 @@ void QLLabels::fixSize()
 template <class Fields>
 void QLLabels::archiveFields(Fields& fields)
 {
-    fields.string("Qualifier", _qualifier, [this](Ref<NSString> qualifier) { setQualifier(std::move(qualifier)); });
-    fields.flag("UseQualifierOnlyInLayoutApp", _useQualifierOnlyInLayoutApp);
-    fields.object("DataSource", _dataSource, Ref<QLDataSource>(),
-                  [this](Ref<QLDataSource> dataSource) { setDataSource(std::move(dataSource)); });
+    archiveDataSourceFields(fields, *this, _qualifier, _useQualifierOnlyInLayoutApp, _dataSource);
     fields.value("NumRows", _numberOfRows);
     fields.value("NumCols", _numberOfColumns);
     fields.value("SpacingWidth", _spacingWidth);
     fields.value("SpacingHeight", _spacingHeight);
-    fields.custom(
-        "SortOrderings",
-        [this](QLArchiver& archiver, std::string_view key) {
-            if (_sortOrderings->count() > 0)
-                archiver.writeObjectWithName(_sortOrderings.get(), key);
-        },
-        [this](QLArchiver& archiver, std::string_view key) {
-            if (archiver.hasValueNamed(key))
-                setSortOrderings(archiver.readObjectWithName<NSArray>(key));
-        });
+    archiveSortOrderingsField(fields, *this, _sortOrderings);
 }
 
 void QLLabels::writeToArchiver(QLArchiver& archiver)
@@ -252,7 +241,7 @@ void QLLabels::checkGridCountsReadFrom(const QLArchiver& archiver)
     for (auto [count, what] : {std::pair {&_numberOfRows, "rows"}, std::pair {&_numberOfColumns, "columns"}}) {
         if (*count >= 1)
             continue;
-        NSLog("Label sheet \"%@\" read from %@ has %d %s; using 1", name(), archiveNameForMessages(archiver), *count,
+        NSLog("Label sheet \"%@\" read from %@ has %d %s; using 1", name(), ql::archiveNameForMessages(archiver), *count,
               what);
         *count = 1;
     }

@@ -9,7 +9,7 @@
 
 class QLDataSource;
 
-class QLLabels : public QLShape {
+class QL_EXPORT QLLabels : public QLShape {
     QL_OBJECT(QLLabels, QLShape)
 public:
     // A 5 x 3 grid of labels 150 x 90 with gaps of 20: the sheet is 490 x 530, the template label

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
+#include "platform/foundation/Export.h"
 
-class QLLine : public QLShape {
+class QL_EXPORT QLLine : public QLShape {
     QL_OBJECT(QLLine, QLShape)
 public:
     // A line width of 1.

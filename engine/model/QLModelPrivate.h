@@ -2,13 +2,14 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/SEL.h"
 
 class QLArchiver;
 
 // The messages a shape records and replays; each selector name is written here only.
-struct QLShapeSelectors {
+struct QL_EXPORT QLShapeSelectors {
     SEL setLocationX {"setLocationX:"};
     SEL setLocationY {"setLocationY:"};
     SEL setWidth {"setWidth:"};
@@ -50,8 +51,12 @@ struct QLShapeSelectors {
     SEL setHeightDeep {"setHeightDeep:"};
 };
 
-const QLShapeSelectors& shapeSelectors();
+namespace ql {
+
+QL_EXPORT const QLShapeSelectors& shapeSelectors();
 // Below 90 degrees in magnitude and a number: what the skew setters accept.
-bool isUsableSkew(float degrees);
+QL_EXPORT bool isUsableSkew(float degrees);
 // The archive's file for error messages: its path, or "Archive" for one read from memory.
-Ref<NSString> archiveNameForMessages(const QLArchiver& archiver);
+QL_EXPORT Ref<NSString> archiveNameForMessages(const QLArchiver& archiver);
+
+} // namespace ql

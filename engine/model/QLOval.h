@@ -2,8 +2,9 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
+#include "platform/foundation/Export.h"
 
-class QLOval : public QLShape {
+class QL_EXPORT QLOval : public QLShape {
     QL_OBJECT(QLOval, QLShape)
 public:
     // Draws its stroke.

@@ -66,12 +66,12 @@ void QLOverflowText::initWithArchiver(QLArchiver& archiver)
     Ref<NSObject> previous = archiver.readObjectWithName("PreviousText");
     if (previous && !dynamic_cast<QLText*>(previous.get()))
         NSException::raiseFormat(NSGenericException, "%@: the previous text of an overflow text is a %@",
-                                 archiveNameForMessages(archiver),
+                                 ql::archiveNameForMessages(archiver),
                                  previous->className());
     try {
         setPreviousText(static_ref_cast<QLText>(previous));
     } catch (const NSException&) {
         NSException::raiseFormat(NSGenericException, "%@: overflow texts continue each other in a circle",
-                                 archiveNameForMessages(archiver));
+                                 ql::archiveNameForMessages(archiver));
     }
 }

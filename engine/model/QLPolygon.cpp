@@ -52,7 +52,7 @@ void QLPolygon::initWithArchiver(QLArchiver& archiver)
     auto* path = dynamic_cast<QLPath*>(stored.get());
     if (!path)
         NSException::raiseFormat(NSGenericException, "%@: the path of a polygon is a %@",
-                                 archiveNameForMessages(archiver), stored->className());
+                                 ql::archiveNameForMessages(archiver), stored->className());
     Ref<QLMutablePath> outline = QLPath::path();
     outline->appendPath(*path);
     setPath(outline);

@@ -3,10 +3,11 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
+#include "platform/foundation/Export.h"
 
 class QLMutablePath;
 
-class QLPolygon : public QLShape {
+class QL_EXPORT QLPolygon : public QLShape {
     QL_OBJECT(QLPolygon, QLShape)
 public:
     // Draws its fill.

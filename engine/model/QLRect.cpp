@@ -36,9 +36,9 @@ void QLRect::setRadius(float radius)
     if (locked())
         return;
     setNeedsDisplay(true);
-    ::recordUndo(*this, SEL(setRadiusName), {Value::ofFloat(_radius)});
+    ql::recordUndo(*this, SEL(setRadiusName), {Value::ofFloat(_radius)});
     _radius = radius;
-    ::recordAnimation(*this, SEL(setRadiusName), {Value::ofFloat(radius)});
+    ql::recordAnimation(*this, SEL(setRadiusName), {Value::ofFloat(radius)});
 }
 
 Ref<QLPath> QLRect::path() const

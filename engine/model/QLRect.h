@@ -2,8 +2,9 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
+#include "platform/foundation/Export.h"
 
-class QLRect : public QLShape {
+class QL_EXPORT QLRect : public QLShape {
     QL_OBJECT(QLRect, QLShape)
 public:
     // Draws its stroke.

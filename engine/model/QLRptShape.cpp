@@ -152,7 +152,7 @@ Ref<QLDocumentInfo> QLRptShape::readEmbeddedDocument(QLArchiver& archiver)
         Ref<NSObject> stored = archiver.readObjectWithName("DocumentInfo");
         if (stored && !dynamic_cast<QLDocumentInfo*>(stored.get()))
             NSException::raiseFormat(NSGenericException, "%@: the document of an embedded report is a %@",
-                                     archiveNameForMessages(archiver), stored->className());
+                                     ql::archiveNameForMessages(archiver), stored->className());
         document = static_ref_cast<QLDocumentInfo>(stored);
     }
     if (!document || document->pages()->count() == 0)
@@ -162,7 +162,7 @@ Ref<QLDocumentInfo> QLRptShape::readEmbeddedDocument(QLArchiver& archiver)
     shapes += page.subtreeCount(maximumEmbeddedShapes - std::min(shapes, maximumEmbeddedShapes) + 1);
     if (shapes > maximumEmbeddedShapes)
         NSException::raiseFormat(NSGenericException, "%@: embedded reports bring more than %lu shapes into the template",
-                                 archiveNameForMessages(archiver), static_cast<unsigned long>(maximumEmbeddedShapes));
+                                 ql::archiveNameForMessages(archiver), static_cast<unsigned long>(maximumEmbeddedShapes));
     return page.parent() ? documentWithCopiedPages(*document) : document;
 }
 
@@ -174,7 +174,7 @@ Ref<QLDocumentInfo> QLRptShape::readEmbeddedPackage(QLArchiver& archiver)
     Ref<NSString> path = archiver.pathForSideFile(*documentName);
     if (s_nestingDepth >= maximumNestingDepth)
         NSException::raiseFormat(NSGenericException, "%@: embedded reports are nested deeper than %d levels",
-                                 archiveNameForMessages(archiver), maximumNestingDepth);
+                                 ql::archiveNameForMessages(archiver), maximumNestingDepth);
     auto read = s_embeddedReading->documents.find(path->UTF8String());
     if (read != s_embeddedReading->documents.end())
         return read->second;

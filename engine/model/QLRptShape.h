@@ -3,10 +3,11 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
+#include "platform/foundation/Export.h"
 
 class QLDocumentInfo;
 
-class QLRptShape : public QLShape {
+class QL_EXPORT QLRptShape : public QLShape {
     QL_OBJECT(QLRptShape, QLShape)
 public:
     // Embedded reports read from packages may nest this deep; deeper ones are refused, so a

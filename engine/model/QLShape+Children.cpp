@@ -78,7 +78,7 @@ void QLShape::insertChildAtIndex(Ref<QLShape> child, int index)
         QLUndoRegistrationDisabled undoDisabled;
         child->postBoundsChangedNotification();
     }
-    recordUndo(shapeSelectors().removeChild, Value::ofObject(child));
+    recordUndo(ql::shapeSelectors().removeChild, Value::ofObject(child));
 }
 
 void QLShape::addChildBelowLastChild(Ref<QLShape> child)
@@ -106,7 +106,7 @@ void QLShape::removeChild(Ref<QLShape> child)
         QLUndoRegistrationDisabled undoDisabled;
         child->postBoundsChangedNotification();
     }
-    recordUndo(shapeSelectors().addChild, Value::ofObject(child));
+    recordUndo(ql::shapeSelectors().addChild, Value::ofObject(child));
 }
 
 void QLShape::removeChildAtIndex(int index)

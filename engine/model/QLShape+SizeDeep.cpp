@@ -116,7 +116,7 @@ void QLShape::setHeightInParentCoords(float height)
 void QLShape::setSizeInParentCoordsOnAxis(Axis axis, float value)
 {
     const bool horizontal = axis == Axis::Horizontal;
-    NSSize unit = SizeNormalize(convertVectorFromShape(horizontal ? NSMakeSize(1, 0) : NSMakeSize(0, 1), _parent));
+    NSSize unit = ql::SizeNormalize(convertVectorFromShape(horizontal ? NSMakeSize(1, 0) : NSMakeSize(0, 1), _parent));
     NSSize vector = convertVectorFromShape(horizontal ? NSMakeSize(value, 0) : NSMakeSize(0, value), _parent);
     const float along = horizontal ? unit.width : unit.height;
     const float across = horizontal ? unit.height : unit.width;
@@ -151,9 +151,9 @@ void QLShape::setSizeInParentCoordsOnAxis(Axis axis, float value)
     // A degenerate shape gives no usable angle; it then stays unskewed.
     float skewX = static_cast<float>(std::atan(a.height / a.width) * degreesPerRadian);
     float skewY = static_cast<float>(std::atan(b.width / b.height) * degreesPerRadian);
-    if (isUsableSkew(skewX))
+    if (ql::isUsableSkew(skewX))
         setSkewX(skewX);
-    if (isUsableSkew(skewY))
+    if (ql::isUsableSkew(skewY))
         setSkewY(skewY);
 }
 

@@ -46,20 +46,20 @@ Ref<NSString> nilIfEmpty(Ref<NSString> string)
 
 } // namespace
 
-const QLShapeSelectors& shapeSelectors()
+const QLShapeSelectors& ql::shapeSelectors()
 {
     static const QLShapeSelectors instance;
     return instance;
 }
 
-Ref<NSString> archiveNameForMessages(const QLArchiver& archiver)
+Ref<NSString> ql::archiveNameForMessages(const QLArchiver& archiver)
 {
     if (archiver.filename())
         return archiver.filename();
     return NSString::stringWithUTF8String("Archive");
 }
 
-bool isUsableSkew(float degrees)
+bool ql::isUsableSkew(float degrees)
 {
     return !std::isnan(degrees) && std::fabs(degrees) < 90;
 }
@@ -84,7 +84,7 @@ QLShape::~QLShape()
 
 void QLShape::setUpClass(Class& record)
 {
-    const QLShapeSelectors& names = shapeSelectors();
+    const QLShapeSelectors& names = ql::shapeSelectors();
     auto add = [&record](SEL selector, auto method) { record.addMethod(selector.name().c_str(), method); };
     add(names.setLocationX, &QLShape::setLocationX);
     add(names.setLocationY, &QLShape::setLocationY);
@@ -206,12 +206,12 @@ Ref<NSString> QLShape::description() const
 
 void QLShape::recordUndo(SEL selector, Value oldValue)
 {
-    ::recordUndo(*this, selector, {std::move(oldValue)});
+    ql::recordUndo(*this, selector, {std::move(oldValue)});
 }
 
 void QLShape::recordAnimation(SEL selector, Value newValue)
 {
-    ::recordAnimation(*this, selector, {std::move(newValue)});
+    ql::recordAnimation(*this, selector, {std::move(newValue)});
 }
 
 void QLShape::storeFloat(float& field, float value, SEL selector, BoundsMarking marking)
@@ -236,77 +236,77 @@ void QLShape::setLocationX(float value)
 {
     if (_locked)
         return;
-    storeFloat(_locationX, value, shapeSelectors().setLocationX, BoundsMarking::Marks);
+    storeFloat(_locationX, value, ql::shapeSelectors().setLocationX, BoundsMarking::Marks);
 }
 
 void QLShape::setLocationY(float value)
 {
     if (_locked)
         return;
-    storeFloat(_locationY, value, shapeSelectors().setLocationY, BoundsMarking::Marks);
+    storeFloat(_locationY, value, ql::shapeSelectors().setLocationY, BoundsMarking::Marks);
 }
 
 void QLShape::setWidth(float value)
 {
     if (_locked)
         return;
-    storeFloat(_width, value, shapeSelectors().setWidth, BoundsMarking::Marks);
+    storeFloat(_width, value, ql::shapeSelectors().setWidth, BoundsMarking::Marks);
 }
 
 void QLShape::setHeight(float value)
 {
     if (_locked)
         return;
-    storeFloat(_height, value, shapeSelectors().setHeight, BoundsMarking::Marks);
+    storeFloat(_height, value, ql::shapeSelectors().setHeight, BoundsMarking::Marks);
 }
 
 void QLShape::setTranslationX(float value)
 {
     if (_locked)
         return;
-    storeFloat(_translationX, value, shapeSelectors().setTranslationX, BoundsMarking::Marks);
+    storeFloat(_translationX, value, ql::shapeSelectors().setTranslationX, BoundsMarking::Marks);
 }
 
 void QLShape::setTranslationY(float value)
 {
     if (_locked)
         return;
-    storeFloat(_translationY, value, shapeSelectors().setTranslationY, BoundsMarking::Marks);
+    storeFloat(_translationY, value, ql::shapeSelectors().setTranslationY, BoundsMarking::Marks);
 }
 
 void QLShape::setRoll(float value)
 {
     if (_locked || _roll == value)
         return;
-    storeFloat(_roll, value, shapeSelectors().setRoll, BoundsMarking::Marks);
+    storeFloat(_roll, value, ql::shapeSelectors().setRoll, BoundsMarking::Marks);
 }
 
 void QLShape::setPointOfRotationX(float value)
 {
     if (_locked)
         return;
-    storeFloat(_pointOfRotationX, value, shapeSelectors().setPointOfRotationX, BoundsMarking::None);
+    storeFloat(_pointOfRotationX, value, ql::shapeSelectors().setPointOfRotationX, BoundsMarking::None);
 }
 
 void QLShape::setPointOfRotationY(float value)
 {
     if (_locked)
         return;
-    storeFloat(_pointOfRotationY, value, shapeSelectors().setPointOfRotationY, BoundsMarking::None);
+    storeFloat(_pointOfRotationY, value, ql::shapeSelectors().setPointOfRotationY, BoundsMarking::None);
 }
 
 void QLShape::setScaleX(float value)
 {
     if (_locked || _scaleX == value)
         return;
-    storeFloat(_scaleX, value == 0 ? minimumScale : value, shapeSelectors().setScaleX, BoundsMarking::None);
+    storeFloat(_scaleX, value == 0 ? minimumScale : value, ql::shapeSelectors().setScaleX, BoundsMarking::None);
 }
 
 void QLShape::setScaleY(float value)
 {
     if (_locked || _scaleY == value)
         return;
-    storeFloat(_scaleY, value == 0 ? minimumScale : value, shapeSelectors().setScaleY, BoundsMarking::None);
+    storeFloat(_scaleY, value == 0 ? minimumScale : value, ql::shapeSelectors().setScaleY, BoundsMarking::None);
 }
 
 void QLShape::setSkew(float& field, float value, SEL selector)
@@ -322,12 +322,12 @@ void QLShape::setSkew(float& field, float value, SEL selector)
 
 void QLShape::setSkewX(float value)
 {
-    setSkew(_skx, value, shapeSelectors().setSkewX);
+    setSkew(_skx, value, ql::shapeSelectors().setSkewX);
 }
 
 void QLShape::setSkewY(float value)
 {
-    setSkew(_sky, value, shapeSelectors().setSkewY);
+    setSkew(_sky, value, ql::shapeSelectors().setSkewY);
 }
 
 void QLShape::setStroke(Ref<QLStroke> stroke)
@@ -337,7 +337,7 @@ void QLShape::setStroke(Ref<QLStroke> stroke)
     if (_stroke && stroke && _stroke->isEqualToStroke(*stroke))
         return;
     setNeedsDisplay(true);
-    recordUndo(shapeSelectors().setStroke, Value::ofObject(_stroke));
+    recordUndo(ql::shapeSelectors().setStroke, Value::ofObject(_stroke));
     _stroke = std::move(stroke);
 }
 
@@ -348,7 +348,7 @@ void QLShape::setFill(Ref<QLFill> fill)
     if (_fill && fill && _fill->isEqualToFill(*fill))
         return;
     setNeedsDisplay(true);
-    recordUndo(shapeSelectors().setFill, Value::ofObject(_fill));
+    recordUndo(ql::shapeSelectors().setFill, Value::ofObject(_fill));
     _fill = std::move(fill);
 }
 
@@ -359,13 +359,13 @@ void QLShape::setUrl(Ref<NSString> url)
     url = nilIfEmpty(std::move(url));
     if (_url && url && _url->isEqualToString(url.get()))
         return;
-    recordUndo(shapeSelectors().setUrl, Value::ofObject(_url));
+    recordUndo(ql::shapeSelectors().setUrl, Value::ofObject(_url));
     _url = std::move(url);
 }
 
 void QLShape::setName(Ref<NSString> name)
 {
-    recordUndo(shapeSelectors().setName, Value::ofObject(_name));
+    recordUndo(ql::shapeSelectors().setName, Value::ofObject(_name));
     _name = nilIfEmpty(std::move(name));
 }
 
@@ -373,82 +373,82 @@ void QLShape::setDrawsFill(bool flag)
 {
     if (_locked || _drawsFill == flag)
         return;
-    storeFlag(_drawsFill, flag, shapeSelectors().setDrawsFill, Redisplay::Marks);
+    storeFlag(_drawsFill, flag, ql::shapeSelectors().setDrawsFill, Redisplay::Marks);
 }
 
 void QLShape::setDrawsStroke(bool flag)
 {
     if (_locked || _drawsStroke == flag)
         return;
-    storeFlag(_drawsStroke, flag, shapeSelectors().setDrawsStroke, Redisplay::Marks);
+    storeFlag(_drawsStroke, flag, ql::shapeSelectors().setDrawsStroke, Redisplay::Marks);
 }
 
 void QLShape::setWidthStretches(bool flag)
 {
     if (_locked || _widthStretches == flag)
         return;
-    storeFlag(_widthStretches, flag, shapeSelectors().setWidthStretches, Redisplay::None);
+    storeFlag(_widthStretches, flag, ql::shapeSelectors().setWidthStretches, Redisplay::None);
 }
 
 void QLShape::setHeightStretches(bool flag)
 {
     if (_locked || _heightStretches == flag)
         return;
-    storeFlag(_heightStretches, flag, shapeSelectors().setHeightStretches, Redisplay::None);
+    storeFlag(_heightStretches, flag, ql::shapeSelectors().setHeightStretches, Redisplay::None);
 }
 
 void QLShape::setLeftMarginStretches(bool flag)
 {
     if (_locked || _leftMarginStretches == flag)
         return;
-    storeFlag(_leftMarginStretches, flag, shapeSelectors().setLeftMarginStretches, Redisplay::None);
+    storeFlag(_leftMarginStretches, flag, ql::shapeSelectors().setLeftMarginStretches, Redisplay::None);
 }
 
 void QLShape::setRightMarginStretches(bool flag)
 {
     if (_locked || _rightMarginStretches == flag)
         return;
-    storeFlag(_rightMarginStretches, flag, shapeSelectors().setRightMarginStretches, Redisplay::None);
+    storeFlag(_rightMarginStretches, flag, ql::shapeSelectors().setRightMarginStretches, Redisplay::None);
 }
 
 void QLShape::setTopMarginStretches(bool flag)
 {
     if (_locked || _topMarginStretches == flag)
         return;
-    storeFlag(_topMarginStretches, flag, shapeSelectors().setTopMarginStretches, Redisplay::None);
+    storeFlag(_topMarginStretches, flag, ql::shapeSelectors().setTopMarginStretches, Redisplay::None);
 }
 
 void QLShape::setBottomMarginStretches(bool flag)
 {
     if (_locked || _bottomMarginStretches == flag)
         return;
-    storeFlag(_bottomMarginStretches, flag, shapeSelectors().setBottomMarginStretches, Redisplay::None);
+    storeFlag(_bottomMarginStretches, flag, ql::shapeSelectors().setBottomMarginStretches, Redisplay::None);
 }
 
 void QLShape::setWidthSizesToFit(bool flag)
 {
     if (_locked || _widthSizesToFit == flag)
         return;
-    storeFlag(_widthSizesToFit, flag, shapeSelectors().setWidthSizesToFit, Redisplay::None);
+    storeFlag(_widthSizesToFit, flag, ql::shapeSelectors().setWidthSizesToFit, Redisplay::None);
 }
 
 void QLShape::setHeightSizesToFit(bool flag)
 {
     if (_locked || _heightSizesToFit == flag)
         return;
-    storeFlag(_heightSizesToFit, flag, shapeSelectors().setHeightSizesToFit, Redisplay::None);
+    storeFlag(_heightSizesToFit, flag, ql::shapeSelectors().setHeightSizesToFit, Redisplay::None);
 }
 
 void QLShape::setSizesToFitChildren(bool flag)
 {
     if (_locked || _sizesToFitChildren == flag)
         return;
-    storeFlag(_sizesToFitChildren, flag, shapeSelectors().setSizesToFitChildren, Redisplay::None);
+    storeFlag(_sizesToFitChildren, flag, ql::shapeSelectors().setSizesToFitChildren, Redisplay::None);
 }
 
 void QLShape::setLocked(bool flag)
 {
-    storeFlag(_locked, flag, shapeSelectors().setLocked, Redisplay::Marks);
+    storeFlag(_locked, flag, ql::shapeSelectors().setLocked, Redisplay::Marks);
 }
 
 void QLShape::setWidthGrowthDirection(int direction)
@@ -456,7 +456,7 @@ void QLShape::setWidthGrowthDirection(int direction)
     auto stored = static_cast<signed char>(direction);
     if (_locked || _widthSizeToFitDirection == stored)
         return;
-    recordUndo(shapeSelectors().setWidthGrowthDirection, Value::ofInt(_widthSizeToFitDirection));
+    recordUndo(ql::shapeSelectors().setWidthGrowthDirection, Value::ofInt(_widthSizeToFitDirection));
     _widthSizeToFitDirection = stored;
 }
 
@@ -465,7 +465,7 @@ void QLShape::setHeightGrowthDirection(int direction)
     auto stored = static_cast<signed char>(direction);
     if (_locked || _heightSizeToFitDirection == stored)
         return;
-    recordUndo(shapeSelectors().setHeightGrowthDirection, Value::ofInt(_heightSizeToFitDirection));
+    recordUndo(ql::shapeSelectors().setHeightGrowthDirection, Value::ofInt(_heightSizeToFitDirection));
     _heightSizeToFitDirection = stored;
 }
 
@@ -523,7 +523,7 @@ Ref<QLColor> QLShape::color() const
 void QLShape::setColor(Ref<QLColor> color)
 {
     setFill(QLFill::fillWithColorStyle(std::move(color), fillStyle()));
-    recordAnimation(shapeSelectors().setColor, Value::ofObject(this->color()));
+    recordAnimation(ql::shapeSelectors().setColor, Value::ofObject(this->color()));
 }
 
 int QLShape::fillStyle() const
@@ -544,7 +544,7 @@ Ref<QLColor> QLShape::strokeColor() const
 void QLShape::setStrokeColor(Ref<QLColor> color)
 {
     setStroke(QLStroke::strokeWithColorLineWidth(std::move(color), lineWidth()));
-    recordAnimation(shapeSelectors().setStrokeColor, Value::ofObject(strokeColor()));
+    recordAnimation(ql::shapeSelectors().setStrokeColor, Value::ofObject(strokeColor()));
 }
 
 float QLShape::lineWidth() const
@@ -555,7 +555,7 @@ float QLShape::lineWidth() const
 void QLShape::setLineWidth(float width)
 {
     setStroke(QLStroke::strokeWithColorLineWidth(strokeColor(), width));
-    recordAnimation(shapeSelectors().setLineWidth, Value::ofFloat(lineWidth()));
+    recordAnimation(ql::shapeSelectors().setLineWidth, Value::ofFloat(lineWidth()));
 }
 
 void QLShape::setNeedsDisplay(bool)
@@ -666,10 +666,10 @@ void QLShape::initWithArchiver(QLArchiver& archiver)
     if (_scaleY == 0)
         _scaleY = minimumScale;
     for (float* skew : {&_skx, &_sky}) {
-        if (isUsableSkew(*skew))
+        if (ql::isUsableSkew(*skew))
             continue;
         NSLog("Skew value %g of %@ \"%@\" read from %@ is not below 90 degrees; using 0", *skew, className(), _name,
-              archiveNameForMessages(archiver));
+              ql::archiveNameForMessages(archiver));
         *skew = 0;
     }
     readChildrenFromArchive(archiver);
@@ -690,7 +690,7 @@ void QLShape::readChildrenFromArchive(QLArchiver& archiver)
     auto* array = dynamic_cast<NSArray*>(stored.get());
     if (!array)
         NSException::raiseFormat(NSGenericException, "%@: the children of a %@ are not an array",
-                                 archiveNameForMessages(archiver), className());
+                                 ql::archiveNameForMessages(archiver), className());
     Ref<NSMutableArray> children = NSMutableArray::arrayWithArray(*array);
     if (lastDrawnFirst)
         children->reverse();
@@ -699,7 +699,7 @@ void QLShape::readChildrenFromArchive(QLArchiver& archiver)
         auto* shape = dynamic_cast<QLShape*>(children->objectAtIndex(index).get());
         if (!shape)
             NSException::raiseFormat(NSGenericException, "%@: a child of a %@ is not a shape",
-                                     archiveNameForMessages(archiver), className());
+                                     ql::archiveNameForMessages(archiver), className());
         if (!shape->_parent && listed.insert(shape).second)
             continue;
         // An archive may list a shape under a second parent (its Id again): that place gets a copy,
@@ -711,7 +711,7 @@ void QLShape::readChildrenFromArchive(QLArchiver& archiver)
     setChildren(children);
     if (subtreeDepth(maximumTreeDepth) > maximumTreeDepth)
         NSException::raiseFormat(NSGenericException, "%@: shapes are nested deeper than %d levels",
-                                 archiveNameForMessages(archiver), maximumTreeDepth);
+                                 ql::archiveNameForMessages(archiver), maximumTreeDepth);
 }
 
 NSUInteger QLShape::subtreeCount(NSUInteger limit) const

@@ -9,6 +9,7 @@
 
 #include "engine/foundation/QLParentPointer.h"
 #include "engine/foundation/QLTypedArrayView.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSObject.h"
@@ -21,7 +22,7 @@ class QLStroke;
 class QLTransform;
 class Quillora;
 
-class QLShape : public NSObject {
+class QL_EXPORT QLShape : public NSObject {
     QL_OBJECT(QLShape, NSObject)
 public:
     // Trees read from an archive may not nest deeper than this; deeper ones are refused, so

@@ -84,13 +84,13 @@ void QLSplitShape::arrangeChildren()
         top = y - halfHeight - resizeBarHeight;
     }
     setNeedsDisplay(true);
-    ::recordUndo(*this, arrangeChildrenSelector(), {});
+    ql::recordUndo(*this, arrangeChildrenSelector(), {});
 }
 
 void QLSplitShape::setWidthDeepConstrainValueToNonZeroIfChildrenArePresent(float width, bool)
 {
     setWidth(width);
-    children()->makeObjectsPerformSelectorWithFloatValue(shapeSelectors().setWidthDeep, this->width());
+    children()->makeObjectsPerformSelectorWithFloatValue(ql::shapeSelectors().setWidthDeep, this->width());
 }
 
 void QLSplitShape::setHeightDeepConstrainValueToNonZeroIfChildrenArePresent(float height, bool)

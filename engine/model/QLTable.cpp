@@ -85,32 +85,32 @@ Ref<NSString> QLTable::qualifier() const
 
 void QLTable::setQualifier(Ref<NSString> qualifier)
 {
-    ::recordUndo(*this, tableSelectors().setQualifier, {Value::ofObject(_qualifier)});
+    ql::recordUndo(*this, tableSelectors().setQualifier, {Value::ofObject(_qualifier)});
     _qualifier = std::move(qualifier);
 }
 
 void QLTable::setUseQualifierOnlyInLayoutApp(bool flag)
 {
-    ::recordUndo(*this, tableSelectors().setUseQualifierOnlyInLayoutApp, {Value::ofBool(_useQualifierOnlyInLayoutApp)});
+    ql::recordUndo(*this, tableSelectors().setUseQualifierOnlyInLayoutApp, {Value::ofBool(_useQualifierOnlyInLayoutApp)});
     _useQualifierOnlyInLayoutApp = flag;
 }
 
 void QLTable::setWraps(bool flag)
 {
-    ::recordUndo(*this, tableSelectors().setWraps, {Value::ofBool(_wraps)});
+    ql::recordUndo(*this, tableSelectors().setWraps, {Value::ofBool(_wraps)});
     _wraps = flag;
 }
 
 void QLTable::setPostsDidAddTableRowNotification(bool flag)
 {
-    ::recordUndo(*this, tableSelectors().setPostsDidAddTableRowNotification,
+    ql::recordUndo(*this, tableSelectors().setPostsDidAddTableRowNotification,
                {Value::ofBool(_postsDidAddTableRowNotification)});
     _postsDidAddTableRowNotification = flag;
 }
 
 void QLTable::setPageBreakGroupIndex(int level)
 {
-    ::recordUndo(*this, tableSelectors().setPageBreakGroupIndex, {Value::ofInt(_pageBreakGroupIndex)});
+    ql::recordUndo(*this, tableSelectors().setPageBreakGroupIndex, {Value::ofInt(_pageBreakGroupIndex)});
     _pageBreakGroupIndex = level;
 }
 
@@ -297,7 +297,7 @@ void QLTable::initWithArchiver(QLArchiver& archiver)
         orderings = grouper->sortOrderings();
     }
     if (keys)
-        QLGroup::checkGroupingLevelCount(keys->count(), archiveNameForMessages(archiver).get());
+        QLGroup::checkGroupingLevelCount(keys->count(), ql::archiveNameForMessages(archiver).get());
     if (keys)
         setGroupingKeys(keys);
     if (orderings)
@@ -334,6 +334,6 @@ void QLTable::appendDataSourceEntityToGroupingKeys(const QLArchiver* archiver)
     if (!entityName)
         return;
     QLGroup::checkGroupingLevelCount(_groupingKeys->count() + 1,
-                                     archiver ? archiveNameForMessages(*archiver).get() : nullptr);
+                                     archiver ? ql::archiveNameForMessages(*archiver).get() : nullptr);
     _groupingKeys->addObject(entityName);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/model/QLSplitShape.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 
 #include <array>
@@ -17,9 +18,9 @@ class QLTableRow;
 
 // Posted for every row a table adds while it is filled, when the table asks for it; the object is
 // the report run, the userInfo holds "TableRow", "Table" and "RowObject".
-extern const char* const QLDidAddTableRowNotification;
+extern QL_EXPORT const char* const QLDidAddTableRowNotification;
 
-class QLTable : public QLSplitShape {
+class QL_EXPORT QLTable : public QLSplitShape {
     QL_OBJECT(QLTable, QLSplitShape)
 public:
     // The show flags have room for this many grouping levels; a template with more is refused.

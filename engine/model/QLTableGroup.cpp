@@ -110,7 +110,7 @@ void QLTableGroup::insertTableIntoList(Ref<QLTable> table, NSMutableArray& list,
         table->setOnlyWidthAndHeightStretches();
         setMainTable(table.get());
     }
-    ::recordUndo(*this, groupSelectors().removeTable, {Value::ofObject(table)});
+    ql::recordUndo(*this, groupSelectors().removeTable, {Value::ofObject(table)});
 }
 
 void QLTableGroup::addPeerTableAfterTable(Ref<QLTable> table, QLTable* after)
@@ -176,7 +176,7 @@ void QLTableGroup::removeTable(Ref<QLTable> table)
     QLTable* parent = parentOfTable(table.get());
     if (!parent && list->count() == 1)
         return;
-    ::recordUndo(*this, groupSelectors().addChildTableToTableAfterTable,
+    ql::recordUndo(*this, groupSelectors().addChildTableToTableAfterTable,
                {Value::ofObject(table), Value::ofObject(Ref<NSObject>(parent)), Value::ofObject(nullptr)});
     if (Ref<NSMutableArray> details = detailTablesOfTable(*table)) {
         Ref<NSArray> snapshot = NSArray::arrayWithArray(*details);

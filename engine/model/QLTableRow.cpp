@@ -9,10 +9,10 @@
 #include <array>
 #include <string_view>
 
-const char* const TableRowVersionStandard = "Standard";
-const char* const TableRowVersionFirstOnly = "First Only";
-const char* const TableRowVersionReprint = "Reprint";
-const char* const TableRowVersionAlternate = "Alternate";
+const char* const ql::TableRowVersionStandard = "Standard";
+const char* const ql::TableRowVersionFirstOnly = "First Only";
+const char* const ql::TableRowVersionReprint = "Reprint";
+const char* const ql::TableRowVersionAlternate = "Alternate";
 
 namespace {
 
@@ -39,8 +39,8 @@ const TableRowSelectors& rowSelectors()
 
 bool isNamedVersion(const NSString& version)
 {
-    for (const char* name : {TableRowVersionStandard, TableRowVersionFirstOnly, TableRowVersionReprint,
-                             TableRowVersionAlternate}) {
+    for (const char* name : {ql::TableRowVersionStandard, ql::TableRowVersionFirstOnly, ql::TableRowVersionReprint,
+                             ql::TableRowVersionAlternate}) {
         if (version.isEqualToString(name))
             return true;
     }
@@ -60,7 +60,7 @@ bool hasNoText(const QLShape& shape)
 // so that they name their shape as parent again even when the write raises.
 class ChildrenLent {
 public:
-    ChildrenLent(QLShape& owner, QLShape& standIn) : _owner(owner) { takeContentFromShape(standIn, owner); }
+    ChildrenLent(QLShape& owner, QLShape& standIn) : _owner(owner) { ql::takeContentFromShape(standIn, owner); }
     ~ChildrenLent() { _owner.setChildren(_owner.children()); }
     ChildrenLent(const ChildrenLent&) = delete;
     ChildrenLent& operator=(const ChildrenLent&) = delete;
@@ -71,7 +71,7 @@ private:
 
 } // namespace
 
-void takeContentFromShape(QLShape& receiver, const QLShape& source)
+void ql::takeContentFromShape(QLShape& receiver, const QLShape& source)
 {
     // The attribute setters ignore a locked shape; the lock itself comes with the attributes.
     receiver.setLocked(false);
@@ -79,7 +79,7 @@ void takeContentFromShape(QLShape& receiver, const QLShape& source)
     receiver.setChildren(source.children());
 }
 
-QLTableRow::QLTableRow() : _tableRowVersion(NSString::stringWithUTF8String(TableRowVersionStandard))
+QLTableRow::QLTableRow() : _tableRowVersion(NSString::stringWithUTF8String(ql::TableRowVersionStandard))
 {
     setWidth(10);
     setHeightStretches(false);
@@ -123,30 +123,30 @@ void QLTableRow::setUpClass(Class& record)
     add(names.setTableRowVersion, &QLTableRow::setTableRowVersion);
     add(names.addTableRowVersionWithShape, &QLTableRow::addTableRowVersionWithShape);
     add(names.removeTableRowVersion, &QLTableRow::removeTableRowVersion);
-    add(shapeSelectors().setWidthDeep, &QLTableRow::setWidthDeep);
+    add(ql::shapeSelectors().setWidthDeep, &QLTableRow::setWidthDeep);
 }
 
 void QLTableRow::setNumberOfChildrenToStayWith(int count)
 {
-    ::recordUndo(*this, rowSelectors().setNumberOfChildrenToStayWith, {Value::ofInt(_numberOfChildrenToStayWith)});
+    ql::recordUndo(*this, rowSelectors().setNumberOfChildrenToStayWith, {Value::ofInt(_numberOfChildrenToStayWith)});
     _numberOfChildrenToStayWith = count;
 }
 
 void QLTableRow::setReprintWhenWrapped(bool flag)
 {
-    ::recordUndo(*this, rowSelectors().setReprintWhenWrapped, {Value::ofBool(_reprintWhenWrapped)});
+    ql::recordUndo(*this, rowSelectors().setReprintWhenWrapped, {Value::ofBool(_reprintWhenWrapped)});
     _reprintWhenWrapped = flag;
 }
 
 void QLTableRow::setVersionKey(Ref<NSString> key)
 {
-    ::recordUndo(*this, rowSelectors().setVersionKey, {Value::ofObject(_versionKey)});
+    ql::recordUndo(*this, rowSelectors().setVersionKey, {Value::ofObject(_versionKey)});
     _versionKey = std::move(key);
 }
 
 void QLTableRow::setSyncStructureWithParent(bool flag)
 {
-    ::recordUndo(*this, rowSelectors().setSyncStructureWithParent, {Value::ofBool(_syncStructureWithParent)});
+    ql::recordUndo(*this, rowSelectors().setSyncStructureWithParent, {Value::ofBool(_syncStructureWithParent)});
     _syncStructureWithParent = flag;
 }
 
@@ -154,7 +154,7 @@ void QLTableRow::setStructured(bool flag)
 {
     if (flag == _structured)
         return;
-    ::recordUndo(*this, rowSelectors().setStructured, {Value::ofBool(_structured)});
+    ql::recordUndo(*this, rowSelectors().setStructured, {Value::ofBool(_structured)});
     _structured = flag;
     setNeedsDisplay(true);
     if (flag) {
@@ -214,7 +214,7 @@ QLShape& QLTableRow::storageForVersion(const NSString& version)
 
 Ref<QLShape> QLTableRow::contentForNewVersion() const
 {
-    Ref<QLShape> standard = storedVersion(*NSString::stringWithUTF8String(TableRowVersionStandard));
+    Ref<QLShape> standard = storedVersion(*NSString::stringWithUTF8String(ql::TableRowVersionStandard));
     if (standard)
         return static_ref_cast<QLShape>(standard->copyDeepWithZone());
     // The standard content is lost: the version just set aside is what the row showed.
@@ -224,7 +224,7 @@ Ref<QLShape> QLTableRow::contentForNewVersion() const
 
 void QLTableRow::showStoredContent(QLShape& stored)
 {
-    takeContentFromShape(*this, stored);
+    ql::takeContentFromShape(*this, stored);
     stored.setChildren(nullptr);
 }
 
@@ -234,11 +234,11 @@ void QLTableRow::setTableRowVersion(Ref<NSString> version)
         return;
     Ref<QLShape> next = storedVersion(*version);
     if (next)
-        ::recordUndo(*this, rowSelectors().setTableRowVersion, {Value::ofObject(_tableRowVersion)});
+        ql::recordUndo(*this, rowSelectors().setTableRowVersion, {Value::ofObject(_tableRowVersion)});
     else
-        ::recordUndo(*this, rowSelectors().removeTableRowVersion, {Value::ofObject(version)});
+        ql::recordUndo(*this, rowSelectors().removeTableRowVersion, {Value::ofObject(version)});
     QLUndoRegistrationDisabled undoDisabled;
-    takeContentFromShape(storageForVersion(*_tableRowVersion), *this);
+    ql::takeContentFromShape(storageForVersion(*_tableRowVersion), *this);
     if (!next) {
         next = contentForNewVersion();
         _alternates->setObjectForKey(next, version);
@@ -260,7 +260,7 @@ void QLTableRow::addTableRowVersionWithShape(Ref<NSString> version, Ref<QLShape>
     if (!_alternates)
         _alternates = NSMutableDictionary::dictionary();
     _alternates->setObjectForKey(shape, version);
-    ::recordUndo(*this, rowSelectors().removeTableRowVersion, {Value::ofObject(version)});
+    ql::recordUndo(*this, rowSelectors().removeTableRowVersion, {Value::ofObject(version)});
     QLUndoRegistrationDisabled undoDisabled;
     setTableRowVersion(version);
 }
@@ -272,13 +272,13 @@ void QLTableRow::removeTableRowVersion(Ref<NSString> version)
     {
         QLUndoRegistrationDisabled undoDisabled;
         if (_tableRowVersion->isEqual(version.get()))
-            setTableRowVersion(NSString::stringWithUTF8String(TableRowVersionStandard));
+            setTableRowVersion(NSString::stringWithUTF8String(ql::TableRowVersionStandard));
     }
     Ref<QLShape> stored = storedVersion(*version);
     // The version shown cannot go: the standard one while it is shown.
     if (!stored)
         return;
-    ::recordUndo(*this, rowSelectors().addTableRowVersionWithShape, {Value::ofObject(version), Value::ofObject(stored)});
+    ql::recordUndo(*this, rowSelectors().addTableRowVersionWithShape, {Value::ofObject(version), Value::ofObject(stored)});
     _alternates->removeObjectForKey(version.get());
 }
 
@@ -296,7 +296,7 @@ void QLTableRow::setWidthDeep(float width)
     _structured = false;
     QLShape::setWidthDeep(width);
     if (_alternates)
-        _alternates->allValues()->makeObjectsPerformSelectorWithFloatValue(shapeSelectors().setWidthDeep, width);
+        _alternates->allValues()->makeObjectsPerformSelectorWithFloatValue(ql::shapeSelectors().setWidthDeep, width);
     _structured = structured;
 }
 
@@ -312,7 +312,7 @@ Ref<NSObject> QLTableRow::copyDeepWithZone() const
 
 void QLTableRow::writeToArchiver(QLArchiver& archiver)
 {
-    Ref<NSString> standardName = NSString::stringWithUTF8String(TableRowVersionStandard);
+    Ref<NSString> standardName = NSString::stringWithUTF8String(ql::TableRowVersionStandard);
     Ref<NSMutableDictionary> alternates = NSMutableDictionary::dictionary();
     if (_alternates)
         alternates->addEntriesFromDictionary(*_alternates);
@@ -361,7 +361,7 @@ void QLTableRow::initWithArchiver(QLArchiver& archiver)
                 _alternates->setObjectForKey(entry.second, entry.first);
         }
     }
-    Ref<NSString> standardName = NSString::stringWithUTF8String(TableRowVersionStandard);
+    Ref<NSString> standardName = NSString::stringWithUTF8String(ql::TableRowVersionStandard);
     if (archiver.version() < currentArchiveVersion) {
         if (hasCustomVersion())
             _versionKey = NSString::stringWithUTF8String(oldVersionKey);

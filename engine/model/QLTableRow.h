@@ -5,9 +5,10 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSDictionary.h"
 
-class QLTableRow : public QLShape {
+class QL_EXPORT QLTableRow : public QLShape {
     QL_OBJECT(QLTableRow, QLShape)
 public:
     QLTableRow();
@@ -77,12 +78,16 @@ private:
     Ref<NSMutableDictionary> _alternates;
 };
 
+namespace ql {
+
 // The names of the row versions that filling picks by position or for continuation pages.
-extern const char* const TableRowVersionStandard;
-extern const char* const TableRowVersionFirstOnly;
-extern const char* const TableRowVersionReprint;
-extern const char* const TableRowVersionAlternate;
+extern QL_EXPORT const char* const TableRowVersionStandard;
+extern QL_EXPORT const char* const TableRowVersionFirstOnly;
+extern QL_EXPORT const char* const TableRowVersionReprint;
+extern QL_EXPORT const char* const TableRowVersionAlternate;
 
 // Copies a shape's content, attributes and children array, into another, even when the receiving
 // shape is locked.
-void takeContentFromShape(QLShape& receiver, const QLShape& source);
+QL_EXPORT void takeContentFromShape(QLShape& receiver, const QLShape& source);
+
+} // namespace ql

@@ -31,7 +31,7 @@ void QLText::setUpClass(Class& record)
 
 void QLText::setAttributedString(Ref<NSAttributedString> string)
 {
-    ::recordUndo(*this, SEL(setAttributedStringName), {Value::ofObject(_attributedString)});
+    ql::recordUndo(*this, SEL(setAttributedStringName), {Value::ofObject(_attributedString)});
     _attributedString = std::move(string);
     _desiredHeight = -1;
     setNeedsDisplay(true);
@@ -39,19 +39,19 @@ void QLText::setAttributedString(Ref<NSAttributedString> string)
 
 void QLText::setDrawsSelectionRect(bool flag)
 {
-    ::recordUndo(*this, SEL(setDrawsSelectionRectName), {Value::ofBool(_drawsSelectionRect)});
+    ql::recordUndo(*this, SEL(setDrawsSelectionRectName), {Value::ofBool(_drawsSelectionRect)});
     _drawsSelectionRect = flag;
 }
 
 void QLText::setWraps(bool flag)
 {
-    ::recordUndo(*this, SEL(setWrapsName), {Value::ofBool(_wraps)});
+    ql::recordUndo(*this, SEL(setWrapsName), {Value::ofBool(_wraps)});
     _wraps = flag;
 }
 
 void QLText::setVerticalAlignment(int alignment)
 {
-    ::recordUndo(*this, SEL(setVerticalAlignmentName), {Value::ofInt(_verticalAlignment)});
+    ql::recordUndo(*this, SEL(setVerticalAlignmentName), {Value::ofInt(_verticalAlignment)});
     setNeedsDisplay(true);
     _verticalAlignment = alignment;
 }

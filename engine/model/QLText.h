@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSAttributedString.h"
 
@@ -10,7 +11,7 @@
 
 class QLTextLayout;
 
-class QLText : public QLShape {
+class QL_EXPORT QLText : public QLShape {
     QL_OBJECT(QLText, QLShape)
 public:
     QLText();

@@ -5,13 +5,15 @@
 // of its own named LZWStream.
 #pragma once
 
+#include "platform/foundation/Export.h"
+
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 namespace ql {
 
-class LZWStream {
+class QL_EXPORT LZWStream {
 public:
     // The source bytes are not copied and must outlive the decoder. A predictor other than 1
     // is not applied: such a stream answers the end of data at once.

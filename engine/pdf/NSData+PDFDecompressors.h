@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/pdf/PDFFilterParameter.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 
 #include <cstddef>
@@ -19,8 +20,8 @@ inline constexpr std::size_t PDFMaximumDecodedLength = std::size_t(64) << 20;
 // not a general-purpose one (image filters, Crypt, unknown names), for parameters out of range
 // and for data that would decode to more than maxLength bytes. Damaged data decodes as far as
 // it can be read.
-Ref<NSData> decodeFilter(const NSData& data, std::string_view filterName,
-                         std::span<const PDFFilterParameter> parameters = {},
-                         std::size_t maxLength = PDFMaximumDecodedLength);
+QL_EXPORT Ref<NSData> decodeFilter(const NSData& data, std::string_view filterName,
+                                   std::span<const PDFFilterParameter> parameters = {},
+                                   std::size_t maxLength = PDFMaximumDecodedLength);
 
 } // namespace ql

@@ -19,7 +19,7 @@ bool isASCII(std::basic_string_view<Character> text)
 
 void appendEncoded(NSMutableData& data, std::u16string_view characters)
 {
-    if (std::optional<std::string> encoded = encodeCharacters(characters, NSNEXTSTEPStringEncoding, true))
+    if (std::optional<std::string> encoded = ql::encodeCharacters(characters, NSNEXTSTEPStringEncoding, true))
         data.appendBytes(*encoded);
 }
 
@@ -48,7 +48,7 @@ void appendString(NSMutableData& data, std::string_view text)
         data.appendBytes(text);
         return;
     }
-    appendEncoded(data, utf16FromUTF8(text));
+    appendEncoded(data, ql::utf16FromUTF8(text));
 }
 
 void appendChar(NSMutableData& data, char character)

@@ -39,7 +39,7 @@ Ref<NSString> PDFStringDescription(const NSString& string)
         if (character >= 0xD800 && character < 0xDC00 && index + 1 < characters.size()
             && characters[index + 1] >= 0xDC00 && characters[index + 1] < 0xE000)
             count = 2;
-        for (unsigned char byte : utf8FromUTF16(characters.substr(index, count)))
+        for (unsigned char byte : ql::utf8FromUTF16(characters.substr(index, count)))
             appendLiteralByte(text, byte);
         index += count - 1;
     }

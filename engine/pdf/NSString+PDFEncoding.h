@@ -3,6 +3,7 @@
 // and nothing in the text can end the string early.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSString.h"
 
 #include <string_view>
@@ -12,8 +13,8 @@ namespace ql::pdf {
 // The string as a PDF literal string: "(", ")" and "\" escaped with a backslash, characters
 // 128 to 255 as a backslash and three octal digits, characters above 255 as their UTF-8 bytes in
 // that form.
-Ref<NSString> PDFStringDescription(const NSString& string);
+QL_EXPORT Ref<NSString> PDFStringDescription(const NSString& string);
 // The same for single-byte text in a font's encoding.
-Ref<NSString> PDFStringDescriptionForEncodedChars(std::string_view chars);
+QL_EXPORT Ref<NSString> PDFStringDescriptionForEncodedChars(std::string_view chars);
 
 } // namespace ql::pdf

@@ -2,6 +2,7 @@
 // object inside the page's annotation array.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSGeometry.h"
@@ -12,7 +13,7 @@
 
 class PDFFile;
 
-class PDFAnnotation : public NSObject {
+class QL_EXPORT PDFAnnotation : public NSObject {
     QL_OBJECT(PDFAnnotation, NSObject)
 public:
     PDFAnnotation();

@@ -3,8 +3,10 @@
 // once by registerEngineClasses.
 #pragma once
 
+#include "platform/foundation/Export.h"
+
 namespace ql::pdf {
 
-void registerPDFEncoding();
+QL_EXPORT void registerPDFEncoding();
 
 } // namespace ql::pdf

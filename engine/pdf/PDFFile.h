@@ -5,6 +5,7 @@
 
 #include "engine/pdf/PDFLiteralString.h"
 #include "engine/pdf/PDFReference.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSObject.h"
@@ -25,7 +26,7 @@ inline constexpr unsigned PDFCalibratedColorsOption = 2;
 inline constexpr unsigned PDFCompressOption = 4;
 inline constexpr unsigned PDFASCIIOnlyOption = 8;
 
-class PDFFile : public NSObject {
+class QL_EXPORT PDFFile : public NSObject {
     QL_OBJECT(PDFFile, NSObject)
 public:
     // Registers the information dictionary (object 1), the catalog (2) and the page tree (3),

@@ -2,13 +2,15 @@
 // names nothing of the object runtime, so that the Poppler adapter can include it.
 #pragma once
 
+#include "platform/foundation/Export.h"
+
 #include <string>
 #include <variant>
 
 namespace ql {
 
 // An integer, a real, a boolean or a name (without its slash).
-struct PDFFilterParameter {
+struct QL_EXPORT PDFFilterParameter {
     using Value = std::variant<long long, double, bool, std::string>;
     std::string key;
     Value value;

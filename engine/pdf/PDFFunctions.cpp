@@ -87,7 +87,7 @@ Ref<NSString> PDFNameDescription(const NSString& name)
         std::size_t count = 1;
         if (characters[index] >= 0xD800 && characters[index] < 0xDC00 && index + 1 < characters.size())
             count = 2;
-        bytes += utf8FromUTF16(characters.substr(index, count));
+        bytes += ql::utf8FromUTF16(characters.substr(index, count));
         index += count - 1;
     }
     return NSString::stringWithUTF8String(PDFNameDescription(bytes));

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "engine/pdf/PDFAnnotation.h"
+#include "platform/foundation/Export.h"
 
 class PDFPagesTree;
 class PDFXRefTable;
 
-class PDFHyperlink : public PDFAnnotation {
+class QL_EXPORT PDFHyperlink : public PDFAnnotation {
     QL_OBJECT(PDFHyperlink, PDFAnnotation)
 public:
     PDFHyperlink() = default;

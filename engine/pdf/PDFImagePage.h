@@ -3,6 +3,7 @@
 // reader.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
@@ -10,7 +11,7 @@ class PDFFile;
 class PDFStream;
 class QLImageReader;
 
-class PDFImagePage : public NSObject {
+class QL_EXPORT PDFImagePage : public NSObject {
     QL_OBJECT(PDFImagePage, NSObject)
 public:
     PDFImagePage(Ref<QLImageReader> imageReader, int pageNumber, const NSString& name);

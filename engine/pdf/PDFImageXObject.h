@@ -4,6 +4,7 @@
 // nothing of it.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
@@ -12,7 +13,7 @@ class PDFFile;
 class PDFStream;
 class QLImageData;
 
-class PDFImageXObject : public NSObject {
+class QL_EXPORT PDFImageXObject : public NSObject {
     QL_OBJECT(PDFImageXObject, NSObject)
 public:
     PDFImageXObject(Ref<NSString> name, Ref<PDFStream> stream);

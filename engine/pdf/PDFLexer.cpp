@@ -312,7 +312,7 @@ int PDFLexer::scanHexString()
         }
         if (isWhiteSpace(byte))
             continue;
-        int digit = hexDigitValue(byte);
+        int digit = ql::hexDigitValue(byte);
         if (digit < 0)
             break;
         if (high < 0) {

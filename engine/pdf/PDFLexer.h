@@ -2,6 +2,7 @@
 // memory, with one token of lookahead. The page importer parses objects with it.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSObject.h"
 
@@ -35,7 +36,7 @@ inline constexpr int PDFHeaderToken = 850;
 inline constexpr int PDFEOFToken = 851;
 inline constexpr int PDFNoToken = 852;
 
-class PDFLexer : public NSObject {
+class QL_EXPORT PDFLexer : public NSObject {
     QL_OBJECT(PDFLexer, NSObject)
 public:
     ~PDFLexer() override;

@@ -2,6 +2,7 @@
 // its characters are written, never stored.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
@@ -11,7 +12,7 @@
 
 class PDFFile;
 
-class PDFNameValue : public NSObject {
+class QL_EXPORT PDFNameValue : public NSObject {
     QL_OBJECT(PDFNameValue, NSObject)
 public:
     PDFNameValue() = default;

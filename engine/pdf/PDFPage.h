@@ -2,6 +2,7 @@
 // dictionary and link annotations.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
@@ -13,7 +14,7 @@ class PDFFile;
 class PDFPagesTree;
 class PDFXRefTable;
 
-class PDFPage : public NSObject {
+class QL_EXPORT PDFPage : public NSObject {
     QL_OBJECT(PDFPage, NSObject)
 public:
     // initWithParent:inFile: (PDFFile::newPage makes pages). Registers the file's image and font

@@ -4,6 +4,7 @@
 // reader can serve any number of target files.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSObject.h"
@@ -16,7 +17,7 @@ class PDFFile;
 class PDFReader;
 class PDFStream;
 
-class PDFPageImporter : public NSObject {
+class QL_EXPORT PDFPageImporter : public NSObject {
     QL_OBJECT(PDFPageImporter, NSObject)
 public:
     // The file is not retained: it keeps its importers.

@@ -1,6 +1,7 @@
 // PDFPagesTree: the file's page tree, one flat /Pages node whose kids are the pages in order.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
@@ -11,7 +12,7 @@
 class PDFFile;
 class PDFPage;
 
-class PDFPagesTree : public NSObject {
+class QL_EXPORT PDFPagesTree : public NSObject {
     QL_OBJECT(PDFPagesTree, NSObject)
 public:
     PDFPagesTree();

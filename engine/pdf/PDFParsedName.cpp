@@ -18,9 +18,9 @@ Ref<PDFParsedName> PDFParsedName::nameWithSourceText(std::string_view text)
     std::string name;
     name.reserve(text.size());
     for (std::size_t index = 0; index < text.size(); ++index) {
-        if (text[index] == '#' && index + 2 < text.size() && hexDigitValue(text[index + 1]) >= 0
-            && hexDigitValue(text[index + 2]) >= 0) {
-            name.push_back(static_cast<char>(hexDigitValue(text[index + 1]) << 4 | hexDigitValue(text[index + 2])));
+        if (text[index] == '#' && index + 2 < text.size() && ql::hexDigitValue(text[index + 1]) >= 0
+            && ql::hexDigitValue(text[index + 2]) >= 0) {
+            name.push_back(static_cast<char>(ql::hexDigitValue(text[index + 1]) << 4 | ql::hexDigitValue(text[index + 2])));
             index += 2;
             continue;
         }

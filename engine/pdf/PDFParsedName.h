@@ -2,13 +2,14 @@
 // written back as a name.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
 #include <string>
 #include <string_view>
 
-class PDFParsedName : public NSObject {
+class QL_EXPORT PDFParsedName : public NSObject {
     QL_OBJECT(PDFParsedName, NSObject)
 public:
     ~PDFParsedName() override;

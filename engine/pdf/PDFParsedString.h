@@ -2,12 +2,13 @@
 // stands for, escapes resolved.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
 #include <string>
 
-class PDFParsedString : public NSObject {
+class QL_EXPORT PDFParsedString : public NSObject {
     QL_OBJECT(PDFParsedString, NSObject)
 public:
     ~PDFParsedString() override;

@@ -242,17 +242,17 @@ Ref<NSDictionary> PDFReader::readXRefTable(std::vector<XRefLine>& lines)
     std::string_view text;
     int token;
     while ((token = _lexer->nextPDFToken(&text)) == PDFIntegerToken) {
-        std::optional<long long> first = parseInteger(text);
+        std::optional<long long> first = ql::parseInteger(text);
         if (_lexer->nextPDFToken(&text) != PDFIntegerToken)
             raiseParseError("malformed xref table");
-        std::optional<long long> count = parseInteger(text);
+        std::optional<long long> count = ql::parseInteger(text);
         if (!first || !count)
             raiseParseError("malformed xref table");
         checkObjectCount(*first, *count);
         for (long long index = 0; index < *count; ++index) {
             if (_lexer->nextPDFToken(&text) != PDFIntegerToken)
                 raiseParseError("bad file offset in xref table");
-            std::optional<long long> offset = parseInteger(text);
+            std::optional<long long> offset = ql::parseInteger(text);
             if (!offset || *offset < 0)
                 raiseParseError("bad file offset in xref table");
             if (_lexer->nextPDFToken() != PDFIntegerToken)
@@ -390,11 +390,11 @@ Ref<NSObject> PDFReader::parsePDFObject(int& token)
     case PDFFalseToken:
         return NSNumber::numberWithBool(false);
     case PDFIntegerToken:
-        if (std::optional<long long> value = parseInteger(text))
+        if (std::optional<long long> value = ql::parseInteger(text))
             return NSNumber::numberWithLongLong(*value);
-        return NSNumber::numberWithDouble(parseDouble(text).value_or(0));
+        return NSNumber::numberWithDouble(ql::parseDouble(text).value_or(0));
     case PDFRealToken:
-        return NSNumber::numberWithDouble(parseDouble(text).value_or(0));
+        return NSNumber::numberWithDouble(ql::parseDouble(text).value_or(0));
     case PDFLiteralStringToken:
     case PDFHexStringToken:
         return make<PDFParsedString>(std::string(text));
@@ -414,7 +414,7 @@ Ref<NSObject> PDFReader::parsePDFObject(int& token)
     case PDFNullToken:
         return NSNull::null();
     case PDFReferenceToken:
-        return PDFObjectNumber(longLongValueOfPrefix(text));
+        return PDFObjectNumber(ql::longLongValueOfPrefix(text));
     default:
         return nullptr;
     }
@@ -504,7 +504,7 @@ long long PDFReader::requireInteger(const char* reason)
     std::string_view text;
     if (_lexer->nextPDFToken(&text) != PDFIntegerToken)
         raiseParseError(reason);
-    return parseInteger(text).value_or(-1);
+    return ql::parseInteger(text).value_or(-1);
 }
 
 Ref<PDFXRefEntry> PDFReader::PDFObjectNumber(long long number)
@@ -607,9 +607,9 @@ const PDFReader::ObjectStream& PDFReader::objectStream(int number)
         std::optional<long long> objectNumber;
         std::optional<long long> offset;
         if (lexer->nextPDFToken(&text) == PDFIntegerToken)
-            objectNumber = parseInteger(text);
+            objectNumber = ql::parseInteger(text);
         if (lexer->nextPDFToken(&text) == PDFIntegerToken)
-            offset = parseInteger(text);
+            offset = ql::parseInteger(text);
         if (!objectNumber || !offset || *offset < 0)
             raiseParseError("Object stream %d with a bad table of objects", number);
         result.objects.emplace_back(*objectNumber, static_cast<std::size_t>(*offset));

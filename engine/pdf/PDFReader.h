@@ -10,6 +10,7 @@
 #include "engine/pdf/PDFLexer.h"
 #include "engine/pdf/PDFParsedStream.h"
 #include "engine/pdf/PDFXRefEntry.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
@@ -26,7 +27,7 @@ class PDFStream;
 
 inline constexpr const char* PDFParseErrorException = "PDF Parse Error";
 
-class PDFReader : public QLImageReader {
+class QL_EXPORT PDFReader : public QLImageReader {
     QL_OBJECT(PDFReader, QLImageReader)
 public:
     // Public for the reader registry, which makes readers by class.

@@ -2,13 +2,14 @@
 // generation is always 0.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
 class PDFFile;
 
-class PDFReference : public NSObject {
+class QL_EXPORT PDFReference : public NSObject {
     QL_OBJECT(PDFReference, NSObject)
 public:
     PDFReference() = default;

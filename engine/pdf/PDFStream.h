@@ -2,6 +2,7 @@
 // by the file's compression rule, may add the /FlateDecode filter.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSObject.h"
@@ -11,7 +12,7 @@
 
 class PDFFile;
 
-class PDFStream : public NSObject {
+class QL_EXPORT PDFStream : public NSObject {
     QL_OBJECT(PDFStream, NSObject)
 public:
     // The dictionary is copied (nil gives an empty one); nil data is an empty stream.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/pdf/PDFReference.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSObject.h"
@@ -12,7 +13,7 @@
 
 class PDFFile;
 
-class PDFXRefTable : public NSObject {
+class QL_EXPORT PDFXRefTable : public NSObject {
     QL_OBJECT(PDFXRefTable, NSObject)
 public:
     PDFXRefTable();

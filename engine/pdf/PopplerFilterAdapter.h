@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/pdf/PDFFilterParameter.h"
+#include "platform/foundation/Export.h"
 
 #include <cstddef>
 #include <span>
@@ -18,8 +19,8 @@ using PopplerMessageSink = void (*)(const char* message);
 // Decodes the bytes through Poppler's filter of that name (without slash) with those decode
 // parameters into decoded. Answers false, with decoded cut short, when the output would exceed
 // maxLength bytes. The parameters must already be in range.
-bool decodeWithPopplerFilter(std::string_view bytes, std::string_view filterName,
-                             std::span<const PDFFilterParameter> parameters, std::size_t maxLength,
-                             std::string& decoded, PopplerMessageSink messageSink);
+QL_EXPORT bool decodeWithPopplerFilter(std::string_view bytes, std::string_view filterName,
+                                       std::span<const PDFFilterParameter> parameters, std::size_t maxLength,
+                                       std::string& decoded, PopplerMessageSink messageSink);
 
 } // namespace ql

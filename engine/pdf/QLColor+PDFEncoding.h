@@ -2,13 +2,14 @@
 #pragma once
 
 #include "engine/graphics/QLColor.h"
+#include "platform/foundation/Export.h"
 
 namespace ql::pdf {
 
 // The stroking colour operator: "G" for calibrated gray, "RG" for calibrated RGB, "K" for CMYK,
 // other spaces through calibrated RGB; the empty string when there is no conversion.
-Ref<NSString> PDFStrokeOperator(const QLColor& colour);
+QL_EXPORT Ref<NSString> PDFStrokeOperator(const QLColor& colour);
 // The same with the non-stroking operator ("g", "rg", "k").
-Ref<NSString> PDFFillOperator(const QLColor& colour);
+QL_EXPORT Ref<NSString> PDFFillOperator(const QLColor& colour);
 
 } // namespace ql::pdf

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/text/QLFont.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 
 class PDFFile;
@@ -9,10 +10,10 @@ class PDFFile;
 namespace ql::pdf {
 
 // The resource name of the metrics: every size of a font shares one font resource.
-Ref<NSString> PDFName(const QLFont& font);
+QL_EXPORT Ref<NSString> PDFName(const QLFont& font);
 // "/<name> <size> Tf".
-Ref<NSString> PDFSetFontOperator(const QLFont& font);
+QL_EXPORT Ref<NSString> PDFSetFontOperator(const QLFont& font);
 // The font dictionary of the metrics; a font's value encoder.
-void writeFontPDF(const QLFont& font, PDFFile& file, NSMutableData& stream);
+QL_EXPORT void writeFontPDF(const QLFont& font, PDFFile& file, NSMutableData& stream);
 
 } // namespace ql::pdf

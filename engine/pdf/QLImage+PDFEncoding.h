@@ -3,6 +3,7 @@
 
 #include "engine/images/QLImageData.h"
 #include "engine/model/QLImage.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 
 class PDFFile;
@@ -11,6 +12,6 @@ namespace ql::pdf {
 
 // No outline or fill: the image listed in the file's image resources, scaled to the bounds.
 // Nothing is drawn for an image without data or whose data no reader decodes.
-void writeImagePDF(const QLImage& image, PDFFile& file, NSMutableData& stream);
+QL_EXPORT void writeImagePDF(const QLImage& image, PDFFile& file, NSMutableData& stream);
 
 } // namespace ql::pdf

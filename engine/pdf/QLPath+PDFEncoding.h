@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/graphics/QLPath.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 
 class PDFFile;
@@ -10,12 +11,12 @@ namespace ql::pdf {
 
 // The path construction operators, each followed by a space; an element code other than move,
 // line, curve and close raises "Unknown path element type". A path's value encoder.
-void writePathPDF(const QLPath& path, PDFFile& file, NSMutableData& stream);
+QL_EXPORT void writePathPDF(const QLPath& path, PDFFile& file, NSMutableData& stream);
 // "f" or "f*" by the winding rule; nil for another rule.
-Ref<NSString> PDFFillOperator(const QLPath& path);
+QL_EXPORT Ref<NSString> PDFFillOperator(const QLPath& path);
 // "S".
-Ref<NSString> PDFStrokeOperator(const QLPath& path);
+QL_EXPORT Ref<NSString> PDFStrokeOperator(const QLPath& path);
 // "B" or "B*" by the winding rule; nil for another rule.
-Ref<NSString> PDFFillAndStrokeOperator(const QLPath& path);
+QL_EXPORT Ref<NSString> PDFFillAndStrokeOperator(const QLPath& path);
 
 } // namespace ql::pdf

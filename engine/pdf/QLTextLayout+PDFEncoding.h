@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/text/QLTextLayout.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 
 class PDFFile;
@@ -11,6 +12,6 @@ namespace ql::pdf {
 // Walks the layout from its start and writes one text object, selecting each font (listed in
 // the file's font resources) and fill colour when it changes, then the underlines as one stroked
 // path.
-void writeTextLayoutPDF(QLTextLayout& layout, PDFFile& file, NSMutableData& stream);
+QL_EXPORT void writeTextLayoutPDF(QLTextLayout& layout, PDFFile& file, NSMutableData& stream);
 
 } // namespace ql::pdf

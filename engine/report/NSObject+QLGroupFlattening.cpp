@@ -10,7 +10,7 @@ namespace ql {
 
 Ref<NSString> firstToManyKeyForKeyChain(const NSObject& object, const NSString& chain)
 {
-    KeyChainDepthGuard depth;
+    ql::KeyChainDepthGuard depth;
     if (depth.exceeded())
         return nullptr;
     // Split as key chains are: before the first "." or "["; the rest keeps a "[".

@@ -180,7 +180,7 @@ void QLDataSource::addKeyPathRelationships()
         auto name = static_ref_cast<NSString>(names->objectAtIndex(index));
         // Setting the same path again, or reading it back, must not record the link twice.
         Ref<QLRelationship> existing = relationshipNamedForEntityNamed(*name, *endEntity);
-        if (existing && isEqualObjects(existing->destinationEntityName().get(), name.get()))
+        if (existing && ql::isEqualObjects(existing->destinationEntityName().get(), name.get()))
             continue;
         addRelationshipToEntityNamed(QLRelationship::relationshipWithNameDestinationEntityNameIsToMany(name, name, false),
                                      endEntity);
@@ -244,7 +244,7 @@ void QLDataSource::addEntityNamed(Ref<NSString> entityName)
     if (!entityName || listOf(*_attributesDictionary, *entityName))
         return;
     _attributesDictionary->setObjectForKey(NSMutableArray::array(), entityName);
-    recordUndo(*this, SEL("removeEntityNamed:"), {Value::ofObject(entityName)});
+    ql::recordUndo(*this, SEL("removeEntityNamed:"), {Value::ofObject(entityName)});
 }
 
 void QLDataSource::removeEntityNamed(Ref<NSString> entityName)
@@ -252,7 +252,7 @@ void QLDataSource::removeEntityNamed(Ref<NSString> entityName)
     if (!entityName || !listOf(*_attributesDictionary, *entityName))
         return;
     _attributesDictionary->removeObjectForKey(entityName.get());
-    recordUndo(*this, SEL("addEntityNamed:"), {Value::ofObject(entityName)});
+    ql::recordUndo(*this, SEL("addEntityNamed:"), {Value::ofObject(entityName)});
 }
 
 void QLDataSource::addAttributeNamedToEntityNamed(Ref<NSString> attributeName, Ref<NSString> entityName)
@@ -266,7 +266,7 @@ void QLDataSource::addAttributeNamedToEntityNamed(Ref<NSString> attributeName, R
     }
     list->addObject(attributeName);
     list->sortUsingFunction(compareAttributeNames);
-    recordUndo(*this, SEL("removeAttributeNamed:fromEntityNamed:"),
+    ql::recordUndo(*this, SEL("removeAttributeNamed:fromEntityNamed:"),
                {Value::ofObject(attributeName), Value::ofObject(entityName)});
 }
 
@@ -276,7 +276,7 @@ void QLDataSource::removeAttributeNamedFromEntityNamed(Ref<NSString> attributeNa
     if (!list || !list->containsObject(attributeName.get()))
         return;
     list->removeObject(attributeName.get());
-    recordUndo(*this, SEL("addAttributeNamed:toEntityNamed:"), {Value::ofObject(attributeName), Value::ofObject(entityName)});
+    ql::recordUndo(*this, SEL("addAttributeNamed:toEntityNamed:"), {Value::ofObject(attributeName), Value::ofObject(entityName)});
 }
 
 void QLDataSource::addRelationshipToEntityNamed(Ref<QLRelationship> relationship, Ref<NSString> entityName)
@@ -291,7 +291,7 @@ void QLDataSource::addRelationshipToEntityNamed(Ref<QLRelationship> relationship
     list->addObject(relationship);
     list->sortUsingFunction(compareRelationships);
     dropKeyPathCaches();
-    recordUndo(*this, SEL("removeRelationship:fromEntityNamed:"),
+    ql::recordUndo(*this, SEL("removeRelationship:fromEntityNamed:"),
                {Value::ofObject(relationship), Value::ofObject(entityName)});
 }
 
@@ -302,7 +302,7 @@ void QLDataSource::removeRelationshipFromEntityNamed(Ref<QLRelationship> relatio
         return;
     list->removeObject(relationship.get());
     dropKeyPathCaches();
-    recordUndo(*this, SEL("addRelationship:toEntityNamed:"), {Value::ofObject(relationship), Value::ofObject(entityName)});
+    ql::recordUndo(*this, SEL("addRelationship:toEntityNamed:"), {Value::ofObject(relationship), Value::ofObject(entityName)});
 }
 
 Ref<NSArray> QLDataSource::attributeNamesForEntityNamed(const NSString& entityName) const
@@ -327,7 +327,7 @@ Ref<QLRelationship> QLDataSource::relationshipNamedForEntityNamed(const NSString
         if (Ref<NSArray> relationships = relationshipsForEntityNamed(*entity)) {
             for (const Ref<NSObject>& element : *relationships) {
                 auto& relationship = static_cast<QLRelationship&>(*element);
-                if (isEqualObjects(relationship.name().get(), step.get())) {
+                if (ql::isEqualObjects(relationship.name().get(), step.get())) {
                     found = Ref<QLRelationship>(&relationship);
                     break;
                 }

@@ -6,7 +6,7 @@ QLDataSourceFlatteningDictionary::~QLDataSourceFlatteningDictionary() = default;
 
 Ref<NSObject> QLDataSourceFlatteningDictionary::valueForKeyChain(const NSString& chain) const
 {
-    KeyChainDepthGuard depth;
+    ql::KeyChainDepthGuard depth;
     if (depth.exceeded())
         return nullptr;
     std::u16string_view characters = chain.characters();

@@ -3,9 +3,10 @@
 // from, so a line item's row answers "Customer.name" as well as "price".
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSDictionary.h"
 
-class QLDataSourceFlatteningDictionary : public NSMutableDictionary {
+class QL_EXPORT QLDataSourceFlatteningDictionary : public NSMutableDictionary {
     QL_OBJECT(QLDataSourceFlatteningDictionary, NSMutableDictionary)
 public:
     QLDataSourceFlatteningDictionary() = default;

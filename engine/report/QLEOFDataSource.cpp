@@ -56,7 +56,7 @@ void QLEOFDataSource::setModelGroup(Ref<QLModelGroup> modelGroup)
 void QLEOFDataSource::modelPathChanged(NSNotification& notification)
 {
     const Ref<NSDictionary>& userInfo = notification.userInfo();
-    if (!userInfo || !isEqualObjects(userInfo->objectForKey("OldPath").get(), _modelPath.get()))
+    if (!userInfo || !ql::isEqualObjects(userInfo->objectForKey("OldPath").get(), _modelPath.get()))
         return;
     setModelPath(ref_cast<NSString>(userInfo->objectForKey("NewPath")));
 }

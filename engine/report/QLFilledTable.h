@@ -3,8 +3,9 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
+#include "platform/foundation/Export.h"
 
-class QLFilledTable : public QLShape {
+class QL_EXPORT QLFilledTable : public QLShape {
     QL_OBJECT(QLFilledTable, QLShape)
 public:
     QLFilledTable();

@@ -184,7 +184,7 @@ Ref<QLShape> QLGraph::filledCopy()
     Ref<QLShape> copy = QLShape::shape();
     copy->setAttributesFromShape(*this);
     if (url() && url()->length() > 0)
-        setFilledUrl(*copy, filledCopyOfUrl());
+        ql::setFilledUrl(*copy, filledCopyOfUrl());
     // A snapshot: filling must not see a child list that a shape changes meanwhile.
     Ref<NSArray> children = this->children();
     for (QLShape& child : shapesIn(*children)) {

@@ -6,10 +6,11 @@
 //   for (const Ref<NSObject>& region : *top) ...   // one group per region, in sorted order
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSString.h"
 
-class QLGroup : public NSMutableArray {
+class QL_EXPORT QLGroup : public NSMutableArray {
     QL_OBJECT(QLGroup, NSMutableArray)
 public:
     // Grouping levels a table may have: one header, details and summary row each.

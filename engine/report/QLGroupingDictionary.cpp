@@ -21,7 +21,7 @@ Ref<NSString> QLGroupingDictionary::entityNameForObject(const NSObject& object)
 
 Ref<NSObject> QLGroupingDictionary::valueForKeyChain(const NSString& chain) const
 {
-    KeyChainDepthGuard depth;
+    ql::KeyChainDepthGuard depth;
     if (depth.exceeded())
         return nullptr;
     std::u16string_view characters = chain.characters();

@@ -3,9 +3,10 @@
 // chain (or "tableRowVersion" = "Empty" when the object has no related objects).
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSDictionary.h"
 
-class QLGroupingDictionary : public NSMutableDictionary {
+class QL_EXPORT QLGroupingDictionary : public NSMutableDictionary {
     QL_OBJECT(QLGroupingDictionary, NSMutableDictionary)
 public:
     QLGroupingDictionary() = default;

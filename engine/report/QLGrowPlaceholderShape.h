@@ -3,8 +3,9 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
+#include "platform/foundation/Export.h"
 
-class QLGrowPlaceholderShape : public QLShape {
+class QL_EXPORT QLGrowPlaceholderShape : public QLShape {
     QL_OBJECT(QLGrowPlaceholderShape, QLShape)
 public:
     QLGrowPlaceholderShape();

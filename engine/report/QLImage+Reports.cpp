@@ -35,7 +35,7 @@ Ref<QLShape> QLImage::filledCopy()
 {
     Ref<QLImage> copy = static_ref_cast<QLImage>(this->copy());
     if (url() && url()->length() > 0)
-        setFilledUrl(*copy, filledCopyOfUrl());
+        ql::setFilledUrl(*copy, filledCopyOfUrl());
     Quillora* run = quillora();
     if (_imageData || !run)
         return copy;

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "engine/report/QLDataSource.h"
+#include "platform/foundation/Export.h"
 
-class QLModelGroup : public QLDataSource {
+class QL_EXPORT QLModelGroup : public QLDataSource {
     QL_OBJECT(QLModelGroup, QLDataSource)
 public:
     // init: the data-source initialisation, and the designer may look for moved model files.

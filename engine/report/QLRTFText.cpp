@@ -100,7 +100,7 @@ Ref<QLColor> colorForAttributes(const NSDictionary& attributes)
 
 } // namespace
 
-Ref<NSAttributedString> attributedStringWithRTFData(const NSData& data)
+Ref<NSAttributedString> ql::attributedStringWithRTFData(const NSData& data)
 {
     Ref<NSAttributedString> read = NSRTFReader::attributedStringWithRTF(data);
     if (!read)

@@ -2,12 +2,13 @@
 // many.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
 class QLArchiver;
 
-class QLRelationship : public NSObject {
+class QL_EXPORT QLRelationship : public NSObject {
     QL_OBJECT(QLRelationship, NSObject)
 public:
     // An unnamed to-one relationship, for reading from an archive.

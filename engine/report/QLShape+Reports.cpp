@@ -20,20 +20,20 @@ Ref<NSString> urlTextForValue(const NSObject* value)
     if (auto* number = dynamic_cast<const NSNumber*>(value))
         return number->stringValue();
     if (auto* date = dynamic_cast<const NSDate*>(value))
-        return defaultDateString(*date);
+        return ql::defaultDateString(*date);
     return nullptr;
 }
 
 } // namespace
 
-Ref<NSString> defaultDateString(const NSDate& date)
+Ref<NSString> ql::defaultDateString(const NSDate& date)
 {
     Ref<NSString> text
         = NSDateFormatter::stringFromDateWithCalendarFormat(date, *NSString::stringWithUTF8String("%b %e, %Y"));
     return text ? text : date.description();
 }
 
-void setFilledUrl(QLShape& copy, Ref<NSString> url)
+void ql::setFilledUrl(QLShape& copy, Ref<NSString> url)
 {
     bool locked = copy.locked();
     if (locked)
@@ -47,7 +47,7 @@ Ref<QLShape> QLShape::filledCopy()
 {
     Ref<QLShape> copy = static_ref_cast<QLShape>(this->copy());
     if (_url && _url->length() > 0)
-        setFilledUrl(*copy, filledCopyOfUrl());
+        ql::setFilledUrl(*copy, filledCopyOfUrl());
     if (childCount() == 0)
         return copy;
     // A snapshot: filling must not see a child list that a shape changes meanwhile.

@@ -282,7 +282,7 @@ GroupLayout::Step GroupLayout::moveElement()
     _table.reprintParentRowsForObjectInGroupSkipDetails(element(_index).get(), _group, true);
     _starts[_index] = mark();
     if (_details)
-        _table.addRow(_details->filledCopyWithVersion(*NSString::stringWithUTF8String(TableRowVersionReprint)));
+        _table.addRow(_details->filledCopyWithVersion(*NSString::stringWithUTF8String(ql::TableRowVersionReprint)));
     return Step::Content;
 }
 

@@ -345,7 +345,7 @@ void QLTable::reprintParentRowsForObjectInGroupSkipDetails(NSObject* object, NSA
     }
     if (qlGroup->parent())
         reprintParentRowsForObjectInGroupSkipDetails(qlGroup, *qlGroup->parent(), false);
-    Ref<NSString> reprint = NSString::stringWithUTF8String(TableRowVersionReprint);
+    Ref<NSString> reprint = NSString::stringWithUTF8String(ql::TableRowVersionReprint);
     if (header && header->reprintWhenWrapped()) {
         pushGroup(Ref<NSObject>(qlGroup));
         Ref<QLShape> row = header->filledCopyWithVersion(*reprint);

@@ -9,8 +9,8 @@ namespace {
 const char* versionForPosition(int row)
 {
     if (row == 0)
-        return TableRowVersionFirstOnly;
-    return row % 2 == 1 ? TableRowVersionAlternate : TableRowVersionStandard;
+        return ql::TableRowVersionFirstOnly;
+    return row % 2 == 1 ? ql::TableRowVersionAlternate : ql::TableRowVersionStandard;
 }
 
 // Shows a stored version's content in the row for the time of one filled copy and puts the
@@ -19,12 +19,12 @@ class VersionShown {
 public:
     VersionShown(QLTableRow& row, QLShape& stored) : _row(row), _stored(stored), _own(QLShape::shape())
     {
-        takeContentFromShape(*_own, row);
-        takeContentFromShape(row, stored);
+        ql::takeContentFromShape(*_own, row);
+        ql::takeContentFromShape(row, stored);
     }
     ~VersionShown()
     {
-        takeContentFromShape(_row, *_own);
+        ql::takeContentFromShape(_row, *_own);
         // The stored children name their version's shape as parent again.
         _stored.setChildren(_stored.children());
         _own->setChildren(nullptr);
@@ -62,8 +62,8 @@ Ref<QLShape> QLTableRow::filledCopyWithVersion(const NSString& version)
         return filledCopy();
     }
     // A missing version prints the standard content; without that, what the row shows.
-    if (!version.isEqualToString(TableRowVersionStandard))
-        return filledCopyWithVersion(*NSString::stringWithUTF8String(TableRowVersionStandard));
+    if (!version.isEqualToString(ql::TableRowVersionStandard))
+        return filledCopyWithVersion(*NSString::stringWithUTF8String(ql::TableRowVersionStandard));
     return filledCopy();
 }
 
@@ -72,7 +72,7 @@ Ref<QLShape> QLTableRow::filledCopy()
     Ref<QLShape> copy = QLShape::shape();
     copy->setAttributesFromShape(*this);
     if (url() && url()->length() > 0)
-        setFilledUrl(*copy, filledCopyOfUrl());
+        ql::setFilledUrl(*copy, filledCopyOfUrl());
     Ref<NSArray> children = this->children();
     if (children->count() > 0) {
         Ref<NSMutableArray> filledChildren = NSMutableArray::arrayWithCapacity(children->count());

@@ -57,7 +57,7 @@ Replacement replacementForData(const NSData& data)
 {
     Ref<NSString> text = NSString::stringWithBytes(data.view(), NSNEXTSTEPStringEncoding);
     if (text && text->hasPrefix("{\\rtf")) {
-        if (Ref<NSAttributedString> rich = attributedStringWithRTFData(data))
+        if (Ref<NSAttributedString> rich = ql::attributedStringWithRTFData(data))
             return rich;
     }
     return stringOrNothing(text);
@@ -74,7 +74,7 @@ Replacement replacementForValue(const Quillora& run, const NSObject* value, cons
     if (number || date) {
         if (formatter)
             return stringOrNothing(formatter->stringForObjectValue(value));
-        return number ? number->stringValue() : defaultDateString(*date);
+        return number ? number->stringValue() : ql::defaultDateString(*date);
     }
     if (auto* data = dynamic_cast<const NSData*>(value))
         return replacementForData(*data);
@@ -159,7 +159,7 @@ Ref<QLText> QLText::filledCopy2()
     // Fixed from here on, so the layouts of its pieces can be kept (QLText::endingLayoutIndex).
     copy->setAttributedString(copyObject(result));
     if (url() && url()->length() > 0)
-        setFilledUrl(*copy, filledCopyOfUrl());
+        ql::setFilledUrl(*copy, filledCopyOfUrl());
     if (run)
         run->noteFilledText(*this, copy);
     return copy;

@@ -38,7 +38,7 @@ public:
     ~RunScope()
     {
         if (_animationDisabled)
-            animManager = _previousAnimationRecorder;
+            ql::animManager = _previousAnimationRecorder;
         _run.forgetRunObjects();
         g_quillora = _previousRun;
     }
@@ -49,8 +49,8 @@ public:
     // Filling records no animation: the recorder is out of reach until the scope ends.
     void disableAnimation()
     {
-        _previousAnimationRecorder = animManager;
-        animManager = nullptr;
+        _previousAnimationRecorder = ql::animManager;
+        ql::animManager = nullptr;
         _animationDisabled = true;
     }
 

@@ -11,6 +11,7 @@
 // shapes. Generation is one run at a time per process, single-threaded by design.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSObject.h"
@@ -25,7 +26,7 @@ class QLDocumentInfo;
 class QLShape;
 class QLText;
 
-class Quillora : public NSObject {
+class QL_EXPORT Quillora : public NSObject {
     QL_OBJECT(Quillora, NSObject)
 public:
     Quillora();

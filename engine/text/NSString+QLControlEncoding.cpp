@@ -26,7 +26,7 @@ Ref<NSData> NSString::dataUsingEncodingWithControlChars(NSStringEncoding encodin
         while (end < text.size() && isControlCharacter(text[end]) == control)
             ++end;
         std::optional<std::string> run
-            = encodeCharacters(text.substr(start, end - start), control ? NSASCIIStringEncoding : encoding, false);
+            = ql::encodeCharacters(text.substr(start, end - start), control ? NSASCIIStringEncoding : encoding, false);
         if (!run)
             return nullptr;
         bytes += *run;

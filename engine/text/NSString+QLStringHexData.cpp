@@ -8,5 +8,5 @@ Ref<NSData> NSString::hexDataValue() const
 {
     if (!canBeConvertedToEncoding(NSASCIIStringEncoding))
         return nullptr;
-    return make<NSData>(decodeHexadecimalText(UTF8String()));
+    return make<NSData>(ql::decodeHexadecimalText(UTF8String()));
 }

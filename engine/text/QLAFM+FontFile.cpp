@@ -18,16 +18,16 @@ constexpr std::size_t kMaximumOutlineFileSize = 64 * 1024 * 1024;
 
 void QLAFM::readFontFile()
 {
-    std::optional<std::string> text = readFileWithLimit(fontFilePath()->UTF8String(), kMaximumOutlineFileSize);
+    std::optional<std::string> text = ql::readFileWithLimit(fontFilePath()->UTF8String(), kMaximumOutlineFileSize);
     if (!text)
         return;
     constexpr std::string_view key = "/FontType";
     for (std::size_t found = text->find(key); found != std::string::npos; found = text->find(key, found + 1)) {
         std::vector<std::string_view> items
-            = splitAtBlanks(std::string_view(*text).substr(found + key.size(), 64));
+            = ql::splitAtBlanks(std::string_view(*text).substr(found + key.size(), 64));
         if (items.size() < 2 || items[1].substr(0, 3) != "def")
             continue;
-        std::optional<long long> type = parseInteger(items[0]);
+        std::optional<long long> type = ql::parseInteger(items[0]);
         if (!type)
             continue;
         if (*type > 0 && *type < 1000)
@@ -48,7 +48,7 @@ Ref<NSData> QLAFM::fontFileWithLength1Length2Length3(int* length1, int* length2,
     if (_fontType != 1 && _fontType != 42)
         NSException::raiseFormat(NSGenericException, "Don't know how to imbed type %d fonts", _fontType);
     Ref<NSString> path = fontFilePath();
-    std::optional<std::string> text = readFileWithLimit(path->UTF8String(), kMaximumOutlineFileSize);
+    std::optional<std::string> text = ql::readFileWithLimit(path->UTF8String(), kMaximumOutlineFileSize);
     if (!text)
         NSException::raiseFormat(NSGenericException, "Error parsing font file %@", path);
     if (_fontType == 42)
@@ -93,7 +93,7 @@ Ref<NSData> QLAFM::type1FontFile(const std::string& text, int* length1, int* len
     if (zeros < kTrailingZeros)
         NSException::raise(NSGenericException, "Missing 512 zeroes in type 1 font file");
     std::string binary
-        = decodeHexadecimalText(std::string_view(text).substr(encryptedStart, firstZero - encryptedStart));
+        = ql::decodeHexadecimalText(std::string_view(text).substr(encryptedStart, firstZero - encryptedStart));
     *length2 = static_cast<int>(binary.size());
     bytes += binary;
     if (cleartomarkAt + cleartomark.size() < text.size()) {
@@ -111,7 +111,7 @@ Ref<NSData> QLAFM::type42FontFile(const std::string& text, int* length1) const
     std::size_t close = open == std::string::npos ? open : text.find(']', open);
     if (close == std::string::npos)
         NSException::raiseFormat(NSGenericException, "Error parsing font file %@", fontFilePath());
-    std::string data = decodeHexadecimalText(std::string_view(text).substr(open + 1, close - open - 1));
+    std::string data = ql::decodeHexadecimalText(std::string_view(text).substr(open + 1, close - open - 1));
     *length1 = static_cast<int>(data.size());
     return make<NSData>(std::move(data));
 }

@@ -35,7 +35,7 @@ std::unique_ptr<const QLGlyphTable> loadGlyphTable()
                            "example: /Whatever/Frameworks/Quillora.framework and "
                            "/Whatever/Executables/Quillora.dll.");
     std::optional<std::string> bytes
-        = readFileWithLimit(resources->UTF8String() + "/NSEncoding.plist", kMaximumGlyphTableSize);
+        = ql::readFileWithLimit(resources->UTF8String() + "/NSEncoding.plist", kMaximumGlyphTableSize);
     if (!bytes)
         NSException::raiseFormat(NSGenericException, "Can't find internal encoding file in directory %@.", resources);
     Ref<NSString> text = NSString::stringWithBytes(*bytes, NSNEXTSTEPStringEncoding);
@@ -43,7 +43,7 @@ std::unique_ptr<const QLGlyphTable> loadGlyphTable()
         raiseBadGlyphTable();
     Ref<NSObject> propertyList;
     try {
-        propertyList = propertyListFromString(*text);
+        propertyList = ql::propertyListFromString(*text);
     } catch (const NSException&) {
         raiseBadGlyphTable();
     }
@@ -54,7 +54,7 @@ std::unique_ptr<const QLGlyphTable> loadGlyphTable()
     for (const auto& [key, value] : *dictionary) {
         auto* name = dynamic_cast<NSString*>(key.get());
         auto* codeText = dynamic_cast<NSString*>(value.get());
-        std::optional<long long> code = codeText ? parseInteger(codeText->UTF8String()) : std::nullopt;
+        std::optional<long long> code = codeText ? ql::parseInteger(codeText->UTF8String()) : std::nullopt;
         if (!name || !code || *code < 0 || *code > 255)
             raiseBadGlyphTable();
         table->codes.emplace(name->UTF8String(), static_cast<int>(*code));
@@ -73,7 +73,7 @@ const QLGlyphTable& glyphTable()
 
 } // namespace
 
-int nextStepCodeForGlyph(std::string_view name)
+int ql::nextStepCodeForGlyph(std::string_view name)
 {
     const auto& codes = glyphTable().codes;
     auto found = codes.find(std::string(name));

@@ -19,16 +19,16 @@ constexpr int kUnknownWidth = -1;
 
 Ref<NSString> stringFromFileText(std::string_view text)
 {
-    std::optional<std::u16string> characters = decodeBytes(text, NSUTF8StringEncoding);
+    std::optional<std::u16string> characters = ql::decodeBytes(text, NSUTF8StringEncoding);
     if (!characters)
-        characters = decodeBytes(text, NSISOLatin1StringEncoding);
+        characters = ql::decodeBytes(text, NSISOLatin1StringEncoding);
     return make<NSString>(std::move(*characters));
 }
 
 // A number of a metrics file: whole or with decimals (newer files), rounded, within sane bounds.
 std::optional<int> metricNumber(std::string_view text)
 {
-    std::optional<double> value = parseDouble(text);
+    std::optional<double> value = ql::parseDouble(text);
     if (!value || !std::isfinite(*value) || std::fabs(*value) > kLargestMetric)
         return std::nullopt;
     return static_cast<int>(std::lround(*value));
@@ -41,7 +41,7 @@ bool isBlank(char character)
 
 } // namespace
 
-std::vector<std::string_view> splitAtBlanks(std::string_view text)
+std::vector<std::string_view> ql::splitAtBlanks(std::string_view text)
 {
     std::vector<std::string_view> items;
     std::size_t index = 0;
@@ -155,14 +155,14 @@ private:
         if (token() != "StartFontMetrics")
             return false;
         skipSpaces();
-        std::optional<double> version = parseDouble(token());
+        std::optional<double> version = ql::parseDouble(token());
         restOfLine();
         return version && *version <= kNewestMetricsVersion;
     }
 
     bool readFontBBox(std::string_view value)
     {
-        std::vector<std::string_view> items = splitAtBlanks(value);
+        std::vector<std::string_view> items = ql::splitAtBlanks(value);
         if (items.size() != 4)
             return false;
         int box[4];
@@ -209,7 +209,7 @@ private:
         CharMetric metric;
         while (!line.empty()) {
             std::size_t semicolon = line.find(';');
-            std::vector<std::string_view> items = splitAtBlanks(line.substr(0, semicolon));
+            std::vector<std::string_view> items = ql::splitAtBlanks(line.substr(0, semicolon));
             line = semicolon == std::string_view::npos ? std::string_view() : line.substr(semicolon + 1);
             if (items.size() < 2)
                 continue;
@@ -292,7 +292,7 @@ private:
             _afm._encodingdict->setObjectForKey(NSNumber::numberWithInt(*metric.code), name);
             return;
         }
-        int code = nextStepCodeForGlyph(metric.name);
+        int code = ql::nextStepCodeForGlyph(metric.name);
         if (code < 0)
             return;
         _afm._widths[code] = *metric.width;
@@ -304,7 +304,7 @@ private:
     int codeForGlyph(std::string_view name, bool ownCodes) const
     {
         if (!ownCodes)
-            return nextStepCodeForGlyph(name);
+            return ql::nextStepCodeForGlyph(name);
         Ref<NSObject> code = _afm._encodingdict->objectForKey(name);
         auto* number = dynamic_cast<NSNumber*>(code.get());
         return number ? number->intValue() : -1;
@@ -322,7 +322,7 @@ private:
             _position = keyStart;
             return;
         }
-        std::optional<long long> expected = parseInteger(restOfLine());
+        std::optional<long long> expected = ql::parseInteger(restOfLine());
         bool ownCodes = keepsOwnCodes();
         long long count = 0;
         while (true) {
@@ -330,7 +330,7 @@ private:
             if (atEnd())
                 break;
             std::string_view line = restOfLine();
-            std::vector<std::string_view> items = splitAtBlanks(line);
+            std::vector<std::string_view> items = ql::splitAtBlanks(line);
             if (items.empty())
                 continue;
             if (items[0] == "EndKernPairs")

@@ -29,7 +29,7 @@ Ref<QLAFM> QLAFM::afmWithFontDirectory(const NSString& directory)
     Ref<NSString> baseName = directory.lastPathComponent()->stringByDeletingPathExtension();
     std::string path = directory.stringByAppendingPathComponent(*baseName->stringByAppendingPathExtension("afm"))
                            ->UTF8String();
-    std::optional<std::string> text = readFileWithLimit(path, kMaximumMetricsFileSize);
+    std::optional<std::string> text = ql::readFileWithLimit(path, kMaximumMetricsFileSize);
     if (!text)
         return nullptr;
     Ref<QLAFM> afm = make<QLAFM>();
@@ -63,7 +63,7 @@ int QLAFM::intHeaderValue(std::string_view key) const
     auto* text = dynamic_cast<NSString*>(_afmDictionary->objectForKey(key).get());
     if (!text)
         return 0;
-    std::optional<double> value = parseDouble(text->UTF8String());
+    std::optional<double> value = ql::parseDouble(text->UTF8String());
     if (!value || !std::isfinite(*value) || std::fabs(*value) > kLargestMetric)
         return 0;
     return static_cast<int>(std::trunc(*value));
@@ -114,7 +114,7 @@ float QLAFM::widthOfStringSize(const NSString& string, float size) const
     long long total = 0;
     int previous = -1;
     for (char16_t character : string.characters()) {
-        std::optional<unsigned char> code = codeForCharacter(character, encoding);
+        std::optional<unsigned char> code = ql::codeForCharacter(character, encoding);
         if (!code || *code == 0) {
             previous = -1;
             continue;

@@ -8,6 +8,7 @@
 // order added, and then in the engine framework's "Fonts" folder; never in a user's home folder.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSObject.h"
@@ -20,7 +21,7 @@
 #include <string_view>
 #include <unordered_map>
 
-class QLAFM : public NSObject {
+class QL_EXPORT QLAFM : public NSObject {
     QL_OBJECT(QLAFM, NSObject)
 public:
     QLAFM();

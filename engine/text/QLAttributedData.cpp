@@ -36,7 +36,7 @@ Ref<NSData> encodedWithReplacements(std::u16string_view run, NSStringEncoding en
             bytes += static_cast<char>(character);
             continue;
         }
-        std::optional<unsigned char> code = codeForCharacter(character, encoding);
+        std::optional<unsigned char> code = ql::codeForCharacter(character, encoding);
         if (code) {
             bytes += static_cast<char>(*code);
             continue;

@@ -4,6 +4,7 @@
 // puts ligature bytes in place of letter pairs.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSAttributedString.h"
 #include "platform/foundation/NSData.h"
@@ -12,7 +13,7 @@
 
 #include <vector>
 
-class QLAttributedData : public NSObject {
+class QL_EXPORT QLAttributedData : public NSObject {
     QL_OBJECT(QLAttributedData, NSObject)
 public:
     // Raises "No font information in string" for a run without a font. A character the run's

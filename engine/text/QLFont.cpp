@@ -106,7 +106,7 @@ Ref<QLFont> QLFont::fontWithKey(const NSString& key)
     std::size_t sizeEnd = 0;
     while (sizeEnd < rest.size() && !isKeyBlank(rest[sizeEnd]))
         ++sizeEnd;
-    std::optional<double> size = parseDouble(rest.substr(0, sizeEnd));
+    std::optional<double> size = ql::parseDouble(rest.substr(0, sizeEnd));
     rest.remove_prefix(sizeEnd);
     while (!rest.empty() && isKeyBlank(rest.front()))
         rest.remove_prefix(1);

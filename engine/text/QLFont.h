@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/text/QLAFM.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
@@ -12,7 +13,7 @@
 
 class QLArchiver;
 
-class QLFont : public NSObject {
+class QL_EXPORT QLFont : public NSObject {
     QL_OBJECT(QLFont, NSObject)
 public:
     QLFont(Ref<QLAFM> afm, float size);

@@ -3,7 +3,8 @@
 // environment variable QUILLORA_FRAMEWORK_PATH, which names the framework folder itself.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSString.h"
 
 // "<framework>/Resources"; nil when that folder does not exist.
-Ref<NSString> QLFrameworkResourcesPath();
+QL_EXPORT Ref<NSString> QLFrameworkResourcesPath();

@@ -3,10 +3,11 @@
 // the designer writes to the engine's classes.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
-class QLKitUnarchiverDelegate : public NSObject {
+class QL_EXPORT QLKitUnarchiverDelegate : public NSObject {
     QL_OBJECT(QLKitUnarchiverDelegate, NSObject)
 public:
     QLKitUnarchiverDelegate() = default;

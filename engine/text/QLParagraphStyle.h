@@ -4,6 +4,7 @@
 // hold it under the window system's class name.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSObject.h"
 
@@ -12,7 +13,7 @@
 
 class QLArchiver;
 
-class QLParagraphStyle : public NSObject {
+class QL_EXPORT QLParagraphStyle : public NSObject {
     QL_OBJECT(QLParagraphStyle, NSObject)
 public:
     QLParagraphStyle();

@@ -1,12 +1,13 @@
 // QLTextContainer: a frame rectangle kept only so that templates naming it read and write back.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSObject.h"
 
 class QLArchiver;
 
-class QLTextContainer : public NSObject {
+class QL_EXPORT QLTextContainer : public NSObject {
     QL_OBJECT(QLTextContainer, NSObject)
 public:
     QLTextContainer() = default;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "engine/text/QLAttributedData.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSAttributedString.h"
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSObject.h"
@@ -23,7 +24,7 @@
 class QLColor;
 class QLFont;
 
-class QLTextLayout : public NSObject {
+class QL_EXPORT QLTextLayout : public NSObject {
     QL_OBJECT(QLTextLayout, NSObject)
 public:
     // One fragment of laid-out text: bytes of one attribute run on one line.

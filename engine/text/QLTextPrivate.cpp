@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-std::optional<std::string> readFileWithLimit(const std::string& path, std::size_t limit)
+std::optional<std::string> ql::readFileWithLimit(const std::string& path, std::size_t limit)
 {
     std::ifstream stream(path, std::ios::binary | std::ios::ate);
     if (!stream)
@@ -32,7 +32,7 @@ bool isSkippedInHexadecimal(char character)
 
 } // namespace
 
-std::string decodeHexadecimalText(std::string_view text)
+std::string ql::decodeHexadecimalText(std::string_view text)
 {
     std::string bytes;
     bytes.reserve(text.size() / 2);
@@ -41,7 +41,7 @@ std::string decodeHexadecimalText(std::string_view text)
         char character = text[index];
         if (isSkippedInHexadecimal(character))
             continue;
-        int digit = hexDigitValue(static_cast<unsigned char>(character));
+        int digit = ql::hexDigitValue(static_cast<unsigned char>(character));
         if (digit < 0) {
             if (index + 1 < text.size())
                 NSException::raise(NSGenericException, "Error parsing hexadecimal data");

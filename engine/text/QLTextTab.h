@@ -2,11 +2,12 @@
 // the layout uses only its location.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 
 class QLArchiver;
 
-class QLTextTab : public NSObject {
+class QL_EXPORT QLTextTab : public NSObject {
     QL_OBJECT(QLTextTab, NSObject)
 public:
     QLTextTab() = default;

@@ -16,7 +16,7 @@ std::optional<unsigned char> codeOfValue(const NSObject* value)
     if (const auto* number = dynamic_cast<const NSNumber*>(value))
         code = number->longLongValue();
     else if (const auto* text = dynamic_cast<const NSString*>(value))
-        code = parseInteger(text->UTF8String());
+        code = ql::parseInteger(text->UTF8String());
     if (!code || *code < 0 || *code > 255)
         return std::nullopt;
     return static_cast<unsigned char>(*code);

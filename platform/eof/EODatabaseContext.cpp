@@ -18,9 +18,9 @@ using ColumnType = ql::SQLiteConnection::ColumnType;
 
 Ref<NSObject> numberFromText(std::string_view text)
 {
-    if (std::optional<long long> integer = parseInteger(text))
+    if (std::optional<long long> integer = ql::parseInteger(text))
         return NSNumber::numberWithLongLong(*integer);
-    if (std::optional<double> real = parseDouble(text))
+    if (std::optional<double> real = ql::parseDouble(text))
         return NSNumber::numberWithDouble(*real);
     return nullptr;
 }

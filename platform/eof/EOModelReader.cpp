@@ -50,7 +50,7 @@ public:
             NSException::raiseFormat(NSGenericException, "%s: the file does not exist", _path);
         Ref<NSObject> top;
         try {
-            top = propertyListFromString(*NSString::stringWithUTF8String(*text));
+            top = ql::propertyListFromString(*NSString::stringWithUTF8String(*text));
         } catch (const NSException& exception) {
             NSException::raiseFormat(NSGenericException, "%s: %s", _path, exception.reason());
         }

@@ -63,7 +63,7 @@ std::optional<NSComparisonResult> order(const NSObject& left, const NSObject& ri
     if (leftDate && rightDate)
         return leftDate->compare(*rightDate);
     if (leftNumber && rightString) {
-        std::optional<double> number = parseDouble(rightString->UTF8String());
+        std::optional<double> number = ql::parseDouble(rightString->UTF8String());
         return number ? compareDoubles(leftNumber->doubleValue(), *number) : std::nullopt;
     }
     if (leftDate && rightString) {
@@ -103,7 +103,7 @@ std::string numberText(const NSNumber& number)
     double value = number.doubleValue();
     for (const char* format : {"%.15g", "%.16g"}) {
         std::string candidate = formatText(format, value);
-        if (parseDouble(candidate) == value)
+        if (ql::parseDouble(candidate) == value)
             return candidate;
     }
     return formatText("%.17g", value);

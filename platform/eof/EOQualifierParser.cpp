@@ -233,12 +233,12 @@ private:
         for (std::size_t i = start; i < _next; ++i)
             digits += static_cast<char>(_text[i]);
         _token.kind = Token::Kind::Number;
-        std::optional<long long> integer = integral ? parseInteger(digits) : std::nullopt;
+        std::optional<long long> integer = integral ? ql::parseInteger(digits) : std::nullopt;
         if (integer) {
             _token.value = NSNumber::numberWithLongLong(*integer);
             return;
         }
-        std::optional<double> number = parseDouble(digits);
+        std::optional<double> number = ql::parseDouble(digits);
         if (!number || !std::isfinite(*number))
             fail(start, "the number is out of range");
         // -0 would print as "-0" and read back as the integer 0: zero has one text form.

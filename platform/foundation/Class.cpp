@@ -17,7 +17,7 @@ std::unordered_map<std::string, Class*>& classRegistry()
 
 } // namespace
 
-void raiseValueTypeMismatch(const char* expected, const Value& value)
+void ql::raiseValueTypeMismatch(const char* expected, const Value& value)
 {
     std::string given = value.kind() == Value::Kind::Object && value.objectValue()
         ? value.objectValue()->classObject()->name()

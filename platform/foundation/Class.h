@@ -2,6 +2,7 @@
 // by selector and the properties it declares for key-value coding.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/SEL.h"
 #include "platform/foundation/Value.h"
 #include "platform/foundation/ValueTraits.h"
@@ -20,7 +21,7 @@ class NSObject;
 class NSString;
 
 // A method answered by selector: its type codes and a typed invoker.
-struct Method {
+struct QL_EXPORT Method {
     using Invoker = std::function<Value(NSObject& receiver, std::span<const Value> arguments)>;
 
     SEL selector;
@@ -30,14 +31,14 @@ struct Method {
 };
 
 // A property declared for key-value coding: a getter and, when writable, a setter.
-struct Property {
+struct QL_EXPORT Property {
     std::function<Value(const NSObject& receiver)> get;
     std::function<void(NSObject& receiver, const Value& value)> set;
     // What the setter takes: an object, or a scalar that a boxed number or value is opened for.
     Value::Kind setterKind = Value::Kind::Object;
 };
 
-class Class {
+class QL_EXPORT Class {
 public:
     using Factory = Ref<NSObject> (*)();
     using Cloner = NSObject* (*)(const NSObject&);
@@ -112,9 +113,9 @@ private:
     std::unordered_map<std::string, Property> _properties;
 };
 
-Class* NSClassFromString(const NSString* name);
-Class* NSClassFromString(const std::string& name);
-Ref<NSString> NSStringFromClass(const Class* record);
+QL_EXPORT Class* NSClassFromString(const NSString* name);
+QL_EXPORT Class* NSClassFromString(const std::string& name);
+QL_EXPORT Ref<NSString> NSStringFromClass(const Class* record);
 
 // ---------------------------------------------------------------------------------------------
 // Template definitions

@@ -3,9 +3,11 @@
 // past the limit, collections compare by identity only. Single-threaded by design.
 #pragma once
 
+#include "platform/foundation/Export.h"
+
 namespace ql {
 
-class ComparisonDepth {
+class QL_EXPORT ComparisonDepth {
 public:
     static constexpr int maximum = 512;
 

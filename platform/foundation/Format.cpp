@@ -10,7 +10,7 @@
 #include <limits>
 #include <system_error>
 
-long long FormatArgument::signedValue() const
+long long ql::FormatArgument::signedValue() const
 {
     switch (_kind) {
     case Kind::Signed: return _signed;
@@ -25,12 +25,12 @@ long long FormatArgument::signedValue() const
         return static_cast<long long>(_double);
     case Kind::Pointer: return static_cast<long long>(reinterpret_cast<std::uintptr_t>(_pointer));
     case Kind::Object: return static_cast<long long>(reinterpret_cast<std::uintptr_t>(_object));
-    case Kind::Text: return longLongValueOfPrefix(_text);
+    case Kind::Text: return ql::longLongValueOfPrefix(_text);
     }
     return 0;
 }
 
-unsigned long long FormatArgument::unsignedValue() const
+unsigned long long ql::FormatArgument::unsignedValue() const
 {
     if (_kind == Kind::Unsigned)
         return _unsigned;
@@ -39,18 +39,18 @@ unsigned long long FormatArgument::unsignedValue() const
     return static_cast<unsigned long long>(signedValue());
 }
 
-double FormatArgument::doubleValue() const
+double ql::FormatArgument::doubleValue() const
 {
     switch (_kind) {
     case Kind::Signed: return static_cast<double>(_signed);
     case Kind::Unsigned: return static_cast<double>(_unsigned);
     case Kind::Double: return _double;
-    case Kind::Text: return doubleValueOfPrefix(_text);
+    case Kind::Text: return ql::doubleValueOfPrefix(_text);
     default: return 0;
     }
 }
 
-std::string FormatArgument::textValue() const
+std::string ql::FormatArgument::textValue() const
 {
     switch (_kind) {
     case Kind::Text: return std::string(_text);
@@ -135,7 +135,7 @@ std::string integerDigits(unsigned long long magnitude, int base, bool upper, in
     return digits;
 }
 
-void appendInteger(std::string& out, const FormatArgument& argument, const Specification& spec)
+void appendInteger(std::string& out, const ql::FormatArgument& argument, const Specification& spec)
 {
     bool isSigned = spec.conversion == 'd' || spec.conversion == 'i';
     std::string text;
@@ -175,7 +175,7 @@ std::string alternateGeneral(double magnitude, int precision)
     auto scientific = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
                                     precision - 1);
     std::string text(buffer, scientific.ptr);
-    int exponent = static_cast<int>(longLongValueOfPrefix(text.substr(text.find('e') + 1)));
+    int exponent = static_cast<int>(ql::longLongValueOfPrefix(text.substr(text.find('e') + 1)));
     if (precision > exponent && exponent >= -4) {
         auto fixed = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed,
                                    precision - 1 - exponent);
@@ -234,7 +234,7 @@ void appendText(std::string& out, std::string text, const Specification& spec)
 
 } // namespace
 
-std::string formatTextWithArguments(std::string_view format, std::span<const FormatArgument> arguments)
+std::string ql::formatTextWithArguments(std::string_view format, std::span<const ql::FormatArgument> arguments)
 {
     std::string out;
     out.reserve(format.size() + 16 * arguments.size());
@@ -288,7 +288,7 @@ std::string formatTextWithArguments(std::string_view format, std::span<const For
         }
         if (next >= arguments.size())
             raiseMissingArgument(format);
-        const FormatArgument& argument = arguments[next++];
+        const ql::FormatArgument& argument = arguments[next++];
         switch (spec.conversion) {
         case 'd':
         case 'i':
@@ -415,7 +415,7 @@ std::optional<long long> convertInteger(std::string_view number, bool saturate)
 
 } // namespace
 
-std::optional<double> parseDouble(std::string_view text)
+std::optional<double> ql::parseDouble(std::string_view text)
 {
     text = trimmed(text);
     if (text.empty() || numberPrefixLength(text, true) != text.size())
@@ -423,7 +423,7 @@ std::optional<double> parseDouble(std::string_view text)
     return convertDouble(text);
 }
 
-std::optional<long long> parseInteger(std::string_view text)
+std::optional<long long> ql::parseInteger(std::string_view text)
 {
     text = trimmed(text);
     if (text.empty() || numberPrefixLength(text, false) != text.size())
@@ -431,7 +431,7 @@ std::optional<long long> parseInteger(std::string_view text)
     return convertInteger(text, false);
 }
 
-double doubleValueOfPrefix(std::string_view text)
+double ql::doubleValueOfPrefix(std::string_view text)
 {
     while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
@@ -441,7 +441,7 @@ double doubleValueOfPrefix(std::string_view text)
     return convertDouble(text.substr(0, length)).value_or(0);
 }
 
-long long longLongValueOfPrefix(std::string_view text)
+long long ql::longLongValueOfPrefix(std::string_view text)
 {
     while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
@@ -451,9 +451,9 @@ long long longLongValueOfPrefix(std::string_view text)
     return convertInteger(text.substr(0, length), true).value_or(0);
 }
 
-int intValueOfPrefix(std::string_view text)
+int ql::intValueOfPrefix(std::string_view text)
 {
-    long long value = longLongValueOfPrefix(text);
+    long long value = ql::longLongValueOfPrefix(text);
     if (value > INT_MAX)
         return INT_MAX;
     if (value < INT_MIN)
@@ -461,7 +461,7 @@ int intValueOfPrefix(std::string_view text)
     return static_cast<int>(value);
 }
 
-int hexDigitValue(char16_t character)
+int ql::hexDigitValue(char16_t character)
 {
     if (character >= '0' && character <= '9')
         return character - '0';

@@ -10,6 +10,7 @@
 // description ("(null)" for nil). Arguments convert between numeric kinds as a C cast would.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/Ref.h"
 
 #include <cstdint>
@@ -22,7 +23,9 @@
 
 class NSObject;
 
-class FormatArgument {
+namespace ql {
+
+class QL_EXPORT FormatArgument {
 public:
     enum class Kind { Signed, Unsigned, Double, Text, Object, Pointer };
 
@@ -62,24 +65,30 @@ private:
     std::string_view _text;
 };
 
-std::string formatTextWithArguments(std::string_view format, std::span<const FormatArgument> arguments);
+QL_EXPORT std::string formatTextWithArguments(std::string_view format, std::span<const FormatArgument> arguments);
+
+} // namespace ql
 
 template <class... Arguments>
 std::string formatText(std::string_view format, const Arguments&... arguments)
 {
-    const FormatArgument list[] = {FormatArgument(arguments)..., FormatArgument(0)};
-    return formatTextWithArguments(format, std::span<const FormatArgument>(list, sizeof...(Arguments)));
+    const ql::FormatArgument list[] = {ql::FormatArgument(arguments)..., ql::FormatArgument(0)};
+    return ql::formatTextWithArguments(format, std::span<const ql::FormatArgument>(list, sizeof...(Arguments)));
 }
 
+namespace ql {
+
 // Checked parsing of a whole text (surrounding blanks allowed): nothing on any error.
-std::optional<double> parseDouble(std::string_view text);
-std::optional<long long> parseInteger(std::string_view text);
+QL_EXPORT std::optional<double> parseDouble(std::string_view text);
+QL_EXPORT std::optional<long long> parseInteger(std::string_view text);
 
 // The platform's prefix parsing: leading white space, then the longest number at the start;
 // 0 when there is none. Integers saturate at the type's limits.
-double doubleValueOfPrefix(std::string_view text);
-long long longLongValueOfPrefix(std::string_view text);
-int intValueOfPrefix(std::string_view text);
+QL_EXPORT double doubleValueOfPrefix(std::string_view text);
+QL_EXPORT long long longLongValueOfPrefix(std::string_view text);
+QL_EXPORT int intValueOfPrefix(std::string_view text);
 
 // The value of a hexadecimal digit; -1 for any other character.
-int hexDigitValue(char16_t character);
+QL_EXPORT int hexDigitValue(char16_t character);
+
+} // namespace ql

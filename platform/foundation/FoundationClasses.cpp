@@ -19,7 +19,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/NSValue.h"
 
-void registerFoundationClasses()
+void ql::registerFoundationClasses()
 {
     Class::registerClass(NSArray::staticClass());
     Class::registerClass(NSAttributedString::staticClass());

@@ -1,4 +1,10 @@
 // Registers the platform stand-in classes by name (NSClassFromString). Called once at start-up.
 #pragma once
 
-void registerFoundationClasses();
+#include "platform/foundation/Export.h"
+
+namespace ql {
+
+QL_EXPORT void registerFoundationClasses();
+
+} // namespace ql

@@ -132,7 +132,7 @@ bool NSArray::isEqualToArray(const NSArray& other) const
     if (level.exceeded())
         return false;
     for (std::size_t i = 0; i < _objects.size(); ++i)
-        if (!isEqualObjects(_objects[i].get(), other._objects[i].get()))
+        if (!ql::isEqualObjects(_objects[i].get(), other._objects[i].get()))
             return false;
     return true;
 }
@@ -238,7 +238,7 @@ std::size_t NSArray::hash() const
 
 Ref<NSString> NSArray::description() const
 {
-    return propertyListDescription(*this);
+    return ql::propertyListDescription(*this);
 }
 
 Ref<NSObject> NSArray::copyWithZone() const
@@ -343,7 +343,7 @@ void NSMutableArray::removeObjectsInArray(const NSArray& other)
     Storage removed;
     auto kept = std::stable_partition(_objects.begin(), _objects.end(), [&doomed](const Ref<NSObject>& element) {
         return std::none_of(doomed.begin(), doomed.end(), [&element](const Ref<NSObject>& candidate) {
-            return isEqualObjects(candidate.get(), element.get());
+            return ql::isEqualObjects(candidate.get(), element.get());
         });
     });
     removed.assign(std::make_move_iterator(kept), std::make_move_iterator(_objects.end()));

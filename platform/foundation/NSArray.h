@@ -2,6 +2,7 @@
 // subclass both (a group of data objects is an array).
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
@@ -13,7 +14,7 @@
 class NSMutableArray;
 class NSNumber;
 
-class NSArray : public NSObject {
+class QL_EXPORT NSArray : public NSObject {
     QL_OBJECT(NSArray, NSObject)
 public:
     using Storage = std::vector<Ref<NSObject>>;
@@ -146,7 +147,7 @@ protected:
     Storage _objects;
 };
 
-class NSMutableArray : public NSArray {
+class QL_EXPORT NSMutableArray : public NSArray {
     QL_OBJECT(NSMutableArray, NSArray)
 public:
     NSMutableArray() = default;

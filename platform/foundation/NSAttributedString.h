@@ -2,13 +2,14 @@
 // "NSFont", a colour, a paragraph style); NSMutableAttributedString adds editing.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
 #include <vector>
 
-class NSAttributedString : public NSObject {
+class QL_EXPORT NSAttributedString : public NSObject {
     QL_OBJECT(NSAttributedString, NSObject)
 public:
     struct Run {
@@ -72,7 +73,7 @@ protected:
     std::vector<Run> _runs;
 };
 
-class NSMutableAttributedString : public NSAttributedString {
+class QL_EXPORT NSMutableAttributedString : public NSAttributedString {
     QL_OBJECT(NSMutableAttributedString, NSAttributedString)
 public:
     NSMutableAttributedString() = default;

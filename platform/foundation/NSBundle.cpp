@@ -174,7 +174,7 @@ Ref<NSDictionary> NSBundle::infoDictionary() const
         return _infoDictionary;
     fs::path bundle(_path->UTF8String());
     for (const fs::path& file : {bundle / "Info.plist", bundle / "Resources" / "Info.plist"}) {
-        if (Ref<NSDictionary> dictionary = dictionaryFromPropertyListFile(file.string())) {
+        if (Ref<NSDictionary> dictionary = ql::dictionaryFromPropertyListFile(file.string())) {
             _infoDictionary = dictionary;
             return _infoDictionary;
         }

@@ -7,13 +7,14 @@
 //   Class* view = bundle->classNamed(*"QLPSView"_ns);         // loads "<bundle>/<name>.so"
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 
 class NSArray;
 class NSDictionary;
 class NSString;
 
-class NSBundle : public NSObject {
+class QL_EXPORT NSBundle : public NSObject {
     QL_OBJECT(NSBundle, NSObject)
 public:
     NSBundle(const NSBundle&) = delete;
@@ -74,4 +75,4 @@ private:
 
 // The platform's library folders searched for shared resources. This system searches only its
 // install's own folders, so the list is empty.
-Ref<NSArray> NSStandardLibraryPaths();
+QL_EXPORT Ref<NSArray> NSStandardLibraryPaths();

@@ -75,7 +75,7 @@ Ref<NSCharacterSet> NSCharacterSet::characterSetWithCharactersInString(std::u16s
 
 Ref<NSCharacterSet> NSCharacterSet::characterSetWithCharactersInString(std::string_view utf8)
 {
-    return characterSetWithCharactersInString(utf16FromUTF8(utf8));
+    return characterSetWithCharactersInString(ql::utf16FromUTF8(utf8));
 }
 
 Ref<NSCharacterSet> NSCharacterSet::whitespaceCharacterSet()

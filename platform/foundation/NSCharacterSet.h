@@ -1,12 +1,13 @@
 // NSCharacterSet: a set of UTF-16 units, for searching and trimming.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 
 #include <functional>
 #include <string_view>
 
-class NSCharacterSet : public NSObject {
+class QL_EXPORT NSCharacterSet : public NSObject {
     QL_OBJECT(NSCharacterSet, NSObject)
 public:
     explicit NSCharacterSet(std::function<bool(char16_t)> membership);

@@ -1,13 +1,14 @@
 // NSData: an immutable run of bytes; NSMutableData adds appending and resizing.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
 #include <string>
 #include <string_view>
 
-class NSData : public NSObject {
+class QL_EXPORT NSData : public NSObject {
     QL_OBJECT(NSData, NSObject)
 public:
     NSData() = default;
@@ -51,7 +52,7 @@ protected:
     std::string _bytes;
 };
 
-class NSMutableData : public NSData {
+class QL_EXPORT NSMutableData : public NSData {
     QL_OBJECT(NSMutableData, NSData)
 public:
     NSMutableData() = default;

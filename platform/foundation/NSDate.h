@@ -1,6 +1,7 @@
 // NSDate: a moment, as seconds since the reference date 2001-01-01 00:00:00 UTC.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
@@ -9,7 +10,7 @@ using NSTimeInterval = double;
 // Seconds from 1970-01-01 to 2001-01-01.
 inline constexpr NSTimeInterval NSTimeIntervalSince1970 = 978307200.0;
 
-class NSDate : public NSObject {
+class QL_EXPORT NSDate : public NSObject {
     QL_OBJECT(NSDate, NSObject)
 public:
     NSDate();

@@ -17,13 +17,14 @@
 // Any other "%" sequence is copied as it stands.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSFormatter.h"
 #include "platform/foundation/NSString.h"
 
 class NSDate;
 class QLArchiver;
 
-class NSDateFormatter : public NSFormatter {
+class QL_EXPORT NSDateFormatter : public NSFormatter {
     QL_OBJECT(NSDateFormatter, NSFormatter)
 public:
     // An empty format that allows natural language.

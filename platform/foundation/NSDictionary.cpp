@@ -81,7 +81,7 @@ Ref<NSArray> NSDictionary::allKeysForObject(const NSObject* object) const
 {
     NSArray::Storage keys;
     for (const Entry& entry : _entries)
-        if (isEqualObjects(entry.second.get(), object))
+        if (ql::isEqualObjects(entry.second.get(), object))
             keys.push_back(entry.first);
     return make<NSArray>(std::move(keys));
 }
@@ -97,7 +97,7 @@ bool NSDictionary::isEqualToDictionary(const NSDictionary& other) const
         return false;
     for (const Entry& entry : _entries) {
         NSUInteger index = other.indexOfKey(entry.first.get());
-        if (index == NSNotFound || !isEqualObjects(entry.second.get(), other._entries[index].second.get()))
+        if (index == NSNotFound || !ql::isEqualObjects(entry.second.get(), other._entries[index].second.get()))
             return false;
     }
     return true;
@@ -135,7 +135,7 @@ std::size_t NSDictionary::hash() const
 
 Ref<NSString> NSDictionary::description() const
 {
-    return propertyListDescription(*this);
+    return ql::propertyListDescription(*this);
 }
 
 Ref<NSObject> NSDictionary::copyWithZone() const

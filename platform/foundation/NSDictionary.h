@@ -3,6 +3,7 @@
 // Later classes subclass both (grouping rows are dictionaries).
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
@@ -14,7 +15,7 @@
 
 class NSData;
 
-class NSDictionary : public NSObject {
+class QL_EXPORT NSDictionary : public NSObject {
     QL_OBJECT(NSDictionary, NSObject)
 public:
     using Entry = std::pair<Ref<NSObject>, Ref<NSObject>>;
@@ -87,7 +88,7 @@ protected:
     std::unordered_map<const NSObject*, NSUInteger, KeyHash, KeyEqual> _index;
 };
 
-class NSMutableDictionary : public NSDictionary {
+class QL_EXPORT NSMutableDictionary : public NSDictionary {
     QL_OBJECT(NSMutableDictionary, NSDictionary)
 public:
     NSMutableDictionary() = default;

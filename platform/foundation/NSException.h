@@ -2,6 +2,7 @@
 // Thrown by value and caught as const NSException&.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/Ref.h"
 
@@ -20,7 +21,7 @@ inline constexpr const char* NSParseErrorException = "NSParseErrorException";
 inline constexpr const char* NSCharacterConversionException = "NSCharacterConversionException";
 inline constexpr const char* NSMallocException = "NSMallocException";
 
-class NSException : public std::exception {
+class QL_EXPORT NSException : public std::exception {
 public:
     NSException(std::string name, std::string reason);
     NSException(std::string name, std::string reason, const Ref<NSDictionary>& userInfo);

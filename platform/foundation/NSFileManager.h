@@ -2,6 +2,7 @@
 // and never throws.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 
 class NSArray;
@@ -18,7 +19,7 @@ inline constexpr const char* NSFileTypeRegular = "NSFileTypeRegular";
 inline constexpr const char* NSFileTypeSymbolicLink = "NSFileTypeSymbolicLink";
 inline constexpr const char* NSFileTypeUnknown = "NSFileTypeUnknown";
 
-class NSFileManager : public NSObject {
+class QL_EXPORT NSFileManager : public NSObject {
     QL_OBJECT(NSFileManager, NSObject)
 public:
     NSFileManager();

@@ -2,13 +2,14 @@
 // are the concrete kinds.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 
 class NSAttributedString;
 class NSDictionary;
 class NSString;
 
-class NSFormatter : public NSObject {
+class QL_EXPORT NSFormatter : public NSObject {
     QL_OBJECT(NSFormatter, NSObject)
 public:
     NSFormatter() = default;

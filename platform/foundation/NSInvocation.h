@@ -2,13 +2,14 @@
 // arguments, sent by invoke(). Undo, animation, inspectors and archived actions record them.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/SEL.h"
 #include "platform/foundation/Value.h"
 
 #include <vector>
 
-class NSInvocation : public NSObject {
+class QL_EXPORT NSInvocation : public NSObject {
     QL_OBJECT(NSInvocation, NSObject)
 public:
     NSInvocation(Ref<NSObject> target, SEL selector, std::vector<Value> arguments = {});

@@ -2,6 +2,7 @@
 // is installed (tests capture it with NSLogCapture).
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/Format.h"
 
 #include <functional>
@@ -9,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-void NSLogText(std::string_view text);
+QL_EXPORT void NSLogText(std::string_view text);
 
 template <class... Arguments>
 void NSLog(std::string_view format, const Arguments&... arguments)
@@ -19,10 +20,10 @@ void NSLog(std::string_view format, const Arguments&... arguments)
 
 using NSLogSink = std::function<void(const std::string& line)>;
 // Installs a sink and answers the previous one; an empty sink restores standard error.
-NSLogSink NSLogSetSink(NSLogSink sink);
+QL_EXPORT NSLogSink NSLogSetSink(NSLogSink sink);
 
 // Collects every line logged while it lives.
-class NSLogCapture {
+class QL_EXPORT NSLogCapture {
 public:
     NSLogCapture();
     ~NSLogCapture();

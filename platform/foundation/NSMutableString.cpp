@@ -30,7 +30,7 @@ Ref<NSMutableString> NSMutableString::stringWithString(const NSString& string)
 
 Ref<NSMutableString> NSMutableString::stringWithUTF8String(std::string_view text)
 {
-    return make<NSMutableString>(utf16FromUTF8(text));
+    return make<NSMutableString>(ql::utf16FromUTF8(text));
 }
 
 // The argument may be the receiver itself (or a substring of it): its characters are copied
@@ -42,7 +42,7 @@ void NSMutableString::appendString(const NSString& other)
 
 void NSMutableString::appendString(std::string_view utf8)
 {
-    _characters += utf16FromUTF8(utf8);
+    _characters += ql::utf16FromUTF8(utf8);
 }
 
 void NSMutableString::appendCharacters(std::u16string_view characters)

@@ -2,12 +2,13 @@
 // optional dictionary of details. All three are retained.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 
 class NSDictionary;
 class NSString;
 
-class NSNotification : public NSObject {
+class QL_EXPORT NSNotification : public NSObject {
     QL_OBJECT(NSNotification, NSObject)
 public:
     NSNotification(Ref<NSString> name, Ref<NSObject> object, Ref<NSDictionary> userInfo);

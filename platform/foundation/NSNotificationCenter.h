@@ -2,6 +2,7 @@
 // name and object. Observers are not retained: each removes itself before it dies.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSNotification.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/SEL.h"
@@ -13,7 +14,7 @@
 class NSDictionary;
 class NSString;
 
-class NSNotificationCenter : public NSObject {
+class QL_EXPORT NSNotificationCenter : public NSObject {
     QL_OBJECT(NSNotificationCenter, NSObject)
 public:
     using Callback = std::function<void(NSNotification& notification)>;

@@ -1,9 +1,10 @@
 // NSNull: the one object that stands for nil inside collections.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 
-class NSNull : public NSObject {
+class QL_EXPORT NSNull : public NSObject {
     QL_OBJECT(NSNull, NSObject)
 public:
     static Ref<NSNull> null();

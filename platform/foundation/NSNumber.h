@@ -2,9 +2,10 @@
 // different types compare by value: 1 equals 1.0.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSValue.h"
 
-class NSNumber : public NSValue {
+class QL_EXPORT NSNumber : public NSValue {
     QL_OBJECT(NSNumber, NSValue)
 public:
     // A value that is not numeric raises NSInvalidArgumentException.

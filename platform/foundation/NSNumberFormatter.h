@@ -22,6 +22,7 @@
 // - Not-a-number shows "NaN", infinities "Infinity" and "-Infinity".
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSFormatter.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
@@ -31,7 +32,7 @@
 
 class QLArchiver;
 
-class NSNumberFormatter : public NSFormatter {
+class QL_EXPORT NSNumberFormatter : public NSFormatter {
     QL_OBJECT(NSNumberFormatter, NSFormatter)
 public:
     // Formats "#,##0.##" and "-#,##0.##", separators "," and ".".

@@ -150,7 +150,7 @@ void NSObject::handleUnknownKey(const NSString& key) const
                              classObject()->name(), static_cast<const void*>(this), key);
 }
 
-bool isEqualObjects(const NSObject* a, const NSObject* b)
+bool ql::isEqualObjects(const NSObject* a, const NSObject* b)
 {
     if (a == b)
         return true;

@@ -38,7 +38,7 @@ public: \
 \
 private:
 
-class NSObject {
+class QL_EXPORT NSObject {
 public:
     NSObject() = default;
     virtual ~NSObject();
@@ -152,6 +152,11 @@ Ref<T> copyObject(const Ref<T>& object)
     return ref_cast<T>(object->copy());
 }
 
-bool isEqualObjects(const NSObject* a, const NSObject* b);
+namespace ql {
+
+QL_EXPORT bool isEqualObjects(const NSObject* a, const NSObject* b);
+
+} // namespace ql
 
 #include "platform/foundation/Class.h"
+#include "platform/foundation/Export.h"

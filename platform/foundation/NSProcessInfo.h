@@ -2,13 +2,14 @@
 // and names unique across processes and calls (temporary files).
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 
 class NSArray;
 class NSDictionary;
 class NSString;
 
-class NSProcessInfo : public NSObject {
+class QL_EXPORT NSProcessInfo : public NSObject {
     QL_OBJECT(NSProcessInfo, NSObject)
 public:
     NSProcessInfo();

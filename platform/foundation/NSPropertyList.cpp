@@ -215,7 +215,7 @@ private:
                 break;
             if (isBlank(character))
                 continue;
-            int nibble = hexDigitValue(character);
+            int nibble = ql::hexDigitValue(character);
             if (nibble < 0)
                 failUnexpected("expected a hexadecimal digit in data");
             if (highNibble < 0) {
@@ -289,7 +289,7 @@ private:
             fail("octal escape beyond \\377", _position);
         if (code == 0)
             return 0;
-        char16_t character = characterForCode(static_cast<unsigned char>(code), NSNEXTSTEPStringEncoding);
+        char16_t character = ql::characterForCode(static_cast<unsigned char>(code), NSNEXTSTEPStringEncoding);
         return character ? character : u'\uFFFD';
     }
 
@@ -299,7 +299,7 @@ private:
         unsigned code = 0;
         int digits = 0;
         for (; digits < 4 && !atEnd(); ++digits) {
-            int value = hexDigitValue(current());
+            int value = ql::hexDigitValue(current());
             if (value < 0)
                 break;
             code = code * 16 + static_cast<unsigned>(value);
@@ -381,7 +381,7 @@ private:
             _text += formatText("\\%03o", static_cast<unsigned>(character));
             return;
         }
-        std::optional<unsigned char> code = codeForCharacter(character, NSNEXTSTEPStringEncoding);
+        std::optional<unsigned char> code = ql::codeForCharacter(character, NSNEXTSTEPStringEncoding);
         if (code) {
             _text += formatText("\\%03o", static_cast<unsigned>(*code));
             return;
@@ -458,19 +458,19 @@ private:
 
 } // namespace
 
-Ref<NSObject> propertyListFromString(const NSString& text)
+Ref<NSObject> ql::propertyListFromString(const NSString& text)
 {
     return PropertyListParser(text.characters()).parse();
 }
 
-Ref<NSString> propertyListDescription(const NSObject& propertyList)
+Ref<NSString> ql::propertyListDescription(const NSObject& propertyList)
 {
     PropertyListWriter writer;
     writer.writeObject(propertyList, 0);
     return NSString::stringWithUTF8String(std::move(writer).text());
 }
 
-Ref<NSDictionary> dictionaryFromPropertyListFile(const std::string& path)
+Ref<NSDictionary> ql::dictionaryFromPropertyListFile(const std::string& path)
 {
     std::error_code error;
     if (!std::filesystem::exists(path, error))
@@ -499,7 +499,7 @@ Ref<NSDictionary> dictionaryFromPropertyListFile(const std::string& path)
     }
     Ref<NSObject> propertyList;
     try {
-        propertyList = propertyListFromString(*text);
+        propertyList = ql::propertyListFromString(*text);
     } catch (const NSException& exception) {
         NSLog("%s: %s", path, exception.reason());
         return nullptr;

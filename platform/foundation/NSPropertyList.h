@@ -7,11 +7,16 @@
 // written as the quoted text of their description.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
+namespace ql {
+
 // The object the text holds. A syntax error raises NSParseErrorException whose reason names the
 // line ("... at line 12"); callers turn it into their own behaviour.
-Ref<NSObject> propertyListFromString(const NSString& text);
+QL_EXPORT Ref<NSObject> propertyListFromString(const NSString& text);
 // The text of a property list; nested containers are indented by four blanks per level.
-Ref<NSString> propertyListDescription(const NSObject& propertyList);
+QL_EXPORT Ref<NSString> propertyListDescription(const NSObject& propertyList);
+
+} // namespace ql

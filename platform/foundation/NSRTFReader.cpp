@@ -224,8 +224,8 @@ private:
     {
         if (_position + 1 >= _bytes.size())
             return;
-        int high = hexDigitValue(static_cast<unsigned char>(_bytes[_position]));
-        int low = hexDigitValue(static_cast<unsigned char>(_bytes[_position + 1]));
+        int high = ql::hexDigitValue(static_cast<unsigned char>(_bytes[_position]));
+        int low = ql::hexDigitValue(static_cast<unsigned char>(_bytes[_position + 1]));
         if (high < 0 || low < 0)
             return;
         _position += 2;

@@ -14,6 +14,7 @@
 // text too.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSAttributedString.h"
 #include "platform/foundation/NSData.h"
 
@@ -23,7 +24,7 @@ inline constexpr const char* NSRTFBoldAttribute = "NSRTFBold";
 inline constexpr const char* NSRTFItalicAttribute = "NSRTFItalic";
 inline constexpr const char* NSRTFColorAttribute = "NSRTFColor";
 
-class NSRTFReader final {
+class QL_EXPORT NSRTFReader final {
 public:
     // Groups may nest this deep; deeper data is refused.
     static constexpr int maximumGroupDepth = 100;

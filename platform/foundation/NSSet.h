@@ -2,13 +2,14 @@
 // insertion order. NSMutableSet adds editing.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSObject.h"
 
 #include <unordered_set>
 #include <vector>
 
-class NSSet : public NSObject {
+class QL_EXPORT NSSet : public NSObject {
     QL_OBJECT(NSSet, NSObject)
 public:
     NSSet() = default;
@@ -53,7 +54,7 @@ protected:
     std::unordered_set<const NSObject*, MemberHash, MemberEqual> _members;
 };
 
-class NSMutableSet : public NSSet {
+class QL_EXPORT NSMutableSet : public NSSet {
     QL_OBJECT(NSMutableSet, NSSet)
 public:
     NSMutableSet() = default;

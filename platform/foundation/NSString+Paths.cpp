@@ -150,10 +150,10 @@ Ref<NSString> NSString::stringByExpandingTildeInPath() const
         return stringWithCharacters(path);
     std::size_t slash = path.find(u'/');
     std::u16string_view user = path.substr(1, slash == std::u16string_view::npos ? std::u16string_view::npos : slash - 1);
-    std::string home = user.empty() ? homeDirectory() : homeDirectoryOfUser(utf8FromUTF16(user));
+    std::string home = user.empty() ? homeDirectory() : homeDirectoryOfUser(ql::utf8FromUTF16(user));
     if (home.empty())
         return stringWithCharacters(path);
-    std::u16string expanded = utf16FromUTF8(home);
+    std::u16string expanded = ql::utf16FromUTF8(home);
     if (slash != std::u16string_view::npos)
         expanded += path.substr(slash);
     return makeString(withSingleSlashes(expanded));

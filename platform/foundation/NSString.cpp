@@ -139,11 +139,6 @@ using ql::checkRange;
 using ql::findCharacters;
 using ql::makeString;
 
-Ref<NSString> operator""_ns(const char* text, std::size_t length)
-{
-    return NSString::stringWithUTF8String(std::string_view(text, length));
-}
-
 // ---------------------------------------------------------------------------------------------
 // NSString
 
@@ -193,7 +188,7 @@ Ref<NSString> NSString::stringWithCharacters(std::u16string_view characters)
 
 Ref<NSString> NSString::stringWithUTF8String(std::string_view text)
 {
-    return makeString(utf16FromUTF8(text));
+    return makeString(ql::utf16FromUTF8(text));
 }
 
 Ref<NSString> NSString::stringWithString(const NSString& string)
@@ -203,7 +198,7 @@ Ref<NSString> NSString::stringWithString(const NSString& string)
 
 Ref<NSString> NSString::stringWithBytes(std::string_view bytes, NSStringEncoding encoding)
 {
-    std::optional<std::u16string> characters = decodeBytes(bytes, encoding);
+    std::optional<std::u16string> characters = ql::decodeBytes(bytes, encoding);
     if (!characters)
         return nullptr;
     return makeString(std::move(*characters));
@@ -221,7 +216,7 @@ Ref<NSString> NSString::stringWithCString(std::string_view bytes)
     characters.reserve(bytes.size());
     for (char byte : bytes) {
         auto code = static_cast<unsigned char>(byte);
-        char16_t character = characterForCode(code, NSNEXTSTEPStringEncoding);
+        char16_t character = ql::characterForCode(code, NSNEXTSTEPStringEncoding);
         characters += (character == 0 && code != 0) ? char16_t(0xFFFD) : character;
     }
     return makeString(std::move(characters));
@@ -250,17 +245,17 @@ void NSString::getCharacters(unichar* buffer, NSRange range) const
 
 std::string NSString::UTF8String() const
 {
-    return utf8FromUTF16(characters());
+    return ql::utf8FromUTF16(characters());
 }
 
 std::string NSString::cString() const
 {
-    return *encodeCharacters(characters(), NSNEXTSTEPStringEncoding, true);
+    return *ql::encodeCharacters(characters(), NSNEXTSTEPStringEncoding, true);
 }
 
 Ref<NSData> NSString::dataUsingEncoding(NSStringEncoding encoding, bool allowLossyConversion) const
 {
-    std::optional<std::string> bytes = encodeCharacters(characters(), encoding, allowLossyConversion);
+    std::optional<std::string> bytes = ql::encodeCharacters(characters(), encoding, allowLossyConversion);
     if (!bytes)
         return nullptr;
     return make<NSData>(std::move(*bytes));
@@ -268,7 +263,7 @@ Ref<NSData> NSString::dataUsingEncoding(NSStringEncoding encoding, bool allowLos
 
 bool NSString::canBeConvertedToEncoding(NSStringEncoding encoding) const
 {
-    return encodeCharacters(characters(), encoding, false).has_value();
+    return ql::encodeCharacters(characters(), encoding, false).has_value();
 }
 
 bool NSString::isEqualToString(const NSString* other) const
@@ -278,7 +273,7 @@ bool NSString::isEqualToString(const NSString* other) const
 
 bool NSString::isEqualToString(std::string_view utf8) const
 {
-    return characters() == utf16FromUTF8(utf8);
+    return characters() == ql::utf16FromUTF8(utf8);
 }
 
 NSComparisonResult NSString::compare(const NSString& other) const
@@ -311,7 +306,7 @@ bool NSString::hasPrefix(const NSString& prefix) const
 
 bool NSString::hasPrefix(std::string_view prefix) const
 {
-    std::u16string target = utf16FromUTF8(prefix);
+    std::u16string target = ql::utf16FromUTF8(prefix);
     return !target.empty() && characters().starts_with(target);
 }
 
@@ -323,7 +318,7 @@ bool NSString::hasSuffix(const NSString& suffix) const
 
 bool NSString::hasSuffix(std::string_view suffix) const
 {
-    std::u16string target = utf16FromUTF8(suffix);
+    std::u16string target = ql::utf16FromUTF8(suffix);
     return !target.empty() && characters().ends_with(target);
 }
 
@@ -401,7 +396,7 @@ Ref<NSString> NSString::stringByAppendingString(const NSString& other) const
 Ref<NSString> NSString::stringByAppendingString(std::string_view utf8) const
 {
     std::u16string joined(characters());
-    joined += utf16FromUTF8(utf8);
+    joined += ql::utf16FromUTF8(utf8);
     return makeString(std::move(joined));
 }
 
@@ -499,12 +494,12 @@ Ref<NSString> NSString::capitalizedString() const
 
 int NSString::intValue() const
 {
-    return intValueOfPrefix(UTF8String());
+    return ql::intValueOfPrefix(UTF8String());
 }
 
 long long NSString::longLongValue() const
 {
-    return longLongValueOfPrefix(UTF8String());
+    return ql::longLongValueOfPrefix(UTF8String());
 }
 
 float NSString::floatValue() const
@@ -514,7 +509,7 @@ float NSString::floatValue() const
 
 double NSString::doubleValue() const
 {
-    return doubleValueOfPrefix(UTF8String());
+    return ql::doubleValueOfPrefix(UTF8String());
 }
 
 bool NSString::boolValue() const
@@ -535,7 +530,7 @@ bool NSString::boolValue() const
 
 Ref<NSObject> NSString::propertyList() const
 {
-    return propertyListFromString(*this);
+    return ql::propertyListFromString(*this);
 }
 
 bool NSString::isEqual(const NSObject* other) const

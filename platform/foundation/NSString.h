@@ -3,6 +3,7 @@
 // Symbol 8-bit encodings come from our own tables (NSStringEncoding.h).
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSObject.h"
@@ -27,7 +28,7 @@ enum NSStringCompareOptions : unsigned {
     NSNumericSearch = 64,
 };
 
-class NSString : public NSObject {
+class QL_EXPORT NSString : public NSObject {
     QL_OBJECT(NSString, NSObject)
 public:
     NSString() = default;
@@ -182,7 +183,7 @@ protected:
     std::u16string _characters;
 };
 
-class NSMutableString : public NSString {
+class QL_EXPORT NSMutableString : public NSString {
     QL_OBJECT(NSMutableString, NSString)
 public:
     NSMutableString() = default;
@@ -220,4 +221,7 @@ protected:
 };
 
 // "Total"_ns: a new string from UTF-8 text.
-Ref<NSString> operator""_ns(const char* text, std::size_t length);
+inline Ref<NSString> operator""_ns(const char* text, std::size_t length)
+{
+    return NSString::stringWithUTF8String(std::string_view(text, length));
+}

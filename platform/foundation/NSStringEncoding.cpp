@@ -236,7 +236,7 @@ bool isEightBitEncoding(NSStringEncoding encoding)
 
 } // namespace
 
-char16_t characterForCode(unsigned char code, NSStringEncoding encoding)
+char16_t ql::characterForCode(unsigned char code, NSStringEncoding encoding)
 {
     switch (encoding) {
     case NSASCIIStringEncoding:
@@ -253,7 +253,7 @@ char16_t characterForCode(unsigned char code, NSStringEncoding encoding)
     }
 }
 
-std::optional<unsigned char> codeForCharacter(char16_t character, NSStringEncoding encoding)
+std::optional<unsigned char> ql::codeForCharacter(char16_t character, NSStringEncoding encoding)
 {
     switch (encoding) {
     case NSASCIIStringEncoding:
@@ -274,10 +274,10 @@ std::optional<unsigned char> codeForCharacter(char16_t character, NSStringEncodi
     }
 }
 
-std::optional<std::u16string> decodeBytes(std::string_view bytes, NSStringEncoding encoding)
+std::optional<std::u16string> ql::decodeBytes(std::string_view bytes, NSStringEncoding encoding)
 {
     if (encoding == NSUTF8StringEncoding)
-        return decodeUTF8(bytes, MalformedUTF8::Refuse);
+        return ql::decodeUTF8(bytes, ql::MalformedUTF8::Refuse);
     if (encoding == NSUnicodeStringEncoding)
         return decodeUTF16(bytes);
     if (!isEightBitEncoding(encoding))
@@ -286,7 +286,7 @@ std::optional<std::u16string> decodeBytes(std::string_view bytes, NSStringEncodi
     out.reserve(bytes.size());
     for (char byte : bytes) {
         auto code = static_cast<unsigned char>(byte);
-        char16_t character = characterForCode(code, encoding);
+        char16_t character = ql::characterForCode(code, encoding);
         if (character == 0 && code != 0)
             return std::nullopt;
         out += character;
@@ -294,7 +294,7 @@ std::optional<std::u16string> decodeBytes(std::string_view bytes, NSStringEncodi
     return out;
 }
 
-std::optional<std::string> encodeCharacters(std::u16string_view characters, NSStringEncoding encoding,
+std::optional<std::string> ql::encodeCharacters(std::u16string_view characters, NSStringEncoding encoding,
                                             bool allowLossyConversion)
 {
     if (encoding == NSUTF8StringEncoding)
@@ -306,7 +306,7 @@ std::optional<std::string> encodeCharacters(std::u16string_view characters, NSSt
     std::string out;
     out.reserve(characters.size());
     for (std::size_t i = 0; i < characters.size(); ++i) {
-        std::optional<unsigned char> code = codeForCharacter(characters[i], encoding);
+        std::optional<unsigned char> code = ql::codeForCharacter(characters[i], encoding);
         if (code) {
             out += static_cast<char>(*code);
             continue;
@@ -321,7 +321,7 @@ std::optional<std::string> encodeCharacters(std::u16string_view characters, NSSt
     return out;
 }
 
-std::optional<std::u16string> decodeUTF8(std::string_view bytes, MalformedUTF8 malformed)
+std::optional<std::u16string> ql::decodeUTF8(std::string_view bytes, ql::MalformedUTF8 malformed)
 {
     std::u16string out;
     out.reserve(bytes.size());
@@ -346,7 +346,7 @@ std::optional<std::u16string> decodeUTF8(std::string_view bytes, MalformedUTF8 m
         valid = valid && codePoint >= smallest[count] && codePoint <= 0x10FFFF
             && !(codePoint >= 0xD800 && codePoint <= 0xDFFF);
         if (!valid) {
-            if (malformed == MalformedUTF8::Refuse)
+            if (malformed == ql::MalformedUTF8::Refuse)
                 return std::nullopt;
             out += char16_t(0xFFFD);
             ++i;
@@ -364,12 +364,12 @@ std::optional<std::u16string> decodeUTF8(std::string_view bytes, MalformedUTF8 m
     return out;
 }
 
-std::u16string utf16FromUTF8(std::string_view text)
+std::u16string ql::utf16FromUTF8(std::string_view text)
 {
-    return *decodeUTF8(text, MalformedUTF8::Replace);
+    return *ql::decodeUTF8(text, ql::MalformedUTF8::Replace);
 }
 
-std::string utf8FromUTF16(std::u16string_view text)
+std::string ql::utf8FromUTF16(std::u16string_view text)
 {
-    return *encodeCharacters(text, NSUTF8StringEncoding, true);
+    return *ql::encodeCharacters(text, NSUTF8StringEncoding, true);
 }

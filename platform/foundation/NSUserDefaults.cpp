@@ -86,7 +86,7 @@ void NSUserDefaults::readFile()
     if (_filePath.empty())
         return;
     // A broken file is logged by the reader and counts as empty: the settings are a convenience.
-    if (Ref<NSDictionary> stored = dictionaryFromPropertyListFile(_filePath))
+    if (Ref<NSDictionary> stored = ql::dictionaryFromPropertyListFile(_filePath))
         _persistent->addEntriesFromDictionary(*stored);
 }
 
@@ -207,7 +207,7 @@ bool NSUserDefaults::synchronize()
     std::filesystem::path folder = std::filesystem::path(_filePath).parent_path();
     if (!folder.empty())
         std::filesystem::create_directories(folder, error);
-    std::string text = propertyListDescription(*_persistent)->UTF8String() + "\n";
+    std::string text = ql::propertyListDescription(*_persistent)->UTF8String() + "\n";
     if (!NSData::dataWithBytes(text)->writeToFile(_filePath, true)) {
         NSLog("%s: cannot write the user defaults", _filePath);
         return false;

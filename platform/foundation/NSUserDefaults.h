@@ -4,6 +4,7 @@
 // stored as their text, as the file keeps them.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSObject.h"
 
@@ -15,7 +16,7 @@ class NSDictionary;
 class NSMutableDictionary;
 class NSString;
 
-class NSUserDefaults : public NSObject {
+class QL_EXPORT NSUserDefaults : public NSObject {
     QL_OBJECT(NSUserDefaults, NSObject)
 public:
     // Defaults kept in the file; an empty path keeps them in memory only.

@@ -27,7 +27,7 @@ bool equalValues(const Value& a, const Value& b)
     case Value::Kind::Float:
     case Value::Kind::Double: return a.doubleValue() == b.doubleValue();
     case Value::Kind::CString: return a.cStringValue() == b.cStringValue();
-    case Value::Kind::Object: return isEqualObjects(a.objectValue().get(), b.objectValue().get());
+    case Value::Kind::Object: return ql::isEqualObjects(a.objectValue().get(), b.objectValue().get());
     case Value::Kind::Selector: return a.selectorValue() == b.selectorValue();
     case Value::Kind::Point: return a.pointValue() == b.pointValue();
     case Value::Kind::Size: return a.sizeValue() == b.sizeValue();

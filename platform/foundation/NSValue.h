@@ -1,12 +1,13 @@
 // NSValue: a boxed point, size, rectangle, range or other typed value.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/Value.h"
 
-class NSValue : public NSObject {
+class QL_EXPORT NSValue : public NSObject {
     QL_OBJECT(NSValue, NSObject)
 public:
     explicit NSValue(Value value);

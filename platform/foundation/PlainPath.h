@@ -2,6 +2,7 @@
 // inside a folder: one rule, written once.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSString.h"
 
 #include <optional>
@@ -11,16 +12,16 @@
 namespace ql {
 
 // One plain path component: not empty, no "/", no NUL, no leading "." and no ".." anywhere.
-bool isPlainPathComponent(std::string_view name);
-bool isPlainPathComponent(const NSString& name);
+QL_EXPORT bool isPlainPathComponent(std::string_view name);
+QL_EXPORT bool isPlainPathComponent(const NSString& name);
 
 // The path with symbolic links and ".." resolved as far as it exists; empty when that fails.
-std::string resolvedPath(const std::string& path);
+QL_EXPORT std::string resolvedPath(const std::string& path);
 // The path, resolved, when it lies inside the folder (resolved too); nothing otherwise. A
 // symbolic link that leads out of the folder does not count as inside.
-std::optional<std::string> resolvedPathInsideFolder(const std::string& path, const std::string& folder);
+QL_EXPORT std::optional<std::string> resolvedPathInsideFolder(const std::string& path, const std::string& folder);
 // The file the name names inside the folder: the name must be one plain path component and the
 // file, with symbolic links resolved, must stay inside the folder; nothing otherwise.
-std::optional<std::string> pathForNameInFolder(const NSString& name, const std::string& folder);
+QL_EXPORT std::optional<std::string> pathForNameInFolder(const NSString& name, const std::string& folder);
 
 } // namespace ql

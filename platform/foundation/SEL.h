@@ -1,11 +1,13 @@
 // SEL: an interned selector name ("setLineWidth:"), compared by identity.
 #pragma once
 
+#include "platform/foundation/Export.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
 
-class SEL {
+class QL_EXPORT SEL {
 public:
     SEL() = default;
     explicit SEL(std::string_view name);

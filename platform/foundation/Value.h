@@ -2,6 +2,7 @@
 // code ("c" BOOL, "i" int, "f" float, "d" double, "@" object, ...), which the archive reuses.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/Ref.h"
 #include "platform/foundation/SEL.h"
@@ -11,7 +12,7 @@
 
 class NSObject;
 
-class Value {
+class QL_EXPORT Value {
 public:
     enum class Kind {
         Void,

@@ -2,13 +2,18 @@
 // registered by selector and properties read by key.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/Value.h"
 
 #include <string>
 #include <type_traits>
 
-void raiseValueTypeMismatch(const char* expected, const Value& value);
+namespace ql {
+
+QL_EXPORT void raiseValueTypeMismatch(const char* expected, const Value& value);
+
+} // namespace ql
 
 template <class T, class = void>
 struct ValueTraits;
@@ -94,13 +99,13 @@ struct ObjectValueTraits {
     static T* unboxPointer(const Value& value)
     {
         if (value.kind() != Value::Kind::Object)
-            raiseValueTypeMismatch("an object", value);
+            ql::raiseValueTypeMismatch("an object", value);
         NSObject* object = value.objectValue().get();
         if (!object)
             return nullptr;
         auto* typed = dynamic_cast<T*>(object);
         if (!typed)
-            raiseValueTypeMismatch(T::staticClass()->name().c_str(), value);
+            ql::raiseValueTypeMismatch(T::staticClass()->name().c_str(), value);
         return typed;
     }
 };

@@ -47,7 +47,7 @@ std::optional<NSRect> parseBoundingBox(std::string_view value)
         std::string word;
         if (!(words >> word))
             return std::nullopt;
-        std::optional<double> parsed = parseDouble(word);
+        std::optional<double> parsed = ql::parseDouble(word);
         if (!parsed)
             return std::nullopt;
         number = *parsed;

@@ -70,7 +70,7 @@ bool NSPasteboard::setStringForType(const NSString& string, const std::string& t
 
 bool NSPasteboard::setPropertyListForType(const NSObject& propertyList, const std::string& type)
 {
-    Ref<NSString> text = propertyListDescription(propertyList);
+    Ref<NSString> text = ql::propertyListDescription(propertyList);
     return text && setStringForType(*text, type);
 }
 

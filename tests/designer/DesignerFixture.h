@@ -46,7 +46,7 @@ protected:
         manager->setLastLoadedDrawView(nullptr);
         manager->setInfoPanel(nullptr);
         NSApp->resetForTesting();
-        undoManager = nullptr;
+        ql::undoManager = nullptr;
         WindowServer::sharedServer().removeInstalledPanels();
         NSUserDefaults::resetStandardUserDefaults();
         _defaultsFile.reset();

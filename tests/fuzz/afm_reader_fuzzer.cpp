@@ -67,7 +67,7 @@ void exercise(const QLAFM& afm)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool initialised = [] {
-        registerEngineClasses();
+        ql::registerEngineClasses();
         NSLogSetSink([](const std::string&) {});
         return true;
     }();

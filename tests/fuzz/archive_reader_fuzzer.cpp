@@ -44,7 +44,7 @@ Ref<NSObject> userInfo()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool initialised = [] {
-        registerEngineClasses();
+        ql::registerEngineClasses();
         NSLogSetSink([](const std::string&) {});
         return true;
     }();

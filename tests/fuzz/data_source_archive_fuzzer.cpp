@@ -56,7 +56,7 @@ void exercise(QLDataSource& dataSource)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static bool registered = (registerEngineClasses(), true);
+    static bool registered = (ql::registerEngineClasses(), true);
     (void)registered;
     Ref<NSObject> root;
     try {

@@ -84,7 +84,7 @@ void exercisePage(PDFReader& reader, int page)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool initialised = [] {
-        registerEngineClasses();
+        ql::registerEngineClasses();
         NSLogSetSink([](const std::string&) {});
         return true;
     }();

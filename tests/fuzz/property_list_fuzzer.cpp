@@ -21,14 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     Ref<NSObject> value;
     try {
-        value = propertyListFromString(*text);
+        value = ql::propertyListFromString(*text);
     } catch (const NSException&) {
         return 0;
     }
     if (!value)
         return 0;
-    Ref<NSString> written = propertyListDescription(*value);
-    Ref<NSObject> reread = propertyListFromString(*written);
+    Ref<NSString> written = ql::propertyListDescription(*value);
+    Ref<NSObject> reread = ql::propertyListFromString(*written);
     if (!reread || !reread->isEqual(value.get()))
         std::abort();
     return 0;

@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool initialised = [] {
-        registerEngineClasses();
+        ql::registerEngineClasses();
         NSLogSetSink([](const std::string&) {});
         return true;
     }();
@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Ref<NSData> bytes = NSData::dataWithBytes(data, size);
     try {
         NSRTFReader::attributedStringWithRTF(*bytes);
-        attributedStringWithRTFData(*bytes);
+        ql::attributedStringWithRTFData(*bytes);
     } catch (const NSException&) {
     }
     return 0;

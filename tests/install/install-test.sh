@@ -24,7 +24,7 @@ cat >"$work/host/main.cpp" <<'HOST'
 
 int main(int argc, char** argv)
 {
-    registerEngineClasses();
+    ql::registerEngineClasses();
     Ref<NSDictionary> customer = NSDictionary::dictionaryWithKeysAndObjects(
         {{NSString::stringWithUTF8String("name"), NSString::stringWithUTF8String("Harborview Dental Clinic")}});
     Ref<NSDictionary> userInfo = NSDictionary::dictionaryWithKeysAndObjects({{NSString::stringWithUTF8String("customer"), customer}});

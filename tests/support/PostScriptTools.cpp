@@ -117,11 +117,11 @@ std::vector<PDFPageBox> pdfPageBoxes(const std::string& postScript)
         if (kind == "size:") {
             std::string width, times, height;
             words >> width >> times >> height;
-            boxes.push_back({parseDouble(width).value_or(-1), parseDouble(height).value_or(-1), 0});
+            boxes.push_back({ql::parseDouble(width).value_or(-1), ql::parseDouble(height).value_or(-1), 0});
         } else if (kind == "rot:" && !boxes.empty()) {
             std::string rotation;
             words >> rotation;
-            boxes.back().rotation = static_cast<int>(parseInteger(rotation).value_or(-1));
+            boxes.back().rotation = static_cast<int>(ql::parseInteger(rotation).value_or(-1));
         }
     }
     return boxes;
@@ -176,9 +176,9 @@ RenderedPage renderPage(const std::string& postScript, int page, int dotsPerInch
         return field;
     };
     std::string magic = nextField();
-    int width = static_cast<int>(parseInteger(nextField()).value_or(0));
-    int height = static_cast<int>(parseInteger(nextField()).value_or(0));
-    int maximum = static_cast<int>(parseInteger(nextField()).value_or(0));
+    int width = static_cast<int>(ql::parseInteger(nextField()).value_or(0));
+    int height = static_cast<int>(ql::parseInteger(nextField()).value_or(0));
+    int maximum = static_cast<int>(ql::parseInteger(nextField()).value_or(0));
     if (magic != "P6" || maximum != 255 || bytes.size() < start + std::size_t(width) * height * 3)
         throw std::runtime_error("gs wrote no usable image");
     return RenderedPage(width, height, std::vector<unsigned char>(bytes.begin() + start, bytes.end()));

@@ -7,7 +7,7 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    registerEngineClasses();
+    ql::registerEngineClasses();
     installTemporaryDirectoryRemover();
     return RUN_ALL_TESTS();
 }

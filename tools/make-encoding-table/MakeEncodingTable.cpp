@@ -102,7 +102,7 @@ int main(int argc, char** argv)
     // Glyph name to the lowest code showing it; sorted so the file is stable.
     std::map<std::string, unsigned> codes;
     for (unsigned code = 0x20; code < 256; ++code) {
-        char16_t character = characterForCode(static_cast<unsigned char>(code), NSNEXTSTEPStringEncoding);
+        char16_t character = ql::characterForCode(static_cast<unsigned char>(code), NSNEXTSTEPStringEncoding);
         if (character < 0x20 || character == 0x7F)
             continue;
         const char* name = glyphNameForCharacter(character);

@@ -2,24 +2,19 @@
 // the engine's model classes so that it always reads back.
 //
 //   build/bin/quillora-make-graph-templates examples/DepartmentBudgets.rpt
-#include "engine/EngineClasses.h"
-#include "engine/archive/QLArchiver.h"
+#include "tools/template-writing/TemplateWriting.h"
 #include "engine/foundation/QLSortOrdering.h"
-#include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLGraph.h"
 #include "engine/model/QLGraphContent.h"
 #include "engine/model/QLGraphVerticalAxis.h"
 #include "engine/model/QLLine.h"
 #include "engine/model/QLText.h"
-#include "engine/pdf/PDFFile.h"
 #include "engine/report/QLDataSource.h"
 #include "engine/text/QLFont.h"
 #include "engine/text/QLParagraphStyle.h"
 #include "platform/foundation/NSAttributedString.h"
-#include "platform/foundation/NSException.h"
 
 #include <cmath>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -111,30 +106,12 @@ Ref<QLShape> budgetPage()
     return page;
 }
 
-void save(const Ref<QLShape>& page, const std::string& path)
-{
-    Ref<QLDocumentInfo> document = make<QLDocumentInfo>();
-    Ref<NSMutableArray> pages = NSMutableArray::array();
-    pages->addObject(page);
-    document->setPages(pages);
-    document->setPdfFlags(PDFCompressOption);
-    QLArchiver::archiver()->writeObjectToFilePackage(document.get(), *NSString::stringWithUTF8String(path));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: quillora-make-graph-templates EXAMPLE.rpt\n";
-        return 2;
-    }
-    registerEngineClasses();
-    try {
-        save(budgetPage(), argv[1]);
-    } catch (const NSException& exception) {
-        std::cerr << "quillora-make-graph-templates: " << exception.reason() << "\n";
-        return 1;
-    }
-    return 0;
+    using ql::templates::saveTemplate;
+    return ql::templates::runTemplateTool(argc, argv, "quillora-make-graph-templates EXAMPLE.rpt", [](char** paths) {
+        saveTemplate(budgetPage(), paths[0]);
+    });
 }

@@ -2,20 +2,16 @@
 // through the engine's model classes so that it always reads back.
 //
 //   build/bin/quillora-make-label-templates examples/MailingLabels.rpt
-#include "engine/EngineClasses.h"
-#include "engine/archive/QLArchiver.h"
+#include "tools/template-writing/TemplateWriting.h"
 #include "engine/foundation/QLSortOrdering.h"
 #include "engine/graphics/QLColor.h"
-#include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLLabels.h"
 #include "engine/model/QLRect.h"
 #include "engine/model/QLText.h"
-#include "engine/pdf/PDFFile.h"
 #include "engine/report/QLDataSource.h"
 #include "engine/text/QLFont.h"
 #include "engine/text/QLParagraphStyle.h"
 #include "platform/foundation/NSAttributedString.h"
-#include "platform/foundation/NSException.h"
 
 #include <cmath>
 #include <iostream>
@@ -101,30 +97,12 @@ Ref<QLShape> mailingLabelsPage()
     return page;
 }
 
-void save(const Ref<QLShape>& page, const std::string& path)
-{
-    Ref<QLDocumentInfo> document = make<QLDocumentInfo>();
-    Ref<NSMutableArray> pages = NSMutableArray::array();
-    pages->addObject(page);
-    document->setPages(pages);
-    document->setPdfFlags(PDFCompressOption);
-    QLArchiver::archiver()->writeObjectToFilePackage(document.get(), *NSString::stringWithUTF8String(path));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: quillora-make-label-templates EXAMPLE.rpt\n";
-        return 2;
-    }
-    registerEngineClasses();
-    try {
-        save(mailingLabelsPage(), argv[1]);
-    } catch (const NSException& exception) {
-        std::cerr << "quillora-make-label-templates: " << exception.reason() << "\n";
-        return 1;
-    }
-    return 0;
+    using ql::templates::saveTemplate;
+    return ql::templates::runTemplateTool(argc, argv, "quillora-make-label-templates EXAMPLE.rpt", [](char** paths) {
+        saveTemplate(mailingLabelsPage(), paths[0]);
+    });
 }

@@ -2,23 +2,19 @@
 // ship, built through the engine's model classes so that they always read back.
 //
 //   build/bin/quillora-make-table-templates examples/SalesByRegion.rpt bench/SalesBench.rpt
-#include "engine/EngineClasses.h"
-#include "engine/archive/QLArchiver.h"
+#include "tools/template-writing/TemplateWriting.h"
 #include "engine/foundation/NSNumberFormatterDeluxe.h"
 #include "engine/graphics/QLColor.h"
-#include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLLine.h"
 #include "engine/model/QLRect.h"
 #include "engine/model/QLTable.h"
 #include "engine/model/QLTableRow.h"
-#include "engine/pdf/PDFFile.h"
 #include "engine/model/QLText.h"
 #include "engine/report/QLDataSource.h"
 #include "engine/foundation/QLSortOrdering.h"
 #include "engine/text/QLFont.h"
 #include "engine/text/QLParagraphStyle.h"
 #include "platform/foundation/NSAttributedString.h"
-#include "platform/foundation/NSException.h"
 
 #include <cmath>
 #include <iostream>
@@ -138,16 +134,6 @@ Ref<QLShape> letterPage(std::vector<Ref<QLShape>> children)
     return page;
 }
 
-void save(const Ref<QLShape>& page, const std::string& path)
-{
-    Ref<QLDocumentInfo> document = make<QLDocumentInfo>();
-    Ref<NSMutableArray> pages = NSMutableArray::array();
-    pages->addObject(page);
-    document->setPages(pages);
-    document->setPdfFlags(PDFCompressOption);
-    QLArchiver::archiver()->writeObjectToFilePackage(document.get(), *NSString::stringWithUTF8String(path));
-}
-
 // The example: sales grouped by region and by customer. Each region starts with its title line,
 // reprinted in its "Reprint" version at the top of a continuation page; each customer shows its
 // orders numbered from 1, then its count and sum; each region ends with a summary that keeps its
@@ -244,17 +230,9 @@ Ref<QLShape> salesBenchPage()
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "usage: quillora-make-table-templates EXAMPLE.rpt BENCH.rpt\n";
-        return 2;
-    }
-    registerEngineClasses();
-    try {
-        save(salesByRegionPage(), argv[1]);
-        save(salesBenchPage(), argv[2]);
-    } catch (const NSException& exception) {
-        std::cerr << "quillora-make-table-templates: " << exception.reason() << "\n";
-        return 1;
-    }
-    return 0;
+    using ql::templates::saveTemplate;
+    return ql::templates::runTemplateTool(argc, argv, "quillora-make-table-templates EXAMPLE.rpt BENCH.rpt", [](char** paths) {
+        saveTemplate(salesByRegionPage(), paths[0]);
+        saveTemplate(salesBenchPage(), paths[1]);
+    });
 }

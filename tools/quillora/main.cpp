@@ -121,7 +121,7 @@ int main(int argc, char** argv)
         std::cout << "quillora " << QL_VERSION << "\n";
         return 0;
     }
-    registerEngineClasses();
+    ql::registerEngineClasses();
     // Qualifiers in templates filter the data through the classes the engine finds by name.
     registerEOFClasses();
     try {

@@ -145,7 +145,7 @@ TEST_F(DrawViewManagerTest, PageLayoutChangesUndoTogether)
     EXPECT_NEAR(842, view->frame().size.width, 1);
     EXPECT_EQ(1, view->orientation());
     EXPECT_NEAR(72, view->marginRect().origin.x, 0.01);
-    auto* undo = dynamic_cast<QLUndoManager*>(undoManager);
+    auto* undo = dynamic_cast<QLUndoManager*>(ql::undoManager);
     ASSERT_TRUE(undo);
     EXPECT_EQ("Undo Page Layout Changes", undo->undoTitle()->UTF8String());
     undo->undo();

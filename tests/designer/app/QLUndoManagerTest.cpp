@@ -21,13 +21,13 @@ public:
     }
     void setValue(int value)
     {
-        recordUndo(*this, SEL("setValue:"), {Value::ofInt(_value)});
+        ql::recordUndo(*this, SEL("setValue:"), {Value::ofInt(_value)});
         _value = value;
         setOrder.push_back(value);
     }
     void setPointAtIndexToValue(int index, int value)
     {
-        recordUndo(*this, SEL("setPointAtIndex:toValue:"), {Value::ofInt(index), Value::ofInt(_points[index])});
+        ql::recordUndo(*this, SEL("setPointAtIndex:toValue:"), {Value::ofInt(index), Value::ofInt(_points[index])});
         _points[index] = value;
     }
     void explode(int) { NSException::raise(NSGenericException, "explode"); }
@@ -46,7 +46,7 @@ protected:
     {
         DesignerTest::SetUp();
         manager = make<QLUndoManager>();
-        undoManager = manager.get();
+        ql::undoManager = manager.get();
         counter = make<Counter>();
     }
     void change(const char* title, std::initializer_list<int> values)
@@ -187,7 +187,7 @@ TEST_F(QLUndoManagerTest, AStepThatRaisesLeavesTheManagerIdleAndTheGroupReplayed
 {
     manager->beginUndoRecordGroupingWithTitle(*NSString::stringWithUTF8String("Broken"));
     counter->setValue(4);
-    recordUndo(*counter, SEL("explode:"), {Value::ofInt(0)});
+    ql::recordUndo(*counter, SEL("explode:"), {Value::ofInt(0)});
     manager->endUndoRecordGrouping();
     EXPECT_RAISES(manager->undo(), NSGenericException, "explode");
     EXPECT_FALSE(manager->undoingOrRedoing());

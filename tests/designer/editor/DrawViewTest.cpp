@@ -216,7 +216,7 @@ TEST_F(EditorTest, RecordedAttributesUndoThroughTheView)
 {
     Ref<DrawView> view = viewShowing(documentWithPages(1));
     QLUndoManager& manager = *view->undoManager();
-    undoManager = &manager;
+    ql::undoManager = &manager;
     auto change = [&](const std::function<void()>& step) {
         manager.beginUndoRecordGroupingWithTitle(*text("Change"));
         step();
@@ -273,7 +273,7 @@ TEST_F(EditorTest, SavingTheInvoiceWritesTheSameBytesAndLeavesNoUndoHistory)
     fs::copy(invoicePath(), folder() + "/Invoice.rpt", fs::copy_options::recursive);
     Ref<DrawView> view = viewShowing(nullptr);
     view->openFile(*text(folder() + "/Invoice.rpt"));
-    undoManager = view->undoManager().get();
+    ql::undoManager = view->undoManager().get();
     view->undoManager()->beginUndoRecordGroupingWithTitle(*text("Grid"));
     view->setShowGrid(!view->showGrid());
     view->setShowGrid(!view->showGrid());
@@ -391,7 +391,7 @@ TEST_F(EditorTest, TheDocumentMenuSavesRevertsAndPrintsTheTemplateShown)
 TEST_F(EditorTest, AddingAnImagePutsASelectedImageInTheMiddleAsOneUndoStep)
 {
     Ref<DrawView> view = viewShowing(documentWithPages(1));
-    undoManager = view->undoManager().get();
+    ql::undoManager = view->undoManager().get();
     view->addImage(nullptr);
     ASSERT_EQ(view->mainShape()->childCount(), 1u);
     QLShape& image = view->mainShape()->childAtIndex(0);

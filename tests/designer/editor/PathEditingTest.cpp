@@ -38,7 +38,7 @@ protected:
     {
         DesignerTest::SetUp();
         manager = make<QLUndoManager>();
-        undoManager = manager.get();
+        ql::undoManager = manager.get();
     }
     void move(QLMutablePath& path, int index, NSPoint point)
     {

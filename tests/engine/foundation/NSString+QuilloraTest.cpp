@@ -43,7 +43,7 @@ TEST(NSStringQuilloraTest, SubStringsDelimitedBy)
         {u"", nullptr, false, "nil"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(utf8FromUTF16(row.text));
+        SCOPED_TRACE(ql::utf8FromUTF16(row.text));
         Ref<NSString> delimiters = row.delimiters ? NSString::stringWithUTF8String(row.delimiters) : nullptr;
         EXPECT_EQ(row.expected, pieces(NSString::stringWithCharacters(row.text)
                                            ->subStringsDelimitedByAllowEmptyStrings(delimiters.get(), row.allowEmpty)));

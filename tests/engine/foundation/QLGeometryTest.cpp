@@ -19,20 +19,20 @@ void expectRect(NSRect expected, NSRect actual)
 
 TEST(QLGeometryTest, RectFromPointsOrdersCorners)
 {
-    expectRect(NSMakeRect(2, 5, 8, 3), RectFromPoints(NSMakePoint(10, 5), NSMakePoint(2, 8)));
+    expectRect(NSMakeRect(2, 5, 8, 3), ql::RectFromPoints(NSMakePoint(10, 5), NSMakePoint(2, 8)));
 }
 
 TEST(QLGeometryTest, RectFromPointArrayCoversAllPoints)
 {
     NSPoint points[] = {{3, 4}, {-1, 7}, {5, -2}};
-    expectRect(NSMakeRect(-1, -2, 6, 9), RectFromPointArray(points, 3));
-    expectRect(NSZeroRect, RectFromPointArray(points, 0));
+    expectRect(NSMakeRect(-1, -2, 6, 9), ql::RectFromPointArray(points, 3));
+    expectRect(NSZeroRect, ql::RectFromPointArray(points, 0));
 }
 
 TEST(QLGeometryTest, PointsFromRectGoesRoundCounterClockwise)
 {
     NSPoint points[4];
-    PointsFromRect(NSMakeRect(1, 2, 3, 4), points);
+    ql::PointsFromRect(NSMakeRect(1, 2, 3, 4), points);
     EXPECT_EQ(NSMakePoint(1, 2), points[0]);
     EXPECT_EQ(NSMakePoint(4, 2), points[1]);
     EXPECT_EQ(NSMakePoint(4, 6), points[2]);
@@ -71,11 +71,11 @@ TEST(QLGeometryTest, IntersectsEvenIfEmptyLetsLinesAndPointsHit)
 
 TEST(QLGeometryTest, SizeNormalizeOfZeroIsZero)
 {
-    EXPECT_EQ(NSZeroSize, SizeNormalize(NSZeroSize));
-    NSSize unit = SizeNormalize(NSMakeSize(3, 4));
+    EXPECT_EQ(NSZeroSize, ql::SizeNormalize(NSZeroSize));
+    NSSize unit = ql::SizeNormalize(NSMakeSize(3, 4));
     EXPECT_FLOAT_EQ(0.6f, unit.width);
     EXPECT_FLOAT_EQ(0.8f, unit.height);
-    EXPECT_FLOAT_EQ(5, SizeMagnitude(NSMakeSize(3, 4)));
+    EXPECT_FLOAT_EQ(5, ql::SizeMagnitude(NSMakeSize(3, 4)));
 }
 
 TEST(QLGeometryTest, PlatformRectangleRules)

@@ -223,7 +223,7 @@ TEST(QLColorTest, ComponentsStringReadsAsScanfWould)
 
 TEST(QLColorTest, ReadsTheDesignersColourRecord)
 {
-    Ref<NSDictionary> archive = ref_cast<NSDictionary>(propertyListFromString(
+    Ref<NSDictionary> archive = ref_cast<NSDictionary>(ql::propertyListFromString(
         *NSString::stringWithUTF8String("{ version = 1; Root = { Class = NSCalibratedRGBColor; Id = 7; "
                                         "Components = \"1 0 0 1\"; }; }")));
     ASSERT_TRUE(archive);

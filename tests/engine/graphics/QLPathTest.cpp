@@ -41,7 +41,7 @@ Ref<QLMutablePath> moveLineCurve()
 Ref<NSObject> readArchiveText(const char* rootRecord)
 {
     std::string text = std::string("{ version = 1; Root = ") + rootRecord + "; }";
-    Ref<NSDictionary> archive = ref_cast<NSDictionary>(propertyListFromString(*NSString::stringWithUTF8String(text)));
+    Ref<NSDictionary> archive = ref_cast<NSDictionary>(ql::propertyListFromString(*NSString::stringWithUTF8String(text)));
     return QLArchiver::archiver()->readObjectFromDictionary(*archive);
 }
 

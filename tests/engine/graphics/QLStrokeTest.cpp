@@ -72,7 +72,7 @@ TEST(QLStrokeTest, ArchiveRoundTripGivesAnInternedStroke)
 
 TEST(QLStrokeTest, EqualRecordsReadAsOneObject)
 {
-    Ref<NSDictionary> archive = ref_cast<NSDictionary>(propertyListFromString(*NSString::stringWithUTF8String(
+    Ref<NSDictionary> archive = ref_cast<NSDictionary>(ql::propertyListFromString(*NSString::stringWithUTF8String(
         "{ version = 1; Root = { Class = NSArray; Id = 1;"
         "  Item0 = { Class = QLStroke; Id = 2; LineWidth = 2;"
         "            Color = { Class = NSCalibratedRGBColor; Id = 3; Components = \"0 0 1 1\"; }; };"

@@ -112,7 +112,7 @@ TEST(QLImageDataTest, PackageRoundTripThroughASideFile)
     }
     EXPECT_EQ("side-file bytes", readFile(package + "/photo.jpg"));
     Ref<NSDictionary> archive =
-        ref_cast<NSDictionary>(propertyListFromString(*text(readFile(package + "/Archive.rpt").c_str())));
+        ref_cast<NSDictionary>(ql::propertyListFromString(*text(readFile(package + "/Archive.rpt").c_str())));
     ASSERT_TRUE(archive);
     Ref<NSDictionary> root = ref_cast<NSDictionary>(archive->objectForKey("Root"));
     ASSERT_TRUE(root);

@@ -19,12 +19,12 @@ void MessageLog::recordMessage(SEL selector, std::span<const Value> arguments)
 
 TestUndoRecorder::TestUndoRecorder()
 {
-    undoManager = this;
+    ql::undoManager = this;
 }
 
 TestUndoRecorder::~TestUndoRecorder()
 {
-    undoManager = nullptr;
+    ql::undoManager = nullptr;
 }
 
 QLMessageRecorder* TestUndoRecorder::setUndoTarget(NSObject& target)
@@ -50,12 +50,12 @@ void TestUndoRecorder::undoAll()
 
 TestAnimationRecorder::TestAnimationRecorder()
 {
-    animManager = this;
+    ql::animManager = this;
 }
 
 TestAnimationRecorder::~TestAnimationRecorder()
 {
-    animManager = nullptr;
+    ql::animManager = nullptr;
 }
 
 QLMessageRecorder* TestAnimationRecorder::setAnimTarget(NSObject& target)

@@ -67,7 +67,7 @@ TEST(NSObjectPDFEncodingTest, TextIsAppendedInTheNEXTSTEPEncoding)
     ql::pdf::appendFormat(*stream, " %d%%", 5);
     ql::pdf::appendChar(*stream, '\n');
 
-    std::optional<unsigned char> eAcute = codeForCharacter(u'\u00e9', NSNEXTSTEPStringEncoding);
+    std::optional<unsigned char> eAcute = ql::codeForCharacter(u'\u00e9', NSNEXTSTEPStringEncoding);
     ASSERT_TRUE(eAcute);
     // The euro sign has no NEXTSTEP code and becomes '?'.
     EXPECT_EQ(std::string("(caf") + static_cast<char>(*eAcute) + " ?) 5%\n", std::string(stream->view()));

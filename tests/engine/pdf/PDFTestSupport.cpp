@@ -22,7 +22,7 @@ std::optional<long long> integerAfter(const std::string& text, const std::string
         return std::nullopt;
     std::size_t start = position + keyword.size();
     std::size_t end = text.find_first_of("\n ", start);
-    return parseInteger(text.substr(start, end - start));
+    return ql::parseInteger(text.substr(start, end - start));
 }
 
 } // namespace
@@ -78,7 +78,7 @@ std::vector<std::string> streamContents(const std::string& pdf)
         return ::testing::AssertionFailure() << "no free entry 0";
     for (long long number = 1; number < *count; ++number) {
         std::string line = pdf.substr(entries + 20 * static_cast<std::size_t>(number), 20);
-        std::optional<long long> offset = parseInteger(line.substr(0, 10));
+        std::optional<long long> offset = ql::parseInteger(line.substr(0, 10));
         if (!offset || line.substr(10) != " 00000 n \n")
             return ::testing::AssertionFailure() << "bad entry line for object " << number << ": " << line;
         std::string expected = formatText("%d 0 obj\n", number);

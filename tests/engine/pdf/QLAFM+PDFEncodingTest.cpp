@@ -84,7 +84,7 @@ TEST(QLAFMPDFEncodingTest, ResourceNamesCountUpAndLastForTheProcess)
     std::string secondName = PDFName(*second)->UTF8String();
     ASSERT_EQ("Font", firstName.substr(0, 4));
     ASSERT_EQ("Font", secondName.substr(0, 4));
-    std::optional<long long> firstNumber = parseInteger(firstName.substr(4));
+    std::optional<long long> firstNumber = ql::parseInteger(firstName.substr(4));
     ASSERT_TRUE(firstNumber);
     EXPECT_EQ(formatText("Font%d", *firstNumber + 1), secondName);
     EXPECT_EQ(firstName, PDFName(*first)->UTF8String());

@@ -148,7 +148,7 @@ public:
             auto& qualifier = dynamic_cast<TestQualifier&>(*arguments[0].objectValue());
             auto kept = NSMutableArray::array();
             for (const Ref<NSObject>& object : dynamic_cast<NSArray&>(receiver))
-                if (isEqualObjects(object->valueForKeyChain(*qualifier.key).get(), qualifier.value.get()))
+                if (ql::isEqualObjects(object->valueForKeyChain(*qualifier.key).get(), qualifier.value.get()))
                     kept->addObject(object);
             return Value::ofObject(kept);
         };
@@ -252,9 +252,9 @@ TEST(QLDataSourceTest, SchemaEditsRecordTheirInverseForUndo)
         std::vector<std::pair<SEL, std::vector<Value>>> messages;
     } recorder;
     Ref<QLDataSource> dataSource = salesDataSource();
-    undoManager = &recorder;
+    ql::undoManager = &recorder;
     dataSource->addAttributeNamedToEntityNamed(text("city"), text("Customer"));
-    undoManager = nullptr;
+    ql::undoManager = nullptr;
     ASSERT_EQ(1u, recorder.messages.size());
     EXPECT_EQ(dataSource.get(), recorder.lastTarget);
     EXPECT_EQ("removeAttributeNamed:fromEntityNamed:", recorder.messages[0].first.name());

@@ -38,8 +38,8 @@ Ref<QLTableRow> rowWithVersions()
 // Counts the changes reported for undo while it is installed.
 class CountingUndoRecorder final : public QLUndoRecorder {
 public:
-    CountingUndoRecorder() : _previous(undoManager) { undoManager = this; }
-    ~CountingUndoRecorder() { undoManager = _previous; }
+    CountingUndoRecorder() : _previous(ql::undoManager) { ql::undoManager = this; }
+    ~CountingUndoRecorder() { ql::undoManager = _previous; }
     QLMessageRecorder* setUndoTarget(NSObject&) override
     {
         if (_disabled == 0)

@@ -51,7 +51,7 @@ public:
     Ref<QLShape> filledCopy() override
     {
         runWhileFilling = quillora();
-        animationWhileFilling = animManager;
+        animationWhileFilling = ql::animManager;
         NSException::raise(NSGenericException, "broken shape");
     }
     Quillora* runWhileFilling = nullptr;
@@ -199,7 +199,7 @@ TEST(QuilloraTest, UserInfoNestedTooDeepRaises)
 TEST(QuilloraTest, ProcessWideStateIsRestoredWhenAShapeFails)
 {
     CountingAnimationRecorder recorder;
-    animManager = &recorder;
+    ql::animManager = &recorder;
     Ref<QLText> wrapping = textWithString("one two three");
     wrapping->setWraps(true);
     Ref<FailingShape> failing = make<FailingShape>();
@@ -210,13 +210,13 @@ TEST(QuilloraTest, ProcessWideStateIsRestoredWhenAShapeFails)
                   NSGenericException, "broken shape");
     EXPECT_EQ(run.get(), failing->runWhileFilling);
     EXPECT_EQ(nullptr, failing->animationWhileFilling);
-    EXPECT_EQ(&recorder, animManager);
+    EXPECT_EQ(&recorder, ql::animManager);
     EXPECT_EQ(nullptr, Quillora::currentRun());
     EXPECT_EQ(nullptr, QLText::textPagesForText(*wrapping));
     EXPECT_EQ(0u, run->dataBearingObjects()->count());
     EXPECT_EQ(0u, run->wrappableShapes()->count());
     EXPECT_EQ(nullptr, run->objectsForName(*"anything"_ns));
-    animManager = nullptr;
+    ql::animManager = nullptr;
 }
 
 TEST(QuilloraTest, OneRunServesRequestsOneAfterAnother)

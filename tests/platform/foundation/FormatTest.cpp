@@ -109,19 +109,19 @@ TEST(FormatTest, IntegerTextAndObjectTable)
 
 TEST(FormatTest, CheckedParsing)
 {
-    EXPECT_EQ(std::optional<double>(12), parseDouble(" 12 "));
-    EXPECT_EQ(std::optional<double>(-350), parseDouble("-3.5e2"));
-    EXPECT_EQ(std::optional<double>(0.5), parseDouble(".5"));
-    EXPECT_EQ(std::nullopt, parseDouble("12abc"));
-    EXPECT_EQ(std::nullopt, parseDouble(""));
-    EXPECT_EQ(std::nullopt, parseDouble("."));
-    EXPECT_EQ(std::nullopt, parseDouble("1,5"));
-    EXPECT_EQ(std::nullopt, parseDouble("--1"));
-    EXPECT_EQ(std::optional<double>(std::numeric_limits<double>::infinity()), parseDouble("1e400"));
-    EXPECT_EQ(std::optional<long long>(-42), parseInteger("-42"));
-    EXPECT_EQ(std::nullopt, parseInteger("4.2"));
-    EXPECT_EQ(std::nullopt, parseInteger("99999999999999999999"));
-    EXPECT_EQ(std::optional<long long>(LLONG_MIN), parseInteger("-9223372036854775808"));
+    EXPECT_EQ(std::optional<double>(12), ql::parseDouble(" 12 "));
+    EXPECT_EQ(std::optional<double>(-350), ql::parseDouble("-3.5e2"));
+    EXPECT_EQ(std::optional<double>(0.5), ql::parseDouble(".5"));
+    EXPECT_EQ(std::nullopt, ql::parseDouble("12abc"));
+    EXPECT_EQ(std::nullopt, ql::parseDouble(""));
+    EXPECT_EQ(std::nullopt, ql::parseDouble("."));
+    EXPECT_EQ(std::nullopt, ql::parseDouble("1,5"));
+    EXPECT_EQ(std::nullopt, ql::parseDouble("--1"));
+    EXPECT_EQ(std::optional<double>(std::numeric_limits<double>::infinity()), ql::parseDouble("1e400"));
+    EXPECT_EQ(std::optional<long long>(-42), ql::parseInteger("-42"));
+    EXPECT_EQ(std::nullopt, ql::parseInteger("4.2"));
+    EXPECT_EQ(std::nullopt, ql::parseInteger("99999999999999999999"));
+    EXPECT_EQ(std::optional<long long>(LLONG_MIN), ql::parseInteger("-9223372036854775808"));
 }
 
 TEST(FormatTest, DoublesRoundTripThroughSeventeenDigits)
@@ -139,14 +139,14 @@ TEST(FormatTest, DoublesRoundTripThroughSeventeenDigits)
             value = ordinary(generator);
         }
         std::string text = formatText("%.17g", value);
-        std::optional<double> parsed = parseDouble(text);
+        std::optional<double> parsed = ql::parseDouble(text);
         ASSERT_TRUE(parsed) << text;
         EXPECT_TRUE(sameBits(value, *parsed)) << text;
     }
     for (double edge : {0.0, -0.0, std::numeric_limits<double>::min(), std::numeric_limits<double>::max(),
                         std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::max()}) {
         std::string text = formatText("%.17g", edge);
-        std::optional<double> parsed = parseDouble(text);
+        std::optional<double> parsed = ql::parseDouble(text);
         ASSERT_TRUE(parsed) << text;
         EXPECT_TRUE(sameBits(edge, *parsed)) << text;
     }
@@ -156,7 +156,7 @@ TEST(FormatTest, NumbersIgnoreTheProcessLocale)
 {
     auto render = [] {
         double parsed = "1234.5"_ns->doubleValue();
-        return formatText("%g|%.2f|%f", parsed, parseDouble("0.25").value_or(0), doubleValueOfPrefix("-7.125e1 pt"))
+        return formatText("%g|%.2f|%f", parsed, ql::parseDouble("0.25").value_or(0), ql::doubleValueOfPrefix("-7.125e1 pt"))
             + "|" + std::to_string("3,5"_ns->doubleValue() == 3.0);
     };
     std::string underC;

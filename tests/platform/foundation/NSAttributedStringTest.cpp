@@ -17,7 +17,7 @@ std::string runs(const NSAttributedString& string)
     NSUInteger start = 0;
     for (const NSAttributedString::Run& run : string.runs()) {
         Ref<NSObject> font = run.attributes->objectForKey("NSFont");
-        text += "[" + utf8FromUTF16(string.characters().substr(start, run.length)) + "|"
+        text += "[" + ql::utf8FromUTF16(string.characters().substr(start, run.length)) + "|"
             + (font ? font->description()->UTF8String() : std::string("-")) + "]";
         start += run.length;
     }

@@ -135,7 +135,7 @@ TEST_F(NSBundleTest, InfoDictionaryNamesThePrincipalClass)
 {
     Ref<NSDictionary> info = _bundle->infoDictionary();
 
-    EXPECT_TRUE(isEqualObjects("3"_ns.get(), info->objectForKey("Version").get()));
+    EXPECT_TRUE(ql::isEqualObjects("3"_ns.get(), info->objectForKey("Version").get()));
     // The bundle has no code: loading fails, so no class is answered.
     NSLogCapture log;
     EXPECT_EQ(nullptr, _bundle->principalClass());

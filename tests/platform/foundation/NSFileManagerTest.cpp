@@ -99,11 +99,11 @@ TEST_F(NSFileManagerTest, AttributesDescribeTheFile)
     Ref<NSDictionary> attributes = _manager->fileAttributesAtPath(*text(_root / "five"));
 
     ASSERT_TRUE(attributes);
-    EXPECT_TRUE(isEqualObjects(NSString::stringWithUTF8String(NSFileTypeRegular).get(),
+    EXPECT_TRUE(ql::isEqualObjects(NSString::stringWithUTF8String(NSFileTypeRegular).get(),
                                attributes->objectForKey(NSFileType).get()));
     EXPECT_EQ(5, ref_cast<NSNumber>(attributes->objectForKey(NSFileSize))->intValue());
     EXPECT_TRUE(attributes->objectForKey(NSFileModificationDate));
-    EXPECT_TRUE(isEqualObjects(NSString::stringWithUTF8String(NSFileTypeDirectory).get(),
+    EXPECT_TRUE(ql::isEqualObjects(NSString::stringWithUTF8String(NSFileTypeDirectory).get(),
                                _manager->fileAttributesAtPath(*text(_root))->objectForKey(NSFileType).get()));
     EXPECT_FALSE(_manager->fileAttributesAtPath(*text(_root / "missing")));
 }

@@ -67,7 +67,7 @@ TEST(NSObjectTest, ValueForKeyAnswersDeclaredPropertiesBoxed)
     shape->setLineWidth(2.5f);
     shape->setCount(7);
 
-    EXPECT_TRUE(isEqualObjects("Box"_ns.get(), shape->valueForKey("name").get()));
+    EXPECT_TRUE(ql::isEqualObjects("Box"_ns.get(), shape->valueForKey("name").get()));
     auto width = ref_cast<NSNumber>(shape->valueForKey("lineWidth"));
     ASSERT_TRUE(width);
     EXPECT_FLOAT_EQ(2.5f, width->floatValue());
@@ -102,7 +102,7 @@ TEST(NSObjectTest, DictionaryValueForKeyIsItsEntry)
 {
     Ref<NSDictionary> dictionary = NSDictionary::dictionaryWithKeysAndObjects({{"name"_ns, "Total"_ns}});
 
-    EXPECT_TRUE(isEqualObjects("Total"_ns.get(), dictionary->valueForKey(*"name"_ns).get()));
+    EXPECT_TRUE(ql::isEqualObjects("Total"_ns.get(), dictionary->valueForKey(*"name"_ns).get()));
     EXPECT_FALSE(dictionary->valueForKey(*"count"_ns));
 }
 

@@ -27,7 +27,7 @@ TEST(NSProcessInfoTest, EnvironmentIsTheProcessEnvironment)
     Ref<NSDictionary> environment = NSProcessInfo::processInfo()->environment();
 
     unsetenv("QUILLORA_PROCESS_INFO_TEST");
-    EXPECT_TRUE(isEqualObjects("a=b"_ns.get(), environment->objectForKey("QUILLORA_PROCESS_INFO_TEST").get()));
+    EXPECT_TRUE(ql::isEqualObjects("a=b"_ns.get(), environment->objectForKey("QUILLORA_PROCESS_INFO_TEST").get()));
 }
 
 TEST(NSProcessInfoTest, NameAndArgumentsComeFromTheCommandLine)

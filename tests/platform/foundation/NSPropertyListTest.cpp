@@ -16,12 +16,12 @@ namespace {
 
 std::string written(const NSObject& propertyList)
 {
-    return propertyListDescription(propertyList)->UTF8String();
+    return ql::propertyListDescription(propertyList)->UTF8String();
 }
 
 Ref<NSObject> parsed(std::string_view utf8)
 {
-    return propertyListFromString(*text(utf8));
+    return ql::propertyListFromString(*text(utf8));
 }
 
 std::string parseErrorReason(std::string_view utf8)
@@ -50,7 +50,7 @@ TEST(NSPropertyListTest, NestedContainersRoundTrip)
 
     Ref<NSObject> back = parsed(written(*root));
 
-    EXPECT_TRUE(isEqualObjects(root.get(), back.get())) << written(*root);
+    EXPECT_TRUE(ql::isEqualObjects(root.get(), back.get())) << written(*root);
 }
 
 TEST(NSPropertyListTest, WritesSortedKeysIndentedExactly)
@@ -101,7 +101,7 @@ TEST(NSPropertyListTest, StringsAreQuotedAndEscapedOnlyWhereNeeded)
         std::string output = written(*string);
         EXPECT_EQ(row.expected, output);
         Ref<NSObject> back = parsed(output);
-        EXPECT_TRUE(isEqualObjects(string.get(), back.get()));
+        EXPECT_TRUE(ql::isEqualObjects(string.get(), back.get()));
     }
 }
 
@@ -115,7 +115,7 @@ TEST(NSPropertyListTest, EveryByteOfDataRoundTrips)
     std::string output = written(*data);
 
     EXPECT_EQ("<00010203 04050607", output.substr(0, 18));
-    EXPECT_TRUE(isEqualObjects(data.get(), parsed(output).get()));
+    EXPECT_TRUE(ql::isEqualObjects(data.get(), parsed(output).get()));
 }
 
 TEST(NSPropertyListTest, OtherObjectsAreWrittenAsTheTextOfTheirDescription)
@@ -140,12 +140,12 @@ TEST(NSPropertyListTest, ReadsEscapesCommentsAndTrailingCommas)
     auto dictionary = ref_cast<NSDictionary>(result);
     ASSERT_TRUE(dictionary);
     EXPECT_EQ(4u, dictionary->count());
-    EXPECT_TRUE(isEqualObjects(make<NSString>(u"\n\t\"\\A\u00eb\u20ac\u00e9").get(), dictionary->objectForKey("key").get()));
+    EXPECT_TRUE(ql::isEqualObjects(make<NSString>(u"\n\t\"\\A\u00eb\u20ac\u00e9").get(), dictionary->objectForKey("key").get()));
     auto list = ref_cast<NSArray>(dictionary->objectForKey("list"));
     ASSERT_TRUE(list);
     ASSERT_EQ(3u, list->count());
-    EXPECT_TRUE(isEqualObjects(text("b").get(), list->objectAtIndex(1).get()));
-    EXPECT_TRUE(isEqualObjects(NSData::dataWithBytes(std::string_view("\x0f\xa1\x22", 3)).get(),
+    EXPECT_TRUE(ql::isEqualObjects(text("b").get(), list->objectAtIndex(1).get()));
+    EXPECT_TRUE(ql::isEqualObjects(NSData::dataWithBytes(std::string_view("\x0f\xa1\x22", 3)).get(),
                                list->objectAtIndex(2).get()));
     EXPECT_EQ(0u, ref_cast<NSArray>(dictionary->objectForKey("empty"))->count());
 }
@@ -224,7 +224,7 @@ TEST(NSPropertyListTest, TruncatedAndGarbledTextsNeverCrash)
                                  u'\0', u'\n', 0xD800, 0xFFFF, u'7', u'U'};
     auto tryParse = [](const std::u16string& characters) {
         try {
-            propertyListFromString(*make<NSString>(characters));
+            ql::propertyListFromString(*make<NSString>(characters));
         } catch (const NSException& exception) {
             EXPECT_EQ(NSParseErrorException, exception.name());
         }

@@ -26,7 +26,7 @@ std::string runsOf(const NSAttributedString& text)
     std::ostringstream out;
     NSUInteger location = 0;
     for (const NSAttributedString::Run& run : text.runs()) {
-        out << '[' << utf8FromUTF16(text.characters().substr(location, run.length)) << ']';
+        out << '[' << ql::utf8FromUTF16(text.characters().substr(location, run.length)) << ']';
         location += run.length;
         const NSDictionary& attributes = *run.attributes;
         if (auto* name = dynamic_cast<NSString*>(attributes.objectForKey(NSRTFFontNameAttribute).get()))

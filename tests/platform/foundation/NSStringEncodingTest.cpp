@@ -54,21 +54,21 @@ TEST(NSStringEncodingTest, NextstepDecodesEveryAssignedCodeAndEncodesItBack)
     std::string allBytes;
     for (int code = 0; code < 256; ++code) {
         SCOPED_TRACE(code);
-        char16_t character = characterForCode(static_cast<unsigned char>(code), NSNEXTSTEPStringEncoding);
+        char16_t character = ql::characterForCode(static_cast<unsigned char>(code), NSNEXTSTEPStringEncoding);
         if (code == 0xFE || code == 0xFF) {
             EXPECT_EQ(0, character);
             continue;
         }
         EXPECT_TRUE(code == 0 || character != 0);
-        EXPECT_EQ(std::optional<unsigned char>(code), codeForCharacter(character, NSNEXTSTEPStringEncoding));
+        EXPECT_EQ(std::optional<unsigned char>(code), ql::codeForCharacter(character, NSNEXTSTEPStringEncoding));
         allBytes += static_cast<char>(code);
         ++assigned;
     }
     EXPECT_EQ(254, assigned);
-    std::optional<std::u16string> decoded = decodeBytes(allBytes, NSNEXTSTEPStringEncoding);
+    std::optional<std::u16string> decoded = ql::decodeBytes(allBytes, NSNEXTSTEPStringEncoding);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(254u, decoded->size());
-    EXPECT_EQ(std::optional<std::string>(allBytes), encodeCharacters(*decoded, NSNEXTSTEPStringEncoding, false));
+    EXPECT_EQ(std::optional<std::string>(allBytes), ql::encodeCharacters(*decoded, NSNEXTSTEPStringEncoding, false));
 }
 
 TEST(NSStringEncodingTest, NextstepTablePlacesCharacters)
@@ -80,25 +80,25 @@ TEST(NSStringEncodingTest, NextstepTablePlacesCharacters)
     };
     for (const CodeRow& row : rows) {
         SCOPED_TRACE(row.code);
-        EXPECT_EQ(row.character, characterForCode(row.code, NSNEXTSTEPStringEncoding));
+        EXPECT_EQ(row.character, ql::characterForCode(row.code, NSNEXTSTEPStringEncoding));
     }
 }
 
 TEST(NSStringEncodingTest, CharacterOutsideTheTableFailsUnlessLossIsAllowed)
 {
     const std::u16string euro = u"a\u20ACb";
-    EXPECT_EQ(std::nullopt, encodeCharacters(euro, NSNEXTSTEPStringEncoding, false));
-    EXPECT_EQ(std::optional<std::string>("a?b"), encodeCharacters(euro, NSNEXTSTEPStringEncoding, true));
-    EXPECT_EQ(std::nullopt, codeForCharacter(0x20AC, NSNEXTSTEPStringEncoding));
+    EXPECT_EQ(std::nullopt, ql::encodeCharacters(euro, NSNEXTSTEPStringEncoding, false));
+    EXPECT_EQ(std::optional<std::string>("a?b"), ql::encodeCharacters(euro, NSNEXTSTEPStringEncoding, true));
+    EXPECT_EQ(std::nullopt, ql::codeForCharacter(0x20AC, NSNEXTSTEPStringEncoding));
     // A character outside the basic plane is one character: one '?'.
-    EXPECT_EQ(std::optional<std::string>("x?y"), encodeCharacters(u"x\U0001F600y", NSNEXTSTEPStringEncoding, true));
+    EXPECT_EQ(std::optional<std::string>("x?y"), ql::encodeCharacters(u"x\U0001F600y", NSNEXTSTEPStringEncoding, true));
 }
 
 TEST(NSStringEncodingTest, UnassignedBytesDoNotDecode)
 {
-    EXPECT_EQ(std::nullopt, decodeBytes(bytesOf({'a', 0xFE}), NSNEXTSTEPStringEncoding));
-    EXPECT_EQ(std::nullopt, decodeBytes(bytesOf({0xF0}), NSSymbolStringEncoding));
-    EXPECT_EQ(std::nullopt, decodeBytes(bytesOf({0x80}), NSASCIIStringEncoding));
+    EXPECT_EQ(std::nullopt, ql::decodeBytes(bytesOf({'a', 0xFE}), NSNEXTSTEPStringEncoding));
+    EXPECT_EQ(std::nullopt, ql::decodeBytes(bytesOf({0xF0}), NSSymbolStringEncoding));
+    EXPECT_EQ(std::nullopt, ql::decodeBytes(bytesOf({0x80}), NSASCIIStringEncoding));
 }
 
 TEST(NSStringEncodingTest, SymbolCodesFollowTheStandardSymbolFont)
@@ -109,7 +109,7 @@ TEST(NSStringEncodingTest, SymbolCodesFollowTheStandardSymbolFont)
         GTEST_SKIP() << "no " << metrics;
     for (int code = 0x20; code < 256; ++code) {
         SCOPED_TRACE(code);
-        char16_t character = characterForCode(static_cast<unsigned char>(code), NSSymbolStringEncoding);
+        char16_t character = ql::characterForCode(static_cast<unsigned char>(code), NSSymbolStringEncoding);
         EXPECT_EQ(font.contains(code), character != 0) << (font.contains(code) ? font[code] : "unassigned");
     }
 }
@@ -118,11 +118,11 @@ TEST(NSStringEncodingTest, SymbolRoundTripsEveryAssignedCode)
 {
     int assigned = 0;
     for (int code = 1; code < 256; ++code) {
-        char16_t character = characterForCode(static_cast<unsigned char>(code), NSSymbolStringEncoding);
+        char16_t character = ql::characterForCode(static_cast<unsigned char>(code), NSSymbolStringEncoding);
         if (character == 0)
             continue;
         SCOPED_TRACE(code);
-        EXPECT_EQ(std::optional<unsigned char>(code), codeForCharacter(character, NSSymbolStringEncoding));
+        EXPECT_EQ(std::optional<unsigned char>(code), ql::codeForCharacter(character, NSSymbolStringEncoding));
         ++assigned;
     }
     // 190 glyphs of the font and the 31 control codes.
@@ -152,28 +152,28 @@ TEST(NSStringEncodingTest, SymbolTablePlacesGlyphs)
     };
     for (const CodeRow& row : rows) {
         SCOPED_TRACE(row.code);
-        EXPECT_EQ(row.character, characterForCode(row.code, NSSymbolStringEncoding));
+        EXPECT_EQ(row.character, ql::characterForCode(row.code, NSSymbolStringEncoding));
     }
 }
 
 TEST(NSStringEncodingTest, SymbolAcceptsTheOtherUnicodeFormsOfItsGlyphs)
 {
-    EXPECT_EQ(std::optional<unsigned char>(0x57), codeForCharacter(0x2126, NSSymbolStringEncoding)); // ohm
-    EXPECT_EQ(std::optional<unsigned char>(0x44), codeForCharacter(0x2206, NSSymbolStringEncoding)); // increment
-    EXPECT_EQ(std::optional<unsigned char>(0x6D), codeForCharacter(0x00B5, NSSymbolStringEncoding)); // micro
-    EXPECT_EQ(std::nullopt, codeForCharacter(u'a', NSSymbolStringEncoding));
+    EXPECT_EQ(std::optional<unsigned char>(0x57), ql::codeForCharacter(0x2126, NSSymbolStringEncoding)); // ohm
+    EXPECT_EQ(std::optional<unsigned char>(0x44), ql::codeForCharacter(0x2206, NSSymbolStringEncoding)); // increment
+    EXPECT_EQ(std::optional<unsigned char>(0x6D), ql::codeForCharacter(0x00B5, NSSymbolStringEncoding)); // micro
+    EXPECT_EQ(std::nullopt, ql::codeForCharacter(u'a', NSSymbolStringEncoding));
 }
 
 TEST(NSStringEncodingTest, LatinOneAndAsciiRanges)
 {
     for (int code = 0; code < 256; ++code) {
         SCOPED_TRACE(code);
-        EXPECT_EQ(code, characterForCode(static_cast<unsigned char>(code), NSISOLatin1StringEncoding));
-        EXPECT_EQ(code < 0x80 ? code : 0, characterForCode(static_cast<unsigned char>(code), NSASCIIStringEncoding));
+        EXPECT_EQ(code, ql::characterForCode(static_cast<unsigned char>(code), NSISOLatin1StringEncoding));
+        EXPECT_EQ(code < 0x80 ? code : 0, ql::characterForCode(static_cast<unsigned char>(code), NSASCIIStringEncoding));
     }
-    EXPECT_EQ(std::nullopt, encodeCharacters(u"\u0100", NSISOLatin1StringEncoding, false));
-    EXPECT_EQ(std::optional<std::string>("caf?"), encodeCharacters(u"caf\u00E9", NSASCIIStringEncoding, true));
-    EXPECT_EQ(std::optional<std::string>(bytesOf({'c', 0xE9})), encodeCharacters(u"c\u00E9", NSISOLatin1StringEncoding, false));
+    EXPECT_EQ(std::nullopt, ql::encodeCharacters(u"\u0100", NSISOLatin1StringEncoding, false));
+    EXPECT_EQ(std::optional<std::string>("caf?"), ql::encodeCharacters(u"caf\u00E9", NSASCIIStringEncoding, true));
+    EXPECT_EQ(std::optional<std::string>(bytesOf({'c', 0xE9})), ql::encodeCharacters(u"c\u00E9", NSISOLatin1StringEncoding, false));
 }
 
 TEST(NSStringEncodingTest, UTF8DecodingIsStrict)
@@ -197,28 +197,28 @@ TEST(NSStringEncodingTest, UTF8DecodingIsStrict)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.bytes));
-        EXPECT_EQ(row.characters, decodeBytes(row.bytes, NSUTF8StringEncoding));
+        EXPECT_EQ(row.characters, ql::decodeBytes(row.bytes, NSUTF8StringEncoding));
     }
 }
 
 TEST(NSStringEncodingTest, UTF8EncodingOfALoneSurrogate)
 {
     const std::u16string lone = u"a\xD800z";
-    EXPECT_EQ(std::nullopt, encodeCharacters(lone, NSUTF8StringEncoding, false));
-    EXPECT_EQ(std::optional<std::string>(bytesOf({'a', 0xEF, 0xBF, 0xBD, 'z'})), encodeCharacters(lone, NSUTF8StringEncoding, true));
+    EXPECT_EQ(std::nullopt, ql::encodeCharacters(lone, NSUTF8StringEncoding, false));
+    EXPECT_EQ(std::optional<std::string>(bytesOf({'a', 0xEF, 0xBF, 0xBD, 'z'})), ql::encodeCharacters(lone, NSUTF8StringEncoding, true));
 }
 
 TEST(NSStringEncodingTest, UnicodeEncodingUsesAByteOrderMark)
 {
-    EXPECT_EQ(std::optional<std::string>(bytesOf({0xFF, 0xFE, 'A', 0})), encodeCharacters(u"A", NSUnicodeStringEncoding, false));
-    EXPECT_EQ(std::optional<std::u16string>(u"A\u20AC"), decodeBytes(bytesOf({0xFE, 0xFF, 0, 'A', 0x20, 0xAC}), NSUnicodeStringEncoding));
-    EXPECT_EQ(std::optional<std::u16string>(u"A"), decodeBytes(bytesOf({0xFF, 0xFE, 'A', 0}), NSUnicodeStringEncoding));
-    EXPECT_EQ(std::nullopt, decodeBytes(bytesOf({0, 'A', 0}), NSUnicodeStringEncoding));
+    EXPECT_EQ(std::optional<std::string>(bytesOf({0xFF, 0xFE, 'A', 0})), ql::encodeCharacters(u"A", NSUnicodeStringEncoding, false));
+    EXPECT_EQ(std::optional<std::u16string>(u"A\u20AC"), ql::decodeBytes(bytesOf({0xFE, 0xFF, 0, 'A', 0x20, 0xAC}), NSUnicodeStringEncoding));
+    EXPECT_EQ(std::optional<std::u16string>(u"A"), ql::decodeBytes(bytesOf({0xFF, 0xFE, 'A', 0}), NSUnicodeStringEncoding));
+    EXPECT_EQ(std::nullopt, ql::decodeBytes(bytesOf({0, 'A', 0}), NSUnicodeStringEncoding));
 }
 
 TEST(NSStringEncodingTest, UnknownEncodingFails)
 {
-    EXPECT_EQ(std::nullopt, decodeBytes("a", 99));
-    EXPECT_EQ(std::nullopt, encodeCharacters(u"a", 99, true));
-    EXPECT_EQ(0, characterForCode('a', 99));
+    EXPECT_EQ(std::nullopt, ql::decodeBytes("a", 99));
+    EXPECT_EQ(std::nullopt, ql::encodeCharacters(u"a", 99, true));
+    EXPECT_EQ(0, ql::characterForCode('a', 99));
 }

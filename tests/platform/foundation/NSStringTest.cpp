@@ -30,11 +30,11 @@ std::vector<std::string> texts(const Ref<NSArray>& array)
 
 TEST(NSStringTest, UTF8ConversionReplacesEachBadByte)
 {
-    EXPECT_EQ(u"a\uFFFD\uFFFDb", utf16FromUTF8("a\xE2\x82" "b"));
-    EXPECT_EQ(u"\uFFFD\uFFFD", utf16FromUTF8("\xC0\x80"));
-    EXPECT_EQ(u"\U0001F600", utf16FromUTF8("\xF0\x9F\x98\x80"));
-    EXPECT_EQ("\xF0\x9F\x98\x80", utf8FromUTF16(u"\U0001F600"));
-    EXPECT_EQ("a\xEF\xBF\xBD", utf8FromUTF16(u"a\xDC00"));
+    EXPECT_EQ(u"a\uFFFD\uFFFDb", ql::utf16FromUTF8("a\xE2\x82" "b"));
+    EXPECT_EQ(u"\uFFFD\uFFFD", ql::utf16FromUTF8("\xC0\x80"));
+    EXPECT_EQ(u"\U0001F600", ql::utf16FromUTF8("\xF0\x9F\x98\x80"));
+    EXPECT_EQ("\xF0\x9F\x98\x80", ql::utf8FromUTF16(u"\U0001F600"));
+    EXPECT_EQ("a\xEF\xBF\xBD", ql::utf8FromUTF16(u"a\xDC00"));
     EXPECT_EQ(5u, "h\xC3\xA9llo"_ns->length());
 }
 

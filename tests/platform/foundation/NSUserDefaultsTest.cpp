@@ -62,9 +62,9 @@ TEST_F(NSUserDefaultsTest, ValuesRoundTripThroughTheFile)
 
     EXPECT_NE(defaults.get(), reread.get());
     EXPECT_TRUE(reread->stringForKey("Orientation")->isEqualToString("Landscape"));
-    EXPECT_TRUE(isEqualObjects(defaults->arrayForKey("LoadedBundles").get(), reread->arrayForKey("LoadedBundles").get()));
-    EXPECT_TRUE(isEqualObjects(defaults->dictionaryForKey("Font").get(), reread->dictionaryForKey("Font").get()));
-    EXPECT_TRUE(isEqualObjects(defaults->objectForKey("Bytes").get(), reread->objectForKey("Bytes").get()));
+    EXPECT_TRUE(ql::isEqualObjects(defaults->arrayForKey("LoadedBundles").get(), reread->arrayForKey("LoadedBundles").get()));
+    EXPECT_TRUE(ql::isEqualObjects(defaults->dictionaryForKey("Font").get(), reread->dictionaryForKey("Font").get()));
+    EXPECT_TRUE(ql::isEqualObjects(defaults->objectForKey("Bytes").get(), reread->objectForKey("Bytes").get()));
     EXPECT_TRUE(reread->boolForKey("LoadingBundles"));
     EXPECT_EQ(-250, reread->integerForKey("DefaultFetchLimit"));
     EXPECT_FLOAT_EQ(12.5f, reread->floatForKey("TextToolFontSize"));
@@ -73,7 +73,7 @@ TEST_F(NSUserDefaultsTest, ValuesRoundTripThroughTheFile)
     EXPECT_EQ(0, reread->integerForKey("Missing"));
     // The file is a property list in plain ASCII.
     std::string text = fileText(_file);
-    EXPECT_TRUE(ref_cast<NSDictionary>(propertyListFromString(*NSString::stringWithUTF8String(text))));
+    EXPECT_TRUE(ref_cast<NSDictionary>(ql::propertyListFromString(*NSString::stringWithUTF8String(text))));
     EXPECT_TRUE(std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
 }
 
