@@ -13,6 +13,8 @@
 #include "engine/graphics/QLMutablePath.h"
 #include "engine/graphics/QLStroke.h"
 #include "engine/graphics/QLTransform.h"
+#include "engine/html/HTMLEncoding.h"
+#include "engine/html/QLSlice.h"
 #include "engine/images/QLGIFReader.h"
 #include "engine/images/QLImageData.h"
 #include "engine/images/QLImageReader.h"
@@ -128,6 +130,7 @@ void ql::registerEngineClasses()
     QLArchiver::registerArchivableClass(QLTextContainer::staticClass());
     Class::registerClass(QLTextLayout::staticClass());
     QLArchiver::registerArchivableClass(QLTextTab::staticClass());
+    Class::registerClass(QLSlice::staticClass());
     Class::registerClass(QLTIFFReader::staticClass());
     Class::registerClass(QLTransform::staticClass());
     Class::registerClass(Quillora::staticClass());
@@ -138,4 +141,5 @@ void ql::registerEngineClasses()
     QLImageReader::registerImageReaderClass(QLTIFFReader::staticClass());
     QLImageReader::registerImageReaderClass(PDFReader::staticClass());
     ql::pdf::registerPDFEncoding();
+    ql::html::registerHTMLEncoding();
 }

@@ -138,7 +138,7 @@ private:
         case Kind::Date:
             return static_cast<const NSDate*>(a.object)->compare(*static_cast<const NSDate*>(b.object));
         default:
-            return 0;
+            return QLCompareValues(a.object, b.object);
         }
     }
 

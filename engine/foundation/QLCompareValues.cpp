@@ -3,6 +3,20 @@
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSNumber.h"
 
+namespace {
+
+// Objects of one class that answers compare: by name (rows and columns of the HTML writer).
+NSComparisonResult compareByMethod(const NSObject& a, const NSObject& b)
+{
+    static const SEL s_compare("compare:");
+    if (a.classObject() != b.classObject() || !a.respondsToSelector(s_compare))
+        return NSOrderedSame;
+    int result = const_cast<NSObject&>(a).performSelector(s_compare, Ref<NSObject>(const_cast<NSObject*>(&b))).intValue();
+    return result < 0 ? NSOrderedAscending : result > 0 ? NSOrderedDescending : NSOrderedSame;
+}
+
+} // namespace
+
 NSComparisonResult QLCompareValues(const NSObject* a, const NSObject* b)
 {
     if (!a || !b)
@@ -16,5 +30,5 @@ NSComparisonResult QLCompareValues(const NSObject* a, const NSObject* b)
     if (auto* date = dynamic_cast<const NSDate*>(a))
         if (auto* other = dynamic_cast<const NSDate*>(b))
             return date->compare(*other);
-    return NSOrderedSame;
+    return compareByMethod(*a, *b);
 }

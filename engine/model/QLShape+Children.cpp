@@ -48,14 +48,16 @@ void QLShape::setChildren(Ref<NSArray> children)
             NSException::raise(NSInvalidArgumentException, "QLShape: a shape cannot be a child of itself or of its descendants");
     }
     // The stored array is never mutated, so a mutable one is copied.
+    // Old children first lose this parent, then the new ones take it: children dropped from the
+    // tree keep none, in one pass each (a search per child would make adding rows quadratic).
     Ref<NSArray> old = std::move(_children);
     _children = static_ref_cast<NSArray>(children->copy());
-    for (QLShape& child : shapes())
-        child._parent = this;
     for (QLShape& shape : shapesIn(*old)) {
-        if (shape._parent == this && _children->indexOfObjectIdenticalTo(&shape) == NSNotFound)
+        if (shape._parent == this)
             shape._parent = nullptr;
     }
+    for (QLShape& child : shapes())
+        child._parent = this;
 }
 
 void QLShape::addChild(Ref<QLShape> child)

@@ -89,6 +89,18 @@ Ref<NSData> Quillora::PSReportWithTemplateNameOrPathObjectsUserInfo(const NSStri
     return reportWithTemplateNameOrPathObjectsUserInfo(nameOrPath, std::move(objects), std::move(userInfo))->PSData();
 }
 
+Ref<NSData> Quillora::HTMLReportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
+                                                                      Ref<NSObject> userInfo)
+{
+    // The HTML layer adds "HTMLData" to the document's methods; the model knows it by name only.
+    static const SEL s_HTMLData("HTMLData");
+    Ref<Quillora> run = make<Quillora>();
+    run->setGeneratingHTML(true);
+    Ref<QLDocumentInfo> document =
+        run->runReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath, std::move(objects), std::move(userInfo));
+    return ref_cast<NSData>(document->performSelector(s_HTMLData).objectValue());
+}
+
 void Quillora::printReportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
                                                                 Ref<NSObject> userInfo)
 {

@@ -40,6 +40,9 @@ public:
                                                                       Ref<NSObject> userInfo);
     static Ref<NSData> PSReportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
                                                                      Ref<NSObject> userInfo);
+    // HTML: filled by a run that generates HTML, so tables put all their rows on one page.
+    static Ref<NSData> HTMLReportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
+                                                                       Ref<NSObject> userInfo);
     static void printReportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath, Ref<NSObject> objects,
                                                                  Ref<NSObject> userInfo);
     static Ref<QLDocumentInfo> reportWithTemplateNameOrPathObjectsUserInfo(const NSString* nameOrPath,

@@ -40,13 +40,13 @@ Ref<NSData> renderReport(const QLCommandLine& command)
     Ref<NSObject> objects = command.objectsFile ? QLDataFileReader::objectsFromFile(*command.objectsFile) : nullptr;
     Ref<NSObject> userInfo = command.userInfoFile ? QLDataFileReader::objectsFromFile(*command.userInfoFile) : nullptr;
     Ref<NSString> nameOrPath = NSString::stringWithUTF8String(command.templateNameOrPath);
-    if (command.format == "html")
-        NSException::raise(NSGenericException, "HTML output is not built yet; use --format pdf");
     if (command.print) {
         setUpPrinting(command);
         Quillora::printReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
         return nullptr;
     }
+    if (command.format == "html")
+        return Quillora::HTMLReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
     if (command.format == "ps")
         return Quillora::PSReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
     return Quillora::PDFReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);

@@ -80,7 +80,6 @@ TEST(QuilloraCommandTest, FailuresSayWhatWentWrong)
         {"/nonexistent/Missing.rpt", 1, "quillora: NSGenericException: "},
         {example("Invoice.rpt") + " --user-info /nonexistent/data.json", 1,
          "quillora: NSGenericException: /nonexistent/data.json: cannot read the data file"},
-        {example("Invoice.rpt") + " --format html", 1, "HTML output is not built yet"},
         {example("Invoice.rpt") + " -o /nonexistent/folder/out.pdf", 1,
          "quillora: cannot write /nonexistent/folder/out.pdf: No such file or directory"},
         {"Invoice", 1, "The report template \"Invoice\" could not be found"},
@@ -97,6 +96,26 @@ TEST(QuilloraCommandTest, OutputDashIsStandardOutput)
 {
     Outcome rendered = run(quillora() + " " + example("Invoice.rpt") + " -o - 2>/dev/null | head -c 8");
     EXPECT_EQ("%PDF-1.2", rendered.output);
+}
+
+TEST(QuilloraCommandTest, FormatHtmlWritesTheReportAsHTML)
+{
+    Outcome rendered = run(quillora() + " " + example("Invoice.rpt") + " --user-info " + example("Invoice.userinfo.json")
+                           + " --format html -o - 2>/dev/null");
+    EXPECT_EQ(0, rendered.status);
+    EXPECT_TRUE(rendered.output.starts_with("<!DOCTYPE html>")) << rendered.output;
+    EXPECT_NE(std::string::npos, rendered.output.find("<div class=\"page\" id=\"page-1\""));
+    EXPECT_TRUE(rendered.output.ends_with("</body></html>\n"));
+    // A table report made for HTML keeps all its rows on one page; its PDF takes three.
+    Outcome table = run(quillora() + " " + example("SalesByRegion.rpt") + " --objects "
+                        + example("SalesByRegion.objects.json") + " --format html -o - 2>/dev/null");
+    EXPECT_EQ(0, table.status);
+    std::size_t pages = 0;
+    for (std::size_t at = table.output.find("<div class=\"page\""); at != std::string::npos;
+         at = table.output.find("<div class=\"page\"", at + 1))
+        ++pages;
+    EXPECT_EQ(1u, pages);
+    EXPECT_NE(std::string::npos, table.output.find(">Lakeside Foods<"));
 }
 
 TEST(QuilloraCommandTest, OutputIsNeverOneOfTheInputs)

@@ -1,0 +1,15 @@
+// The one rule for colours in HTML: "rrggbb" of the red, green and blue components, each times
+// 255, truncated and held to 0..255 (components outside 0..1 from a template or a conversion
+// never give more or fewer than two digits); black for no colour.
+#pragma once
+
+#include "platform/foundation/Export.h"
+#include <string>
+
+class QLColor;
+
+namespace ql::html {
+
+QL_EXPORT std::string HTMLColorText(const QLColor* color);
+
+} // namespace ql::html

@@ -1,0 +1,15 @@
+#include "engine/html/HTMLEncoding.h"
+
+#include "engine/html/QLDocumentInfo+HTML.h"
+#include "engine/html/QLShape+HTML.h"
+#include "engine/html/QLText+HTML.h"
+
+namespace ql::html {
+
+void registerHTMLEncoding()
+{
+    registerShapeHTMLWriter<QLText>(&htmlString);
+    QLDocumentInfo::staticClass()->addMethod("HTMLData", &HTMLData);
+}
+
+} // namespace ql::html

@@ -1,0 +1,116 @@
+#include "tests/engine/html/HTMLTestSupport.h"
+
+#include "tests/engine/text/TextTestSupport.h"
+
+#include "engine/html/QLDocumentInfo+HTML.h"
+#include "platform/foundation/NSData.h"
+
+#include <regex>
+
+Ref<QLFont> htmlTestFont(const char* name, float size)
+{
+    Ref<QLFont> font = QLFont::fontWithNameSize(*NSString::stringWithUTF8String(name), size);
+    EXPECT_TRUE(font) << name;
+    return font;
+}
+
+Ref<QLText> htmlTestText(const std::string& text, NSRect frame)
+{
+    Ref<QLText> shape = make<QLText>();
+    shape->setBounds(frame);
+    shape->setAttributedString(attributedText({{text, textAttributes(htmlTestFont("Helvetica", 12))}}));
+    return shape;
+}
+
+Ref<QLShape> containerWithChildren(NSRect frame, std::initializer_list<Ref<QLShape>> children)
+{
+    Ref<QLShape> container = QLShape::shape();
+    container->setBounds(frame);
+    for (const Ref<QLShape>& child : children)
+        container->addChild(child);
+    return container;
+}
+
+Ref<QLShape> pageWithChildren(std::initializer_list<Ref<QLShape>> children)
+{
+    return containerWithChildren(NSMakeRect(0, 0, 612, 792), children);
+}
+
+Ref<QLDocumentInfo> documentWithPages(std::initializer_list<Ref<QLShape>> pages)
+{
+    Ref<QLDocumentInfo> document = make<QLDocumentInfo>();
+    Ref<NSMutableArray> list = NSMutableArray::array();
+    for (const Ref<QLShape>& page : pages)
+        list->addObject(page);
+    document->setPages(list);
+    return document;
+}
+
+std::string htmlOf(QLDocumentInfo& document)
+{
+    return std::string(ql::html::HTMLData(document)->view());
+}
+
+std::vector<std::string> pageBlocksOf(const std::string& html)
+{
+    std::vector<std::string> blocks;
+    const std::string open = "<div class=\"page\"";
+    std::size_t start = html.find(open);
+    while (start != std::string::npos) {
+        std::size_t next = html.find(open, start + 1);
+        std::size_t end = next != std::string::npos ? next : html.find("</body>", start);
+        blocks.push_back(html.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = next;
+    }
+    return blocks;
+}
+
+std::string nestingProblem(const std::string& html)
+{
+    // Where each element may stand: its parent's name.
+    auto allowedIn = [](const std::string& name, const std::string& parent) {
+        if (name == "tr")
+            return parent == "table";
+        if (name == "td")
+            return parent == "tr";
+        if (name == "table")
+            return parent == "td" || parent == "div" || parent.empty();
+        if (name == "span" || name == "a")
+            return parent == "td" || parent == "a" || parent == "div";
+        if (name == "svg")
+            return parent == "td";
+        if (name == "path")
+            return parent == "svg";
+        if (name == "div")
+            return parent == "body" || parent.empty() || parent == "td" || parent == "div" || parent == "a";
+        return true;
+    };
+    static const std::regex tag("<(/?)([a-zA-Z]+)[^>]*>");
+    std::vector<std::string> open;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), tag); it != std::sregex_iterator(); ++it) {
+        std::string name = (*it)[2];
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name == "meta" || name == "br")
+            continue;
+        if ((*it)[1].length()) {
+            if (open.empty() || open.back() != name)
+                return "</" + name + "> closes <" + (open.empty() ? std::string("nothing") : open.back()) + ">";
+            open.pop_back();
+            continue;
+        }
+        std::string parent = open.empty() ? std::string() : open.back();
+        if (!allowedIn(name, parent))
+            return "<" + name + "> inside <" + parent + ">";
+        open.push_back(name);
+    }
+    return open.empty() ? std::string() : "<" + open.back() + "> left open";
+}
+
+std::size_t occurrences(const std::string& text, const std::string& fragment)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + fragment.size()))
+        ++count;
+    return count;
+}
