@@ -1,10 +1,54 @@
 #include "postscript/JPEGImageRepPSBundle.h"
 
+#include "engine/images/ImageSizeLimits.h"
 #include "engine/images/QLImageReader.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/kit/NSGraphics.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+// The space of the reader's samples, told by their number: grey, RGB or CMYK.
+const char* colorSpaceOfReader(QLImageReader& reader)
+{
+    if (!reader.isColor())
+        return NSCalibratedWhiteColorSpace;
+    return reader.samplesPerPixel() == 4 ? NSDeviceCMYKColorSpace : NSCalibratedRGBColorSpace;
+}
+
+// Palette indexes looked up into 8-bit RGB: image and colorimage take no colour map.
+Ref<NSData> paletteLookedUp(QLImageReader& reader)
+{
+    int bits = reader.bitsPerSample();
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8)
+        NSException::raiseFormat(NSGenericException, "palette images of %d bits are not drawn", bits);
+    std::size_t wide = static_cast<std::size_t>(reader.pixelsWide());
+    std::size_t high = static_cast<std::size_t>(reader.pixelsHigh());
+    std::size_t rowBytes = reader.bytesPerRow();
+    Ref<NSData> indexes = reader.bitmapData();
+    Ref<NSData> map = reader.colorMap();
+    if (rowBytes == 0 || !indexes || indexes->length() / rowBytes < high || !map || map->length() < std::size_t(3) << bits)
+        NSException::raise(NSGenericException, "the palette image's data is cut short");
+    Ref<NSMutableData> pixels = NSMutableData::dataWithLength(ql::checkedBitmapByteCount(wide, high, 24));
+    const unsigned char* colors = map->bytes();
+    unsigned char* target = pixels->mutableBytes();
+    unsigned mask = (1u << bits) - 1;
+    for (std::size_t row = 0; row < high; ++row) {
+        const unsigned char* source = indexes->bytes() + row * rowBytes;
+        for (std::size_t pixel = 0; pixel < wide; ++pixel, target += 3) {
+            std::size_t bit = pixel * static_cast<std::size_t>(bits);
+            unsigned index = (source[bit / 8] >> (8 - bits - bit % 8)) & mask;
+            std::copy_n(colors + 3 * index, 3, target);
+        }
+    }
+    return pixels;
+}
+
+} // namespace
 
 JPEGImageRepPSBundle::JPEGImageRepPSBundle() = default;
 
@@ -54,15 +98,20 @@ bool JPEGImageRepPSBundle::initWithDataReaderClassName(const Ref<NSData>& data, 
         if (!reader)
             NSException::raiseFormat(NSGenericException, "the image reader %s is missing", readerClassName);
         reader->initWithData(data);
-        Ref<NSData> bytes = reader->bitmapData();
-        Ref<NSString> space = NSString::stringWithUTF8String(reader->isColor() ? NSCalibratedRGBColorSpace
-                                                                               : NSCalibratedWhiteColorSpace);
-        initWithBitmapDataPlanes(bytes, reader->pixelsWide(), reader->pixelsHigh(), reader->bitsPerSample(),
-                                 reader->samplesPerPixel(), false, false, *space,
+        if (reader->usesIndexedColor()) {
+            initWithBitmapDataPlanes(paletteLookedUp(*reader), reader->pixelsWide(), reader->pixelsHigh(), 8, 3,
+                                     false, false, *NSString::stringWithUTF8String(NSCalibratedRGBColorSpace), 0, 24);
+            return true;
+        }
+        initWithBitmapDataPlanes(reader->bitmapData(), reader->pixelsWide(), reader->pixelsHigh(),
+                                 reader->bitsPerSample(), reader->samplesPerPixel(), false, false,
+                                 *NSString::stringWithUTF8String(colorSpaceOfReader(*reader)),
                                  static_cast<NSInteger>(reader->bytesPerRow()), reader->bitsPerPixel());
         return true;
     } catch (const NSException& exception) {
         NSLog("An error occurred while reading image data : %s\n", exception.reason());
-        return false;
+    } catch (const std::bad_alloc&) {
+        NSLog("An error occurred while reading image data : %s\n", "out of memory");
     }
+    return false;
 }

@@ -1,6 +1,8 @@
 // JPEGImageRepPSBundle: the bundle's bitmap representation of JPEG pictures, decoded by the
 // engine's reader, which it finds by name ("QLJPEGReader"). It is chosen by file type only and
-// offers no pasteboard types. GIFImageRepPSBundle does the same for GIF pictures.
+// offers no pasteboard types. GIFImageRepPSBundle and TIFFImageRepPSBundle do the same for GIF
+// and TIFF pictures. The reader's samples are taken as grey, RGB or CMYK by their number;
+// palette indexes are looked up into RGB.
 #pragma once
 
 #include "platform/kit/NSBitmapImageRep.h"

@@ -2,8 +2,10 @@
 // object, so the engine finds "QLPSView" by name.
 #include "postscript/GIFImageRepPSBundle.h"
 #include "postscript/JPEGImageRepPSBundle.h"
+#include "postscript/PDFImageRepPSBundle.h"
 #include "postscript/PSViewAppKitInterface.h"
 #include "postscript/QLPSView.h"
+#include "postscript/TIFFImageRepPSBundle.h"
 
 #include "platform/kit/KitClasses.h"
 #include "platform/kit/NSImageRep.h"
@@ -28,4 +30,6 @@ extern "C" void QLBundleRegisterClasses()
     Class::registerClass(QLPSView::staticClass());
     registerImageRepUnlessNamed("JPEGImageRep", JPEGImageRepPSBundle::staticClass());
     registerImageRepUnlessNamed("GIFImageRep", GIFImageRepPSBundle::staticClass());
+    registerImageRepUnlessNamed("TIFFImageRep", TIFFImageRepPSBundle::staticClass());
+    registerImageRepUnlessNamed("QLPDFImageRep", PDFImageRepPSBundle::staticClass());
 }

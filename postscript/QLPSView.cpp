@@ -19,6 +19,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/kit/NSApplication.h"
+#include "platform/kit/NSBitmapImageRep.h"
 #include "platform/kit/NSColor.h"
 #include "platform/kit/NSFont.h"
 #include "platform/kit/NSImageRep.h"
@@ -27,7 +28,9 @@
 #include "platform/kit/NSWindow.h"
 #include "platform/kit/back/WindowServer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 namespace {
@@ -107,6 +110,31 @@ Ref<DPSFontResources> fontResourcesForDocument(const QLDocumentInfo& documentInf
 {
     constexpr unsigned kEmbedFontsFlag = 1;
     return make<QLPSFontResources>((documentInfo.pdfFlags() & kEmbedFontsFlag) != 0);
+}
+
+// The page of a multi-page picture, from 1; as in PDF output, a number below 1 shows the first.
+int shownPageNumber(const QLImage& image)
+{
+    return std::max(1, image.pageNumber());
+}
+
+// A new representation of the image's page: the class for its type, else the class for its
+// bytes; nil when there is none or it cannot read them.
+Ref<NSImageRep> makeImageRep(const QLImage& image)
+{
+    const Ref<NSData>& data = image.imageData()->data();
+    Ref<NSString> type = image.type();
+    Class* repClass = type ? NSImageRep::imageRepClassForFileType(*type) : nullptr;
+    if (!repClass)
+        repClass = NSImageRep::imageRepClassForData(*data);
+    if (!repClass)
+        return nullptr;
+    if (repClass->respondsToSelector(SEL("imageRepWithData:pageNumber:"))) {
+        const Value arguments[] = {Value::ofObject(data), Value::ofInt(shownPageNumber(image))};
+        return ref_cast<NSImageRep>(
+            repClass->performClassSelector(SEL("imageRepWithData:pageNumber:"), arguments).objectValue());
+    }
+    return NSImageRep::imageRepOfClassWithData(*repClass, data);
 }
 
 } // namespace
@@ -282,19 +310,40 @@ void QLPSView::drawImage(QLShape& shape)
 {
     auto& image = dynamic_cast<QLImage&>(shape);
     NSRect bounds = image.bounds();
-    const Ref<QLImageData>& imageData = image.imageData();
-    if (imageData && imageData->data()) {
-        Ref<NSString> type = image.type();
-        Class* repClass = type ? NSImageRep::imageRepClassForFileType(*type) : nullptr;
-        if (!repClass)
-            repClass = NSImageRep::imageRepClassForData(*imageData->data());
-        Ref<NSImageRep> rep = repClass ? NSImageRep::imageRepOfClassWithData(*repClass, imageData->data()) : nullptr;
-        if (rep && !NSIsEmptyRect(bounds))
+    if (!NSIsEmptyRect(bounds)) {
+        if (Ref<NSImageRep> rep = imageRepForImage(image))
             rep->drawInRect(bounds);
     }
     if (Ref<QLColor> strokeColor = image.drawsStroke() ? image.strokeColor() : nullptr)
         drawPathInRectWithColorLineWidthStrokeColor(*QLPath::unitRectPath(), bounds, nullptr, image.lineWidth(),
                                                     strokeColor.get());
+}
+
+Ref<NSImageRep> QLPSView::imageRepForImage(const QLImage& image)
+{
+    const Ref<QLImageData>& imageData = image.imageData();
+    if (!imageData || !imageData->data())
+        return nullptr;
+    int pageNumber = shownPageNumber(image);
+    for (const KeptImageRep& kept : _keptImageReps) {
+        if (kept.imageData == imageData && kept.pageNumber == pageNumber)
+            return kept.rep;
+    }
+    Ref<NSImageRep> rep;
+    try {
+        rep = makeImageRep(image);
+    } catch (const NSException& exception) {
+        NSLog("An error occurred while reading image data : %s\n", exception.reason());
+    } catch (const std::bad_alloc&) {
+        NSLog("An error occurred while reading image data : %s\n", "out of memory");
+    }
+    if (!rep)
+        NSLog("Error reading %@ : the picture is left out\n", imageData->name());
+    // A placed page is converted once however often it shows, and a failure is told once; bitmaps
+    // are decoded again each time, or every photo of a long report would stay decoded at once.
+    if (!rep || !dynamic_cast<NSBitmapImageRep*>(rep.get()))
+        _keptImageReps.push_back({imageData, pageNumber, rep});
+    return rep;
 }
 
 void QLPSView::drawText(QLShape& shape)

@@ -12,11 +12,16 @@
 #include "platform/foundation/NSData.h"
 #include "platform/kit/NSView.h"
 
+#include <vector>
+
 class NSColor;
 class NSFont;
+class NSImageRep;
 class NSPrintInfo;
 class QLColor;
 class QLDocumentInfo;
+class QLImage;
+class QLImageData;
 class QLPath;
 class QLShape;
 
@@ -63,8 +68,12 @@ public:
     void drawPathInRectWithColorLineWidthStrokeColor(const QLPath& path, NSRect rect, const QLColor* fillColor,
                                                      float lineWidth, const QLColor* strokeColor);
     // The picture through the kit's representation of its type (or of its bytes), then the
-    // bounds stroked when the image draws its stroke.
+    // bounds stroked when the image draws its stroke. A picture without a representation is
+    // left out, logged with its name.
     void drawImage(QLShape& image);
+    // The representation of the image's page (pages of PDF files through
+    // "imageRepWithData:pageNumber:"); nil, logged once per run, when none can be made.
+    Ref<NSImageRep> imageRepForImage(const QLImage& image);
     // The box's fill and stroke, then the laid-out fragments clipped to the layout rectangle.
     // A text that cannot be laid out is logged and covered with a half-transparent grey box.
     void drawText(QLShape& text);
@@ -86,6 +95,14 @@ protected:
     explicit QLPSView(NSRect frame);
 
 private:
+    // A representation kept for the run, or a failure (no representation) remembered.
+    struct KeptImageRep {
+        Ref<QLImageData> imageData;
+        int pageNumber;
+        Ref<NSImageRep> rep;
+    };
+
     Ref<QLDocumentInfo> _documentInfo;
     unsigned _selectedPageIndex = 0;
+    std::vector<KeptImageRep> _keptImageReps;
 };

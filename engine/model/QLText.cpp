@@ -97,14 +97,14 @@ NSUInteger QLText::endingLayoutIndex() const
 NSUInteger QLText::endingLayoutIndexFrom(NSUInteger start, const Ref<NSAttributedString>& string) const
 {
     NSRect frame = textLayoutRect();
-    const std::optional<LaidOutEnd>& known = _laidOutEnd;
+    const std::shared_ptr<const LaidOutEnd>& known = _laidOutEnd;
     if (known && known->string.get() == string.get() && known->frame == frame
         && known->verticalAlignment == _verticalAlignment && known->start == start)
         return known->end;
     NSUInteger end = beginTextLayoutFrom(start)->endingLayoutIndex();
     // A mutable string may change without this text noticing.
     if (string->classObject() == NSAttributedString::staticClass())
-        _laidOutEnd = LaidOutEnd{string, frame, _verticalAlignment, start, end};
+        _laidOutEnd = std::make_shared<const LaidOutEnd>(LaidOutEnd{string, frame, _verticalAlignment, start, end});
     return end;
 }
 

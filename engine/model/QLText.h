@@ -7,7 +7,7 @@
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSAttributedString.h"
 
-#include <optional>
+#include <memory>
 
 class QLTextLayout;
 
@@ -83,7 +83,9 @@ private:
     Ref<QLTextLayout> beginTextLayoutFrom(NSUInteger startingIndex) const;
 
     Ref<NSAttributedString> _attributedString;
-    mutable std::optional<LaidOutEnd> _laidOutEnd;
+    // Shared by copies, never changed (a new answer replaces it): a report holds a copy of a
+    // text per filled cell, and most are never asked.
+    mutable std::shared_ptr<const LaidOutEnd> _laidOutEnd;
     float _desiredHeight = -1;
     int _verticalAlignment = 0;
     bool _drawsSelectionRect = false;

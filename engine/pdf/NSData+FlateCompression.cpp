@@ -20,6 +20,8 @@ Ref<NSData> flateCompressedData(const NSData& data)
     if (status != Z_OK)
         NSException::raiseFormat(s_exceptionName, "Error compressing data.  Input length = %d", inputLength);
     compressed.resize(compressedLength);
+    // The buffer was sized for the input; kept streams hold only what they need.
+    compressed.shrink_to_fit();
     return make<NSData>(std::move(compressed));
 }
 

@@ -6,18 +6,19 @@ namespace {
 
 // One byte of a literal string (PDF Reference 3.2.3): the delimiters and the escape character
 // get a backslash, bytes above 127 an octal escape, so the string is plain ASCII.
-void appendLiteralByte(std::u16string& text, unsigned char byte)
+template <class Text>
+void appendLiteralByte(Text& text, unsigned char byte)
 {
     if (byte >= 128) {
-        text += u'\\';
-        text += static_cast<char16_t>(u'0' + (byte >> 6));
-        text += static_cast<char16_t>(u'0' + ((byte >> 3) & 7));
-        text += static_cast<char16_t>(u'0' + (byte & 7));
+        text += '\\';
+        text += static_cast<char>('0' + (byte >> 6));
+        text += static_cast<char>('0' + ((byte >> 3) & 7));
+        text += static_cast<char>('0' + (byte & 7));
         return;
     }
     if (byte == '(' || byte == ')' || byte == '\\')
-        text += u'\\';
-    text += static_cast<char16_t>(byte);
+        text += '\\';
+    text += static_cast<char>(byte);
 }
 
 } // namespace
@@ -45,6 +46,16 @@ Ref<NSString> PDFStringDescription(const NSString& string)
     }
     text += u')';
     return make<NSString>(std::move(text));
+}
+
+void appendPDFStringForEncodedChars(NSMutableData& data, std::string_view chars)
+{
+    std::string text("(");
+    text.reserve(chars.size() + 2);
+    for (char byte : chars)
+        appendLiteralByte(text, static_cast<unsigned char>(byte));
+    text += ')';
+    data.appendBytes(text);
 }
 
 Ref<NSString> PDFStringDescriptionForEncodedChars(std::string_view chars)

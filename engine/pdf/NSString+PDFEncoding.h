@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/foundation/Export.h"
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSString.h"
 
 #include <string_view>
@@ -16,5 +17,7 @@ namespace ql::pdf {
 QL_EXPORT Ref<NSString> PDFStringDescription(const NSString& string);
 // The same for single-byte text in a font's encoding.
 QL_EXPORT Ref<NSString> PDFStringDescriptionForEncodedChars(std::string_view chars);
+// That literal string appended to the data.
+void appendPDFStringForEncodedChars(NSMutableData& data, std::string_view chars);
 
 } // namespace ql::pdf

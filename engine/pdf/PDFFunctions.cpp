@@ -3,6 +3,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NSNumber.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -35,9 +36,32 @@ double PDFClampNumber(double value)
     return value;
 }
 
+namespace {
+
+// "%g" of the clamped value into the buffer, which is long enough for any of them: the clamping
+// keeps it finite and out of exponent form. The hottest text of content streams, hence no
+// formatter and no allocation.
+std::size_t writePDFNumber(char (&buffer)[32], double value)
+{
+    double clamped = PDFClampNumber(value);
+    char* start = buffer;
+    if (std::signbit(clamped))
+        *start++ = '-';
+    return static_cast<std::size_t>(std::to_chars(start, std::end(buffer), std::fabs(clamped), std::chars_format::general, 6).ptr - buffer);
+}
+
+} // namespace
+
 std::string PDFNumberDescription(double value)
 {
-    return formatText("%g", PDFClampNumber(value));
+    char buffer[32];
+    return std::string(buffer, writePDFNumber(buffer, value));
+}
+
+void appendPDFNumber(NSMutableData& data, double value)
+{
+    char buffer[32];
+    data.appendBytes(buffer, writePDFNumber(buffer, value));
 }
 
 Ref<NSString> PDFRectArrayDescription(const NSRect& rect)

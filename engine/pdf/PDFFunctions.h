@@ -3,6 +3,7 @@
 
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSString.h"
 
@@ -14,6 +15,8 @@
 QL_EXPORT double PDFClampNumber(double value);
 // "%g" of the clamped value.
 QL_EXPORT std::string PDFNumberDescription(double value);
+// The same text appended to the data.
+void appendPDFNumber(NSMutableData& data, double value);
 // "[%d %d %d %d]": x, y, x + width and y + height truncated toward zero (NaN gives 0, values
 // beyond the int range stop at its limits).
 QL_EXPORT Ref<NSString> PDFRectArrayDescription(const NSRect& rect);

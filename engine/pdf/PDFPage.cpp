@@ -1,5 +1,6 @@
 #include "engine/pdf/PDFPage.h"
 
+#include "engine/pdf/NSData+PDFEncoding.h"
 #include "engine/pdf/NSMutableData+PDFAppendString.h"
 #include "engine/pdf/PDFFile.h"
 #include "engine/pdf/PDFFunctions.h"
@@ -7,6 +8,7 @@
 #include "engine/pdf/PDFPagesTree.h"
 #include "engine/pdf/PDFStream.h"
 #include "engine/pdf/PDFXRefTable.h"
+#include "platform/foundation/NSException.h"
 
 PDFPage::PDFPage(PDFPagesTree& parent, PDFFile& file)
     : _resources(NSMutableDictionary::dictionary()), _parent(&parent), _pdf(&file)
@@ -22,6 +24,8 @@ PDFPage::~PDFPage() = default;
 
 void PDFPage::appendPDFData(const NSData& data)
 {
+    if (_contentStream)
+        NSException::raise(NSInternalInconsistencyException, "the page's contents are already compressed");
     if (!_contents) {
         _contents = make<NSMutableData>(std::string(data.view()));
         return;
@@ -35,6 +39,19 @@ void PDFPage::appendPDFString(const NSString& string)
     Ref<NSMutableData> bytes = NSMutableData::data();
     ql::pdf::appendString(*bytes, string);
     appendPDFData(*bytes);
+}
+
+void PDFPage::compressContents()
+{
+    if (!_contents)
+        return;
+    Ref<PDFNameValue> filter;
+    Ref<NSData> bytes = ql::pdf::compressDataFilterString(*_contents, *_pdf, filter);
+    Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionary();
+    if (filter)
+        dictionary->setObjectForKey(filter, "Filter");
+    _contentStream = make<PDFStream>(bytes, dictionary.get());
+    _contents = nullptr;
 }
 
 void PDFPage::addFont(Ref<NSObject> font)
@@ -77,7 +94,9 @@ void PDFPage::writePDF(PDFFile& file, NSMutableData& stream) const
 {
     PDFXRefTable& table = file.crossRefTable();
     ql::pdf::appendFormat(stream, "<< /Type /Page\n/Parent %@\n", table.objectReference(_parent));
-    if (_contents)
+    if (_contentStream)
+        ql::pdf::appendFormat(stream, "/Contents %@\n", table.addPDFObject(_contentStream));
+    else if (_contents)
         ql::pdf::appendFormat(stream, "/Contents %@\n", table.addPDFObject(make<PDFStream>(_contents, nullptr)));
     if (!NSIsEmptyRect(_mediabox))
         ql::pdf::appendFormat(stream, "/MediaBox %@\n", PDFRectArrayDescription(_mediabox));

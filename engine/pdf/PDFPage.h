@@ -12,6 +12,7 @@
 
 class PDFFile;
 class PDFPagesTree;
+class PDFStream;
 class PDFXRefTable;
 
 class QL_EXPORT PDFPage : public NSObject {
@@ -26,9 +27,13 @@ public:
     // An empty box (width or height zero or less) is not written.
     void setMediaBox(const NSRect& box) { _mediabox = box; }
     void setCropBox(const NSRect& box) { _cropbox = box; }
-    // The first data becomes the content; later data follows after one space.
+    // The first data becomes the content; later data follows after one space. Raises
+    // NSInternalInconsistencyException once the contents are compressed.
     void appendPDFData(const NSData& data);
     void appendPDFString(const NSString& string);
+    // The contents are complete: they are encoded now by the file's compression rule, so that
+    // until the file is written it holds only the encoded bytes of each page.
+    void compressContents();
     void addFont(Ref<NSObject> font);
     void addImage(Ref<NSObject> image);
     void addAnnotation(Ref<NSObject> annotation);
@@ -46,4 +51,5 @@ private:
     PDFPagesTree* _parent; // not retained: the file's page tree owns this page
     PDFFile* _pdf; // not retained: the file owns the page tree and so this page
     Ref<NSMutableData> _contents;
+    Ref<PDFStream> _contentStream; // set by compressContents, which releases _contents
 };

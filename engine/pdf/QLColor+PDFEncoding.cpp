@@ -3,31 +3,59 @@
 #include "engine/pdf/PDFFunctions.h"
 #include "platform/foundation/NSString.h"
 
+#include <initializer_list>
+#include <string>
 #include <string_view>
+
+namespace {
+
+// The components, each followed by a space.
+std::string components(std::initializer_list<float> values)
+{
+    std::string text;
+    for (float value : values) {
+        text += PDFNumberDescription(value);
+        text += ' ';
+    }
+    return text;
+}
+
+// The operator of either kind: the components, then the stroking name or its lower-case
+// non-stroking twin.
+std::string colourOperator(const QLColor& colour, bool fill)
+{
+    std::string_view space = colour.colorSpaceName();
+    if (space == QLCalibratedWhiteColorSpace)
+        return components({colour.whiteComponent()}) + (fill ? "g" : "G");
+    if (space == QLCalibratedRGBColorSpace)
+        return components({colour.redComponent(), colour.greenComponent(), colour.blueComponent()}) + (fill ? "rg" : "RG");
+    if (space == QLDeviceCMYKColorSpace)
+        return components({colour.cyanComponent(), colour.magentaComponent(), colour.yellowComponent(),
+                           colour.blackComponent()})
+               + (fill ? "k" : "K");
+    Ref<QLColor> converted = colour.colorUsingColorSpaceName(QLCalibratedRGBColorSpace);
+    if (!converted || converted.get() == &colour)
+        return {};
+    return colourOperator(*converted, fill);
+}
+
+} // namespace
 
 namespace ql::pdf {
 
 Ref<NSString> PDFStrokeOperator(const QLColor& colour)
 {
-    std::string_view space = colour.colorSpaceName();
-    if (space == QLCalibratedWhiteColorSpace)
-        return NSString::stringWithFormat("%s G", PDFNumberDescription(colour.whiteComponent()));
-    if (space == QLCalibratedRGBColorSpace)
-        return NSString::stringWithFormat("%s %s %s RG", PDFNumberDescription(colour.redComponent()),
-                                          PDFNumberDescription(colour.greenComponent()), PDFNumberDescription(colour.blueComponent()));
-    if (space == QLDeviceCMYKColorSpace)
-        return NSString::stringWithFormat("%s %s %s %s K", PDFNumberDescription(colour.cyanComponent()),
-                                          PDFNumberDescription(colour.magentaComponent()),
-                                          PDFNumberDescription(colour.yellowComponent()), PDFNumberDescription(colour.blackComponent()));
-    Ref<QLColor> converted = colour.colorUsingColorSpaceName(QLCalibratedRGBColorSpace);
-    if (!converted || converted.get() == &colour)
-        return NSString::string();
-    return PDFStrokeOperator(*converted);
+    return NSString::stringWithUTF8String(colourOperator(colour, false));
 }
 
 Ref<NSString> PDFFillOperator(const QLColor& colour)
 {
-    return PDFStrokeOperator(colour)->lowercaseString();
+    return NSString::stringWithUTF8String(colourOperator(colour, true));
+}
+
+void appendFillOperator(NSMutableData& data, const QLColor& colour)
+{
+    data.appendBytes(colourOperator(colour, true));
 }
 
 } // namespace ql::pdf

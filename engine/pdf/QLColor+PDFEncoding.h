@@ -3,6 +3,7 @@
 
 #include "engine/graphics/QLColor.h"
 #include "platform/foundation/Export.h"
+#include "platform/foundation/NSData.h"
 
 namespace ql::pdf {
 
@@ -11,5 +12,7 @@ namespace ql::pdf {
 QL_EXPORT Ref<NSString> PDFStrokeOperator(const QLColor& colour);
 // The same with the non-stroking operator ("g", "rg", "k").
 QL_EXPORT Ref<NSString> PDFFillOperator(const QLColor& colour);
+// The non-stroking operator appended to the data.
+void appendFillOperator(NSMutableData& data, const QLColor& colour);
 
 } // namespace ql::pdf

@@ -57,6 +57,7 @@ Ref<NSData> PDFDescription(const QLDocumentInfo& document)
         appendFormat(*content, "\n%% ------ page %d -----\n", index);
         writePDFDeep(*root, *pdf, *content, *page);
         page->appendPDFData(*content);
+        page->compressContents();
     }
     return pdf->PDFDescription();
 }

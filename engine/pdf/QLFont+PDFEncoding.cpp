@@ -1,5 +1,6 @@
 #include "engine/pdf/QLFont+PDFEncoding.h"
 
+#include "engine/pdf/NSMutableData+PDFAppendString.h"
 #include "engine/pdf/PDFFunctions.h"
 #include "engine/pdf/QLAFM+PDFEncoding.h"
 
@@ -13,6 +14,15 @@ Ref<NSString> PDFName(const QLFont& font)
 Ref<NSString> PDFSetFontOperator(const QLFont& font)
 {
     return NSString::stringWithFormat("/%@ %s Tf", PDFName(font), PDFNumberDescription(font.pointSize()));
+}
+
+void appendSetFontOperator(NSMutableData& data, const QLFont& font)
+{
+    appendChar(data, '/');
+    appendString(data, *PDFName(font));
+    appendChar(data, ' ');
+    appendPDFNumber(data, font.pointSize());
+    appendString(data, " Tf");
 }
 
 void writeFontPDF(const QLFont& font, PDFFile& file, NSMutableData& stream)

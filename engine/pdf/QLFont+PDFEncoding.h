@@ -13,6 +13,8 @@ namespace ql::pdf {
 QL_EXPORT Ref<NSString> PDFName(const QLFont& font);
 // "/<name> <size> Tf".
 QL_EXPORT Ref<NSString> PDFSetFontOperator(const QLFont& font);
+// The same operator appended to the data.
+void appendSetFontOperator(NSMutableData& data, const QLFont& font);
 // The font dictionary of the metrics; a font's value encoder.
 QL_EXPORT void writeFontPDF(const QLFont& font, PDFFile& file, NSMutableData& stream);
 

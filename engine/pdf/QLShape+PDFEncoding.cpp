@@ -35,10 +35,13 @@ void writePDFDeep(QLShape& shape, PDFFile& file, NSMutableData& stream, PDFPage&
 {
     appendString(stream, "q\n");
     Ref<QLTransform> matrix = shape.transform();
-    if (!matrix->isEqualToTransform(*QLTransform::identity()))
-        appendFormat(stream, "%s %s %s %s %s %s cm\n", PDFNumberDescription(matrix->a()), PDFNumberDescription(matrix->b()),
-                            PDFNumberDescription(matrix->c()), PDFNumberDescription(matrix->d()),
-                            PDFNumberDescription(matrix->tx()), PDFNumberDescription(matrix->ty()));
+    if (!matrix->isEqualToTransform(*QLTransform::identity())) {
+        for (double entry : {matrix->a(), matrix->b(), matrix->c(), matrix->d(), matrix->tx(), matrix->ty()}) {
+            appendPDFNumber(stream, entry);
+            appendChar(stream, ' ');
+        }
+        appendString(stream, "cm\n");
+    }
     writePDF(shape, file, stream);
     appendChar(stream, '\n');
     // The array is replaced, never changed, when children change: hold the one being walked.

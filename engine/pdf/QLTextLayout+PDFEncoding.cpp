@@ -78,15 +78,21 @@ void writeTextLayoutPDF(QLTextLayout& layout, PDFFile& file, NSMutableData& stre
         Ref<QLColor> colour = fragment.color->nonAppKitVersion();
         if (font != lastFont) {
             file.addFont(font);
-            appendFormat(stream, "%@\n", PDFSetFontOperator(*font));
+            appendSetFontOperator(stream, *font);
+            appendChar(stream, '\n');
             lastFont = font;
         }
-        if (colour != lastColour)
-            appendFormat(stream, "%@\n", PDFFillOperator(*colour));
+        if (colour != lastColour) {
+            appendFillOperator(stream, *colour);
+            appendChar(stream, '\n');
+        }
         // Td moves from the start of the previous line of text, which is the previous origin.
-        appendFormat(stream, "%s %s Td %@ Tj\n", PDFNumberDescription(fragment.origin.x - lastOrigin.x),
-                            PDFNumberDescription(fragment.origin.y - lastOrigin.y),
-                            PDFStringDescriptionForEncodedChars(fragment.chars));
+        appendPDFNumber(stream, fragment.origin.x - lastOrigin.x);
+        appendChar(stream, ' ');
+        appendPDFNumber(stream, fragment.origin.y - lastOrigin.y);
+        appendString(stream, " Td ");
+        appendPDFStringForEncodedChars(stream, fragment.chars);
+        appendString(stream, " Tj\n");
         lastOrigin = fragment.origin;
         if (fragment.underlined)
             underlines.add(NSMakePoint(fragment.origin.x, fragment.origin.y + fragment.underlinePosition),

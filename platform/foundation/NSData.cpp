@@ -341,9 +341,13 @@ void NSMutableData::appendBytes(std::string_view bytes)
 
 void NSMutableData::appendData(const NSData& other)
 {
-    // The argument may be the receiver itself.
-    std::string bytes(other.view());
-    appendBytes(bytes);
+    // The argument may be the receiver itself, whose bytes move as they grow.
+    if (&other == this) {
+        std::string bytes(other.view());
+        appendBytes(bytes);
+        return;
+    }
+    appendBytes(other.view());
 }
 
 void NSMutableData::setLength(NSUInteger length)

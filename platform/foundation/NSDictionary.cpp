@@ -54,9 +54,31 @@ Ref<NSObject> NSDictionary::objectForKey(const NSObject* key) const
     return _entries[index].second;
 }
 
+// Keys given as text are mostly short ASCII names ("NSFont"): those are looked up by their
+// characters, without making a string object.
 Ref<NSObject> NSDictionary::objectForKey(std::string_view key) const
 {
-    return objectForKey(NSString::stringWithUTF8String(key).get());
+    constexpr std::size_t longestDirect = 64;
+    char16_t buffer[longestDirect];
+    if (key.size() > longestDirect || !std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return objectForKey(NSString::stringWithUTF8String(key).get());
+    std::copy(key.begin(), key.end(), buffer);
+    std::u16string_view characters(buffer, key.size());
+    if (_entries.size() < s_indexedCount) {
+        for (const Entry& entry : _entries) {
+            if (isStringKey(entry.first.get(), characters))
+                return entry.second;
+        }
+        return nullptr;
+    }
+    auto found = _index.find(characters);
+    return found == _index.end() ? nullptr : _entries[found->second].second;
+}
+
+bool NSDictionary::isStringKey(const NSObject* key, std::u16string_view characters)
+{
+    auto* string = dynamic_cast<const NSString*>(key);
+    return string && string->characters() == characters;
 }
 
 Ref<NSArray> NSDictionary::allKeys() const
@@ -154,8 +176,24 @@ NSUInteger NSDictionary::indexOfKey(const NSObject* key) const
 {
     if (!key)
         return NSNotFound;
+    if (_entries.size() < s_indexedCount) {
+        for (NSUInteger index = 0; index < _entries.size(); ++index) {
+            const NSObject* stored = _entries[index].first.get();
+            if (stored == key || stored->isEqual(key))
+                return index;
+        }
+        return NSNotFound;
+    }
     auto found = _index.find(key);
     return found == _index.end() ? NSNotFound : found->second;
+}
+
+void NSDictionary::buildIndex()
+{
+    _index.clear();
+    _index.reserve(_entries.size());
+    for (NSUInteger index = 0; index < _entries.size(); ++index)
+        _index.emplace(_entries[index].first.get(), index);
 }
 
 // The key is copied, as on the platform, so a mutable key changed later cannot reach the
@@ -174,19 +212,25 @@ void NSDictionary::setEntry(Ref<NSObject> object, Ref<NSObject> key)
     }
     Ref<NSObject> storedKey = key->copy();
     _entries.emplace_back(storedKey, std::move(object));
-    _index.emplace(storedKey.get(), _entries.size() - 1);
+    if (_entries.size() == s_indexedCount)
+        buildIndex();
+    else if (_entries.size() > s_indexedCount)
+        _index.emplace(storedKey.get(), _entries.size() - 1);
 }
 
 void NSDictionary::removeEntry(const NSObject* key)
 {
-    auto found = key ? _index.find(key) : _index.end();
-    if (found == _index.end())
+    NSUInteger index = indexOfKey(key);
+    if (index == NSNotFound)
         return;
-    NSUInteger index = found->second;
-    _index.erase(found);
     // The entry may hold the last reference to the key passed in: release it at the end.
     Entry removed = std::move(_entries[index]);
     _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(index));
+    if (_entries.size() < s_indexedCount) {
+        _index.clear();
+        return;
+    }
+    _index.erase(removed.first.get());
     for (NSUInteger later = index; later < _entries.size(); ++later)
         _index[_entries[later].first.get()] = later;
 }
@@ -213,7 +257,8 @@ Ref<NSMutableDictionary> NSMutableDictionary::dictionaryWithCapacity(NSUInteger 
     // Only a hint: a caller's huge capacity must not allocate up front.
     NSUInteger reserved = std::min<NSUInteger>(capacity, 1 << 16);
     dictionary->_entries.reserve(reserved);
-    dictionary->_index.reserve(reserved);
+    if (reserved >= s_indexedCount)
+        dictionary->_index.reserve(reserved);
     return dictionary;
 }
 

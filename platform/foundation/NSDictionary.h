@@ -71,20 +71,32 @@ public:
 protected:
     NSDictionary(const NSDictionary& other) = default;
 
+    // Also find string keys by their characters, which hash as the strings do.
     struct KeyHash {
+        using is_transparent = void;
         std::size_t operator()(const NSObject* key) const { return key->hash(); }
+        std::size_t operator()(std::u16string_view key) const { return std::hash<std::u16string_view>()(key); }
     };
     struct KeyEqual {
+        using is_transparent = void;
         bool operator()(const NSObject* a, const NSObject* b) const { return a->isEqual(b); }
+        bool operator()(const NSObject* a, std::u16string_view b) const { return isStringKey(a, b); }
+        bool operator()(std::u16string_view a, const NSObject* b) const { return isStringKey(b, a); }
     };
+    static bool isStringKey(const NSObject* key, std::u16string_view characters);
 
     NSUInteger indexOfKey(const NSObject* key) const;
     void setEntry(Ref<NSObject> object, Ref<NSObject> key);
     void removeEntry(const NSObject* key);
     void clearEntries();
 
+    // Below this many entries keys are found by a scan, which beats hashing and saves the
+    // index's allocations: most dictionaries (rows, attributes) are that small.
+    static constexpr std::size_t s_indexedCount = 9;
+    void buildIndex();
+
     std::vector<Entry> _entries;
-    // Key object (owned by _entries) to its index in _entries.
+    // Key object (owned by _entries) to its index in _entries; empty below s_indexedCount.
     std::unordered_map<const NSObject*, NSUInteger, KeyHash, KeyEqual> _index;
 };
 

@@ -273,7 +273,11 @@ bool NSString::isEqualToString(const NSString* other) const
 
 bool NSString::isEqualToString(std::string_view utf8) const
 {
-    return characters() == ql::utf16FromUTF8(utf8);
+    std::u16string_view own = characters();
+    // ASCII text, the usual case, compares unit by unit without converting it.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return own.size() == utf8.size() && std::equal(utf8.begin(), utf8.end(), own.begin());
+    return own == ql::utf16FromUTF8(utf8);
 }
 
 NSComparisonResult NSString::compare(const NSString& other) const

@@ -59,18 +59,17 @@ std::optional<NSRect> parseBoundingBox(std::string_view value)
     return box;
 }
 
-// The value of the last "%%BoundingBox:" line of the window that is not "(atend)".
-std::optional<NSRect> boundingBoxInWindow(std::string_view window, bool& deferred)
+// The value of the last line of the window with the comment that is not "(atend)".
+std::optional<NSRect> boundingBoxInWindow(std::string_view window, std::string_view comment, bool& deferred)
 {
-    constexpr std::string_view kComment = "%%BoundingBox:";
     std::optional<NSRect> box;
     for (std::size_t start = 0; start < window.size();) {
         std::size_t end = window.find_first_of("\r\n", start);
         std::string_view line = window.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         start = end == std::string_view::npos ? window.size() : end + 1;
-        if (line.substr(0, kComment.size()) != kComment)
+        if (line.substr(0, comment.size()) != comment)
             continue;
-        std::string_view value = line.substr(kComment.size());
+        std::string_view value = line.substr(comment.size());
         if (value.find("(atend)") != std::string_view::npos) {
             deferred = true;
             continue;
@@ -81,14 +80,23 @@ std::optional<NSRect> boundingBoxInWindow(std::string_view window, bool& deferre
     return box;
 }
 
-std::optional<NSRect> boundingBoxOf(std::string_view postScript)
+std::optional<NSRect> boundingBoxOf(std::string_view postScript, std::string_view comment)
 {
     bool deferred = false;
-    std::optional<NSRect> head = boundingBoxInWindow(postScript.substr(0, kCommentWindow), deferred);
+    std::optional<NSRect> head = boundingBoxInWindow(postScript.substr(0, kCommentWindow), comment, deferred);
     // "(atend)" puts the value in the trailer; a short file was read whole already.
     if (!deferred || postScript.size() <= kCommentWindow)
         return head;
-    return boundingBoxInWindow(postScript.substr(postScript.size() - kCommentWindow), deferred);
+    return boundingBoxInWindow(postScript.substr(postScript.size() - kCommentWindow), comment, deferred);
+}
+
+// The exact box when the program gives one: the whole points of "%%BoundingBox" would misplace
+// a page of fractional size (A4 is 595.28 by 841.89) by up to a point.
+std::optional<NSRect> boundingBoxOf(std::string_view postScript)
+{
+    if (std::optional<NSRect> exact = boundingBoxOf(postScript, "%%HiResBoundingBox:"))
+        return exact;
+    return boundingBoxOf(postScript, "%%BoundingBox:");
 }
 
 } // namespace

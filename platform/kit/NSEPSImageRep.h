@@ -1,4 +1,5 @@
-// NSEPSImageRep: an image given as Encapsulated PostScript: the program and its bounding box.
+// NSEPSImageRep: an image given as Encapsulated PostScript: the program and its bounding box
+// ("%%HiResBoundingBox" when it has one, else "%%BoundingBox").
 // It draws by placing the program, bounding box onto its size, in the current context; a PDF
 // page turned into PostScript arrives as one. The DOS binary EPS wrapper is unwrapped.
 #pragma once

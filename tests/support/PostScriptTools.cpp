@@ -5,6 +5,7 @@
 #include "platform/foundation/Format.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -147,19 +148,11 @@ std::array<int, 3> RenderedPage::pixel(int x, int y) const
     return {_pixels[offset], _pixels[offset + 1], _pixels[offset + 2]};
 }
 
-RenderedPage renderPage(const std::string& postScript, int page, int dotsPerInch)
+namespace {
+
+// "P6", width, height and 255, each after blanks or "#" comment lines, then the pixels.
+RenderedPage readPPM(const std::string& bytes)
 {
-    ScratchFolder folder;
-    std::string image = folder.file("page.ppm");
-    std::string pageNumber = std::to_string(page);
-    ProgramResult result = runProgram({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=ppmraw",
-                                       "-r" + std::to_string(dotsPerInch), "-dFirstPage=" + pageNumber,
-                                       "-dLastPage=" + pageNumber, "-sOutputFile=" + image,
-                                       writePostScript(folder, postScript)});
-    if (result.status != 0)
-        throw std::runtime_error("gs failed: " + result.output);
-    std::string bytes = readWholeFile(image);
-    // "P6", width, height and 255, each after blanks or "#" comment lines, then the pixels.
     std::size_t start = 0;
     auto nextField = [&] {
         while (start < bytes.size()) {
@@ -180,8 +173,57 @@ RenderedPage renderPage(const std::string& postScript, int page, int dotsPerInch
     int height = static_cast<int>(ql::parseInteger(nextField()).value_or(0));
     int maximum = static_cast<int>(ql::parseInteger(nextField()).value_or(0));
     if (magic != "P6" || maximum != 255 || bytes.size() < start + std::size_t(width) * height * 3)
-        throw std::runtime_error("gs wrote no usable image");
+        throw std::runtime_error("no usable image was written");
     return RenderedPage(width, height, std::vector<unsigned char>(bytes.begin() + start, bytes.end()));
+}
+
+} // namespace
+
+RenderedPage renderPage(const std::string& postScript, int page, int dotsPerInch)
+{
+    ScratchFolder folder;
+    std::string image = folder.file("page.ppm");
+    std::string pageNumber = std::to_string(page);
+    ProgramResult result = runProgram({"gs", "-q", "-dBATCH", "-dNOPAUSE", "-dSAFER", "-sDEVICE=ppmraw",
+                                       "-r" + std::to_string(dotsPerInch), "-dFirstPage=" + pageNumber,
+                                       "-dLastPage=" + pageNumber, "-sOutputFile=" + image,
+                                       writePostScript(folder, postScript)});
+    if (result.status != 0)
+        throw std::runtime_error("gs failed: " + result.output);
+    return readPPM(readWholeFile(image));
+}
+
+RenderedPage renderPDFPage(const std::string& pdf, int page, int dotsPerInch)
+{
+    ScratchFolder folder;
+    std::string path = folder.file("document.pdf");
+    writeWholeFile(path, pdf);
+    std::string pageNumber = std::to_string(page);
+    ProgramResult result = runProgram({"pdftoppm", "-r", std::to_string(dotsPerInch), "-f", pageNumber, "-l",
+                                       pageNumber, "-singlefile", path, folder.file("page")});
+    if (result.status != 0)
+        throw std::runtime_error("pdftoppm failed: " + result.output);
+    return readPPM(readWholeFile(folder.file("page.ppm")));
+}
+
+double differingShare(const RenderedPage& first, const RenderedPage& second, int tolerance)
+{
+    if (first.width() != second.width() || first.height() != second.height())
+        return 1;
+    std::size_t differing = 0;
+    for (int y = 0; y < first.height(); ++y) {
+        for (int x = 0; x < first.width(); ++x) {
+            std::array<int, 3> one = first.pixel(x, y);
+            std::array<int, 3> other = second.pixel(x, y);
+            for (int channel = 0; channel < 3; ++channel) {
+                if (std::abs(one[channel] - other[channel]) > tolerance) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    return static_cast<double>(differing) / (static_cast<double>(first.width()) * first.height());
 }
 
 void writePagePNG(const std::string& postScript, int page, const std::string& path, int dotsPerInch)

@@ -1,5 +1,6 @@
 // Checks of PostScript output with real tools: Ghostscript reads and renders it, ps2pdf turns
-// it into PDF for pdfinfo and pdftotext. Every helper removes the files it made.
+// it into PDF for pdfinfo and pdftotext; pdftoppm renders PDF to compare with. Every helper
+// removes the files it made.
 #pragma once
 
 #include <array>
@@ -45,5 +46,10 @@ private:
     std::vector<unsigned char> _pixels;
 };
 RenderedPage renderPage(const std::string& postScript, int page, int dotsPerInch = 72);
+// One page of PDF data as pdftoppm paints it, in RGB.
+RenderedPage renderPDFPage(const std::string& pdf, int page, int dotsPerInch = 72);
+// The share of pixels (0 to 1) of which some channel differs by more than the tolerance; 1 when
+// the sizes differ.
+double differingShare(const RenderedPage& first, const RenderedPage& second, int tolerance);
 // Writes the page as a PNG file, for a person to look at.
 void writePagePNG(const std::string& postScript, int page, const std::string& path, int dotsPerInch = 72);

@@ -90,6 +90,29 @@ TEST(PDFPageTest, ContentPiecesAreJoinedByOneSpace)
     EXPECT_NE(std::string::npos, pdf.find("<<\n/Length 21\n>>\nstream\nq 0 0 m 100 100 l S Q\nendstream"));
 }
 
+TEST(PDFPageTest, ContentsCompressedEarlyAreWrittenAsAtWritingAndTakeNoMore)
+{
+    std::string content;
+    for (int line = 0; line < 10; ++line)
+        content += "0 0 m 100 100 l S ";
+    Ref<PDFPage> page;
+    auto writtenFile = [&](bool early) {
+        Ref<PDFFile> file = makeDatedFile(PDFCompressOption);
+        page = file->newPage();
+        page->appendPDFString(*NSString::stringWithUTF8String(content));
+        if (early)
+            page->compressContents();
+        return fileBytes(*file);
+    };
+
+    std::string atWriting = writtenFile(false);
+    std::string early = writtenFile(true);
+
+    EXPECT_EQ(atWriting, early);
+    EXPECT_NE(std::string::npos, early.find("/Filter /FlateDecode"));
+    EXPECT_RAISES(page->appendPDFData(*NSData::dataWithBytes("Q")), NSInternalInconsistencyException);
+}
+
 TEST(PDFPageTest, PageLinksAreResolvedLastFirstBeforeWriting)
 {
     registerMemberValueEncoder<TestPageLink>();

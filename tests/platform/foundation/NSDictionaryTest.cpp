@@ -184,3 +184,38 @@ TEST(NSDictionaryTest, CollectionsThatContainThemselvesCompareWithoutEnd)
     firstArray->removeAllObjects();
     secondArray->removeAllObjects();
 }
+
+// Small dictionaries scan their keys and larger ones index them: every entry stays findable,
+// in insertion order, as a dictionary grows past that size and shrinks below it again.
+TEST(NSDictionaryTest, EntriesStayFoundWhileGrowingAndShrinking)
+{
+    Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionary();
+    std::vector<std::string> present;
+    auto check = [&] {
+        ASSERT_EQ(present, keyTexts(*dictionary));
+        for (const std::string& key : present) {
+            EXPECT_EQ(key, text(dictionary->objectForKey(NSMutableString::stringWithUTF8String(key).get()))) << key;
+            EXPECT_EQ(key, text(dictionary->objectForKey(key))) << key;
+        }
+    };
+    for (int index = 0; index < 20; ++index) {
+        std::string key = "k" + std::to_string(index);
+        dictionary->setObjectForKey(NSString::stringWithUTF8String(key), key);
+        present.push_back(key);
+        check();
+    }
+    for (int index = 0; index < 20; index += 2) {
+        std::string key = "k" + std::to_string(index);
+        dictionary->removeObjectForKey(key);
+        std::erase(present, key);
+        check();
+        EXPECT_EQ(nullptr, dictionary->objectForKey(key));
+    }
+    dictionary->setObjectForKey("again"_ns, "k3");
+    EXPECT_EQ("again", text(dictionary->objectForKey("k3")));
+    EXPECT_EQ(present.size(), dictionary->count());
+    dictionary->setObjectForKey("seven"_ns, NSNumber::numberWithInt(7));
+    dictionary->setObjectForKey("accented"_ns, "Zoë");
+    EXPECT_EQ("accented", text(dictionary->objectForKey("Zoë")));
+    EXPECT_EQ(nullptr, dictionary->objectForKey("7"));
+}

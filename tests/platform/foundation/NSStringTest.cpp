@@ -411,6 +411,10 @@ TEST(NSStringTest, EqualStringsHashAlike)
     EXPECT_TRUE(mutableString->isEqual(immutable.get()));
     EXPECT_EQ(immutable->hash(), mutableString->hash());
     EXPECT_TRUE(immutable->isEqualToString("Total"));
+    EXPECT_FALSE(immutable->isEqualToString("Tota"));
+    EXPECT_FALSE(immutable->isEqualToString("Totals"));
+    EXPECT_TRUE("Zoë"_ns->isEqualToString("Zoë"));
+    EXPECT_FALSE("Zoe"_ns->isEqualToString("Zoë"));
     EXPECT_FALSE(immutable->isEqualToString(nullptr));
     EXPECT_FALSE(immutable->isEqual(nullptr));
     EXPECT_FALSE("total"_ns->isEqual(immutable.get()));

@@ -37,6 +37,18 @@ TEST(QLDataFileReaderTest, JSONBecomesDictionariesArraysStringsAndNumbers)
     EXPECT_EQ(nullptr, root->objectForKey("note"));
 }
 
+TEST(QLDataFileReaderTest, ARepeatedKeyKeepsItsLastValue)
+{
+    auto root = ref_cast<NSDictionary>(read(R"({"b": 1, "a": 2, "b": null, "a": 3,
+                                               "due": {"$date": 1, "$date": "2026-12-17T10:30:00Z"}})"));
+    ASSERT_TRUE(root);
+    EXPECT_EQ(nullptr, root->objectForKey("b"));
+    EXPECT_EQ(3, ref_cast<NSNumber>(root->objectForKey("a"))->intValue());
+    EXPECT_TRUE(ref_cast<NSDate>(root->objectForKey("due")));
+    EXPECT_RAISES(read(R"({"due": {"$date": "2026-12-17T10:30:00Z", "$date": null}})"), NSGenericException,
+                  "data.json: a \"$date\" must be ISO 8601 text");
+}
+
 TEST(QLDataFileReaderTest, DollarDateIsADate)
 {
     auto root = ref_cast<NSDictionary>(read(R"({"due": {"$date": "2026-12-17T10:30:00Z"}})"));

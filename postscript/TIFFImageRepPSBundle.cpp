@@ -1,0 +1,23 @@
+#include "postscript/TIFFImageRepPSBundle.h"
+
+TIFFImageRepPSBundle::TIFFImageRepPSBundle() = default;
+
+TIFFImageRepPSBundle::TIFFImageRepPSBundle(const TIFFImageRepPSBundle& other) = default;
+
+TIFFImageRepPSBundle::~TIFFImageRepPSBundle() = default;
+
+void TIFFImageRepPSBundle::setUpClass(Class& record)
+{
+    setUpRepClass(record, "QLTIFFReader", [](const Ref<NSData>& data) -> Ref<NSObject> { return imageRepWithData(data); });
+}
+
+Ref<TIFFImageRepPSBundle> TIFFImageRepPSBundle::imageRepWithData(const Ref<NSData>& data)
+{
+    Ref<TIFFImageRepPSBundle> rep = make<TIFFImageRepPSBundle>();
+    return rep->initWithDataReaderClassName(data, "QLTIFFReader") ? rep : nullptr;
+}
+
+Ref<NSObject> TIFFImageRepPSBundle::copyWithZone() const
+{
+    return make<TIFFImageRepPSBundle>(*this);
+}

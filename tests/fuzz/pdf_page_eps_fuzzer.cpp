@@ -1,0 +1,18 @@
+// Fuzz target of placed PDF pages in PostScript: any bytes through Poppler's PostScript device,
+// the first two pages, with a small output limit so that the limit is reached too.
+#include "postscript/PopplerPageAdapter.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::string_view pdf(reinterpret_cast<const char*>(data), size);
+    std::string eps;
+    std::string error;
+    for (int page : {1, 2})
+        ql::encapsulatedPostScriptOfPDFPage(pdf, page, std::size_t(1) << 20, eps, error);
+    return 0;
+}

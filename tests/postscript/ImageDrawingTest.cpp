@@ -1,0 +1,208 @@
+// Pictures in PostScript: TIFF pictures of every colour model the reader delivers and placed
+// pages of PDF files, drawn by the bundle, rendered by Ghostscript and compared with the PDF
+// writer's page of the same report as pdftoppm renders it. At most 1% of the page's pixels may
+// differ by more than a quarter of the range: room for edges and the two renderers' colour
+// conversions, none for a missing, turned or misplaced picture.
+#include "tests/postscript/PostScriptTestSupport.h"
+
+#include "tests/support/ImageFixtures.h"
+#include "tests/support/PostScriptTools.h"
+#include "tests/support/TestSupport.h"
+
+#include "engine/images/QLImageData.h"
+#include "engine/model/QLImage.h"
+#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSLog.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+constexpr int kTolerance = 64;
+constexpr double kMostDifferingShare = 0.01;
+
+Ref<QLImage> picture(const std::string& bytes, const char* name, const char* type, NSRect frame, int pageNumber = 1)
+{
+    Ref<QLImage> image = make<QLImage>();
+    image->setBounds(frame);
+    image->setImageData(QLImageData::imageDataWithDataNameType(NSData::dataWithBytes(bytes),
+                                                               *NSString::stringWithUTF8String(name),
+                                                               *NSString::stringWithUTF8String(type)));
+    image->setPageNumber(pageNumber);
+    return image;
+}
+
+// An 8 × 8 picture whose top four rows hold one pixel value and the bottom four another.
+TIFFFixturePage twoBandTIFF(unsigned photometric, unsigned bitsPerSample, unsigned samplesPerPixel,
+                            const std::string& topPixel, const std::string& bottomPixel)
+{
+    TIFFFixturePage page;
+    page.width = 8;
+    page.height = 8;
+    page.bitsPerSample = bitsPerSample;
+    page.samplesPerPixel = samplesPerPixel;
+    page.photometric = photometric;
+    std::size_t rowBytes = (8 * bitsPerSample * samplesPerPixel + 7) / 8;
+    for (const std::string* pixel : {&topPixel, &bottomPixel}) {
+        std::string row;
+        while (row.size() < rowBytes)
+            row += *pixel;
+        for (int line = 0; line < 4; ++line)
+            page.pixels += row.substr(0, rowBytes);
+    }
+    return page;
+}
+
+std::string bytes(std::initializer_list<int> values)
+{
+    std::string result;
+    for (int value : values)
+        result += static_cast<char>(value);
+    return result;
+}
+
+bool near(std::array<int, 3> pixel, std::array<int, 3> expected)
+{
+    for (int index = 0; index < 3; ++index)
+        if (std::abs(pixel[index] - expected[index]) > 40)
+            return false;
+    return true;
+}
+
+void expectSamePageAsThePDF(QLDocumentInfo& report, const std::string& postScript, const std::string& name)
+{
+    keepPageImage(postScript, 1, name);
+    double share = differingShare(renderPage(postScript, 1), renderPDFPage(std::string(ql::pdf::PDFData(report)->view()), 1),
+                                  kTolerance);
+    EXPECT_LT(share, kMostDifferingShare);
+}
+
+// A page of 300 × 200 points: a red band over the left third and a line of text, in two pages
+// whose second shows other words.
+std::string sourcePDF()
+{
+    auto page = [](const char* words, Ref<QLColor> band) {
+        return pageOfSize(NSMakeSize(300, 200), {rectangle(NSMakeRect(0, 0, 100, 200), band),
+                                                 textInBox(words, NSMakeRect(120, 90, 170, 30), "Helvetica", 18)});
+    };
+    Ref<QLDocumentInfo> source = documentOfPages({page("first page", QLColor::colorWithCalibratedRedGreenBlueAlpha(0, 0, 1, 1)),
+                                                  page("second page", QLColor::colorWithCalibratedRedGreenBlueAlpha(1, 0, 0, 1))});
+    return std::string(ql::pdf::PDFData(*source)->view());
+}
+
+// The file with its second page shown turned a quarter clockwise (qpdf sets its Rotate).
+std::string withSecondPageTurned(const std::string& pdf)
+{
+    std::string folder = makeTemporaryDirectory();
+    std::ofstream(folder + "/in.pdf", std::ios::binary) << pdf;
+    ProgramResult result = runProgram({"qpdf", "--rotate=+90:2", folder + "/in.pdf", folder + "/out.pdf"});
+    EXPECT_EQ(0, result.status) << result.output;
+    std::string turned(NSData::dataWithContentsOfFile(folder + "/out.pdf")->view());
+    std::filesystem::remove_all(folder);
+    return turned;
+}
+
+} // namespace
+
+TEST(ImageDrawingTest, TIFFPicturesOfEveryColourModelAreDrawnAsThePDFShowsThem)
+{
+    struct Case {
+        const char* name;
+        TIFFFixturePage page;
+        std::array<int, 3> top;
+        std::array<int, 3> bottom;
+    };
+    TIFFFixturePage palette = twoBandTIFF(PHOTOMETRIC_PALETTE, 4, 1, bytes({0x00}), bytes({0x11}));
+    palette.palette.assign(48, 0);
+    palette.palette[0] = 0xffff;      // entry 0 red
+    palette.palette[32 + 1] = 0xffff; // entry 1 blue
+    const Case cases[] = {
+        {"grey", twoBandTIFF(PHOTOMETRIC_MINISBLACK, 8, 1, bytes({40}), bytes({200})), {40, 40, 40}, {200, 200, 200}},
+        {"bilevel", twoBandTIFF(PHOTOMETRIC_MINISWHITE, 1, 1, bytes({0xff}), bytes({0x00})), {0, 0, 0}, {255, 255, 255}},
+        {"palette", palette, {255, 0, 0}, {0, 0, 255}},
+        {"rgb", twoBandTIFF(PHOTOMETRIC_RGB, 8, 3, bytes({200, 40, 40}), bytes({40, 40, 200})), {200, 40, 40}, {40, 40, 200}},
+        {"cmyk", twoBandTIFF(PHOTOMETRIC_SEPARATED, 8, 4, bytes({255, 0, 0, 0}), bytes({0, 0, 255, 0})), {0, 174, 239}, {255, 242, 0}},
+        {"lab", twoBandTIFF(PHOTOMETRIC_CIELAB, 8, 3, bytes({128, 0, 0}), bytes({230, 0, 0})), {119, 119, 119}, {226, 226, 226}},
+    };
+    Ref<QLShape> page = pageOfSize(NSMakeSize(600, 200), {});
+    for (std::size_t index = 0; index < std::size(cases); ++index)
+        page->addChild(picture(tiffFile({cases[index].page}), cases[index].name, "tif",
+                               NSMakeRect(20 + 95 * static_cast<float>(index), 50, 80, 80)));
+    Ref<QLDocumentInfo> report = documentOfPages({page});
+    std::string postScript = postScriptOf(*report);
+    ASSERT_EQ("", ghostscriptErrors(postScript));
+
+    RenderedPage rendered = renderPage(postScript, 1);
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        SCOPED_TRACE(cases[index].name);
+        int x = 60 + 95 * static_cast<int>(index);
+        EXPECT_TRUE(near(rendered.pixel(x, 110), cases[index].top));
+        EXPECT_TRUE(near(rendered.pixel(x, 70), cases[index].bottom));
+    }
+    expectSamePageAsThePDF(*report, postScript, "postscript-tiff");
+}
+
+TEST(ImageDrawingTest, APlacedPDFPageIsDrawnAsVectorsAndTextAsThePDFShowsIt)
+{
+    std::string source = sourcePDF();
+    Ref<QLShape> page = pageOfSize(NSMakeSize(595, 842),
+        {picture(source, "source", "pdf", NSMakeRect(50, 550, 300, 200), 2),
+         picture(withSecondPageTurned(source), "turned", "pdf", NSMakeRect(380, 450, 200, 300), 2),
+         // A page number below 1 (an archive without one) shows the first page.
+         picture(source, "source", "pdf", NSMakeRect(50, 100, 300, 200), 0)});
+    Ref<QLDocumentInfo> report = documentOfPages({page});
+    std::string postScript = postScriptOf(*report);
+    ASSERT_EQ("", ghostscriptErrors(postScript));
+
+    // Text stays text: the page was not made a picture.
+    EXPECT_EQ("second page second page first page", normalizedText(pdfText(postScript)));
+    RenderedPage rendered = renderPage(postScript, 1);
+    EXPECT_TRUE(near(rendered.pixel(100, 650), {255, 0, 0})) << "the band on the left of the page";
+    EXPECT_TRUE(near(rendered.pixel(200, 600), {255, 255, 255})) << "right of the band";
+    // Turned clockwise, the band runs along the top.
+    EXPECT_TRUE(near(rendered.pixel(480, 700), {255, 0, 0})) << "the band of the turned page";
+    EXPECT_TRUE(near(rendered.pixel(480, 500), {255, 255, 255})) << "below the band of the turned page";
+    expectSamePageAsThePDF(*report, postScript, "postscript-pdf-page");
+}
+
+TEST(ImageDrawingTest, APictureThatCannotBeReadIsLeftOutOnceWithItsNameAndThePagePrints)
+{
+    std::string tiff = tiffFile({twoBandTIFF(PHOTOMETRIC_RGB, 8, 3, bytes({200, 40, 40}), bytes({40, 40, 200}))});
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* type;
+        int pageNumber;
+    };
+    const Case cases[] = {
+        {"cut-tiff", tiff.substr(0, tiff.size() / 2), "tif", 1},
+        {"not-a-pdf", "%PDF-1.4\nno objects, no cross-reference table\n", "pdf", 1},
+        {"missing-page", sourcePDF(), "pdf", 3},
+    };
+    for (const Case& broken : cases) {
+        SCOPED_TRACE(broken.name);
+        NSRect frame = NSMakeRect(50, 50, 100, 100);
+        Ref<QLShape> page = pageOfSize(NSMakeSize(300, 200),
+            {picture(broken.bytes, broken.name, broken.type, frame, broken.pageNumber),
+             picture(broken.bytes, broken.name, broken.type, frame, broken.pageNumber),
+             rectangle(NSMakeRect(200, 50, 50, 50), QLColor::colorWithCalibratedRedGreenBlueAlpha(0, 0, 1, 1))});
+        NSLogCapture log;
+        std::string postScript = postScriptOf(*documentOfPages({page}));
+
+        std::string message = std::string("Error reading ") + broken.name + " : the picture is left out";
+        EXPECT_EQ(1, std::count_if(log.lines().begin(), log.lines().end(),
+                                   [&](const std::string& line) { return line.find(message) != std::string::npos; }))
+            << log.text();
+        ASSERT_EQ("", ghostscriptErrors(postScript));
+        RenderedPage rendered = renderPage(postScript, 1);
+        EXPECT_TRUE(near(rendered.pixel(100, 100), {255, 255, 255})) << "no picture";
+        EXPECT_TRUE(near(rendered.pixel(225, 75), {0, 0, 255})) << "the shape after it";
+    }
+}
