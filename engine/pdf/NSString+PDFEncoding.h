@@ -18,6 +18,6 @@ QL_EXPORT Ref<NSString> PDFStringDescription(const NSString& string);
 // The same for single-byte text in a font's encoding.
 QL_EXPORT Ref<NSString> PDFStringDescriptionForEncodedChars(std::string_view chars);
 // That literal string appended to the data.
-void appendPDFStringForEncodedChars(NSMutableData& data, std::string_view chars);
+QL_EXPORT void appendPDFStringForEncodedChars(NSMutableData& data, std::string_view chars);
 
 } // namespace ql::pdf

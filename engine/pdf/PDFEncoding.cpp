@@ -4,6 +4,7 @@
 #include "engine/pdf/PDFAnnotation.h"
 #include "engine/pdf/PDFImagePage.h"
 #include "engine/pdf/PDFImageXObject.h"
+#include "engine/pdf/PDFInlineDictionary.h"
 #include "engine/pdf/PDFLiteralString.h"
 #include "engine/pdf/PDFNameValue.h"
 #include "engine/pdf/PDFPage.h"
@@ -34,6 +35,7 @@ void registerValueEncoders()
     registerValueEncoder(&writeFontPDF);
     registerMemberValueEncoder<PDFAnnotation>();
     registerMemberValueEncoder<PDFImageXObject>();
+    registerMemberValueEncoder<PDFInlineDictionary>();
     registerMemberValueEncoder<PDFLiteralString>();
     registerMemberValueEncoder<PDFNameValue>();
     registerMemberValueEncoder<PDFReference>();

@@ -58,7 +58,7 @@ std::string PDFNumberDescription(double value)
     return std::string(buffer, writePDFNumber(buffer, value));
 }
 
-void appendPDFNumber(NSMutableData& data, double value)
+void ql::pdf::appendPDFNumber(NSMutableData& data, double value)
 {
     char buffer[32];
     data.appendBytes(buffer, writePDFNumber(buffer, value));

@@ -15,8 +15,14 @@
 QL_EXPORT double PDFClampNumber(double value);
 // "%g" of the clamped value.
 QL_EXPORT std::string PDFNumberDescription(double value);
+
+namespace ql::pdf {
+
 // The same text appended to the data.
-void appendPDFNumber(NSMutableData& data, double value);
+QL_EXPORT void appendPDFNumber(NSMutableData& data, double value);
+
+} // namespace ql::pdf
+
 // "[%d %d %d %d]": x, y, x + width and y + height truncated toward zero (NaN gives 0, values
 // beyond the int range stop at its limits).
 QL_EXPORT Ref<NSString> PDFRectArrayDescription(const NSRect& rect);

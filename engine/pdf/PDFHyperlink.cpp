@@ -1,6 +1,7 @@
 #include "engine/pdf/PDFHyperlink.h"
 
-#include "engine/pdf/NSString+PDFEncoding.h"
+#include "engine/pdf/PDFInlineDictionary.h"
+#include "engine/pdf/PDFLiteralString.h"
 #include "engine/pdf/PDFNameValue.h"
 #include "engine/pdf/PDFPage.h"
 #include "engine/pdf/PDFPagesTree.h"
@@ -45,8 +46,11 @@ PDFHyperlink::PDFHyperlink(const NSString& url, NSRect frame) : PDFAnnotation(fr
     setType("Link");
     setHasBorder(false);
     if (!url.hasPrefix("Page:")) {
-        _dict->setObjectForKey(NSString::stringWithFormat("<</Type /Action /S /URI /URI %@>>", ql::pdf::PDFStringDescription(url)),
-                               "A");
+        Ref<PDFInlineDictionary> action = make<PDFInlineDictionary>();
+        action->setObjectForKey(PDFNameValue::nameWithString("Action"), "Type");
+        action->setObjectForKey(PDFNameValue::nameWithString("URI"), "S");
+        action->setObjectForKey(PDFLiteralString::stringWithString(url), "URI");
+        _dict->setObjectForKey(action, "A");
         return;
     }
     std::optional<int> page = scanInt(url.substringFromIndex(5)->UTF8String());

@@ -3,6 +3,7 @@
 #include "engine/pdf/NSMutableData+PDFAppendString.h"
 #include "engine/pdf/PDFFile.h"
 #include "engine/pdf/PDFFunctions.h"
+#include "engine/pdf/PDFInlineDictionary.h"
 #include "engine/pdf/PDFNameValue.h"
 #include "engine/pdf/PDFStream.h"
 #include "engine/pdf/PDFXRefTable.h"
@@ -136,21 +137,26 @@ void writeAFMPDF(const QLAFM& afm, PDFFile& file, NSMutableData& stream)
     appendString(stream, ">>");
 }
 
-Ref<NSString> PDFFontDescriptor(const QLAFM& afm, PDFFile& file)
+Ref<PDFInlineDictionary> PDFFontDescriptor(const QLAFM& afm, PDFFile& file)
 {
-    Ref<NSMutableString> descriptor = NSMutableString::string();
-    descriptor->appendFormat("<</Type /FontDescriptor /Ascent %d /CapHeight %d /Descent %d /Flags %d /FontBBox %@ "
-                             "/FontName /%s /ItalicAngle %d /StemV %d /XHeight %d",
-                             afm.ascender(), afm.capHeight(), afm.descender(), PDFFontFlags(afm),
-                             PDFRectArrayDescription(afm.fontBBox()), nameToken(afm.fontName().get()),
-                             afm.italicAngle(), afm.verticalStemWidth(), afm.xHeight());
+    Ref<PDFInlineDictionary> descriptor = make<PDFInlineDictionary>();
+    descriptor->setObjectForKey(PDFNameValue::nameWithString("FontDescriptor"), "Type");
+    descriptor->setObjectForKey(NSNumber::numberWithInt(afm.ascender()), "Ascent");
+    descriptor->setObjectForKey(NSNumber::numberWithInt(afm.capHeight()), "CapHeight");
+    descriptor->setObjectForKey(NSNumber::numberWithInt(afm.descender()), "Descent");
+    descriptor->setObjectForKey(NSNumber::numberWithInt(PDFFontFlags(afm)), "Flags");
+    descriptor->setObjectForKey(PDFRectArray(afm.fontBBox()), "FontBBox");
+    descriptor->setObjectForKey(PDFNameValue::nameWithString(afm.fontName() ? afm.fontName()->UTF8String() : std::string()),
+                                "FontName");
+    descriptor->setObjectForKey(NSNumber::numberWithInt(afm.italicAngle()), "ItalicAngle");
+    descriptor->setObjectForKey(NSNumber::numberWithInt(afm.verticalStemWidth()), "StemV");
+    descriptor->setObjectForKey(NSNumber::numberWithInt(afm.xHeight()), "XHeight");
     if (file.shouldEmbedFonts()) {
         if (afm.fontType() != 1 && afm.fontType() != 42)
             NSException::raiseFormat(NSGenericException, "Can't embed %@\n", afm.fontName());
-        descriptor->appendFormat(afm.fontType() == 1 ? " /FontFile %@" : " /FontFile2 %@",
-                                 file.crossRefTable().addPDFObject(PDFFontFile(afm, file)));
+        descriptor->setObjectForKey(file.crossRefTable().addPDFObject(PDFFontFile(afm, file)),
+                                    afm.fontType() == 1 ? "FontFile" : "FontFile2");
     }
-    descriptor->appendString(">>");
     return descriptor;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/foundation/NSData.h"
 
 class PDFFile;
+class PDFInlineDictionary;
 class PDFStream;
 
 // The PDF font types PDFFontType answers, compared by identity ("Type1", "MMType1", "Type3",
@@ -33,7 +34,7 @@ QL_EXPORT Ref<NSString> baseFontName(const QLAFM& afm);
 // value encoder.
 QL_EXPORT void writeAFMPDF(const QLAFM& afm, PDFFile& file, NSMutableData& stream);
 // The font descriptor dictionary, with the font program when the file embeds fonts.
-QL_EXPORT Ref<NSString> PDFFontDescriptor(const QLAFM& afm, PDFFile& file);
+QL_EXPORT Ref<PDFInlineDictionary> PDFFontDescriptor(const QLAFM& afm, PDFFile& file);
 // The font program as a stream with its section lengths.
 QL_EXPORT Ref<PDFStream> PDFFontFile(const QLAFM& afm, PDFFile& file);
 // The encoding dictionary: the differences from the font's own encoding by code.

@@ -13,6 +13,6 @@ QL_EXPORT Ref<NSString> PDFStrokeOperator(const QLColor& colour);
 // The same with the non-stroking operator ("g", "rg", "k").
 QL_EXPORT Ref<NSString> PDFFillOperator(const QLColor& colour);
 // The non-stroking operator appended to the data.
-void appendFillOperator(NSMutableData& data, const QLColor& colour);
+QL_EXPORT void appendFillOperator(NSMutableData& data, const QLColor& colour);
 
 } // namespace ql::pdf

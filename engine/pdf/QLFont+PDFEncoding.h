@@ -14,7 +14,7 @@ QL_EXPORT Ref<NSString> PDFName(const QLFont& font);
 // "/<name> <size> Tf".
 QL_EXPORT Ref<NSString> PDFSetFontOperator(const QLFont& font);
 // The same operator appended to the data.
-void appendSetFontOperator(NSMutableData& data, const QLFont& font);
+QL_EXPORT void appendSetFontOperator(NSMutableData& data, const QLFont& font);
 // The font dictionary of the metrics; a font's value encoder.
 QL_EXPORT void writeFontPDF(const QLFont& font, PDFFile& file, NSMutableData& stream);
 

@@ -1,0 +1,40 @@
+#include "engine/pdf/PDFInlineDictionary.h"
+
+#include "engine/pdf/NSMutableData+PDFAppendString.h"
+#include "engine/pdf/NSObject+PDFEncoding.h"
+#include "engine/pdf/PDFFunctions.h"
+
+PDFInlineDictionary::~PDFInlineDictionary() = default;
+
+void PDFInlineDictionary::setObjectForKey(Ref<NSObject> value, std::string_view key)
+{
+    for (auto& [name, object] : _entries) {
+        if (name == key) {
+            object = std::move(value);
+            return;
+        }
+    }
+    _entries.emplace_back(std::string(key), std::move(value));
+}
+
+Ref<NSObject> PDFInlineDictionary::objectForKey(std::string_view key) const
+{
+    for (const auto& [name, object] : _entries) {
+        if (name == key)
+            return object;
+    }
+    return nullptr;
+}
+
+void PDFInlineDictionary::writePDF(PDFFile& file, NSMutableData& stream) const
+{
+    ql::pdf::appendString(stream, "<<");
+    for (std::size_t index = 0; index < _entries.size(); ++index) {
+        const auto& [name, object] = _entries[index];
+        if (index > 0)
+            ql::pdf::appendChar(stream, ' ');
+        ql::pdf::appendString(stream, PDFNameDescription(name) + " ");
+        ql::pdf::writePDF(*object, file, stream);
+    }
+    ql::pdf::appendString(stream, ">>");
+}
