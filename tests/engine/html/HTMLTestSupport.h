@@ -2,6 +2,8 @@
 // document's HTML as text, and a check of how its elements nest.
 #pragma once
 
+#include "tests/support/TestDocuments.h"
+
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLShape.h"
 #include "engine/model/QLText.h"
@@ -15,10 +17,6 @@
 Ref<QLFont> htmlTestFont(const char* name, float size);
 // A text box of that frame holding UTF-8 text in Helvetica at 12 points.
 Ref<QLText> htmlTestText(const std::string& text, NSRect frame);
-// A shape of that frame holding the children given (a page: 612 x 792 at the origin).
-Ref<QLShape> containerWithChildren(NSRect frame, std::initializer_list<Ref<QLShape>> children);
-Ref<QLShape> pageWithChildren(std::initializer_list<Ref<QLShape>> children);
-Ref<QLDocumentInfo> documentWithPages(std::initializer_list<Ref<QLShape>> pages);
 
 // The document's HTMLData as text.
 std::string htmlOf(QLDocumentInfo& document);

@@ -4,6 +4,7 @@
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLRect.h"
 #include "tests/engine/model/ModelTestSupport.h"
+#include "tests/support/TestDocuments.h"
 #include "tests/support/TestSupport.h"
 
 #include <filesystem>
@@ -21,16 +22,6 @@ Ref<QLShape> pageWithRect(float width)
     rect->setBounds(NSMakeRect(10, 10, width, 20));
     page->addChild(rect);
     return page;
-}
-
-Ref<QLDocumentInfo> documentWithPages(std::initializer_list<Ref<QLShape>> pages)
-{
-    Ref<QLDocumentInfo> document = make<QLDocumentInfo>();
-    Ref<NSMutableArray> list = NSMutableArray::array();
-    for (const Ref<QLShape>& page : pages)
-        list->addObject(page);
-    document->setPages(list);
-    return document;
 }
 
 } // namespace

@@ -4,25 +4,6 @@
 
 #include <numeric>
 
-Ref<QLDocumentInfo> documentWithPages(std::initializer_list<Ref<QLShape>> pages)
-{
-    Ref<QLDocumentInfo> document = make<QLDocumentInfo>();
-    Ref<NSMutableArray> list = NSMutableArray::array();
-    for (const Ref<QLShape>& page : pages)
-        list->addObject(page);
-    document->setPages(list);
-    return document;
-}
-
-Ref<QLShape> pageWithChildren(std::initializer_list<Ref<QLShape>> children)
-{
-    Ref<QLShape> page = QLShape::shape();
-    page->setBounds(NSMakeRect(0, 0, 612, 792));
-    for (const Ref<QLShape>& child : children)
-        page->addChild(child);
-    return page;
-}
-
 Ref<QLText> textWithString(const std::string& text, NSRect frame)
 {
     Ref<QLText> shape = make<QLText>();

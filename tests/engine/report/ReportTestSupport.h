@@ -4,6 +4,7 @@
 #pragma once
 
 #include "tests/engine/text/TextTestSupport.h"
+#include "tests/support/TestDocuments.h"
 
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLShape.h"
@@ -16,10 +17,6 @@
 #include <string>
 #include <vector>
 
-// A document whose pages are the shapes given.
-Ref<QLDocumentInfo> documentWithPages(std::initializer_list<Ref<QLShape>> pages);
-// A page (a root shape 612 x 792) holding the children given.
-Ref<QLShape> pageWithChildren(std::initializer_list<Ref<QLShape>> children);
 // A text box of that frame holding UTF-8 text in TestSans at 10 points.
 Ref<QLText> textWithString(const std::string& text, NSRect frame = NSMakeRect(0, 0, 200, 20));
 // The plain text of a text shape; "(nil)" when it has no string.
