@@ -5,6 +5,7 @@
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLShape.h"
 #include "engine/model/QLText.h"
+#include "engine/report/QLShape+HTMLFlow.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSException.h"
@@ -234,6 +235,8 @@ void Quillora::fillTemplatePage(QLShape& page, NSMutableArray& reportPages)
             _filledTexts.clear();
             // A page that answers nothing makes no report page and takes no page number.
             if (Ref<QLShape> filled = page.filledCopy()) {
+                if (_generatingHTML)
+                    ql::flowShapesBelowOverhangingChildren(*filled);
                 reportPages.addObject(filled);
                 ++_page;
             }
