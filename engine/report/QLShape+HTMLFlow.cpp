@@ -28,6 +28,23 @@ void moveDown(QLShape& shape, float distance)
     shape.setLocked(locked);
 }
 
+// The lowest point any descendant of the shape reaches, in the shape's coordinates.
+float lowestPoint(QLShape& shape)
+{
+    float lowest = NSMinY(shape.boundsOfChildren());
+    std::vector<QLShape*> pending;
+    for (QLShape& child : shape.shapes())
+        pending.push_back(&child);
+    while (!pending.empty()) {
+        QLShape* next = pending.back();
+        pending.pop_back();
+        lowest = std::min(lowest, NSMinY(next->convertRectToShape(next->bounds(), &shape)));
+        for (QLShape& child : next->shapes())
+            pending.push_back(&child);
+    }
+    return lowest;
+}
+
 } // namespace
 
 void flowShapesBelowOverhangingChildren(QLShape& shape)
@@ -55,6 +72,26 @@ void flowShapesBelowOverhangingChildren(QLShape& shape)
                 moveDown(*other, distance);
         }
     }
+}
+
+void flowPageBelowOverhangingChildren(QLShape& page)
+{
+    if (page.childCount() == 0)
+        return;
+    float framesBottom = NSMinY(page.boundsOfChildren());
+    flowShapesBelowOverhangingChildren(page);
+    float growth = framesBottom - lowestPoint(page);
+    if (!(growth > flowTolerance))
+        return;
+    NSRect bounds = page.bounds();
+    bounds.size.height += growth;
+    bool locked = page.locked();
+    page.setLocked(false);
+    page.setBounds(bounds);
+    page.setLocked(locked);
+    // The page grew upward in its own coordinates: lift everything on it to keep the top in place.
+    for (QLShape& child : page.shapes())
+        moveDown(child, -growth);
 }
 
 } // namespace ql

@@ -11,5 +11,8 @@ namespace ql {
 // reaches below its frame down by as much as that content overhangs. Deeper levels go first, so
 // a container holding a grown table overhangs in its turn.
 QL_EXPORT void flowShapesBelowOverhangingChildren(QLShape& shape);
+// Flows the page's shapes, then makes the page taller by as far as they now reach below where its
+// children's frames reached, its top and everything on it staying in place.
+QL_EXPORT void flowPageBelowOverhangingChildren(QLShape& page);
 
 } // namespace ql

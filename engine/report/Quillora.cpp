@@ -236,7 +236,7 @@ void Quillora::fillTemplatePage(QLShape& page, NSMutableArray& reportPages)
             // A page that answers nothing makes no report page and takes no page number.
             if (Ref<QLShape> filled = page.filledCopy()) {
                 if (_generatingHTML)
-                    ql::flowShapesBelowOverhangingChildren(*filled);
+                    ql::flowPageBelowOverhangingChildren(*filled);
                 reportPages.addObject(filled);
                 ++_page;
             }

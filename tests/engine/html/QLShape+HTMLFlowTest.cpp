@@ -101,12 +101,16 @@ TEST(QLShapeHTMLFlow, ShapesBelowAGrownTableFollowItsRows)
         }
     }
     ASSERT_EQ(rows, rowCount);
-    // The rows run 280 below the table's frame; the footer keeps its distance below them.
-    EXPECT_NEAR(lowestRow, -180, 0.01);
+    // The rows run 280 below the table's frame: the page grows by as much at its bottom, and the
+    // footer keeps its distance below the rows and from the page's bottom.
+    EXPECT_NEAR(NSHeight(page.bounds()), 792 + 280, 0.01);
+    EXPECT_NEAR(NSMaxY(page.bounds()) - NSMinY(onPage(childWithText(page, "Title"))), 792 - 700, 0.01);
+    EXPECT_NEAR(lowestRow, 100, 0.01);
     NSRect footer = onPage(childWithText(page, "Footer"));
-    EXPECT_NEAR(NSMinY(footer), NSMinY(footerFrame) - 280, 0.01);
-    EXPECT_TRUE(NSEqualRects(onPage(childWithText(page, "Beside")), besideFrame));
-    EXPECT_NEAR(NSMinY(onPage(childWithText(page, "Title"))), 700, 0.01);
+    EXPECT_NEAR(NSMinY(footer), NSMinY(footerFrame), 0.01);
+    NSRect beside = onPage(childWithText(page, "Beside"));
+    EXPECT_NEAR(NSMinY(beside), NSMinY(besideFrame) + 280, 0.01);
+    EXPECT_NEAR(NSMinX(beside), NSMinX(besideFrame), 0.01);
 
     std::vector<std::string> blocks = pageBlocksOf(htmlOf(*report));
     ASSERT_EQ(blocks.size(), 1u);
@@ -119,12 +123,10 @@ TEST(QLShapeHTMLFlow, ShapesBelowAGrownTableFollowItsRows)
         ASSERT_NE(rowAt, std::string::npos) << rowName(index);
         EXPECT_LT(rowAt, footerAt) << rowName(index);
     }
-    // The block reaches down to the footer's bottom.
-    EXPECT_NE(block.find("height: " + std::to_string(792 - static_cast<int>(NSMinY(footer))) + "px;"), std::string::npos)
-        << block.substr(0, 120);
+    EXPECT_NE(block.find("height: 1072px;"), std::string::npos) << block.substr(0, 120);
 }
 
-// In a browser's printout of the page the footer is the last word, after every row.
+// In a browser's printout of the page, read line by line, the footer is the last word.
 TEST(QLShapeHTMLFlow, ABrowserShowsTheFooterAfterTheRows)
 {
     namespace fs = std::filesystem;
@@ -137,7 +139,7 @@ TEST(QLShapeHTMLFlow, ABrowserShowsTheFooterAfterTheRows)
                                         "--print-to-pdf=" + (folder / "browser.pdf").string(),
                                         "file://" + (folder / "report.html").string()});
     ASSERT_TRUE(fs::exists(folder / "browser.pdf")) << browser.output;
-    ProgramResult text = runProgram({"pdftotext", "-q", "-enc", "UTF-8", (folder / "browser.pdf").string(), "-"});
+    ProgramResult text = runProgram({"pdftotext", "-q", "-layout", "-enc", "UTF-8", (folder / "browser.pdf").string(), "-"});
     std::istringstream stream(text.output);
     std::vector<std::string> words;
     for (std::string word; stream >> word;)
