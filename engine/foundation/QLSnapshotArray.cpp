@@ -34,8 +34,8 @@ void QLSnapshotArray::insertObject(Ref<NSObject> object, NSUInteger index)
     _snapshot = nullptr;
 }
 
-void QLSnapshotArray::removeObjectAtIndex(NSUInteger index)
+void QLSnapshotArray::removeObjectIdenticalTo(const NSObject* object)
 {
-    _objects->removeObjectAtIndex(index);
+    _objects->removeObjectIdenticalTo(object);
     _snapshot = nullptr;
 }

@@ -21,7 +21,8 @@ public:
     // Keeps the argument's immutable copy as the snapshot.
     void setArray(const NSArray& array);
     void insertObject(Ref<NSObject> object, NSUInteger index);
-    void removeObjectAtIndex(NSUInteger index);
+    // Removes every occurrence of the object.
+    void removeObjectIdenticalTo(const NSObject* object);
 
 private:
     Ref<NSMutableArray> _objects;

@@ -101,11 +101,10 @@ void QLShape::addChildBelowLastChild(Ref<QLShape> child)
 void QLShape::removeChild(Ref<QLShape> child)
 {
     // Clearing the parent of a shape that is not a child would cut it from its real parent.
-    NSUInteger index = child ? _children.objects().indexOfObjectIdenticalTo(child.get()) : NSNotFound;
-    if (index == NSNotFound)
+    if (!child || _children.objects().indexOfObjectIdenticalTo(child.get()) == NSNotFound)
         return;
     setNeedsDisplay(true);
-    _children.removeObjectAtIndex(index);
+    _children.removeObjectIdenticalTo(child.get());
     child->_parent = nullptr;
     {
         QLUndoRegistrationDisabled undoDisabled;
