@@ -109,6 +109,12 @@ bool isCollection(const NSObject& object)
         || dynamic_cast<const NSSet*>(&object) || dynamic_cast<const NSAttributedString*>(&object);
 }
 
+bool isCollectionClass(const Class& recordClass)
+{
+    return recordClass.isSubclassOfClass(NSArray::staticClass()) || recordClass.isSubclassOfClass(NSDictionary::staticClass())
+        || recordClass.isSubclassOfClass(NSSet::staticClass()) || recordClass.isSubclassOfClass(NSAttributedString::staticClass());
+}
+
 [[noreturn]] void raiseWriteFailure(const NSString& path, const std::string& problem)
 {
     NSException::raiseFormat(NSGenericException, "Archive couldn't be written: %@: %s", path, problem);
@@ -471,13 +477,20 @@ Ref<NSObject> QLArchiver::readObjectWithName(std::string_view name)
 Ref<NSObject> QLArchiver::objectWithId(const NSString& identifier) const
 {
     Ref<NSObject> object = _readObjectsDict ? _readObjectsDict->objectForKey(&identifier) : nullptr;
-    if (!object || !isCollection(*object))
+    if (!object)
         return object;
-    bool open = std::any_of(_openRecordIds.begin(), _openRecordIds.end(),
-                            [&](const Ref<NSString>& openId) { return openId && openId->isEqualToString(&identifier); });
+    bool open = std::any_of(_openRecords.begin(), _openRecords.end(), [&](const OpenRecord& record) {
+        return record.identifier && record.identifier->isEqualToString(&identifier);
+    });
+    if (!open)
+        return object;
     // Such a collection compares and frees without end; no template needs one.
-    if (open)
+    if (isCollection(*object))
         NSException::raiseFormat(NSGenericException, "Archive %@ holds a collection that contains itself (Id %@)",
+                                 sourceName(), Ref<NSString>(const_cast<NSString*>(&identifier)));
+    // A collection holds its items strongly, so one holding an enclosing object would keep it alive for ever.
+    if (_openRecords.back().collection)
+        NSException::raiseFormat(NSGenericException, "Archive %@ holds a collection that contains an object enclosing it (Id %@)",
                                  sourceName(), Ref<NSString>(const_cast<NSString*>(&identifier)));
     return object;
 }
@@ -517,10 +530,10 @@ Ref<NSObject> QLArchiver::readRecord(const NSDictionary& record)
     enterRecord();
     Ref<NSMutableDictionary> previous = _currentDict;
     _currentDict = mutableRecord(record);
-    _openRecordIds.push_back(stringNamed("Id"));
+    _openRecords.push_back({stringNamed("Id"), isCollectionClass(*recordClass)});
     ScopeExit restore([&] {
         _currentDict = previous;
-        _openRecordIds.pop_back();
+        _openRecords.pop_back();
         --_recordDepth;
     });
     SEL newWithArchiver(newWithArchiverSelector);

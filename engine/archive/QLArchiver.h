@@ -158,9 +158,14 @@ private:
     int _version = 0;
     unsigned _recordDepth = 0;
     NSUInteger _copiedObjects = 0;
-    // The Ids of the records being read, outermost first: a collection referred to by one of
-    // them would contain itself.
-    std::vector<Ref<NSString>> _openRecordIds;
+    // The records being read, outermost first. A reference to one of them from inside it would
+    // make a cycle of strong references: refused when the object referred to is a collection or
+    // the reference stands directly in one.
+    struct OpenRecord {
+        Ref<NSString> identifier;
+        bool collection;
+    };
+    std::vector<OpenRecord> _openRecords;
     // The archiver owns the delegate it was made with, so it is kept here.
     Ref<NSObject> _delegate;
 };

@@ -604,3 +604,14 @@ TEST_F(QLArchiverTest, ACollectionThatContainsItselfIsRefused)
     ASSERT_TRUE(array);
     EXPECT_EQ(array->objectAtIndex(0).get(), array->objectAtIndex(1).get());
 }
+
+TEST_F(QLArchiverTest, ACollectionHoldingAnObjectThatEnclosesItIsRefused)
+{
+    // A text whose attributes name the document they stand in: a cycle no release would end.
+    const char* text = "{Root = {Class = QLDocumentInfo; Id = 1; Pages = {Class = NSMutableArray; Id = 2; Item0 = {"
+                       "Class = QLText; Id = 3; Width = 100; Height = 20; String = {Class = NSMutableAttributedString; Id = 4;"
+                       " String = x; Indexes0 = 0; Attributes = {Class = NSMutableArray; Id = 5; Item0 = {"
+                       "Class = NSMutableDictionary; Id = 6; Key0 = NSFont; Val0 = 1;};};};};};}; version = 1;}";
+    EXPECT_RAISES(QLArchiver::archiver()->readObjectFromData(*NSData::dataWithBytes(text, std::strlen(text))),
+                  NSGenericException, "Archive (data) holds a collection that contains an object enclosing it (Id 1)");
+}

@@ -424,7 +424,7 @@ TEST(QLShapeTest, ArchiveWhoseChildrenReferToTheirAncestorIsRefused)
     EXPECT_RAISES(shapeFromRecordText("{ Class = QLShape; Id = 1; Children2 = { Class = NSArray; Id = 2;"
                                       " Item0 = { Class = QLShape; Id = 3; Children2 = { Class = NSArray; Id = 4;"
                                       " Item0 = 1; }; }; }; }"),
-                  NSInvalidArgumentException);
+                  NSGenericException, "Archive (data) holds a collection that contains an object enclosing it (Id 1)");
 }
 
 TEST(QLShapeTest, ArchiveNestingShapesTooDeeplyIsRefused)
