@@ -57,7 +57,7 @@ NSRect QLShape::superSelectedBounds() const
 
 NSRect QLShape::boundsOfChildren() const
 {
-    return boundsOfChildren(*_children);
+    return boundsOfChildren(_children.objects());
 }
 
 NSRect QLShape::boundsOfChildren(const NSArray& shapes)

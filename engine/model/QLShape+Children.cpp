@@ -40,18 +40,12 @@ void QLShape::setChildren(Ref<NSArray> children)
 {
     if (!children)
         children = sharedInstance<NSArray>();
-    for (const Ref<NSObject>& child : *children) {
-        auto* shape = dynamic_cast<QLShape*>(child.get());
-        if (!shape)
-            NSException::raise(NSInvalidArgumentException, "QLShape: the children of a shape must be shapes");
-        if (isAncestor(shape))
-            NSException::raise(NSInvalidArgumentException, "QLShape: a shape cannot be a child of itself or of its descendants");
-    }
-    // The stored array is never mutated, so a mutable one is copied.
+    for (const Ref<NSObject>& child : *children)
+        checkCanAdopt(dynamic_cast<QLShape*>(child.get()));
     // Old children first lose this parent, then the new ones take it: children dropped from the
     // tree keep none, in one pass each (a search per child would make adding rows quadratic).
-    Ref<NSArray> old = std::move(_children);
-    _children = static_ref_cast<NSArray>(children->copy());
+    Ref<NSArray> old = _children.snapshot();
+    _children.setArray(*children);
     for (QLShape& shape : shapesIn(*old)) {
         if (shape._parent == this)
             shape._parent = nullptr;
@@ -60,18 +54,28 @@ void QLShape::setChildren(Ref<NSArray> children)
         child._parent = this;
 }
 
+void QLShape::checkCanAdopt(const QLShape* shape) const
+{
+    if (!shape)
+        NSException::raise(NSInvalidArgumentException, "QLShape: the children of a shape must be shapes");
+    if (isAncestor(shape))
+        NSException::raise(NSInvalidArgumentException, "QLShape: a shape cannot be a child of itself or of its descendants");
+}
+
 void QLShape::addChild(Ref<QLShape> child)
 {
-    insertChildAtIndex(std::move(child), static_cast<int>(_children->count()));
+    insertChildAtIndex(std::move(child), static_cast<int>(_children.count()));
 }
 
 void QLShape::insertChildAtIndex(Ref<QLShape> child, int index)
 {
-    if (index < 0 || static_cast<NSUInteger>(index) > _children->count())
+    if (index < 0 || static_cast<NSUInteger>(index) > _children.count())
         NSException::raiseFormat(NSRangeException, "QLShape: child index %d beyond bounds (%d children)", index,
-                                 static_cast<int>(_children->count()));
+                                 static_cast<int>(_children.count()));
+    checkCanAdopt(child.get());
     setNeedsDisplay(true);
-    setChildren(_children->arrayByInsertingObjectAtIndex(child, static_cast<NSUInteger>(index)));
+    _children.insertObject(child, static_cast<NSUInteger>(index));
+    child->_parent = this;
     if (_sizesToFitChildren)
         child->setEverythingStretches();
     {
@@ -83,7 +87,7 @@ void QLShape::insertChildAtIndex(Ref<QLShape> child, int index)
 
 void QLShape::addChildBelowLastChild(Ref<QLShape> child)
 {
-    Ref<NSObject> last = _children->lastObject();
+    Ref<NSObject> last = _children.objects().lastObject();
     addChild(child);
     float childHalfHeight = std::fabs(child->_height) / 2;
     if (!last) {
@@ -97,10 +101,10 @@ void QLShape::addChildBelowLastChild(Ref<QLShape> child)
 void QLShape::removeChild(Ref<QLShape> child)
 {
     // Clearing the parent of a shape that is not a child would cut it from its real parent.
-    if (!child || _children->indexOfObjectIdenticalTo(child.get()) == NSNotFound)
+    if (!child || _children.objects().indexOfObjectIdenticalTo(child.get()) == NSNotFound)
         return;
     setNeedsDisplay(true);
-    setChildren(_children->arrayByRemovingObject(child.get()));
+    _children.removeObjectIdenticalTo(child.get());
     child->_parent = nullptr;
     {
         QLUndoRegistrationDisabled undoDisabled;
@@ -118,14 +122,14 @@ void QLShape::removeChildAtIndex(int index)
 
 void QLShape::removeLastChild()
 {
-    if (_children->count() == 0)
+    if (_children.count() == 0)
         return;
-    removeChild(Ref<QLShape>(&childAtIndex(_children->count() - 1)));
+    removeChild(Ref<QLShape>(&childAtIndex(_children.count() - 1)));
 }
 
 void QLShape::removeChildren()
 {
-    while (_children->count() > 0)
+    while (_children.count() > 0)
         removeChild(Ref<QLShape>(&childAtIndex(0)));
 }
 

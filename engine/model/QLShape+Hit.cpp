@@ -24,7 +24,7 @@ bool QLShape::isHitByRect(NSRect rect) const
 
 Ref<QLShape> QLShape::childHitByPoint(NSPoint point)
 {
-    for (NSUInteger index = _children->count(); index > 0; --index) {
+    for (NSUInteger index = _children.count(); index > 0; --index) {
         QLShape& child = childAtIndex(index - 1);
         if (child.isHitByPoint(convertPointToShape(point, &child)))
             return Ref<QLShape>(&child);
@@ -35,7 +35,7 @@ Ref<QLShape> QLShape::childHitByPoint(NSPoint point)
 Ref<NSMutableArray> QLShape::childrenHitByRect(NSRect rect)
 {
     Ref<NSMutableArray> hit = NSMutableArray::array();
-    for (const Ref<NSObject>& child : *_children) {
+    for (const Ref<NSObject>& child : _children.objects()) {
         auto& shape = static_cast<QLShape&>(*child);
         if (shape.isHitByRect(convertRectToShape(rect, &shape)))
             hit->addObject(child);

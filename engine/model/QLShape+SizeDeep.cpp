@@ -45,7 +45,7 @@ void QLShape::setSizeDeepOnAxis(Axis axis, float value, bool constrain)
     const NSRect oldBounds = bounds();
     const float oldSize = horizontal ? _width : _height;
     auto setSize = [&](float size) { horizontal ? setWidth(size) : setHeight(size); };
-    if (_children->count() == 0) {
+    if (_children.count() == 0) {
         setSize(value);
         return;
     }
@@ -61,7 +61,7 @@ void QLShape::setSizeDeepOnAxis(Axis axis, float value, bool constrain)
 
     _sizesToFitChildren = false;
     // The children array is replaced, never mutated, so this one stays valid while children change.
-    Ref<NSArray> children = _children;
+    Ref<NSArray> children = this->children();
     for (QLShape& child : shapesIn(*children)) {
         NSSize extent = child.convertSizeToShape(child.size(), this);
         NSRect frame = child.boundsInParentCoords();

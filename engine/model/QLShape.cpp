@@ -67,7 +67,6 @@ bool ql::isUsableSkew(float degrees)
 QLShape::QLShape()
     : _stroke(QLStroke::stroke())
     , _fill(QLFill::fill())
-    , _children(sharedInstance<NSArray>())
 {
 }
 
@@ -172,7 +171,7 @@ Ref<NSObject> QLShape::copyWithZone() const
 
 Ref<NSObject> QLShape::copyDeepWithZone() const
 {
-    Ref<NSMutableArray> children = NSMutableArray::arrayWithArray(*_children);
+    Ref<NSMutableArray> children = NSMutableArray::arrayWithArray(_children.objects());
     Ref<QLShape> copy = static_ref_cast<QLShape>(copyWithZone());
     for (NSUInteger index = 0; index < children->count(); ++index)
         children->replaceObjectAtIndex(index, shapesIn(*children)[index].copyDeepWithZone());
@@ -651,8 +650,8 @@ void QLShape::writeToArchiver(QLArchiver& archiver)
 {
     QLArchiveWriter writer(archiver);
     archiveFields(writer);
-    if (_children->count() > 0)
-        archiver.writeObjectWithName(_children.get(), childrenKey);
+    if (_children.count() > 0)
+        archiver.writeObjectWithName(_children.snapshot().get(), childrenKey);
 }
 
 void QLShape::initWithArchiver(QLArchiver& archiver)
@@ -717,7 +716,7 @@ void QLShape::readChildrenFromArchive(QLArchiver& archiver)
 NSUInteger QLShape::subtreeCount(NSUInteger limit) const
 {
     NSUInteger count = 1;
-    for (const Ref<NSObject>& child : *_children) {
+    for (const Ref<NSObject>& child : _children.objects()) {
         if (count >= limit)
             break;
         count += static_cast<const QLShape&>(*child).subtreeCount(limit - count);
@@ -734,7 +733,7 @@ int QLShape::subtreeDepth(int limit) const
             if (deepest >= limit)
                 break;
         }
-    } else if (_children->count() > 0) {
+    } else if (_children.count() > 0) {
         deepest = 1;
     }
     return deepest + 1;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/foundation/QLParentPointer.h"
+#include "engine/foundation/QLSnapshotArray.h"
 #include "engine/foundation/QLTypedArrayView.h"
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
@@ -185,13 +186,14 @@ public:
     // Nothing is recorded.
     void setParent(QLShape* parent) { _parent = parent; }
     // Drawing order: the last child is on top. Never mutated: every change sets a new array.
-    const Ref<NSArray>& children() const { return _children; }
+    // A snapshot: it never changes once handed out, so a walk that changes the tree holds it.
+    const Ref<NSArray>& children() const { return _children.snapshot(); }
     // The children as shapes. The view does not keep the array alive: a walk during which the
     // children may change holds the array and walks shapesIn(*array).
-    QLTypedArrayView<QLShape> shapes() const { return QLTypedArrayView<QLShape>(*_children); }
+    QLTypedArrayView<QLShape> shapes() const { return QLTypedArrayView<QLShape>(_children.objects()); }
     // An array known to hold only shapes (children, pages, paths between shapes) as shapes.
     static QLTypedArrayView<QLShape> shapesIn(const NSArray& shapes) { return QLTypedArrayView<QLShape>(shapes); }
-    NSUInteger childCount() const { return _children->count(); }
+    NSUInteger childCount() const { return _children.count(); }
     QLShape& childAtIndex(NSUInteger index) const;
     // Parent first, root last.
     Ref<NSMutableArray> parents() const;
@@ -330,6 +332,8 @@ private:
     enum class BoundsMarking { None, Marks };
     enum class Redisplay { None, Marks };
 
+    // Raises unless the argument is a shape that may become a child: not nil, not an ancestor.
+    void checkCanAdopt(const QLShape* shape) const;
     void recordUndo(SEL selector, Value oldValue);
     void recordAnimation(SEL selector, Value newValue);
     // The recording steps after the guards: redisplay, undo, store, animation, bounds.
@@ -364,7 +368,7 @@ private:
     Ref<NSString> _url;
     Ref<NSString> _name;
     QLParentPointer<QLShape> _parent; // not retained: the parent owns this shape through its children array
-    Ref<NSArray> _children;
+    QLSnapshotArray _children;
     bool _drawsFill = false;
     bool _drawsStroke = false;
     bool _widthStretches = false;

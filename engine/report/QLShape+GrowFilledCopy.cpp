@@ -99,8 +99,8 @@ Ref<NSArray> QLShape::childrenWithPositionRelativeToChildFromFilledCopy(int posi
 {
     QLShape* templateChild = &child;
     if (filledCopy) {
-        NSUInteger index = filledCopy->_children->indexOfObjectIdenticalTo(&child);
-        if (index == NSNotFound || index >= _children->count())
+        NSUInteger index = filledCopy->_children.objects().indexOfObjectIdenticalTo(&child);
+        if (index == NSNotFound || index >= _children.count())
             return nullptr;
         templateChild = &childAtIndex(index);
     }
@@ -114,9 +114,9 @@ Ref<NSArray> QLShape::childrenWithPositionRelativeToChildFromFilledCopy(int posi
             result->addObject(Ref<NSObject>(shape));
             continue;
         }
-        NSUInteger index = _children->indexOfObjectIdenticalTo(shape);
+        NSUInteger index = _children.objects().indexOfObjectIdenticalTo(shape);
         if (index < filledCopy->childCount())
-            result->addObject(filledCopy->_children->objectAtIndex(index));
+            result->addObject(filledCopy->_children.objects().objectAtIndex(index));
     }
     return result;
 }
@@ -129,7 +129,7 @@ void QLShape::growFilledCopy(QLShape& filledCopy)
         return;
 
     // Children that grow inside themselves first, each standing in a placeholder meanwhile.
-    Ref<NSMutableArray> children = NSMutableArray::arrayWithArray(*filledCopy._children);
+    Ref<NSMutableArray> children = NSMutableArray::arrayWithArray(filledCopy._children.objects());
     bool placed = false;
     for (NSUInteger index = 0; index < children->count(); ++index) {
         Ref<QLShape> child = static_ref_cast<QLShape>(children->objectAtIndex(index));
@@ -216,7 +216,7 @@ void QLShape::growFilledCopy(QLShape& filledCopy)
 
     if (!placed)
         return;
-    Ref<NSMutableArray> grownChildren = NSMutableArray::arrayWithArray(*filledCopy._children);
+    Ref<NSMutableArray> grownChildren = NSMutableArray::arrayWithArray(filledCopy._children.objects());
     for (NSUInteger index = 0; index < grownChildren->count(); ++index) {
         auto* placeholder = dynamic_cast<QLGrowPlaceholderShape*>(grownChildren->objectAtIndex(index).get());
         if (!placeholder)

@@ -51,7 +51,7 @@ Ref<QLShape> QLShape::filledCopy()
     if (childCount() == 0)
         return copy;
     // A snapshot: filling must not see a child list that a shape changes meanwhile.
-    Ref<NSArray> children = _children;
+    Ref<NSArray> children = this->children();
     Ref<NSMutableArray> filledChildren = NSMutableArray::arrayWithCapacity(children->count());
     for (QLShape& child : shapesIn(*children)) {
         if (Ref<QLShape> filled = child.filledCopy())
@@ -63,14 +63,14 @@ Ref<QLShape> QLShape::filledCopy()
 
 void QLShape::preprocessReports()
 {
-    Ref<NSArray> children = _children;
+    Ref<NSArray> children = this->children();
     for (QLShape& child : shapesIn(*children))
         child.preprocessReports();
 }
 
 void QLShape::postprocessReports()
 {
-    Ref<NSArray> children = _children;
+    Ref<NSArray> children = this->children();
     for (QLShape& child : shapesIn(*children))
         child.postprocessReports();
 }

@@ -115,3 +115,47 @@ TEST(QLShapeChildrenTest, ChildrenOfAShapeThatSizesToItsChildrenStretchEverywher
     EXPECT_TRUE(child->leftMarginStretches());
     EXPECT_TRUE(child->topMarginStretches());
 }
+
+TEST(QLShapeChildrenTest, ManyChildrenKeepOrderParentsAndHandedOutSnapshots)
+{
+    Ref<QLShape> group = QLShape::shape();
+    std::vector<Ref<QLShape>> expected;
+    for (int index = 0; index < 300; ++index) {
+        Ref<QLShape> child = named(QLShape::shape(), std::to_string(index));
+        // Every third child goes to the front, so insertion in the middle of the list is exercised too.
+        NSUInteger at = index % 3 == 0 ? 0 : expected.size();
+        group->insertChildAtIndex(child, static_cast<int>(at));
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), child);
+    }
+    Ref<NSArray> before = group->children();
+    Ref<QLShape> shallowCopy = static_ref_cast<QLShape>(group->copy());
+
+    // Adding while walking a held snapshot neither disturbs the walk nor the snapshot.
+    for (QLShape& child : QLShape::shapesIn(*before))
+        group->addChild(named(QLShape::shape(), "late " + child.name()->UTF8String()));
+    ASSERT_EQ(300u, before->count());
+    for (NSUInteger index = 0; index < before->count(); ++index)
+        EXPECT_EQ(expected[index].get(), before->objectAtIndex(index).get());
+    EXPECT_EQ(before, shallowCopy->children());
+
+    ASSERT_EQ(600u, group->childCount());
+    for (NSUInteger index = 0; index < group->childCount(); ++index) {
+        EXPECT_EQ(group.get(), group->childAtIndex(index).parent());
+        if (index < expected.size())
+            EXPECT_EQ(expected[index].get(), &group->childAtIndex(index));
+    }
+    EXPECT_EQ("late " + std::string(expected.front()->name()->UTF8String()),
+              std::string(group->childAtIndex(300).name()->UTF8String()));
+
+    for (NSUInteger index = 0; index < expected.size(); index += 2)
+        group->removeChild(expected[index]);
+    EXPECT_EQ(nullptr, expected[0]->parent());
+    EXPECT_EQ(group.get(), expected[1]->parent());
+    Ref<NSArray> after = group->children();
+    ASSERT_EQ(450u, after->count());
+    for (NSUInteger index = 0; index < 150; ++index)
+        EXPECT_EQ(expected[2 * index + 1].get(), after->objectAtIndex(index).get());
+    EXPECT_EQ(after, group->children());
+    EXPECT_EQ(300u, before->count());
+    EXPECT_EQ(300u, shallowCopy->childCount());
+}
