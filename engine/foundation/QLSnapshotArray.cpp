@@ -2,14 +2,12 @@
 #include "engine/foundation/QLSnapshotArray.h"
 
 QLSnapshotArray::QLSnapshotArray()
-    : _objects(NSMutableArray::array())
-    , _snapshot(NSObject::sharedInstance<NSArray>())
+    : _snapshot(NSObject::sharedInstance<NSArray>())
 {
 }
 
 QLSnapshotArray::QLSnapshotArray(const QLSnapshotArray& other)
-    : _objects(NSMutableArray::arrayWithArray(*other._objects))
-    , _snapshot(other.snapshot())
+    : _snapshot(other.snapshot())
 {
 }
 
@@ -23,19 +21,25 @@ const Ref<NSArray>& QLSnapshotArray::snapshot() const
 void QLSnapshotArray::setArray(const NSArray& array)
 {
     // An immutable argument is its own copy, so callers get back the array they set.
-    Ref<NSArray> snapshot = static_ref_cast<NSArray>(array.copy());
-    _objects = NSMutableArray::arrayWithArray(*snapshot);
-    _snapshot = std::move(snapshot);
+    _snapshot = static_ref_cast<NSArray>(array.copy());
+    _objects = nullptr;
 }
 
 void QLSnapshotArray::insertObject(Ref<NSObject> object, NSUInteger index)
 {
-    _objects->insertObject(std::move(object), index);
+    objectsToChange().insertObject(std::move(object), index);
     _snapshot = nullptr;
 }
 
 void QLSnapshotArray::removeObjectIdenticalTo(const NSObject* object)
 {
-    _objects->removeObjectIdenticalTo(object);
+    objectsToChange().removeObjectIdenticalTo(object);
     _snapshot = nullptr;
+}
+
+NSMutableArray& QLSnapshotArray::objectsToChange()
+{
+    if (!_objects)
+        _objects = NSMutableArray::arrayWithArray(*_snapshot);
+    return *_objects;
 }
