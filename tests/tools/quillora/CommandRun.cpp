@@ -23,3 +23,9 @@ std::string example(const std::string& name)
 {
     return std::string(QL_TEST_SOURCE_DIR) + "/../examples/" + name;
 }
+
+Outcome renderExample(const std::string& name, const std::string& output, const std::string& format)
+{
+    return run(std::string(QL_QUILLORA_COMMAND) + " " + example(name + ".rpt") + " --objects " + example(name + ".objects.json")
+               + " --format " + format + " -o " + output + " 2>&1");
+}

@@ -9,10 +9,9 @@
 
 namespace {
 
-std::string renderExample(const std::string& output, const char* format)
+std::string renderBudgets(const std::string& output, const char* format)
 {
-    Outcome rendered = run(std::string(QL_QUILLORA_COMMAND) + " " + example("DepartmentBudgets.rpt") + " --objects "
-                           + example("DepartmentBudgets.objects.json") + " --format " + format + " -o " + output + " 2>&1");
+    Outcome rendered = renderExample("DepartmentBudgets", output, format);
     EXPECT_EQ(0, rendered.status) << rendered.output;
     return rendered.output;
 }
@@ -27,7 +26,7 @@ const char* const expectedTexts[] = {"Budget by department", "thousands of dolla
 TEST(GraphReportCommandTest, RendersTheExampleBarGraphAsPDF)
 {
     std::string pdf = makeTemporaryDirectory() + "/DepartmentBudgets.pdf";
-    EXPECT_EQ("", renderExample(pdf, "pdf"));
+    EXPECT_EQ("", renderBudgets(pdf, "pdf"));
     Outcome check = run("qpdf --check " + pdf + " 2>&1");
     EXPECT_EQ(0, check.status) << check.output;
     Outcome text = run("pdftotext " + pdf + " - 2>&1");
@@ -43,7 +42,7 @@ TEST(GraphReportCommandTest, RendersTheExampleBarGraphAsPDF)
 TEST(GraphReportCommandTest, RendersTheExampleBarGraphAsPostScript)
 {
     std::string ps = makeTemporaryDirectory() + "/DepartmentBudgets.ps";
-    EXPECT_EQ("", renderExample(ps, "ps"));
+    EXPECT_EQ("", renderBudgets(ps, "ps"));
     std::string postScript = readFile(ps);
     EXPECT_EQ("", ghostscriptErrors(postScript));
     std::string text = pdfText(postScript);

@@ -36,8 +36,7 @@ void expectInOrder(const std::string& text, const std::vector<std::string>& name
 TEST(LabelReportCommandTest, RendersTheExampleAddressesInNameOrderOnTwoSheets)
 {
     std::string pdf = makeTemporaryDirectory() + "/MailingLabels.pdf";
-    Outcome rendered = run(std::string(QL_QUILLORA_COMMAND) + " " + example("MailingLabels.rpt") + " --objects "
-                           + example("MailingLabels.objects.json") + " -o " + pdf + " 2>&1");
+    Outcome rendered = renderExample("MailingLabels", pdf);
     ASSERT_EQ(0, rendered.status) << rendered.output;
     EXPECT_EQ("", rendered.output);
     Outcome check = run("qpdf --check " + pdf + " 2>&1");

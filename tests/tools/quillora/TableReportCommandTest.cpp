@@ -69,8 +69,7 @@ void writeQualifiedTemplate(const std::string& path, const char* qualifier)
 TEST(TableReportCommandTest, RendersTheExampleTableReport)
 {
     std::string pdf = makeTemporaryDirectory() + "/SalesByRegion.pdf";
-    Outcome rendered = run(std::string(QL_QUILLORA_COMMAND) + " " + example("SalesByRegion.rpt") + " --objects "
-                           + example("SalesByRegion.objects.json") + " -o " + pdf + " 2>&1");
+    Outcome rendered = renderExample("SalesByRegion", pdf);
     ASSERT_EQ(0, rendered.status) << rendered.output;
     EXPECT_EQ("", rendered.output);
     Outcome check = run("qpdf --check " + pdf + " 2>&1");
