@@ -6,9 +6,6 @@
 
 class GIFImageRepPSBundle : public JPEGImageRepPSBundle {
     QL_OBJECT(GIFImageRepPSBundle, JPEGImageRepPSBundle)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~GIFImageRepPSBundle() override;
     static void setUpClass(Class& record);

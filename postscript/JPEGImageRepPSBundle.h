@@ -9,9 +9,6 @@
 
 class JPEGImageRepPSBundle : public NSBitmapImageRep {
     QL_OBJECT(JPEGImageRepPSBundle, NSBitmapImageRep)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~JPEGImageRepPSBundle() override;
     // "imageUnfilteredFileTypes" (the reader's), "imageUnfilteredPasteboardTypes" (none),

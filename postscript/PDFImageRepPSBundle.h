@@ -9,9 +9,6 @@
 
 class PDFImageRepPSBundle : public NSImageRep {
     QL_OBJECT(PDFImageRepPSBundle, NSImageRep)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~PDFImageRepPSBundle() override;
     // The class methods "imageUnfilteredFileTypes" ("pdf", "PDF"), "imageUnfilteredPasteboardTypes"
@@ -24,4 +21,5 @@ public:
 
 protected:
     PDFImageRepPSBundle();
+    PDFImageRepPSBundle(const PDFImageRepPSBundle&) = default;
 };

@@ -10,9 +10,6 @@
 
 class QLPSFontResources final : public DPSFontResources {
     QL_OBJECT(QLPSFontResources, DPSFontResources)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~QLPSFontResources() override;
 
@@ -26,6 +23,7 @@ public:
 
 protected:
     explicit QLPSFontResources(bool embedsFonts);
+    QLPSFontResources(const QLPSFontResources&) = default;
 
 private:
     // "<resources>/Fonts/<name>.font/<name>"; empty for a name that is not one plain component.

@@ -27,9 +27,6 @@ class QLShape;
 
 class QLPSView : public NSView {
     QL_OBJECT(QLPSView, NSView)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~QLPSView() override;
     // Registers the class methods "PSDataWithDocumentInfo:", "printDocumentInfo:" and
@@ -93,6 +90,7 @@ public:
 
 protected:
     explicit QLPSView(NSRect frame);
+    QLPSView(const QLPSView&) = default;
 
 private:
     // A representation kept for the run, or a failure (no representation) remembered.

@@ -6,9 +6,6 @@
 
 class TIFFImageRepPSBundle : public JPEGImageRepPSBundle {
     QL_OBJECT(TIFFImageRepPSBundle, JPEGImageRepPSBundle)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~TIFFImageRepPSBundle() override;
     static void setUpClass(Class& record);

@@ -11,8 +11,11 @@
 
 class DesignerFontResources final : public DPSFontResources {
     QL_OBJECT(DesignerFontResources, DPSFontResources)
-public:
+protected:
     DesignerFontResources();
+    DesignerFontResources(const DesignerFontResources&) = default;
+
+public:
     ~DesignerFontResources() override;
 
     const DPSEncodingVector* encodingForFont(std::string_view fontName) const override;

@@ -8,8 +8,11 @@
 
 class QLToolManagerStandIn : public NSObject {
     QL_OBJECT(QLToolManagerStandIn, NSObject)
-public:
+protected:
     QLToolManagerStandIn();
+    QLToolManagerStandIn(const QLToolManagerStandIn&) = default;
+
+public:
     ~QLToolManagerStandIn() override;
     static void setUpClass(Class& record);
 
@@ -18,8 +21,11 @@ public:
 
 class QLInspectorManagerStandIn : public NSObject {
     QL_OBJECT(QLInspectorManagerStandIn, NSObject)
-public:
+protected:
     QLInspectorManagerStandIn();
+    QLInspectorManagerStandIn(const QLInspectorManagerStandIn&) = default;
+
+public:
     ~QLInspectorManagerStandIn() override;
     static void setUpClass(Class& record);
 

@@ -12,8 +12,11 @@
 
 class DrawViewManager : public NSObject {
     QL_OBJECT(DrawViewManager, NSObject)
-public:
+protected:
     DrawViewManager();
+    DrawViewManager(const DrawViewManager&) = default;
+
+public:
     ~DrawViewManager() override;
     static void setUpClass(Class& record);
 

@@ -16,8 +16,11 @@
 
 class Preferences : public NSObject {
     QL_OBJECT(Preferences, NSObject)
-public:
+protected:
     Preferences();
+    Preferences(const Preferences&) = default;
+
+public:
     ~Preferences() override;
     static void setUpClass(Class& record);
 

@@ -21,9 +21,6 @@ extern const char* const QLUndoManagerConcludeUndoNotification;
 
 class QLUndoManager : public NSObject, public QLUndoRecorder, public QLMessageRecorder {
     QL_OBJECT(QLUndoManager, NSObject)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     using Group = std::vector<Ref<NSInvocation>>;
 
@@ -80,6 +77,7 @@ public:
 
 protected:
     QLUndoManager();
+    QLUndoManager(const QLUndoManager&) = default;
 
 private:
     bool recordingAllowedForCurrentEvent() const;

@@ -7,9 +7,6 @@
 
 class QuilloraNSApplicationPose : public NSApplication {
     QL_OBJECT(QuilloraNSApplicationPose, NSApplication)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~QuilloraNSApplicationPose() override;
 
@@ -20,4 +17,5 @@ public:
 
 protected:
     QuilloraNSApplicationPose();
+    QuilloraNSApplicationPose(const QuilloraNSApplicationPose&) = default;
 };

@@ -18,9 +18,6 @@ class QLShape;
 
 class DrawView : public NSView {
     QL_OBJECT(DrawView, NSView)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     // The page index before any page was shown (the largest int), so showing page 0 takes effect.
     static constexpr int noPageIndex = 0x7fffffff;
@@ -122,6 +119,7 @@ public:
 
 protected:
     explicit DrawView(NSRect frame);
+    DrawView(const DrawView&) = default;
 
 private:
     void showPageSize(NSSize size);

@@ -9,9 +9,6 @@ extern const char* const NSGIFPasteboardType;
 
 class QLGIFImageRep : public QLJPEGImageRep {
     QL_OBJECT(QLGIFImageRep, QLJPEGImageRep)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~QLGIFImageRep() override;
     static void setUpClass(Class& record);

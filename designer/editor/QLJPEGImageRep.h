@@ -11,9 +11,6 @@ class NSData;
 
 class QLJPEGImageRep : public NSBitmapImageRep {
     QL_OBJECT(QLJPEGImageRep, NSBitmapImageRep)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~QLJPEGImageRep() override;
     // The class methods "readerClass", "imageUnfilteredFileTypes",

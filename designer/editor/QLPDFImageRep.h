@@ -10,9 +10,6 @@ class NSData;
 
 class QLPDFImageRep : public NSImageRep {
     QL_OBJECT(QLPDFImageRep, NSImageRep)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~QLPDFImageRep() override;
     // The class methods "imageUnfilteredFileTypes", "canInitWithData:" (NO),
@@ -25,4 +22,5 @@ public:
 
 protected:
     QLPDFImageRep();
+    QLPDFImageRep(const QLPDFImageRep&) = default;
 };

@@ -6,9 +6,6 @@
 
 class NSPageLayoutDeluxe : public NSPageLayout {
     QL_OBJECT(NSPageLayoutDeluxe, NSPageLayout)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSPageLayoutDeluxe() override;
 
@@ -23,6 +20,7 @@ public:
 
 protected:
     NSPageLayoutDeluxe();
+    NSPageLayoutDeluxe(const NSPageLayoutDeluxe&) = default;
     void readPrintInfo(PageLayoutRequest& panel) override;
     void writePrintInfo(const PageLayoutRequest& panel) override;
 

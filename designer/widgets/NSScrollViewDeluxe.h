@@ -14,9 +14,6 @@ class NSPopUpButton;
 
 class NSScrollViewDeluxe : public NSScrollView {
     QL_OBJECT(NSScrollViewDeluxe, NSScrollView)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSScrollViewDeluxe() override;
     static void setUpClass(Class& record);
@@ -87,6 +84,7 @@ public:
 
 protected:
     explicit NSScrollViewDeluxe(NSRect frame);
+    NSScrollViewDeluxe(const NSScrollViewDeluxe&) = default;
 
 private:
     void documentBoundsChanged();

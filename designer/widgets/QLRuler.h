@@ -8,9 +8,6 @@ class NSFont;
 
 class QLRuler : public NSView {
     QL_OBJECT(QLRuler, NSView)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~QLRuler() override;
 
@@ -38,6 +35,7 @@ public:
 
 protected:
     explicit QLRuler(NSRect frame);
+    QLRuler(const QLRuler&) = default;
 
 private:
     void drawHorizontal(NSRect rect);

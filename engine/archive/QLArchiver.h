@@ -34,8 +34,11 @@
 
 class QL_EXPORT QLArchiver : public NSObject {
     QL_OBJECT(QLArchiver, NSObject)
-public:
+protected:
     QLArchiver();
+    QLArchiver(const QLArchiver&) = default;
+
+public:
     ~QLArchiver() override;
 
     // A new archiver whose delegate maps the window system's class names to the engine's.

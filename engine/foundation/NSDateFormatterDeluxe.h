@@ -7,12 +7,14 @@
 
 class QL_EXPORT NSDateFormatterDeluxe : public NSDateFormatter {
     QL_OBJECT(NSDateFormatterDeluxe, NSDateFormatter)
-public:
+protected:
     NSDateFormatterDeluxe() = default;
     // initWithDateFormat:allowNaturalLanguage:
     NSDateFormatterDeluxe(const NSString& format, bool allowNaturalLanguage);
     // A copy shares the nil string.
     NSDateFormatterDeluxe(const NSDateFormatterDeluxe&) = default;
+
+public:
     ~NSDateFormatterDeluxe() override;
 
     // nil gives the nil string (which may itself be nil).

@@ -7,10 +7,12 @@
 
 class QL_EXPORT NSNumberFormatterDeluxe : public NSNumberFormatter {
     QL_OBJECT(NSNumberFormatterDeluxe, NSNumberFormatter)
-public:
+protected:
     NSNumberFormatterDeluxe() = default;
     // A copy shares the nil string.
     NSNumberFormatterDeluxe(const NSNumberFormatterDeluxe&) = default;
+
+public:
     ~NSNumberFormatterDeluxe() override;
 
     // nil gives the nil string (which may itself be nil).

@@ -7,8 +7,11 @@
 
 class QL_EXPORT NSPiggyBackString : public NSString {
     QL_OBJECT(NSPiggyBackString, NSString)
-public:
+protected:
     NSPiggyBackString(Ref<NSString> base, NSRange range);
+    NSPiggyBackString(const NSPiggyBackString&) = default;
+
+public:
     ~NSPiggyBackString() override;
 
     void setBaseStringAndRange(Ref<NSString> base, NSRange range);

@@ -6,8 +6,11 @@
 
 class QL_EXPORT QLObjectValue : public NSValue {
     QL_OBJECT(QLObjectValue, NSValue)
-public:
+protected:
     explicit QLObjectValue(Ref<NSObject> object);
+    QLObjectValue(const QLObjectValue&) = default;
+
+public:
     ~QLObjectValue() override;
 
     const char* objCType() const override { return "@"; }

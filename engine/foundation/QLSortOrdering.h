@@ -9,14 +9,17 @@ class QLArchiver;
 
 class QL_EXPORT QLSortOrdering : public NSObject {
     QL_OBJECT(QLSortOrdering, NSObject)
-public:
-    static constexpr int ascending = -1;
-    static constexpr int descending = 1;
-
+protected:
     // An ascending ordering without a key, for reading from an archive.
     QLSortOrdering() = default;
     // initWithKey:ordering:
     QLSortOrdering(Ref<NSString> key, int ordering);
+    QLSortOrdering(const QLSortOrdering&) = default;
+
+public:
+    static constexpr int ascending = -1;
+    static constexpr int descending = 1;
+
     ~QLSortOrdering() override;
 
     static Ref<QLSortOrdering> orderingWithKeyOrdering(Ref<NSString> key, int ordering);

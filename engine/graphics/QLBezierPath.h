@@ -6,6 +6,10 @@
 
 class QL_EXPORT QLBezierPath : public NSObject {
     QL_OBJECT(QLBezierPath, NSObject)
+protected:
+    QLBezierPath() = default;
+    QLBezierPath(const QLBezierPath&) = default;
+
 public:
     ~QLBezierPath() override;
     // Registers "newWithArchiver:".

@@ -7,8 +7,11 @@
 
 class QL_EXPORT QLCalibratedRGBColor : public QLDeviceRGBColor {
     QL_OBJECT(QLCalibratedRGBColor, QLDeviceRGBColor)
-public:
+protected:
     QLCalibratedRGBColor(float red, float green, float blue, float alpha);
+    QLCalibratedRGBColor(const QLCalibratedRGBColor&) = default;
+
+public:
     ~QLCalibratedRGBColor() override;
 
     const char* colorSpaceName() const override;

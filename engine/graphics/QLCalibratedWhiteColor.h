@@ -6,8 +6,11 @@
 
 class QL_EXPORT QLCalibratedWhiteColor : public QLDeviceWhiteColor {
     QL_OBJECT(QLCalibratedWhiteColor, QLDeviceWhiteColor)
-public:
+protected:
     QLCalibratedWhiteColor(float white, float alpha);
+    QLCalibratedWhiteColor(const QLCalibratedWhiteColor&) = default;
+
+public:
     ~QLCalibratedWhiteColor() override;
 
     const char* colorSpaceName() const override;

@@ -89,6 +89,7 @@ public:
 
 protected:
     QLColor() = default;
+    QLColor(const QLColor&) = default;
 
     [[noreturn]] void raiseAbstract(const char* method) const;
     Ref<QLColor> self() const { return Ref<QLColor>(const_cast<QLColor*>(this)); }

@@ -6,8 +6,11 @@
 
 class QL_EXPORT QLDeviceCMYKColor : public QLColor {
     QL_OBJECT(QLDeviceCMYKColor, QLColor)
-public:
+protected:
     QLDeviceCMYKColor(float cyan, float magenta, float yellow, float black, float alpha);
+    QLDeviceCMYKColor(const QLDeviceCMYKColor&) = default;
+
+public:
     ~QLDeviceCMYKColor() override;
 
     const char* colorSpaceName() const override;

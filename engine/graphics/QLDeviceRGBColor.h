@@ -12,8 +12,11 @@ struct QL_EXPORT QLRGBComponents {
 
 class QL_EXPORT QLDeviceRGBColor : public QLColor {
     QL_OBJECT(QLDeviceRGBColor, QLColor)
-public:
+protected:
     QLDeviceRGBColor(float red, float green, float blue, float alpha);
+    QLDeviceRGBColor(const QLDeviceRGBColor&) = default;
+
+public:
     ~QLDeviceRGBColor() override;
 
     // initWithHue:saturation:brightness:alpha: in two steps: hue, saturation and brightness are

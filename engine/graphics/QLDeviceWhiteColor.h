@@ -6,8 +6,11 @@
 
 class QL_EXPORT QLDeviceWhiteColor : public QLColor {
     QL_OBJECT(QLDeviceWhiteColor, QLColor)
-public:
+protected:
     QLDeviceWhiteColor(float white, float alpha);
+    QLDeviceWhiteColor(const QLDeviceWhiteColor&) = default;
+
+public:
     ~QLDeviceWhiteColor() override;
 
     const char* colorSpaceName() const override;

@@ -44,7 +44,7 @@ private:
         explicit Key() = default;
     };
 
-public:
+protected:
     // Only the factories can make a Key, so every object comes through the table.
     QLFill(Key, Ref<QLColor> color, int style, Ref<QLImageData> imageData);
 

@@ -6,9 +6,11 @@
 
 class QL_EXPORT QLMutablePath : public QLPath {
     QL_OBJECT(QLMutablePath, QLPath)
-public:
+protected:
     QLMutablePath();
     QLMutablePath(const QLMutablePath& other);
+
+public:
     ~QLMutablePath() override;
 
     void moveToPoint(NSPoint point);

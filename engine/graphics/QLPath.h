@@ -26,10 +26,12 @@ inline constexpr int QLEvenOddWindingRule = 1;
 
 class QL_EXPORT QLPath : public NSObject {
     QL_OBJECT(QLPath, NSObject)
-public:
+protected:
     QLPath();
     // Copies all fields, cached bounds and flags included, with arrays of its own.
     QLPath(const QLPath& other);
+
+public:
     ~QLPath() override;
 
     static Ref<QLMutablePath> path();

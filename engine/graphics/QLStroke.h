@@ -41,7 +41,7 @@ private:
         explicit Key() = default;
     };
 
-public:
+protected:
     // Only the factories can make a Key, so every object comes through the table.
     QLStroke(Key, Ref<QLColor> color, float lineWidth);
 

@@ -9,10 +9,13 @@
 
 class QL_EXPORT QLTransform : public NSObject {
     QL_OBJECT(QLTransform, NSObject)
-public:
+protected:
     // The identity.
     QLTransform();
     QLTransform(float a, float b, float c, float d, float tx, float ty);
+    QLTransform(const QLTransform&) = default;
+
+public:
     ~QLTransform() override;
 
     // The shared identity.

@@ -9,9 +9,12 @@
 
 class QL_EXPORT QLSlice : public NSObject {
     QL_OBJECT(QLSlice, NSObject)
-public:
+protected:
     QLSlice() = default;
     QLSlice(float start, float end);
+    QLSlice(const QLSlice&) = default;
+
+public:
     ~QLSlice() override;
     // Registers "compare:", which sorting sends to values it does not know, and the keys
     // "start" and "end".

@@ -10,8 +10,11 @@
 
 class QL_EXPORT QLSlicedShape : public NSObject {
     QL_OBJECT(QLSlicedShape, NSObject)
-public:
+protected:
     explicit QLSlicedShape(Ref<QLShape> shape);
+    QLSlicedShape(const QLSlicedShape&) = default;
+
+public:
     ~QLSlicedShape() override;
     // Declares the keys "horizontalSlice" and "verticalSlice".
     static void setUpClass(Class& record);

@@ -14,8 +14,11 @@ class GIFDecoder;
 
 class QL_EXPORT QLGIFReader : public QLImageReader {
     QL_OBJECT(QLGIFReader, QLImageReader)
-public:
+protected:
     QLGIFReader();
+    QLGIFReader(const QLGIFReader&) = default;
+
+public:
     ~QLGIFReader() override;
     // Registers the class method "imageUnfilteredFileTypes": "gif", "GIF".
     static void setUpClass(Class& record);

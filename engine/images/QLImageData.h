@@ -59,7 +59,7 @@ private:
         explicit Key() = default;
     };
 
-public:
+protected:
     // Only the factories can make a Key, so every object comes through the table.
     QLImageData(Key, Ref<NSData> data, Ref<NSString> name, Ref<NSString> type);
 

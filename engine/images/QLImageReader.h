@@ -20,8 +20,11 @@
 
 class QL_EXPORT QLImageReader : public NSObject {
     QL_OBJECT(QLImageReader, NSObject)
-public:
+protected:
     QLImageReader();
+    QLImageReader(const QLImageReader&) = default;
+
+public:
     ~QLImageReader() override;
     // Registers the class methods "imageUnfilteredFileTypes" (raises here) and "isMultiplePage" (NO).
     static void setUpClass(Class& record);

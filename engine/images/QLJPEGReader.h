@@ -16,8 +16,11 @@ struct JPEGDecompressor;
 
 class QL_EXPORT QLJPEGReader : public QLImageReader {
     QL_OBJECT(QLJPEGReader, QLImageReader)
-public:
+protected:
     QLJPEGReader();
+    QLJPEGReader(const QLJPEGReader&) = default;
+
+public:
     ~QLJPEGReader() override;
     // Registers the class method "imageUnfilteredFileTypes": "jpg", "JPG", "jpeg".
     static void setUpClass(Class& record);

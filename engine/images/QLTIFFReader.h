@@ -14,8 +14,11 @@ class TIFFNSDataStream;
 
 class QL_EXPORT QLTIFFReader : public QLImageReader {
     QL_OBJECT(QLTIFFReader, QLImageReader)
-public:
+protected:
     QLTIFFReader();
+    QLTIFFReader(const QLTIFFReader&) = default;
+
+public:
     ~QLTIFFReader() override;
     // Registers the class method "imageUnfilteredFileTypes": "tif", "tiff", "TIFF", "TIF".
     static void setUpClass(Class& record);

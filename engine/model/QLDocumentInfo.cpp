@@ -242,14 +242,6 @@ Ref<NSObject> QLDocumentInfo::dataSourceWithEntityNamed(const NSString& entityNa
     return nullptr;
 }
 
-Ref<NSObject> QLDocumentInfo::copyWithZone() const
-{
-    if (classObject() != staticClass())
-        return NSObject::copyWithZone();
-    // The copy constructor is protected, so the class record cannot clone a plain document.
-    return Ref<NSObject>::adoptNew(new QLDocumentInfo(*this));
-}
-
 template <class Fields>
 void QLDocumentInfo::archiveFields(Fields& fields)
 {

@@ -21,7 +21,6 @@ public:
     static constexpr int archiveVersion = 2;
     static constexpr int maximumReadableVersion = 21;
 
-    QLDocumentInfo();
     ~QLDocumentInfo() override;
 
     // A string not ending in ".rpt" is a template name (one plain file name), found among the
@@ -81,10 +80,6 @@ public:
     // height is not a positive number: no output format can show such a document.
     void checkPagesCanBeShown() const;
 
-    // Shares file name, pages array, nil string and animation manager; the reference lists
-    // are the copy's own.
-    Ref<NSObject> copyWithZone() const override;
-
     void writeToArchiver(QLArchiver& archiver) override;
     void initWithArchiver(QLArchiver& archiver) override;
 
@@ -97,6 +92,9 @@ public:
     void print();
 
 protected:
+    QLDocumentInfo();
+    // copy: shares file name, pages array, nil string and animation manager; the reference
+    // lists are the copy's own.
     QLDocumentInfo(const QLDocumentInfo& other);
 
 private:

@@ -12,11 +12,13 @@ class QLGraphContent;
 
 class QL_EXPORT QLGraph : public QLShape {
     QL_OBJECT(QLGraph, QLShape)
-public:
+protected:
     // Values from "budget", labels from "name"; 400 x 300, filled light grey and stroked.
     QLGraph();
     // Copies share the keys, qualifier and data source, and take their own sort orderings.
     QLGraph(const QLGraph& other);
+
+public:
     ~QLGraph() override;
     static void setUpClass(Class& record);
 

@@ -9,11 +9,13 @@ class QLMutablePath;
 
 class QL_EXPORT QLGraphContent : public QLShape {
     QL_OBJECT(QLGraphContent, QLShape)
-public:
+protected:
     // Filled light grey and stroked.
     QLGraphContent();
     // Copies share the path.
     QLGraphContent(const QLGraphContent& other);
+
+public:
     ~QLGraphContent() override;
 
     // The bars; nil before filling, and then nothing is drawn.

@@ -10,11 +10,13 @@ class QLMutablePath;
 
 class QL_EXPORT QLGraphVerticalAxis : public QLShape {
     QL_OBJECT(QLGraphVerticalAxis, QLShape)
-public:
+protected:
     // Stroked, not filled.
     QLGraphVerticalAxis();
     // Copies share the path.
     QLGraphVerticalAxis(const QLGraphVerticalAxis& other);
+
+public:
     ~QLGraphVerticalAxis() override;
 
     // The scale filling made, or defaultPath.

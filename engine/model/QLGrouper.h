@@ -8,8 +8,11 @@
 
 class QL_EXPORT QLGrouper : public NSObject {
     QL_OBJECT(QLGrouper, NSObject)
-public:
+protected:
     QLGrouper();
+    QLGrouper(const QLGrouper&) = default;
+
+public:
     ~QLGrouper() override;
 
     const Ref<NSMutableArray>& groupingKeys() const { return _groupingKeys; }

@@ -9,8 +9,11 @@ class QLImageData;
 
 class QL_EXPORT QLImage : public QLShape {
     QL_OBJECT(QLImage, QLShape)
-public:
+protected:
     QLImage();
+    QLImage(const QLImage&) = default;
+
+public:
     ~QLImage() override;
     static void setUpClass(Class& record);
 

@@ -7,7 +7,10 @@
 
 class QL_EXPORT QLLabel : public QLShape {
     QL_OBJECT(QLLabel, QLShape)
-public:
+protected:
     QLLabel();
+    QLLabel(const QLLabel&) = default;
+
+public:
     ~QLLabel() override;
 };

@@ -12,12 +12,14 @@ class QLDataSource;
 
 class QL_EXPORT QLLabels : public QLShape {
     QL_OBJECT(QLLabels, QLShape)
-public:
+protected:
     // A 5 x 3 grid of labels 150 x 90 with gaps of 20: the sheet is 490 x 530, the template label
     // in its top-left cell.
     QLLabels();
     // Copies keep the qualifier, data source and sort orderings; filling state is not copied.
     QLLabels(const QLLabels& other);
+
+public:
     ~QLLabels() override;
     static void setUpClass(Class& record);
 

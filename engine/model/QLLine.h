@@ -7,9 +7,12 @@
 
 class QL_EXPORT QLLine : public QLShape {
     QL_OBJECT(QLLine, QLShape)
-public:
+protected:
     // A line width of 1.
     QLLine();
+    QLLine(const QLLine&) = default;
+
+public:
     ~QLLine() override;
 
     // A line draws its stroke and never a fill, whatever the fields say.

@@ -6,9 +6,12 @@
 
 class QL_EXPORT QLOval : public QLShape {
     QL_OBJECT(QLOval, QLShape)
-public:
+protected:
     // Draws its stroke.
     QLOval();
+    QLOval(const QLOval&) = default;
+
+public:
     ~QLOval() override;
 
     // The unit oval; renderers map it onto the bounds.

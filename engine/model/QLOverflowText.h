@@ -7,8 +7,11 @@
 
 class QL_EXPORT QLOverflowText : public QLText {
     QL_OBJECT(QLOverflowText, QLText)
-public:
+protected:
     QLOverflowText();
+    QLOverflowText(const QLOverflowText&) = default;
+
+public:
     ~QLOverflowText() override;
     static void setUpClass(Class& record);
 

@@ -9,11 +9,13 @@ class QLMutablePath;
 
 class QL_EXPORT QLPolygon : public QLShape {
     QL_OBJECT(QLPolygon, QLShape)
-public:
+protected:
     // Draws its fill.
     QLPolygon();
     // The copy gets a copy of the outline: copies never share one.
     QLPolygon(const QLPolygon& other);
+
+public:
     ~QLPolygon() override;
 
     // The outline; an empty path until one is set.

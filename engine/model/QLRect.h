@@ -6,9 +6,12 @@
 
 class QL_EXPORT QLRect : public QLShape {
     QL_OBJECT(QLRect, QLShape)
-public:
+protected:
     // Draws its stroke.
     QLRect();
+    QLRect(const QLRect&) = default;
+
+public:
     ~QLRect() override;
     static void setUpClass(Class& record);
 

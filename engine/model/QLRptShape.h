@@ -9,6 +9,10 @@ class QLDocumentInfo;
 
 class QL_EXPORT QLRptShape : public QLShape {
     QL_OBJECT(QLRptShape, QLShape)
+protected:
+    QLRptShape();
+    QLRptShape(const QLRptShape&) = default;
+
 public:
     // Embedded reports read from packages may nest this deep; deeper ones are refused, so a
     // package cannot make reading endless.
@@ -32,7 +36,6 @@ public:
         bool _outermost;
     };
 
-    QLRptShape();
     ~QLRptShape() override;
     static void setUpClass(Class& record);
 

@@ -161,14 +161,6 @@ void QLShape::setAttributesFromShape(const QLShape& other)
     setName(other._name);
 }
 
-Ref<NSObject> QLShape::copyWithZone() const
-{
-    if (classObject() != staticClass())
-        return NSObject::copyWithZone();
-    // The copy constructor is protected, so the class record cannot clone a plain shape.
-    return Ref<NSObject>::adoptNew(new QLShape(*this));
-}
-
 Ref<NSObject> QLShape::copyDeepWithZone() const
 {
     Ref<NSMutableArray> children = NSMutableArray::arrayWithArray(_children.objects());

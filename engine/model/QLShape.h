@@ -32,15 +32,11 @@ public:
     // The handle index that names no handle (INT_MAX).
     static constexpr int noHandle = 0x7fffffff;
 
-    // The default attributes; nothing is recorded for a shape under construction.
-    QLShape();
     ~QLShape() override;
     static void setUpClass(Class& record);
 
     static Ref<QLShape> shape();
     void setAttributesFromShape(const QLShape& other);
-    // Shares stroke, fill, URL, name and the children array; the copy has no parent.
-    Ref<NSObject> copyWithZone() const override;
     // Copies the children too; they name the copy as their parent.
     Ref<NSObject> copyDeepWithZone() const override;
     // The outline in unit form; renderers map it onto the bounds.
@@ -324,7 +320,10 @@ public:
     Quillora* quillora() const;
 
 protected:
-    // A field-by-field copy sharing the object fields; the copy has no parent.
+    // The default attributes; nothing is recorded for a shape under construction.
+    QLShape();
+    // copy: a field-by-field copy sharing stroke, fill, URL, name and the children array; the
+    // copy has no parent.
     QLShape(const QLShape& other);
 
 private:

@@ -8,11 +8,15 @@
 
 class QL_EXPORT QLSplitShape : public QLShape {
     QL_OBJECT(QLSplitShape, QLShape)
+protected:
+    QLSplitShape();
+    // Copies take their own title dictionary (same titles, same children).
+    QLSplitShape(const QLSplitShape& other);
+
 public:
     // The height of the resize bar under every child.
     static constexpr float resizeBarHeight = 16;
 
-    QLSplitShape();
     ~QLSplitShape() override;
     static void setUpClass(Class& record);
 
@@ -36,8 +40,6 @@ public:
     void writeToArchiver(QLArchiver& archiver) override;
     void initWithArchiver(QLArchiver& archiver) override;
 
-    // Copies take their own title dictionary (same titles, same children).
-    QLSplitShape(const QLSplitShape& other);
 
 private:
     Ref<NSMutableDictionary> _titleDict;

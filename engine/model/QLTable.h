@@ -22,15 +22,17 @@ extern QL_EXPORT const char* const QLDidAddTableRowNotification;
 
 class QL_EXPORT QLTable : public QLSplitShape {
     QL_OBJECT(QLTable, QLSplitShape)
+protected:
+    QLTable();
+    // Copies take their own grouping keys and sort orderings; filling state is not copied.
+    QLTable(const QLTable& other);
+
 public:
     // The show flags have room for this many grouping levels; a template with more is refused.
     static constexpr int maximumGroupingLevels = 16;
     // The page-break level that means none.
     static constexpr int noPageBreak = INT_MAX;
 
-    QLTable();
-    // Copies take their own grouping keys and sort orderings; filling state is not copied.
-    QLTable(const QLTable& other);
     ~QLTable() override;
     static void setUpClass(Class& record);
 

@@ -12,10 +12,12 @@ class QLTable;
 
 class QL_EXPORT QLTableGroup : public QLShape {
     QL_OBJECT(QLTableGroup, QLShape)
-public:
+protected:
     QLTableGroup();
     // Copies take their own table dictionary and lists (a deep copy also copies the tables).
     QLTableGroup(const QLTableGroup& other);
+
+public:
     ~QLTableGroup() override;
     static void setUpClass(Class& record);
 

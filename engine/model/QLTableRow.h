@@ -10,10 +10,12 @@
 
 class QL_EXPORT QLTableRow : public QLShape {
     QL_OBJECT(QLTableRow, QLShape)
-public:
+protected:
     QLTableRow();
     // Copies take their own version dictionary holding copies of the stored versions.
     QLTableRow(const QLTableRow& other);
+
+public:
     ~QLTableRow() override;
     static void setUpClass(Class& record);
 

@@ -13,8 +13,11 @@ class QLTextLayout;
 
 class QL_EXPORT QLText : public QLShape {
     QL_OBJECT(QLText, QLShape)
-public:
+protected:
     QLText();
+    QLText(const QLText&) = default;
+
+public:
     ~QLText() override;
     static void setUpClass(Class& record);
 

@@ -15,12 +15,14 @@ class PDFFile;
 
 class QL_EXPORT PDFAnnotation : public NSObject {
     QL_OBJECT(PDFAnnotation, NSObject)
-public:
+protected:
     PDFAnnotation();
     // initFrame: Type /Annot and the frame, in page coordinates, as its Rect.
     explicit PDFAnnotation(NSRect frame);
-    ~PDFAnnotation() override;
     PDFAnnotation(const PDFAnnotation&) = delete;
+
+public:
+    ~PDFAnnotation() override;
 
     // The Subtype, a name ("Link").
     void setType(std::string_view type);

@@ -28,12 +28,14 @@ inline constexpr unsigned PDFASCIIOnlyOption = 8;
 
 class QL_EXPORT PDFFile : public NSObject {
     QL_OBJECT(PDFFile, NSObject)
-public:
+protected:
     // Registers the information dictionary (object 1), the catalog (2) and the page tree (3),
     // and dates the file now.
     PDFFile();
-    ~PDFFile() override;
     PDFFile(const PDFFile&) = delete;
+
+public:
+    ~PDFFile() override;
 
     // "PDF-1.2".
     static Ref<NSString> PDFVersion();

@@ -10,11 +10,14 @@ class PDFXRefTable;
 
 class QL_EXPORT PDFHyperlink : public PDFAnnotation {
     QL_OBJECT(PDFHyperlink, PDFAnnotation)
-public:
+protected:
     PDFHyperlink() = default;
     // initWithURL:frame:. A "Page:" URL without a number after the colon is logged and links to
     // page 0, which resolves to the last page.
     PDFHyperlink(const NSString& url, NSRect frame);
+    PDFHyperlink(const PDFHyperlink&) = default;
+
+public:
     ~PDFHyperlink() override;
     // Registers "resolvePageReferences:xrefTable:", which the page sends by name.
     static void setUpClass(Class& record);

@@ -13,10 +13,12 @@ class QLImageReader;
 
 class QL_EXPORT PDFImagePage : public NSObject {
     QL_OBJECT(PDFImagePage, NSObject)
-public:
+protected:
     PDFImagePage(Ref<QLImageReader> imageReader, int pageNumber, const NSString& name);
-    ~PDFImagePage() override;
     PDFImagePage(const PDFImagePage&) = delete;
+
+public:
+    ~PDFImagePage() override;
 
     static Ref<PDFImagePage> pageForImageReaderPageName(Ref<QLImageReader> imageReader, int pageNumber,
                                                         const NSString& name);

@@ -15,10 +15,12 @@ class QLImageData;
 
 class QL_EXPORT PDFImageXObject : public NSObject {
     QL_OBJECT(PDFImageXObject, NSObject)
-public:
+protected:
     PDFImageXObject(Ref<NSString> name, Ref<PDFStream> stream);
-    ~PDFImageXObject() override;
     PDFImageXObject(const PDFImageXObject&) = delete;
+
+public:
+    ~PDFImageXObject() override;
 
     // The name under which the file lists the picture's 0-based page among its image resources,
     // the XObject made and listed on first use. Pictures of one name but different types get

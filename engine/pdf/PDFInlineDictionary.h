@@ -15,8 +15,11 @@ class PDFFile;
 
 class QL_EXPORT PDFInlineDictionary : public NSObject {
     QL_OBJECT(PDFInlineDictionary, NSObject)
-public:
+protected:
     PDFInlineDictionary() = default;
+    PDFInlineDictionary(const PDFInlineDictionary&) = default;
+
+public:
     ~PDFInlineDictionary() override;
 
     // Replaces the value of a key already set, else adds the key last.

@@ -74,8 +74,7 @@ public:
 
 protected:
     explicit PDFLexer(Ref<NSData> data);
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
+    PDFLexer(const PDFLexer&) = default;
 
 private:
     int scanToken();

@@ -11,9 +11,12 @@ class PDFFile;
 
 class QL_EXPORT PDFLiteralString : public NSObject {
     QL_OBJECT(PDFLiteralString, NSObject)
-public:
+protected:
     PDFLiteralString() : _text(NSString::string()) {}
     explicit PDFLiteralString(Ref<NSString> text) : _text(text ? std::move(text) : NSString::string()) {}
+    PDFLiteralString(const PDFLiteralString&) = default;
+
+public:
     ~PDFLiteralString() override;
 
     static Ref<PDFLiteralString> stringWithString(const NSString& text);

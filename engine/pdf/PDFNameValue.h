@@ -14,9 +14,12 @@ class PDFFile;
 
 class QL_EXPORT PDFNameValue : public NSObject {
     QL_OBJECT(PDFNameValue, NSObject)
-public:
+protected:
     PDFNameValue() = default;
     explicit PDFNameValue(std::string name) : _name(std::move(name)) {}
+    PDFNameValue(const PDFNameValue&) = default;
+
+public:
     ~PDFNameValue() override;
 
     static Ref<PDFNameValue> nameWithString(std::string_view name);

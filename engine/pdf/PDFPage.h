@@ -17,12 +17,14 @@ class PDFXRefTable;
 
 class QL_EXPORT PDFPage : public NSObject {
     QL_OBJECT(PDFPage, NSObject)
-public:
+protected:
     // initWithParent:inFile: (PDFFile::newPage makes pages). Registers the file's image and font
     // dictionaries on first use, for the resource dictionary.
     PDFPage(PDFPagesTree& parent, PDFFile& file);
-    ~PDFPage() override;
     PDFPage(const PDFPage&) = delete;
+
+public:
+    ~PDFPage() override;
 
     // An empty box (width or height zero or less) is not written.
     void setMediaBox(const NSRect& box) { _mediabox = box; }

@@ -19,11 +19,13 @@ class PDFStream;
 
 class QL_EXPORT PDFPageImporter : public NSObject {
     QL_OBJECT(PDFPageImporter, NSObject)
-public:
+protected:
     // The file is not retained: it keeps its importers.
     PDFPageImporter(Ref<PDFReader> reader, PDFFile& file);
-    ~PDFPageImporter() override;
     PDFPageImporter(const PDFPageImporter&) = delete;
+
+public:
+    ~PDFPageImporter() override;
 
     // The file's importer for the reader, made on first use and kept by the file.
     static Ref<PDFPageImporter> importerForReaderInFile(PDFReader& reader, PDFFile& file);

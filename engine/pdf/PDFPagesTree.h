@@ -14,10 +14,12 @@ class PDFPage;
 
 class QL_EXPORT PDFPagesTree : public NSObject {
     QL_OBJECT(PDFPagesTree, NSObject)
-public:
+protected:
     PDFPagesTree();
-    ~PDFPagesTree() override;
     PDFPagesTree(const PDFPagesTree&) = delete;
+
+public:
+    ~PDFPagesTree() override;
 
     void addPage(Ref<PDFPage> page);
     const NSArray& pages() const { return *_pages; }

@@ -33,8 +33,7 @@ public:
 
 protected:
     explicit PDFParsedName(std::string name);
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
+    PDFParsedName(const PDFParsedName&) = default;
 
 private:
     std::string _name;

@@ -27,8 +27,7 @@ public:
 protected:
     // The stream's bytes are the range of the source data.
     PDFParsedStream(Ref<NSMutableDictionary> dictionary, Ref<NSData> source, std::size_t offset, std::size_t length);
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
+    PDFParsedStream(const PDFParsedStream&) = default;
 
 private:
     Ref<NSMutableDictionary> _dict;

@@ -25,8 +25,7 @@ public:
 
 protected:
     explicit PDFParsedString(std::string bytes);
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
+    PDFParsedString(const PDFParsedString&) = default;
 
 private:
     std::string _bytes;

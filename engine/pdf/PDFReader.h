@@ -29,11 +29,13 @@ inline constexpr const char* PDFParseErrorException = "PDF Parse Error";
 
 class QL_EXPORT PDFReader : public QLImageReader {
     QL_OBJECT(PDFReader, QLImageReader)
-public:
+protected:
     // Public for the reader registry, which makes readers by class.
     PDFReader();
-    ~PDFReader() override;
     PDFReader(const PDFReader&) = delete;
+
+public:
+    ~PDFReader() override;
     // Answers "imageUnfilteredFileTypes" ("pdf", "PDF") and "isMultiplePage" (YES).
     static void setUpClass(Class& record);
 

@@ -11,9 +11,12 @@ class PDFFile;
 
 class QL_EXPORT PDFReference : public NSObject {
     QL_OBJECT(PDFReference, NSObject)
-public:
+protected:
     PDFReference() = default;
     explicit PDFReference(NSUInteger number) : _number(number) {}
+    PDFReference(const PDFReference&) = default;
+
+public:
     ~PDFReference() override;
 
     NSUInteger objectNumber() const { return _number; }

@@ -14,9 +14,12 @@ class PDFFile;
 
 class QL_EXPORT PDFStream : public NSObject {
     QL_OBJECT(PDFStream, NSObject)
-public:
+protected:
     // The dictionary is copied (nil gives an empty one); nil data is an empty stream.
     PDFStream(Ref<NSData> data, const NSDictionary* dictionary);
+    PDFStream(const PDFStream&) = default;
+
+public:
     ~PDFStream() override;
 
     // The string's bytes in the NEXTSTEP encoding, with an empty dictionary.

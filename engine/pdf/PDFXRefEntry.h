@@ -44,8 +44,7 @@ public:
 
 protected:
     explicit PDFXRefEntry(int objectNumber);
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
+    PDFXRefEntry(const PDFXRefEntry&) = default;
 
 private:
     State _state = State::Unknown;

@@ -15,10 +15,12 @@ class PDFFile;
 
 class QL_EXPORT PDFXRefTable : public NSObject {
     QL_OBJECT(PDFXRefTable, NSObject)
-public:
+protected:
     PDFXRefTable();
-    ~PDFXRefTable() override;
     PDFXRefTable(const PDFXRefTable&) = delete;
+
+public:
+    ~PDFXRefTable() override;
 
     // The reference ("%d 0 R") of the object, registered on first use; the same object (by
     // identity) keeps its number. nil raises NSInvalidArgumentException.

@@ -426,7 +426,7 @@ Ref<NSArray> QLDataSource::filterObjectsWithQualifierOfShape(Ref<NSArray> object
 
 Ref<NSObject> QLDataSource::copyWithZone() const
 {
-    return Ref<NSObject>::adoptNew(new QLDataSource(*this));
+    return make<QLDataSource>(*this);
 }
 
 Ref<NSString> QLDataSource::description() const

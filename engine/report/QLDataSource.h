@@ -23,8 +23,6 @@ public:
     // flattening.
     static constexpr NSUInteger maximumEntityKeyPathLength = 64;
 
-    // init: no entity, empty attribute and relationship lists.
-    QLDataSource();
     ~QLDataSource() override;
     static void setUpClass(Class& record);
 
@@ -93,6 +91,8 @@ public:
     static Ref<QLDataSource> dataSourceWithEntityNamed(const NSString& entityName);
 
 protected:
+    // init: no entity, empty attribute and relationship lists.
+    QLDataSource();
     QLDataSource(const QLDataSource& other);
     // Registers "newWithArchiver:" for the class, reading by the version rule.
     static void addNewWithArchiver(Class& record);

@@ -35,5 +35,5 @@ Ref<NSString> QLDataSourceFlatteningDictionary::description() const
 
 Ref<NSObject> QLDataSourceFlatteningDictionary::copyWithZone() const
 {
-    return Ref<NSObject>::adoptNew(new QLDataSourceFlatteningDictionary(*this));
+    return make<QLDataSourceFlatteningDictionary>(*this);
 }

@@ -9,7 +9,6 @@
 class QL_EXPORT QLDataSourceFlatteningDictionary : public NSMutableDictionary {
     QL_OBJECT(QLDataSourceFlatteningDictionary, NSMutableDictionary)
 public:
-    QLDataSourceFlatteningDictionary() = default;
     ~QLDataSourceFlatteningDictionary() override;
 
     // The object at the end of the key path.
@@ -25,6 +24,7 @@ public:
     Ref<NSObject> copyWithZone() const override;
 
 protected:
+    QLDataSourceFlatteningDictionary() = default;
     QLDataSourceFlatteningDictionary(const QLDataSourceFlatteningDictionary& other) = default;
 
 private:

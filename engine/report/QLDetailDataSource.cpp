@@ -142,7 +142,7 @@ Ref<NSArray> QLDetailDataSource::_fetchObjectsForObjectWithObject(const NSObject
 
 Ref<NSObject> QLDetailDataSource::copyWithZone() const
 {
-    return Ref<NSObject>::adoptNew(new QLDetailDataSource(*this));
+    return make<QLDetailDataSource>(*this);
 }
 
 void QLDetailDataSource::writeToArchiver(QLArchiver& archiver)

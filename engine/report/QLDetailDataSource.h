@@ -14,7 +14,6 @@ public:
     // every schema question.
     static constexpr int maximumMasterDepth = 32;
 
-    QLDetailDataSource();
     ~QLDetailDataSource() override;
     static void setUpClass(Class& record);
 
@@ -51,6 +50,7 @@ public:
     void initWithArchiver(QLArchiver& archiver) override;
 
 protected:
+    QLDetailDataSource();
     QLDetailDataSource(const QLDetailDataSource& other);
 
 private:

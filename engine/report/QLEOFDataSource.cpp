@@ -73,7 +73,7 @@ void QLEOFDataSource::modelGroupChanged(NSNotification& notification)
 
 Ref<NSObject> QLEOFDataSource::copyWithZone() const
 {
-    return Ref<NSObject>::adoptNew(new QLEOFDataSource(*this));
+    return make<QLEOFDataSource>(*this);
 }
 
 void QLEOFDataSource::writeToArchiver(QLArchiver& archiver)

@@ -16,7 +16,6 @@ class NSNotification;
 class QL_EXPORT QLEOFDataSource : public QLDataSource {
     QL_OBJECT(QLEOFDataSource, QLDataSource)
 public:
-    QLEOFDataSource();
     ~QLEOFDataSource() override;
     static void setUpClass(Class& record);
 
@@ -39,6 +38,7 @@ public:
     void initWithArchiver(QLArchiver& archiver) override;
 
 protected:
+    QLEOFDataSource();
     QLEOFDataSource(const QLEOFDataSource& other);
 
 private:

@@ -7,8 +7,11 @@
 
 class QL_EXPORT QLFilledTable : public QLShape {
     QL_OBJECT(QLFilledTable, QLShape)
-public:
+protected:
     QLFilledTable();
+    QLFilledTable(const QLFilledTable&) = default;
+
+public:
     ~QLFilledTable() override;
 
     // While the run writes HTML the page grows to hold all its rows.

@@ -168,7 +168,7 @@ void QLGroup::groupByKeys(const NSArray& keys)
 
 Ref<NSObject> QLGroup::copyWithZone() const
 {
-    Ref<QLGroup> copy = Ref<QLGroup>::adoptNew(new QLGroup(*this));
+    Ref<QLGroup> copy = make<QLGroup>(*this);
     for (Ref<NSObject>& element : copy->_objects) {
         auto* group = dynamic_cast<QLGroup*>(element.get());
         if (!group)

@@ -16,9 +16,6 @@ public:
     // Grouping levels a table may have: one header, details and summary row each.
     static constexpr NSUInteger maximumGroupingLevels = 16;
 
-    QLGroup();
-    // initWithArray: the group takes the elements (its own array of them).
-    explicit QLGroup(const NSArray& objects);
     ~QLGroup() override;
 
     // The top group of the objects: flattened over the to-many keys that follow the objects'
@@ -65,6 +62,9 @@ public:
     Ref<NSString> description() const override;
 
 protected:
+    QLGroup();
+    // initWithArray: the group takes the elements (its own array of them).
+    explicit QLGroup(const NSArray& objects);
     QLGroup(const QLGroup& other);
 
 private:

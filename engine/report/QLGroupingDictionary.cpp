@@ -56,5 +56,5 @@ Ref<NSString> QLGroupingDictionary::description() const
 
 Ref<NSObject> QLGroupingDictionary::copyWithZone() const
 {
-    return Ref<NSObject>::adoptNew(new QLGroupingDictionary(*this));
+    return make<QLGroupingDictionary>(*this);
 }

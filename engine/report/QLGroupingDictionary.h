@@ -9,7 +9,6 @@
 class QL_EXPORT QLGroupingDictionary : public NSMutableDictionary {
     QL_OBJECT(QLGroupingDictionary, NSMutableDictionary)
 public:
-    QLGroupingDictionary() = default;
     ~QLGroupingDictionary() override;
 
     // The name of the object's entity: an Enterprise Objects record's entity name, otherwise the
@@ -24,5 +23,6 @@ public:
     Ref<NSObject> copyWithZone() const override;
 
 protected:
+    QLGroupingDictionary() = default;
     QLGroupingDictionary(const QLGroupingDictionary& other) = default;
 };

@@ -7,8 +7,11 @@
 
 class QL_EXPORT QLGrowPlaceholderShape : public QLShape {
     QL_OBJECT(QLGrowPlaceholderShape, QLShape)
-public:
+protected:
     QLGrowPlaceholderShape();
+    QLGrowPlaceholderShape(const QLGrowPlaceholderShape&) = default;
+
+public:
     ~QLGrowPlaceholderShape() override;
 
     const Ref<QLShape>& grownShape() const { return _grownShape; }

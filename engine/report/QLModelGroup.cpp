@@ -85,7 +85,7 @@ void QLModelGroup::_addModelPath(Ref<NSString> modelPath)
 
 Ref<NSObject> QLModelGroup::copyWithZone() const
 {
-    return Ref<NSObject>::adoptNew(new QLModelGroup(*this));
+    return make<QLModelGroup>(*this);
 }
 
 void QLModelGroup::writeToArchiver(QLArchiver& archiver)

@@ -8,8 +8,6 @@
 class QL_EXPORT QLModelGroup : public QLDataSource {
     QL_OBJECT(QLModelGroup, QLDataSource)
 public:
-    // init: the data-source initialisation, and the designer may look for moved model files.
-    QLModelGroup();
     ~QLModelGroup() override;
     static void setUpClass(Class& record);
 
@@ -36,6 +34,8 @@ public:
     void initWithArchiver(QLArchiver& archiver) override;
 
 protected:
+    // init: the data-source initialisation, and the designer may look for moved model files.
+    QLModelGroup();
     QLModelGroup(const QLModelGroup& other);
 
 private:

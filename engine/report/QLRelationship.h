@@ -10,11 +10,14 @@ class QLArchiver;
 
 class QL_EXPORT QLRelationship : public NSObject {
     QL_OBJECT(QLRelationship, NSObject)
-public:
+protected:
     // An unnamed to-one relationship, for reading from an archive.
     QLRelationship() = default;
     // initWithName:destinationEntityName:isToMany:
     QLRelationship(Ref<NSString> name, Ref<NSString> destinationEntityName, bool isToMany);
+    QLRelationship(const QLRelationship&) = default;
+
+public:
     ~QLRelationship() override;
     static void setUpClass(Class& record);
 

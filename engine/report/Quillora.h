@@ -28,9 +28,11 @@ class QLText;
 
 class QL_EXPORT Quillora : public NSObject {
     QL_OBJECT(Quillora, NSObject)
-public:
+protected:
     Quillora();
     Quillora(const Quillora&) = delete;
+
+public:
     ~Quillora() override;
 
     // Requests. objects: a dictionary of data-source name to objects, an array of objects or

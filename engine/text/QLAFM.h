@@ -23,8 +23,11 @@
 
 class QL_EXPORT QLAFM : public NSObject {
     QL_OBJECT(QLAFM, NSObject)
-public:
+protected:
     QLAFM();
+    QLAFM(const QLAFM&) = default;
+
+public:
     ~QLAFM() override;
 
     // QLAFM(Lookup): engine/text/QLAFM+Lookup.cpp

@@ -15,10 +15,13 @@
 
 class QL_EXPORT QLAttributedData : public NSObject {
     QL_OBJECT(QLAttributedData, NSObject)
-public:
+protected:
     // Raises "No font information in string" for a run without a font. A character the run's
     // font cannot encode becomes "?", and the text is logged once with the characters replaced.
     explicit QLAttributedData(const NSAttributedString& string);
+    QLAttributedData(const QLAttributedData&) = default;
+
+public:
     ~QLAttributedData() override;
 
     NSUInteger length() const { return _characters->length(); }

@@ -15,8 +15,11 @@ class QLArchiver;
 
 class QL_EXPORT QLFont : public NSObject {
     QL_OBJECT(QLFont, NSObject)
-public:
+protected:
     QLFont(Ref<QLAFM> afm, float size);
+    QLFont(const QLFont&) = default;
+
+public:
     ~QLFont() override;
     // Registers "newWithArchiver:" (a font record reads as the shared font of its "Name" and
     // "Size") and "nonAppKitVersion".

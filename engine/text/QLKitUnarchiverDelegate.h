@@ -9,8 +9,11 @@
 
 class QL_EXPORT QLKitUnarchiverDelegate : public NSObject {
     QL_OBJECT(QLKitUnarchiverDelegate, NSObject)
-public:
+protected:
     QLKitUnarchiverDelegate() = default;
+    QLKitUnarchiverDelegate(const QLKitUnarchiverDelegate&) = default;
+
+public:
     ~QLKitUnarchiverDelegate() override;
     // Registers "alternateClassForClassName:", which answers the engine class's name as a
     // string (nil when the archiver should go on with its own rules).

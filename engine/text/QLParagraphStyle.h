@@ -16,10 +16,6 @@ class QLArchiver;
 class QL_EXPORT QLParagraphStyle : public NSObject {
     QL_OBJECT(QLParagraphStyle, NSObject)
 public:
-    QLParagraphStyle();
-    // The tab stops are the locations of the tab objects (QLTextTab) in the array; nil gives none.
-    QLParagraphStyle(float lineSpacing, float paragraphSpacing, float headIndent, float tailIndent,
-                     float firstLineHeadIndent, float minimumLineHeight, int alignment, const NSArray* tabStops);
     ~QLParagraphStyle() override;
     // Registers "nonAppKitVersion".
     static void setUpClass(Class& record);
@@ -53,6 +49,10 @@ public:
     void initWithArchiver(QLArchiver& archiver) override;
 
 protected:
+    QLParagraphStyle();
+    // The tab stops are the locations of the tab objects (QLTextTab) in the array; nil gives none.
+    QLParagraphStyle(float lineSpacing, float paragraphSpacing, float headIndent, float tailIndent,
+                     float firstLineHeadIndent, float minimumLineHeight, int alignment, const NSArray* tabStops);
     QLParagraphStyle(const QLParagraphStyle& other) = default;
 
 private:

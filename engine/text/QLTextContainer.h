@@ -9,9 +9,12 @@ class QLArchiver;
 
 class QL_EXPORT QLTextContainer : public NSObject {
     QL_OBJECT(QLTextContainer, NSObject)
-public:
+protected:
     QLTextContainer() = default;
     explicit QLTextContainer(NSRect frame) : _frame(frame) {}
+    QLTextContainer(const QLTextContainer&) = default;
+
+public:
     ~QLTextContainer() override;
 
     NSRect frame() const { return _frame; }

@@ -26,6 +26,10 @@ class QLFont;
 
 class QL_EXPORT QLTextLayout : public NSObject {
     QL_OBJECT(QLTextLayout, NSObject)
+protected:
+    QLTextLayout();
+    QLTextLayout(const QLTextLayout&) = default;
+
 public:
     // One fragment of laid-out text: bytes of one attribute run on one line.
     struct Fragment {
@@ -45,7 +49,6 @@ public:
         float underlineWidth = 0;
     };
 
-    QLTextLayout();
     ~QLTextLayout() override;
 
     // Converts the string for layout when it differs from the current one and starts again at

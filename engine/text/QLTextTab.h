@@ -9,9 +9,12 @@ class QLArchiver;
 
 class QL_EXPORT QLTextTab : public NSObject {
     QL_OBJECT(QLTextTab, NSObject)
-public:
+protected:
     QLTextTab() = default;
     QLTextTab(float location, int type) : _location(location), _type(type) {}
+    QLTextTab(const QLTextTab&) = default;
+
+public:
     ~QLTextTab() override;
 
     float location() const { return _location; }

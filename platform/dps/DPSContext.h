@@ -44,7 +44,6 @@ enum class DPSPaintOperation { Fill, EOFill, Stroke };
 class DPSContext : public NSObject {
     QL_OBJECT(DPSContext, NSObject)
 public:
-    DPSContext(const DPSContext&) = delete;
     ~DPSContext() override;
 
     // YES for a window's context, NO for printing and other output.
@@ -136,6 +135,7 @@ public:
     bool inueofill(const DPSUserPath& aperture, const DPSUserPath& path) const;
 
 protected:
+    DPSContext(const DPSContext&) = delete;
     DPSContext();
     // Back to the initial state with nothing saved, as a new page starts; no hook is called.
     void resetGraphicsState();

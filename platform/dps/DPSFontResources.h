@@ -44,4 +44,5 @@ public:
 
 protected:
     DPSFontResources() = default;
+    DPSFontResources(const DPSFontResources&) = default;
 };

@@ -7,9 +7,6 @@
 
 class DPSNullContext final : public DPSContext {
     QL_OBJECT(DPSNullContext, DPSContext)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~DPSNullContext() override;
 
@@ -17,6 +14,7 @@ public:
 
 protected:
     DPSNullContext();
+    DPSNullContext(const DPSNullContext&) = default;
 
     void backendGsave() override {}
     void backendGrestore() override {}

@@ -35,9 +35,6 @@ struct DPSPageMedia {
 
 class DPSPostScriptContext final : public DPSContext {
     QL_OBJECT(DPSPostScriptContext, DPSContext)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~DPSPostScriptContext() override;
 
@@ -61,6 +58,7 @@ public:
 
 protected:
     DPSPostScriptContext();
+    DPSPostScriptContext(const DPSPostScriptContext&) = default;
 
     void backendGsave() override;
     void backendGrestore() override;

@@ -18,10 +18,8 @@ public:
 protected:
     // initWithQualifierArray:
     explicit EOAndQualifier(Ref<NSArray> qualifiers);
+    EOAndQualifier(const EOAndQualifier&) = default;
 
 private:
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
     Ref<NSArray> _qualifiers;
 };

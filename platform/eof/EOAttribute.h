@@ -17,11 +17,9 @@ public:
 
 protected:
     EOAttribute(Ref<NSString> name, Ref<NSString> columnName, Ref<NSString> valueClassName, Ref<NSString> externalType);
+    EOAttribute(const EOAttribute&) = default;
 
 private:
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
     Ref<NSString> _columnName;
     Ref<NSString> _valueClassName;
     Ref<NSString> _externalType;

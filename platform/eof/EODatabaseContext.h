@@ -31,11 +31,9 @@ public:
 
 protected:
     explicit EODatabaseContext(Ref<EOModel> model);
+    EODatabaseContext(const EODatabaseContext&) = default;
 
 private:
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
     // Opened on first use, read-only.
     ql::SQLiteConnection& connection();
     bool shouldContinueFetching(EOEditingContext& editingContext, unsigned count, unsigned limit);

@@ -21,11 +21,9 @@ protected:
     // initWithEditingContext:entityName: an entity that no model of the default group has, or an
     // editing context without a coordinator at its root, raises NSInvalidArgumentException.
     EODatabaseDataSource(Ref<EOEditingContext> editingContext, const NSString& entityName);
+    EODatabaseDataSource(const EODatabaseDataSource&) = default;
 
 private:
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
     Ref<EOEditingContext> _editingContext;
     Ref<EOEntity> _entity;
 };

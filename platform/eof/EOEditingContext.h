@@ -48,11 +48,9 @@ public:
 protected:
     // initWithParentObjectStore:
     explicit EOEditingContext(Ref<EOObjectStore> parentObjectStore);
+    EOEditingContext(const EOEditingContext&) = default;
 
 private:
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
     Ref<EOObjectStore> _parentObjectStore;
     NSObject* _messageHandler = nullptr; // not retained: the handler outlives the fetches it answers
     std::vector<Ref<EOGenericRecord>> _registeredObjects;

@@ -51,8 +51,6 @@ protected:
     EOEntity(const EOEntity&) = delete;
 
 private:
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
     friend class EOModel;
     void setModel(EOModel* model) { _model = model; }
 

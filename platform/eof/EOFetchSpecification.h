@@ -33,11 +33,9 @@ protected:
     // initWithEntityName:qualifier:sortOrderings:usesDistinct:isDeep:hints:
     EOFetchSpecification(Ref<NSString> entityName, Ref<EOQualifier> qualifier, Ref<NSArray> sortOrderings,
                          bool usesDistinct, bool isDeep, Ref<NSDictionary> hints);
+    EOFetchSpecification(const EOFetchSpecification&) = default;
 
 private:
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
     Ref<NSString> _entityName;
     Ref<EOQualifier> _qualifier;
     Ref<NSArray> _sortOrderings;

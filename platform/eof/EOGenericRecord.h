@@ -35,8 +35,6 @@ protected:
     EOGenericRecord(const EOGenericRecord&) = delete;
 
 private:
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
     friend class EOEditingContext;
     // Drops the relationships fetched (records hold each other through them) and the context.
     void invalidate();

@@ -15,11 +15,9 @@ public:
 
 protected:
     EOJoin(Ref<NSString> sourceAttributeName, Ref<NSString> destinationAttributeName);
+    EOJoin(const EOJoin&) = default;
 
 private:
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
     Ref<NSString> _sourceAttributeName;
     Ref<NSString> _destinationAttributeName;
 };

@@ -18,11 +18,9 @@ public:
 protected:
     // initWithLeftKey:operatorSelector:rightKey:
     EOKeyComparisonQualifier(Ref<NSString> leftKey, EOQualifierOperator qualifierOperator, Ref<NSString> rightKey);
+    EOKeyComparisonQualifier(const EOKeyComparisonQualifier&) = default;
 
 private:
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
     Ref<NSString> _leftKey;
     EOQualifierOperator _operator;
     Ref<NSString> _rightKey;

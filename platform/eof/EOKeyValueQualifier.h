@@ -19,11 +19,9 @@ public:
 protected:
     // initWithKey:operatorSelector:value:
     EOKeyValueQualifier(Ref<NSString> key, EOQualifierOperator qualifierOperator, Ref<NSObject> value);
+    EOKeyValueQualifier(const EOKeyValueQualifier&) = default;
 
 private:
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
     Ref<NSString> _key;
     EOQualifierOperator _operator;
     Ref<NSObject> _value;

@@ -48,8 +48,6 @@ protected:
     EOModel(const EOModel&) = delete;
 
 private:
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
     friend class EOModelGroup;
     void setModelGroup(EOModelGroup* group) { _modelGroup = group; }
 

@@ -46,8 +46,6 @@ protected:
     EOModelGroup(const EOModelGroup&) = delete;
 
 private:
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
     friend class EORelationship;
     Ref<EOEntity> delegateEntityForFailedLookup(const EORelationship& relationship) const;
 

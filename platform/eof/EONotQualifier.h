@@ -16,10 +16,8 @@ public:
 protected:
     // initWithQualifier:
     explicit EONotQualifier(Ref<EOQualifier> qualifier);
+    EONotQualifier(const EONotQualifier&) = default;
 
 private:
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
     Ref<EOQualifier> _qualifier;
 };

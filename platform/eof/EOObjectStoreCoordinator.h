@@ -31,10 +31,8 @@ public:
 
 protected:
     EOObjectStoreCoordinator();
+    EOObjectStoreCoordinator(const EOObjectStoreCoordinator&) = default;
 
 private:
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
     std::vector<Ref<EODatabaseContext>> _databaseContexts;
 };

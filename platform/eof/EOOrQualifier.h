@@ -18,10 +18,8 @@ public:
 protected:
     // initWithQualifierArray:
     explicit EOOrQualifier(Ref<NSArray> qualifiers);
+    EOOrQualifier(const EOOrQualifier&) = default;
 
 private:
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
     Ref<NSArray> _qualifiers;
 };

@@ -22,11 +22,9 @@ public:
 
 protected:
     EORelationship(Ref<NSString> name, Ref<NSString> destinationEntityName, bool isToMany, Ref<NSArray> joins);
+    EORelationship(const EORelationship&) = default;
 
 private:
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
     Ref<NSString> _destinationEntityName;
     bool _isToMany;
     Ref<NSArray> _joins;

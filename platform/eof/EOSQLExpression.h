@@ -35,11 +35,9 @@ public:
 
 protected:
     explicit EOSQLExpression(Ref<EOEntity> entity);
+    EOSQLExpression(const EOSQLExpression&) = default;
 
 private:
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
     Ref<EOEntity> _entity;
     std::string _statement;
     Ref<NSMutableArray> _bindVariableValues;

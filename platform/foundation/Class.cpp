@@ -52,7 +52,7 @@ Ref<NSObject> Class::createInstance() const
     return _factory ? _factory() : nullptr;
 }
 
-NSObject* Class::cloneObject(const NSObject& object) const
+Ref<NSObject> Class::cloneObject(const NSObject& object) const
 {
     return _cloner ? _cloner(object) : nullptr;
 }

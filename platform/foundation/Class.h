@@ -41,7 +41,7 @@ struct QL_EXPORT Property {
 class QL_EXPORT Class {
 public:
     using Factory = Ref<NSObject> (*)();
-    using Cloner = NSObject* (*)(const NSObject&);
+    using Cloner = Ref<NSObject> (*)(const NSObject&);
 
     Class(std::string name, Class* superclass, Factory factory, Cloner cloner);
     Class(const Class&) = delete;
@@ -60,7 +60,7 @@ public:
     // alloc/init: a new instance, or nil for a class that cannot be made without arguments.
     Ref<NSObject> createInstance() const;
     bool canCreateInstances() const { return _factory != nullptr; }
-    NSObject* cloneObject(const NSObject& object) const;
+    Ref<NSObject> cloneObject(const NSObject& object) const;
 
     // Methods and class methods by selector; a subclass's entry hides its superclass's.
     void addMethod(SEL selector, Method method);
@@ -127,11 +127,11 @@ Class* Class::create(const char* name)
     if constexpr (!std::is_void_v<Super>)
         superclass = Super::staticClass();
     Factory factory = nullptr;
-    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+    if constexpr (ql::Construction::canMake<T>)
         factory = []() -> Ref<NSObject> { return make<T>(); };
     Cloner cloner = nullptr;
-    if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>)
-        cloner = [](const NSObject& object) -> NSObject* { return new T(static_cast<const T&>(object)); };
+    if constexpr (ql::Construction::canMake<T, const T&>)
+        cloner = [](const NSObject& object) -> Ref<NSObject> { return make<T>(static_cast<const T&>(object)); };
     // Records live for the whole process.
     auto* record = new Class(name, superclass, factory, cloner);
     if constexpr (!std::is_void_v<Super>) {

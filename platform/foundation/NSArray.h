@@ -20,8 +20,6 @@ public:
     using Storage = std::vector<Ref<NSObject>>;
     using const_iterator = Storage::const_iterator;
 
-    NSArray() = default;
-    explicit NSArray(Storage objects);
     ~NSArray() override;
 
     static Ref<NSArray> array();
@@ -142,6 +140,8 @@ public:
     Ref<NSObject> mutableCopy() const override;
 
 protected:
+    NSArray() = default;
+    explicit NSArray(Storage objects);
     NSArray(const NSArray& other) = default;
 
     Storage _objects;
@@ -150,8 +150,6 @@ protected:
 class QL_EXPORT NSMutableArray : public NSArray {
     QL_OBJECT(NSMutableArray, NSArray)
 public:
-    NSMutableArray() = default;
-    explicit NSMutableArray(Storage objects);
     ~NSMutableArray() override;
 
     static Ref<NSMutableArray> array();
@@ -192,5 +190,7 @@ public:
     Ref<NSObject> copyWithZone() const override;
 
 protected:
+    NSMutableArray() = default;
+    explicit NSMutableArray(Storage objects);
     NSMutableArray(const NSMutableArray& other) = default;
 };

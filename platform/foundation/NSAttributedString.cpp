@@ -266,7 +266,7 @@ void NSMutableAttributedString::replaceCharactersInRange(NSRange range, const NS
 
 void NSMutableAttributedString::deleteCharactersInRange(NSRange range)
 {
-    replaceCharactersInRange(range, NSAttributedString());
+    replaceCharactersInRange(range, *make<NSAttributedString>());
 }
 
 void NSMutableAttributedString::insertAttributedString(const NSAttributedString& string, NSUInteger index)

@@ -17,9 +17,6 @@ public:
         Ref<NSDictionary> attributes;
     };
 
-    NSAttributedString();
-    explicit NSAttributedString(const NSString& string);
-    NSAttributedString(const NSString& string, Ref<NSDictionary> attributes);
     ~NSAttributedString() override;
 
     static Ref<NSAttributedString> attributedStringWithString(const NSString& string,
@@ -57,6 +54,9 @@ public:
     Ref<NSObject> mutableCopy() const override;
 
 protected:
+    NSAttributedString();
+    explicit NSAttributedString(const NSString& string);
+    NSAttributedString(const NSString& string, Ref<NSDictionary> attributes);
     NSAttributedString(const NSAttributedString& other) = default;
 
     void checkRange(NSRange range, const char* method) const;
@@ -76,10 +76,6 @@ protected:
 class QL_EXPORT NSMutableAttributedString : public NSAttributedString {
     QL_OBJECT(NSMutableAttributedString, NSAttributedString)
 public:
-    NSMutableAttributedString() = default;
-    explicit NSMutableAttributedString(const NSString& string);
-    NSMutableAttributedString(const NSString& string, Ref<NSDictionary> attributes);
-    explicit NSMutableAttributedString(const NSAttributedString& other);
     ~NSMutableAttributedString() override;
 
     // The new characters take the attributes of the first replaced character (or of the
@@ -98,6 +94,10 @@ public:
     void endEditing() {}
 
 protected:
+    NSMutableAttributedString() = default;
+    explicit NSMutableAttributedString(const NSString& string);
+    NSMutableAttributedString(const NSString& string, Ref<NSDictionary> attributes);
+    explicit NSMutableAttributedString(const NSAttributedString& other);
     NSMutableAttributedString(const NSMutableAttributedString& other) = default;
 
 private:

@@ -88,7 +88,7 @@ Ref<NSBundle> NSBundle::bundleWithPath(const NSString& path)
     for (const Ref<NSBundle>& bundle : bundleRegistry())
         if (bundle->_path->isEqualToString(normalized.get()))
             return bundle;
-    Ref<NSBundle> bundle = Ref<NSBundle>::adoptNew(new NSBundle(std::move(normalized)));
+    Ref<NSBundle> bundle = make<NSBundle>(std::move(normalized));
     bundleRegistry().push_back(bundle);
     return bundle;
 }

@@ -17,7 +17,6 @@ class NSString;
 class QL_EXPORT NSBundle : public NSObject {
     QL_OBJECT(NSBundle, NSObject)
 public:
-    NSBundle(const NSBundle&) = delete;
     ~NSBundle() override;
 
     // The bundle of a directory, the same object for the same path every time; nil when the
@@ -66,6 +65,7 @@ public:
     Ref<NSObject> copyWithZone() const override;
 
 private:
+    NSBundle(const NSBundle&) = delete;
     explicit NSBundle(Ref<NSString> path);
 
     Ref<NSString> _path;

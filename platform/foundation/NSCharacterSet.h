@@ -10,7 +10,6 @@
 class QL_EXPORT NSCharacterSet : public NSObject {
     QL_OBJECT(NSCharacterSet, NSObject)
 public:
-    explicit NSCharacterSet(std::function<bool(char16_t)> membership);
     ~NSCharacterSet() override;
 
     static Ref<NSCharacterSet> characterSetWithCharactersInString(std::u16string_view characters);
@@ -34,6 +33,7 @@ public:
     Ref<NSCharacterSet> invertedSet() const;
 
 protected:
+    explicit NSCharacterSet(std::function<bool(char16_t)> membership);
     NSCharacterSet(const NSCharacterSet& other) = default;
 
 private:

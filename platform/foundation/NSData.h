@@ -11,8 +11,6 @@
 class QL_EXPORT NSData : public NSObject {
     QL_OBJECT(NSData, NSObject)
 public:
-    NSData() = default;
-    explicit NSData(std::string bytes);
     ~NSData() override;
 
     static Ref<NSData> data();
@@ -47,6 +45,8 @@ public:
     Ref<NSObject> mutableCopy() const override;
 
 protected:
+    NSData() = default;
+    explicit NSData(std::string bytes);
     NSData(const NSData& other) = default;
 
     std::string _bytes;
@@ -55,8 +55,6 @@ protected:
 class QL_EXPORT NSMutableData : public NSData {
     QL_OBJECT(NSMutableData, NSData)
 public:
-    NSMutableData() = default;
-    explicit NSMutableData(std::string bytes);
     ~NSMutableData() override;
 
     static Ref<NSMutableData> data();
@@ -81,5 +79,7 @@ public:
     Ref<NSObject> copyWithZone() const override;
 
 protected:
+    NSMutableData() = default;
+    explicit NSMutableData(std::string bytes);
     NSMutableData(const NSMutableData& other) = default;
 };

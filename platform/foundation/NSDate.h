@@ -13,8 +13,6 @@ inline constexpr NSTimeInterval NSTimeIntervalSince1970 = 978307200.0;
 class QL_EXPORT NSDate : public NSObject {
     QL_OBJECT(NSDate, NSObject)
 public:
-    NSDate();
-    explicit NSDate(NSTimeInterval sinceReferenceDate);
     ~NSDate() override;
     // Registers "compare:" for sorting by selector.
     static void setUpClass(Class& record);
@@ -42,6 +40,8 @@ public:
     Ref<NSObject> copyWithZone() const override;
 
 protected:
+    NSDate();
+    explicit NSDate(NSTimeInterval sinceReferenceDate);
     NSDate(const NSDate& other) = default;
 
     NSTimeInterval _seconds;

@@ -26,12 +26,14 @@ class QLArchiver;
 
 class QL_EXPORT NSDateFormatter : public NSFormatter {
     QL_OBJECT(NSDateFormatter, NSFormatter)
-public:
+protected:
     // An empty format that allows natural language.
     NSDateFormatter();
     // initWithDateFormat:allowNaturalLanguage:
     NSDateFormatter(const NSString& format, bool allowNaturalLanguage);
     NSDateFormatter(const NSDateFormatter&) = default;
+
+public:
     ~NSDateFormatter() override;
 
     const Ref<NSString>& dateFormat() const { return _dateFormat; }

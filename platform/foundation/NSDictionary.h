@@ -21,7 +21,6 @@ public:
     using Entry = std::pair<Ref<NSObject>, Ref<NSObject>>;
     using const_iterator = std::vector<Entry>::const_iterator;
 
-    NSDictionary() = default;
     ~NSDictionary() override;
 
     static Ref<NSDictionary> dictionary();
@@ -69,6 +68,7 @@ public:
     Ref<NSObject> mutableCopy() const override;
 
 protected:
+    NSDictionary() = default;
     NSDictionary(const NSDictionary& other) = default;
 
     // Also find string keys by their characters, which hash as the strings do.
@@ -103,7 +103,6 @@ protected:
 class QL_EXPORT NSMutableDictionary : public NSDictionary {
     QL_OBJECT(NSMutableDictionary, NSDictionary)
 public:
-    NSMutableDictionary() = default;
     ~NSMutableDictionary() override;
 
     static Ref<NSMutableDictionary> dictionary();
@@ -121,5 +120,6 @@ public:
     Ref<NSObject> copyWithZone() const override;
 
 protected:
+    NSMutableDictionary() = default;
     NSMutableDictionary(const NSMutableDictionary& other) = default;
 };

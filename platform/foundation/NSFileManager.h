@@ -21,8 +21,11 @@ inline constexpr const char* NSFileTypeUnknown = "NSFileTypeUnknown";
 
 class QL_EXPORT NSFileManager : public NSObject {
     QL_OBJECT(NSFileManager, NSObject)
-public:
+protected:
     NSFileManager();
+    NSFileManager(const NSFileManager&) = default;
+
+public:
     ~NSFileManager() override;
 
     // The process's one instance; single-threaded by design.

@@ -11,9 +11,11 @@ class NSString;
 
 class QL_EXPORT NSFormatter : public NSObject {
     QL_OBJECT(NSFormatter, NSObject)
-public:
+protected:
     NSFormatter() = default;
     NSFormatter(const NSFormatter&) = default;
+
+public:
     ~NSFormatter() override;
 
     // The text for the value; nil when the formatter cannot show it. The base formatter shows

@@ -71,5 +71,5 @@ Ref<NSString> NSInvocation::description() const
 
 Ref<NSObject> NSInvocation::copyWithZone() const
 {
-    return Ref<NSObject>::adoptNew(new NSInvocation(*this));
+    return make<NSInvocation>(*this);
 }

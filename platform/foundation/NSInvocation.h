@@ -12,7 +12,6 @@
 class QL_EXPORT NSInvocation : public NSObject {
     QL_OBJECT(NSInvocation, NSObject)
 public:
-    NSInvocation(Ref<NSObject> target, SEL selector, std::vector<Value> arguments = {});
     ~NSInvocation() override;
 
     static Ref<NSInvocation> invocationWithTarget(Ref<NSObject> target, SEL selector,
@@ -43,6 +42,7 @@ public:
     Ref<NSObject> copyWithZone() const override;
 
 protected:
+    NSInvocation(Ref<NSObject> target, SEL selector, std::vector<Value> arguments = {});
     NSInvocation(const NSInvocation& other) = default;
 
 private:

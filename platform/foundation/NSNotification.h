@@ -11,7 +11,6 @@ class NSString;
 class QL_EXPORT NSNotification : public NSObject {
     QL_OBJECT(NSNotification, NSObject)
 public:
-    NSNotification(Ref<NSString> name, Ref<NSObject> object, Ref<NSDictionary> userInfo);
     ~NSNotification() override;
 
     static Ref<NSNotification> notificationWithName(Ref<NSString> name, Ref<NSObject> object,
@@ -24,6 +23,7 @@ public:
     Ref<NSString> description() const override;
 
 protected:
+    NSNotification(Ref<NSString> name, Ref<NSObject> object, Ref<NSDictionary> userInfo);
     NSNotification(const NSNotification& other) = default;
 
 private:

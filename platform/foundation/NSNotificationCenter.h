@@ -16,10 +16,13 @@ class NSString;
 
 class QL_EXPORT NSNotificationCenter : public NSObject {
     QL_OBJECT(NSNotificationCenter, NSObject)
+protected:
+    NSNotificationCenter();
+    NSNotificationCenter(const NSNotificationCenter&) = default;
+
 public:
     using Callback = std::function<void(NSNotification& notification)>;
 
-    NSNotificationCenter();
     ~NSNotificationCenter() override;
 
     // The process's center; single-threaded by design.

@@ -7,7 +7,7 @@ NSNull::~NSNull() = default;
 Ref<NSNull> NSNull::null()
 {
     // Kept for the whole process.
-    static NSNull* const instance = Ref<NSNull>::adoptNew(new NSNull()).leakRef();
+    static NSNull* const instance = make<NSNull>().leakRef();
     return Ref<NSNull>(instance);
 }
 

@@ -15,4 +15,5 @@ public:
 
 private:
     NSNull() = default;
+    NSNull(const NSNull&) = default;
 };

@@ -7,9 +7,12 @@
 
 class QL_EXPORT NSNumber : public NSValue {
     QL_OBJECT(NSNumber, NSValue)
-public:
+protected:
     // A value that is not numeric raises NSInvalidArgumentException.
     explicit NSNumber(Value value);
+    NSNumber(const NSNumber&) = default;
+
+public:
     ~NSNumber() override;
     // Registers "compare:" for sorting by selector.
     static void setUpClass(Class& record);

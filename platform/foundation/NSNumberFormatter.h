@@ -34,10 +34,12 @@ class QLArchiver;
 
 class QL_EXPORT NSNumberFormatter : public NSFormatter {
     QL_OBJECT(NSNumberFormatter, NSFormatter)
-public:
+protected:
     // Formats "#,##0.##" and "-#,##0.##", separators "," and ".".
     NSNumberFormatter();
     NSNumberFormatter(const NSNumberFormatter&) = default;
+
+public:
     ~NSNumberFormatter() override;
 
     // "positive;negative".

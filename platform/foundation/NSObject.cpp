@@ -62,11 +62,11 @@ Ref<NSString> NSObject::description() const
 
 Ref<NSObject> NSObject::copyWithZone() const
 {
-    NSObject* copy = classObject()->cloneObject(*this);
+    Ref<NSObject> copy = classObject()->cloneObject(*this);
     if (!copy)
         NSException::raiseFormat(NSInvalidArgumentException, "*** -[%s copyWithZone:]: the class cannot be copied",
                                  classObject()->name());
-    return Ref<NSObject>::adoptNew(copy);
+    return copy;
 }
 
 Ref<NSObject> NSObject::mutableCopy() const

@@ -1,12 +1,16 @@
 // NSObject: the root of every model and value class: an intrusive reference count, the class
 // record, identity equality, messages by selector and key-value coding of declared properties.
 // Objects live on the heap only, made with make<T>(): a Ref to an object on the stack would
-// delete it.
+// delete it. So constructors, copy constructors included, are protected; QL_OBJECT lets make<T>
+// reach them and fails to compile a class whose default or copy constructor is public.
 //
 // Every subclass opens its body with QL_OBJECT(Name, Super):
 //
 //   class QLRect : public QLShape {
 //       QL_OBJECT(QLRect, QLShape)
+//   protected:
+//       QLRect();                                // make<QLRect>()
+//       QLRect(const QLRect&) = default;         // copy, copyWithZone
 //   public:
 //       static void setUpClass(Class& record);   // optional: methods and properties by name
 //       ...
@@ -27,10 +31,14 @@ class NSString;
 class QLArchiver;
 
 #define QL_OBJECT(Name, Super) \
+    friend class ql::Construction; \
+\
 public: \
     using super = Super; \
     static Class* staticClass() \
     { \
+        static_assert(ql::Construction::onlyMakeReaches<Name>, \
+                      #Name " is made only with make<T>: its constructors belong under protected:"); \
         static Class* const record = Class::create<Name, Super>(#Name); \
         return record; \
     } \
@@ -39,8 +47,14 @@ public: \
 private:
 
 class QL_EXPORT NSObject {
-public:
+    friend class ql::Construction;
+
+protected:
     NSObject() = default;
+    // Copies start with a count of their own.
+    NSObject(const NSObject&) noexcept {}
+
+public:
     virtual ~NSObject();
     NSObject& operator=(const NSObject&) = delete;
 
@@ -129,10 +143,6 @@ public:
     virtual void initWithArchiver(QLArchiver& archiver);
     // Sent to every object read, once the whole graph exists.
     virtual void awakeFromArchive();
-
-protected:
-    // Copies start with a count of their own.
-    NSObject(const NSObject&) noexcept {}
 
 private:
     mutable unsigned _retainCount = 0;

@@ -11,8 +11,11 @@ class NSString;
 
 class QL_EXPORT NSProcessInfo : public NSObject {
     QL_OBJECT(NSProcessInfo, NSObject)
-public:
+protected:
     NSProcessInfo();
+    NSProcessInfo(const NSProcessInfo&) = default;
+
+public:
     ~NSProcessInfo() override;
 
     // The process's one instance; single-threaded by design.

@@ -12,7 +12,6 @@
 class QL_EXPORT NSSet : public NSObject {
     QL_OBJECT(NSSet, NSObject)
 public:
-    NSSet() = default;
     ~NSSet() override;
 
     static Ref<NSSet> set();
@@ -38,6 +37,7 @@ public:
     Ref<NSObject> mutableCopy() const override;
 
 protected:
+    NSSet() = default;
     NSSet(const NSSet& other) = default;
 
     struct MemberHash {
@@ -57,7 +57,6 @@ protected:
 class QL_EXPORT NSMutableSet : public NSSet {
     QL_OBJECT(NSMutableSet, NSSet)
 public:
-    NSMutableSet() = default;
     ~NSMutableSet() override;
 
     static Ref<NSMutableSet> set();
@@ -70,5 +69,6 @@ public:
     Ref<NSObject> copyWithZone() const override;
 
 protected:
+    NSMutableSet() = default;
     NSMutableSet(const NSMutableSet& other) = default;
 };

@@ -31,8 +31,6 @@ enum NSStringCompareOptions : unsigned {
 class QL_EXPORT NSString : public NSObject {
     QL_OBJECT(NSString, NSObject)
 public:
-    NSString() = default;
-    explicit NSString(std::u16string characters);
     ~NSString() override;
     // Registers "compare:" and "caseInsensitiveCompare:" for sorting by selector.
     static void setUpClass(Class& record);
@@ -178,6 +176,8 @@ public:
     Ref<NSObject> mutableCopy() const override;
 
 protected:
+    NSString() = default;
+    explicit NSString(std::u16string characters);
     NSString(const NSString& other);
 
     std::u16string _characters;
@@ -186,8 +186,6 @@ protected:
 class QL_EXPORT NSMutableString : public NSString {
     QL_OBJECT(NSMutableString, NSString)
 public:
-    NSMutableString() = default;
-    explicit NSMutableString(std::u16string characters);
     ~NSMutableString() override;
 
     static Ref<NSMutableString> string();
@@ -217,6 +215,8 @@ public:
     Ref<NSObject> copyWithZone() const override;
 
 protected:
+    NSMutableString() = default;
+    explicit NSMutableString(std::u16string characters);
     NSMutableString(const NSMutableString& other);
 };
 

@@ -18,10 +18,12 @@ class NSString;
 
 class QL_EXPORT NSUserDefaults : public NSObject {
     QL_OBJECT(NSUserDefaults, NSObject)
-public:
+protected:
     // Defaults kept in the file; an empty path keeps them in memory only.
     explicit NSUserDefaults(std::string filePath);
     NSUserDefaults(const NSUserDefaults&) = delete;
+
+public:
     ~NSUserDefaults() override;
 
     // The process's defaults, read on first use; single-threaded by design.

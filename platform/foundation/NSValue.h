@@ -10,7 +10,6 @@
 class QL_EXPORT NSValue : public NSObject {
     QL_OBJECT(NSValue, NSObject)
 public:
-    explicit NSValue(Value value);
     ~NSValue() override;
 
     static Ref<NSValue> valueWithPoint(NSPoint point);
@@ -43,6 +42,7 @@ public:
     Ref<NSObject> copyWithZone() const override;
 
 protected:
+    explicit NSValue(Value value);
     NSValue() = default;
     NSValue(const NSValue& other) = default;
 

@@ -56,13 +56,6 @@ public:
     // Gives up ownership without releasing; the caller takes over the count.
     T* leakRef() noexcept { return std::exchange(_pointer, nullptr); }
 
-    // Owns an object just made with new, where make<T> cannot reach its constructor (copies
-    // made by the class itself).
-    static Ref adoptNew(T* pointer) noexcept
-    {
-        pointer->retain();
-        return adopt(pointer);
-    }
     // Takes over a count the caller already holds (the object was retained for us).
     static Ref adopt(T* pointer) noexcept
     {
@@ -90,11 +83,42 @@ private:
     T* _pointer = nullptr;
 };
 
-// Creates an object with a count of one owner: the returned Ref.
+namespace ql {
+
+// The one door to the constructors of NSObject classes: they are protected, and QL_OBJECT
+// befriends this class. Everything it makes comes out counted, so no object lives on the stack
+// or leaves a bare new uncounted.
+class Construction {
+public:
+    template <class T, class... Arguments>
+    static Ref<T> make(Arguments&&... arguments)
+    {
+        static_assert(onlyMakeReaches<T>, "a class made with make<T> keeps its constructors protected");
+        T* object = new T(std::forward<Arguments>(arguments)...);
+        object->retain();
+        return Ref<T>::adopt(object);
+    }
+
+    // No default, copy or move constructor of T is public.
+    template <class T>
+    static constexpr bool onlyMakeReaches = !std::is_default_constructible_v<T> &&
+                                            !std::is_copy_constructible_v<T> && !std::is_move_constructible_v<T>;
+
+    // Whether make<T> takes these arguments (alloc/init and copies by class record).
+    template <class T, class... Arguments>
+    static constexpr bool canMake = requires(Arguments&&... arguments) {
+        new T(std::forward<Arguments>(arguments)...);
+    };
+};
+
+} // namespace ql
+
+// Creates an object with a count of one owner: the returned Ref. The only way to make one,
+// inside or outside its class (a copy is make<T>(*this)).
 template <class T, class... Arguments>
 Ref<T> make(Arguments&&... arguments)
 {
-    return Ref<T>::adoptNew(new T(std::forward<Arguments>(arguments)...));
+    return ql::Construction::make<T>(std::forward<Arguments>(arguments)...);
 }
 
 // The checked downcast: nil when the object is not a T.

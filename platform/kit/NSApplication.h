@@ -35,9 +35,6 @@ inline constexpr int NSRunContinuesResponse = -1002;
 
 class NSApplication : public NSResponder {
     QL_OBJECT(NSApplication, NSResponder)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSApplication() override;
     static void setUpClass(Class& record);
@@ -124,6 +121,7 @@ public:
 
 protected:
     NSApplication();
+    NSApplication(const NSApplication&) = default;
 
 private:
     bool isEventForModalSession(const NSEvent& event) const;

@@ -8,9 +8,6 @@
 
 class NSBitmapImageRep : public NSImageRep {
     QL_OBJECT(NSBitmapImageRep, NSImageRep)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSBitmapImageRep() override;
 

@@ -7,9 +7,6 @@
 
 class NSButton : public NSControl {
     QL_OBJECT(NSButton, NSControl)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSButton() override;
 
@@ -26,4 +23,5 @@ public:
 
 protected:
     explicit NSButton(NSRect frame);
+    NSButton(const NSButton&) = default;
 };

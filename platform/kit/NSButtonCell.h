@@ -18,9 +18,6 @@ enum NSButtonType : int {
 
 class NSButtonCell : public NSCell {
     QL_OBJECT(NSButtonCell, NSCell)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSButtonCell() override;
 

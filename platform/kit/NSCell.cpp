@@ -10,6 +10,8 @@ NSCell::NSCell() : _stringValue(NSString::string()), _font(NSFont::systemFontOfS
 {
 }
 
+NSCell::NSCell(const NSCell& other) = default;
+
 NSCell::~NSCell() = default;
 
 void NSCell::setUpClass(Class& record)

@@ -16,9 +16,6 @@ inline constexpr int NSOnState = 1;
 
 class NSCell : public NSObject {
     QL_OBJECT(NSCell, NSObject)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSCell() override;
     static void setUpClass(Class& record);
@@ -72,7 +69,7 @@ public:
 
 protected:
     NSCell();
-    NSCell(const NSCell& other) = default;
+    NSCell(const NSCell& other);
 
 private:
     Ref<NSString> _stringValue;

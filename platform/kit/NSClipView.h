@@ -9,9 +9,6 @@ class NSColor;
 
 class NSClipView : public NSView {
     QL_OBJECT(NSClipView, NSView)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSClipView() override;
 
@@ -41,6 +38,7 @@ public:
 
 protected:
     explicit NSClipView(NSRect frame);
+    NSClipView(const NSClipView&) = default;
 
 private:
     void documentChanged();

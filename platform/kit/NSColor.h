@@ -11,9 +11,6 @@
 
 class NSColor : public NSObject {
     QL_OBJECT(NSColor, NSObject)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSColor() override;
 
@@ -58,6 +55,7 @@ public:
 
 protected:
     NSColor(Ref<NSString> colorSpaceName, DPSColor color, float alpha);
+    NSColor(const NSColor&) = default;
 
 private:
     float component(DPSColor::Space space, std::size_t index, const char* name) const;

@@ -9,9 +9,6 @@
 
 class NSControl : public NSView {
     QL_OBJECT(NSControl, NSView)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSControl() override;
     static void setUpClass(Class& record);
@@ -55,6 +52,7 @@ public:
 
 protected:
     NSControl(NSRect frame, Ref<NSCell> cell);
+    NSControl(const NSControl&) = default;
 
     // Highlights the cell while the mouse is pressed inside; YES when it was released inside.
     bool trackMouse(NSEvent& event, NSCell& cell, NSRect cellFrame);

@@ -9,9 +9,6 @@
 
 class NSEPSImageRep : public NSImageRep {
     QL_OBJECT(NSEPSImageRep, NSImageRep)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSEPSImageRep() override;
     // Types "eps", "EPS", "epsf", "epsi"; "canInitWithData:" for "%!PS-Adobe ... EPSF" text;
@@ -30,6 +27,7 @@ public:
 
 protected:
     NSEPSImageRep(Ref<NSData> postScript, NSRect boundingBox);
+    NSEPSImageRep(const NSEPSImageRep&) = default;
 
 private:
     Ref<NSData> _postScript;

@@ -84,9 +84,6 @@ enum NSAppKitEventSubtype : short {
 
 class NSEvent : public NSObject {
     QL_OBJECT(NSEvent, NSObject)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSEvent() override;
 

@@ -8,9 +8,6 @@
 
 class NSFont : public NSObject {
     QL_OBJECT(NSFont, NSObject)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSFont() override;
 
@@ -43,6 +40,7 @@ public:
 
 protected:
     NSFont(Ref<NSString> fontName, float pointSize);
+    NSFont(const NSFont&) = default;
 
 private:
     Ref<NSString> _fontName;

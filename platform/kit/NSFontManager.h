@@ -12,9 +12,6 @@ class NSFont;
 
 class NSFontManager : public NSObject {
     QL_OBJECT(NSFontManager, NSObject)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSFontManager() override;
     static void setUpClass(Class& record);
@@ -34,6 +31,7 @@ public:
 
 protected:
     NSFontManager();
+    NSFontManager(const NSFontManager&) = default;
 
 private:
     Ref<NSFont> _selectedFont;

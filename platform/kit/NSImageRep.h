@@ -18,9 +18,6 @@ class NSData;
 
 class NSImageRep : public NSObject {
     QL_OBJECT(NSImageRep, NSObject)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSImageRep() override;
     // The base answers no types, NO and nil.

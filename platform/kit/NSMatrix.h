@@ -11,9 +11,6 @@ enum NSMatrixMode : int { NSRadioModeMatrix = 0, NSHighlightModeMatrix = 1, NSLi
 
 class NSMatrix : public NSControl {
     QL_OBJECT(NSMatrix, NSControl)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSMatrix() override;
     static void setUpClass(Class& record);
@@ -66,6 +63,7 @@ public:
 
 protected:
     NSMatrix(NSRect frame, NSMatrixMode mode, Ref<NSCell> prototype, int rows, int columns);
+    NSMatrix(const NSMatrix&) = default;
 
 private:
     std::size_t indexOf(int row, int column) const { return static_cast<std::size_t>(row * _columns + column); }

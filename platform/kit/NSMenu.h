@@ -16,9 +16,6 @@ class NSView;
 
 class NSMenu : public NSObject {
     QL_OBJECT(NSMenu, NSObject)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSMenu() override;
 
@@ -70,6 +67,7 @@ public:
 
 protected:
     explicit NSMenu(Ref<NSString> title);
+    NSMenu(const NSMenu&) = default;
 
 private:
     friend class NSMenuItem;

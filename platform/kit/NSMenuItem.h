@@ -11,9 +11,6 @@ class NSMenu;
 
 class NSMenuItem : public NSObject {
     QL_OBJECT(NSMenuItem, NSObject)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSMenuItem() override;
     static void setUpClass(Class& record);
@@ -53,6 +50,7 @@ public:
 
 protected:
     NSMenuItem();
+    NSMenuItem(const NSMenuItem&) = default;
 
 private:
     friend class NSMenu;

@@ -10,9 +10,6 @@ class NSPrintInfo;
 
 class NSPageLayout : public NSObject {
     QL_OBJECT(NSPageLayout, NSObject)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSPageLayout() override;
 
@@ -27,6 +24,7 @@ public:
 
 protected:
     NSPageLayout();
+    NSPageLayout(const NSPageLayout&) = default;
     // The panel's fields from the print info, and back.
     virtual void readPrintInfo(PageLayoutRequest& panel);
     virtual void writePrintInfo(const PageLayoutRequest& panel);

@@ -9,9 +9,6 @@ inline constexpr unsigned NSUtilityWindowMask = 1u << 4;
 
 class NSPanel : public NSWindow {
     QL_OBJECT(NSPanel, NSWindow)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSPanel() override;
 
@@ -24,6 +21,7 @@ public:
 
 protected:
     NSPanel(NSRect contentRect, unsigned styleMask, NSBackingStoreType backing, bool defer);
+    NSPanel(const NSPanel&) = default;
 
 private:
     bool _becomesKeyOnlyIfNeeded = false;

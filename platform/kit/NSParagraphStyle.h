@@ -16,9 +16,6 @@ enum NSTextAlignment : int {
 
 class NSParagraphStyle : public NSObject {
     QL_OBJECT(NSParagraphStyle, NSObject)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSParagraphStyle() override;
 
@@ -60,9 +57,6 @@ protected:
 
 class NSMutableParagraphStyle : public NSParagraphStyle {
     QL_OBJECT(NSMutableParagraphStyle, NSParagraphStyle)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSMutableParagraphStyle() override;
 
@@ -87,4 +81,5 @@ public:
 protected:
     NSMutableParagraphStyle();
     explicit NSMutableParagraphStyle(const NSParagraphStyle& other);
+    NSMutableParagraphStyle(const NSMutableParagraphStyle&) = default;
 };

@@ -21,9 +21,6 @@ extern const char* const NSColorPboardType;
 
 class NSPasteboard : public NSObject {
     QL_OBJECT(NSPasteboard, NSObject)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSPasteboard() override;
 
@@ -47,4 +44,5 @@ public:
 
 protected:
     NSPasteboard();
+    NSPasteboard(const NSPasteboard&) = default;
 };

@@ -7,9 +7,6 @@
 
 class NSPopUpButton : public NSButton {
     QL_OBJECT(NSPopUpButton, NSButton)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSPopUpButton() override;
     static void setUpClass(Class& record);
@@ -36,6 +33,7 @@ public:
 
 protected:
     explicit NSPopUpButton(NSRect frame);
+    NSPopUpButton(const NSPopUpButton&) = default;
 
 private:
     Ref<NSMenu> _items;

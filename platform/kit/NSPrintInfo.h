@@ -32,9 +32,6 @@ enum NSPrintingOrientation : int { NSPortraitOrientation = 0, NSLandscapeOrienta
 
 class NSPrintInfo : public NSObject {
     QL_OBJECT(NSPrintInfo, NSObject)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSPrintInfo() override;
 
@@ -86,6 +83,7 @@ public:
 
 protected:
     NSPrintInfo();
+    NSPrintInfo(const NSPrintInfo&) = default;
 
 private:
     float floatEntry(const char* key, float fallback) const;

@@ -24,9 +24,6 @@ enum NSPrintingPageOrder : int {
 
 class NSPrintOperation : public NSObject {
     QL_OBJECT(NSPrintOperation, NSObject)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSPrintOperation() override;
 
@@ -59,6 +56,7 @@ public:
 
 protected:
     NSPrintOperation(Ref<NSView> view, Ref<NSPrintInfo> printInfo, Ref<NSMutableData> data);
+    NSPrintOperation(const NSPrintOperation&) = default;
 
 private:
     Ref<NSData> postScriptOfPages();

@@ -9,11 +9,7 @@ class NSEvent;
 
 class NSResponder : public NSObject {
     QL_OBJECT(NSResponder, NSObject)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
-    NSResponder(const NSResponder&) = delete;
     ~NSResponder() override;
 
     // Not retained: the chain is made of objects that own one another (view, superview, window).
@@ -45,6 +41,7 @@ public:
     virtual void noResponderFor(NSEvent& event);
 
 protected:
+    NSResponder(const NSResponder&) = delete;
     NSResponder();
 
 private:

@@ -28,9 +28,6 @@ inline constexpr double NSDistantFuture = std::numeric_limits<double>::infinity(
 
 class NSTimer : public NSObject {
     QL_OBJECT(NSTimer, NSObject)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSTimer() override;
 
@@ -46,6 +43,7 @@ public:
 
 protected:
     NSTimer(double interval, std::function<void(NSTimer&)> action, bool repeats);
+    NSTimer(const NSTimer&) = default;
 
 private:
     friend class NSRunLoop;
@@ -59,9 +57,6 @@ private:
 
 class NSRunLoop : public NSObject {
     QL_OBJECT(NSRunLoop, NSObject)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSRunLoop() override;
 
@@ -118,6 +113,7 @@ public:
 
 protected:
     NSRunLoop();
+    NSRunLoop(const NSRunLoop&) = default;
 
 private:
     struct Perform {

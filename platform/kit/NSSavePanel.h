@@ -13,9 +13,6 @@ class NSArray;
 
 class NSSavePanel : public NSObject {
     QL_OBJECT(NSSavePanel, NSObject)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSSavePanel() override;
 
@@ -38,6 +35,7 @@ public:
 
 protected:
     NSSavePanel();
+    NSSavePanel(const NSSavePanel&) = default;
     virtual bool isOpenPanel() const { return false; }
     int runWithTypes(const NSString* directory, const NSString* file, const std::vector<std::string>& types,
                      bool canChooseFiles, bool canChooseDirectories, bool allowsMultipleSelection);
@@ -51,9 +49,6 @@ protected:
 
 class NSOpenPanel : public NSSavePanel {
     QL_OBJECT(NSOpenPanel, NSSavePanel)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSOpenPanel() override;
 
@@ -70,6 +65,7 @@ public:
 
 protected:
     NSOpenPanel();
+    NSOpenPanel(const NSOpenPanel&) = default;
     bool isOpenPanel() const override { return true; }
 
 private:

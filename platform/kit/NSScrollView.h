@@ -14,9 +14,6 @@ enum NSBorderType : int { NSNoBorder = 0, NSLineBorder = 1, NSBezelBorder = 2, N
 
 class NSScrollView : public NSView {
     QL_OBJECT(NSScrollView, NSView)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSScrollView() override;
     static void setUpClass(Class& record);
@@ -60,6 +57,7 @@ public:
 
 protected:
     explicit NSScrollView(NSRect frame);
+    NSScrollView(const NSScrollView&) = default;
     float borderWidth() const;
 
 private:

@@ -17,9 +17,6 @@ enum NSScrollerPart : int {
 
 class NSScroller : public NSControl {
     QL_OBJECT(NSScroller, NSControl)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSScroller() override;
 
@@ -40,6 +37,7 @@ public:
 
 protected:
     explicit NSScroller(NSRect frame);
+    NSScroller(const NSScroller&) = default;
 
 private:
     float _value = 0;

@@ -8,9 +8,6 @@
 
 class NSTextField : public NSControl {
     QL_OBJECT(NSTextField, NSControl)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSTextField() override;
     static void setUpClass(Class& record);
@@ -35,6 +32,7 @@ public:
 
 protected:
     explicit NSTextField(NSRect frame);
+    NSTextField(const NSTextField&) = default;
 
 private:
     bool _editing = false;

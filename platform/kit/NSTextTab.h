@@ -12,9 +12,6 @@ enum NSTextTabType : int {
 
 class NSTextTab : public NSObject {
     QL_OBJECT(NSTextTab, NSObject)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSTextTab() override;
 
@@ -29,6 +26,7 @@ public:
 
 protected:
     NSTextTab(NSTextTabType type, float location);
+    NSTextTab(const NSTextTab&) = default;
 
 private:
     NSTextTabType _tabStopType;

@@ -34,9 +34,6 @@ extern const char* const NSViewBoundsDidChangeNotification;
 
 class NSView : public NSResponder {
     QL_OBJECT(NSView, NSResponder)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSView() override;
 
@@ -158,6 +155,7 @@ public:
 
 protected:
     explicit NSView(NSRect frame);
+    NSView(const NSView&) = default;
     // The view joined or left a window (nullptr).
     virtual void viewDidMoveToWindow();
 

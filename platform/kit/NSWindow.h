@@ -49,9 +49,6 @@ extern const char* const NSWindowDidResizeNotification;
 
 class NSWindow : public NSResponder {
     QL_OBJECT(NSWindow, NSResponder)
-    template <class T, class... Arguments>
-    friend Ref<T> make(Arguments&&... arguments);
-
 public:
     ~NSWindow() override;
     static void setUpClass(Class& record);
@@ -170,6 +167,7 @@ protected:
     // Made with make<NSWindow>(contentRect, styleMask, backing, defer): a window that is not
     // deferred gets its server side at once.
     NSWindow(NSRect contentRect, unsigned styleMask, NSBackingStoreType backing, bool defer);
+    NSWindow(const NSWindow&) = default;
 
 private:
     ServerWindow& serverWindow();

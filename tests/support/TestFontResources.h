@@ -10,8 +10,11 @@
 
 class TestFontResources final : public DPSFontResources {
     QL_OBJECT(TestFontResources, DPSFontResources)
-public:
+protected:
     TestFontResources();
+    TestFontResources(const TestFontResources&) = default;
+
+public:
     ~TestFontResources() override;
 
     void embedFont(const std::string& fontName) { _embedded.insert(fontName); }

@@ -60,8 +60,11 @@ private:
 // window's base coordinates (y up).
 class PainterContext final : public DPSContext {
     QL_OBJECT(PainterContext, DPSContext)
-public:
+protected:
     explicit PainterContext(GlyphOutlines& glyphs);
+    PainterContext(const PainterContext&) = default;
+
+public:
     ~PainterContext() override;
 
     bool isDrawingToScreen() const override { return true; }

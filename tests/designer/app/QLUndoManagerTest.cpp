@@ -12,6 +12,10 @@ namespace {
 // A model object whose setters record their reversal through undoManager, as shapes do.
 class Counter final : public NSObject {
     QL_OBJECT(Counter, NSObject)
+protected:
+    Counter() = default;
+    Counter(const Counter&) = default;
+
 public:
     static void setUpClass(Class& record)
     {

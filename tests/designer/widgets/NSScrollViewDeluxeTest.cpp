@@ -11,8 +11,10 @@
 namespace {
 
 class PageView final : public NSView {
-public:
+    QL_OBJECT(PageView, NSView)
+protected:
     explicit PageView(NSRect frame) : NSView(frame) {}
+    PageView(const PageView&) = default;
 };
 
 class NSScrollViewDeluxeTest : public DesignerTest {

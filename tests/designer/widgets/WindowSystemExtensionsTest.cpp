@@ -19,8 +19,10 @@
 namespace {
 
 class Box final : public NSView {
-public:
+    QL_OBJECT(Box, NSView)
+protected:
     explicit Box(NSRect frame) : NSView(frame) {}
+    Box(const Box&) = default;
 };
 
 using WindowSystemExtensionsTest = DesignerTest;
@@ -117,8 +119,11 @@ namespace {
 
 class MenuView final : public NSView {
     QL_OBJECT(MenuView, NSView)
-public:
+protected:
     explicit MenuView(NSRect frame) : NSView(frame) {}
+    MenuView(const MenuView&) = default;
+
+public:
     static void setUpClass(Class& record) { record.addMethod("chosen:", &MenuView::chosen); }
     void chosen(NSObject* sender) { tags.push_back(dynamic_cast<NSMenuItem*>(sender)->tag()); }
     std::vector<int> tags;

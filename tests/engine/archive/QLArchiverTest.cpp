@@ -20,13 +20,16 @@ namespace {
 // and what it saw when it was woken.
 class ArchiveProbe : public NSObject {
     QL_OBJECT(ArchiveProbe, NSObject)
-public:
+protected:
     ArchiveProbe() { ++s_made; }
     explicit ArchiveProbe(const char* name)
         : ArchiveProbe()
     {
         _name = NSString::stringWithUTF8String(name);
     }
+    ArchiveProbe(const ArchiveProbe&) = default;
+
+public:
     ~ArchiveProbe() override = default;
 
     void writeToArchiver(QLArchiver& archiver) override
@@ -61,6 +64,10 @@ public:
 // A record written and read by the test's own functions.
 class RecordProbe : public NSObject {
     QL_OBJECT(RecordProbe, NSObject)
+protected:
+    RecordProbe() = default;
+    RecordProbe(const RecordProbe&) = default;
+
 public:
     void writeToArchiver(QLArchiver& archiver) override
     {
@@ -80,6 +87,10 @@ public:
 // Archivable, but without reading of its own.
 class MuteProbe : public NSObject {
     QL_OBJECT(MuteProbe, NSObject)
+protected:
+    MuteProbe() = default;
+    MuteProbe(const MuteProbe&) = default;
+
 public:
     void writeToArchiver(QLArchiver&) override {}
 };
@@ -87,12 +98,20 @@ public:
 // Stands for the shape classes that old class names map to.
 class QLLookupProbe : public NSObject {
     QL_OBJECT(QLLookupProbe, NSObject)
+protected:
+    QLLookupProbe() = default;
+    QLLookupProbe(const QLLookupProbe&) = default;
+
 public:
     void initWithArchiver(QLArchiver&) override {}
 };
 
 class RenamingDelegate : public NSObject {
     QL_OBJECT(RenamingDelegate, NSObject)
+protected:
+    RenamingDelegate() = default;
+    RenamingDelegate(const RenamingDelegate&) = default;
+
 public:
     static void setUpClass(Class& record)
     {

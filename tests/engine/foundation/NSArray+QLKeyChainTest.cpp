@@ -9,12 +9,15 @@ namespace {
 // An array that answers a grouping key, as report groups do.
 class KeyedArray : public NSMutableArray {
     QL_OBJECT(KeyedArray, NSMutableArray)
-public:
+protected:
     KeyedArray(const char* key, NSArray::Storage objects)
         : NSMutableArray(std::move(objects))
         , _key(NSString::stringWithUTF8String(key))
     {
     }
+    KeyedArray(const KeyedArray&) = default;
+
+public:
     Ref<NSString> key() const override { return _key; }
 
 private:
@@ -24,6 +27,10 @@ private:
 // A host object that declares one property.
 class Customer : public NSObject {
     QL_OBJECT(Customer, NSObject)
+protected:
+    Customer() = default;
+    Customer(const Customer&) = default;
+
 public:
     static void setUpClass(Class& record) { record.addProperty("name", &Customer::name); }
     Ref<NSString> name() const { return "Acme"_ns; }

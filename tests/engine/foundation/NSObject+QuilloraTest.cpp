@@ -8,10 +8,16 @@ namespace {
 
 class SharedThing : public NSObject {
     QL_OBJECT(SharedThing, NSObject)
+protected:
+    SharedThing() = default;
+    SharedThing(const SharedThing&) = default;
 };
 
 class SharedSubThing : public SharedThing {
     QL_OBJECT(SharedSubThing, SharedThing)
+protected:
+    SharedSubThing() = default;
+    SharedSubThing(const SharedSubThing&) = default;
 };
 
 } // namespace

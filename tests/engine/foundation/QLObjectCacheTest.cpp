@@ -12,6 +12,10 @@ QLObjectCache<NSObject>* g_cache = nullptr;
 // Leaves the cache under test when it dies, as fonts and font metrics do.
 class CachedThing : public NSObject {
     QL_OBJECT(CachedThing, NSObject)
+protected:
+    CachedThing() = default;
+    CachedThing(const CachedThing&) = default;
+
 public:
     ~CachedThing() override
     {

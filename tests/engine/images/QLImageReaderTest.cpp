@@ -24,6 +24,10 @@ Ref<NSArray> typeList(std::initializer_list<const char*> types)
 // A grey reader that remembers the bytes it was given.
 class QLTestGreyReader : public QLImageReader {
     QL_OBJECT(QLTestGreyReader, QLImageReader)
+protected:
+    QLTestGreyReader() = default;
+    QLTestGreyReader(const QLTestGreyReader&) = default;
+
 public:
     static void setUpClass(Class& record)
     {
@@ -46,6 +50,10 @@ public:
 // A multi-page reader registered after the grey one, sharing one type with it.
 class QLTestPageReader : public QLImageReader {
     QL_OBJECT(QLTestPageReader, QLImageReader)
+protected:
+    QLTestPageReader() = default;
+    QLTestPageReader(const QLTestPageReader&) = default;
+
 public:
     static void setUpClass(Class& record)
     {
@@ -59,6 +67,10 @@ public:
 // A reader whose decoding fails.
 class QLTestBrokenReader : public QLImageReader {
     QL_OBJECT(QLTestBrokenReader, QLImageReader)
+protected:
+    QLTestBrokenReader() = default;
+    QLTestBrokenReader(const QLTestBrokenReader&) = default;
+
 public:
     static void setUpClass(Class& record)
     {
@@ -72,9 +84,12 @@ public:
 // A reader with a given bitmap layout.
 class QLTestLayoutReader : public QLImageReader {
     QL_OBJECT(QLTestLayoutReader, QLImageReader)
-public:
+protected:
     QLTestLayoutReader() = default;
     QLTestLayoutReader(int wide, int bits, int samples) : _wide(wide), _bits(bits), _samples(samples) {}
+    QLTestLayoutReader(const QLTestLayoutReader&) = default;
+
+public:
     int bitsPerSample() override { return _bits; }
     int samplesPerPixel() override { return _samples; }
     int pixelsWide() override { return _wide; }

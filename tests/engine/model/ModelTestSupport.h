@@ -66,6 +66,10 @@ private:
 
 class CountingShape : public QLShape {
     QL_OBJECT(CountingShape, QLShape)
+protected:
+    CountingShape() = default;
+    CountingShape(const CountingShape&) = default;
+
 public:
     void postShapeNeedsDisplayNotificationForShape(QLShape& shape) override;
     void postBoundsChangedNotificationForShape(QLShape& shape) override;

@@ -54,6 +54,11 @@ std::string notFoundMessage(std::string_view path)
 
 // Records the placeholders it was asked to replace.
 class PlaceholderShape : public QLShape {
+    QL_OBJECT(PlaceholderShape, QLShape)
+protected:
+    PlaceholderShape() = default;
+    PlaceholderShape(const PlaceholderShape&) = default;
+
 public:
     void replaceStringWithString(const NSString& target, const NSString& replacement) override
     {
@@ -66,6 +71,10 @@ public:
 // Stands in for a web host's application class: found by name, asked by selector.
 class WOApplication : public NSObject {
     QL_OBJECT(WOApplication, NSObject)
+protected:
+    WOApplication() = default;
+    WOApplication(const WOApplication&) = default;
+
 public:
     static void setUpClass(Class& record)
     {
@@ -86,9 +95,12 @@ public:
 // A data source as tables will hold one: it answers its entity name by selector.
 class EntityDataSource : public NSObject {
     QL_OBJECT(EntityDataSource, NSObject)
-public:
+protected:
     EntityDataSource() = default;
     explicit EntityDataSource(std::string_view entityName) : _entityName(string(entityName)) {}
+    EntityDataSource(const EntityDataSource&) = default;
+
+public:
     static void setUpClass(Class& record) { record.addMethod("entityName", &EntityDataSource::entityName); }
     Ref<NSString> entityName() const { return _entityName; }
 
@@ -97,8 +109,12 @@ private:
 };
 
 class TableShape : public QLShape {
-public:
+    QL_OBJECT(TableShape, QLShape)
+protected:
     explicit TableShape(Ref<NSObject> source) : _source(std::move(source)) {}
+    TableShape(const TableShape&) = default;
+
+public:
     Ref<NSObject> dataSource() const override { return _source; }
 
 private:

@@ -315,8 +315,12 @@ TEST(QLShapeTest, ChildOutlivingItsParentLosesTheParentPointer)
 TEST(QLShapeTest, DataSourcesAreCollectedOncePerSubtree)
 {
     class SourceShape : public QLShape {
-    public:
+        QL_OBJECT(SourceShape, QLShape)
+    protected:
         explicit SourceShape(Ref<NSObject> source) : _source(std::move(source)) {}
+        SourceShape(const SourceShape&) = default;
+
+    public:
         Ref<NSObject> dataSource() const override { return _source; }
 
     private:

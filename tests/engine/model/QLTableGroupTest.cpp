@@ -19,9 +19,11 @@ Ref<QLTable> namedTable(const char* name)
 // Counts the groups alive, to show that nothing keeps a group alive after its last owner.
 class CountedTableGroup : public QLTableGroup {
     QL_OBJECT(CountedTableGroup, QLTableGroup)
-public:
+protected:
     CountedTableGroup() { ++alive; }
     CountedTableGroup(const CountedTableGroup& other) : QLTableGroup(other) { ++alive; }
+
+public:
     ~CountedTableGroup() override { --alive; }
     static inline int alive = 0;
 };

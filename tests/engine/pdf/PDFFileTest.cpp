@@ -19,9 +19,12 @@ namespace {
 // A font resource as the font writer would give it: a standard font under a resource name.
 class TestFont : public NSObject {
     QL_OBJECT(TestFont, NSObject)
-public:
+protected:
     TestFont() = default;
     explicit TestFont(const char* name) : _name(NSString::stringWithUTF8String(name)) {}
+    TestFont(const TestFont&) = default;
+
+public:
     const Ref<NSString>& name() const { return _name; }
 
 private:

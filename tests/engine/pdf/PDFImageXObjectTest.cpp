@@ -109,11 +109,15 @@ std::string smallGIF(const std::string& pixels = std::string("\0\1\2\3", 4), con
 
 // A reader with given answers and bitmap, for the format test.
 class FixedReader : public QLImageReader {
-public:
+    QL_OBJECT(FixedReader, QLImageReader)
+protected:
     FixedReader(int bits, int samples, bool color, int wide, int high)
         : _bits(bits), _samples(samples), _color(color), _wide(wide), _high(high)
     {
     }
+    FixedReader(const FixedReader&) = default;
+
+public:
     int bitsPerSample() override { return _bits; }
     int samplesPerPixel() override { return _samples; }
     bool isColor() override { return _color; }
@@ -292,8 +296,12 @@ TEST(PDFImageXObjectTest, UndecodablePicturesAreLoggedAndLeftOut)
 TEST(PDFImageXObjectTest, AColourMapOfTheWrongSizeIsLoggedAndLeavesNothingBehind)
 {
     class ShortMapReader : public FixedReader {
-    public:
+        QL_OBJECT(ShortMapReader, FixedReader)
+    protected:
         ShortMapReader() : FixedReader(8, 1, true, 1, 1) {}
+        ShortMapReader(const ShortMapReader&) = default;
+
+    public:
         bool usesIndexedColor() override { return true; }
         int samplesPerColor() override { return 3; }
         Ref<NSData> colorMap() override { return NSData::dataWithBytes(std::string(765, '\0')); }

@@ -24,12 +24,15 @@ std::string written(const PDFPage& page, PDFFile& file)
 // which links are resolved.
 class TestPageLink : public NSObject {
     QL_OBJECT(TestPageLink, NSObject)
-public:
+protected:
     TestPageLink(NSInteger pageNumber, std::vector<NSInteger>* resolved)
         : _dict(NSMutableDictionary::dictionary()), _pageNumber(pageNumber), _resolved(resolved)
     {
         _dict->setObjectForKey("/Annot"_ns, "Type");
     }
+    TestPageLink(const TestPageLink&) = default;
+
+public:
     static void setUpClass(Class& record)
     {
         record.addMethod("resolvePageReferences:xrefTable:", &TestPageLink::resolvePageReferencesXrefTable);

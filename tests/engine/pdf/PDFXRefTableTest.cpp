@@ -46,6 +46,9 @@ TEST(PDFXRefTableTest, ReferencesOutsideTheTableRaise)
 // An object that registers another one while it is written, as a page registers its content.
 class RegisteringObject : public NSObject {
     QL_OBJECT(RegisteringObject, NSObject)
+protected:
+    RegisteringObject() = default;
+    RegisteringObject(const RegisteringObject&) = default;
 };
 
 void writeRegisteringObject(const RegisteringObject&, PDFFile& file, NSMutableData& stream)

@@ -13,12 +13,13 @@ namespace {
 // A path holding an element code no writer knows.
 class BrokenPath : public QLPath {
     QL_OBJECT(BrokenPath, QLPath)
-public:
+protected:
     BrokenPath()
     {
         _elementTypes = {QLMoveToElement, 2};
         _points = {NSMakePoint(0, 0)};
     }
+    BrokenPath(const BrokenPath&) = default;
 };
 
 } // namespace

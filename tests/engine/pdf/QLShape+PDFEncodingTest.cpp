@@ -36,10 +36,16 @@ std::string pathText(NSRect rect)
 // through its table, without a change to any model header.
 class TestBadge : public QLRect {
     QL_OBJECT(TestBadge, QLRect)
+protected:
+    TestBadge() = default;
+    TestBadge(const TestBadge&) = default;
 };
 
 class TestSmallBadge : public TestBadge {
     QL_OBJECT(TestSmallBadge, TestBadge)
+protected:
+    TestSmallBadge() = default;
+    TestSmallBadge(const TestSmallBadge&) = default;
 };
 
 void writeBadgePDF(const TestBadge&, PDFFile&, NSMutableData& stream)

@@ -85,6 +85,10 @@ Ref<NSArray> customers()
 // A shape that fetches its rows through its data source while it is filled.
 class FetchingShape : public QLShape {
     QL_OBJECT(FetchingShape, QLShape)
+protected:
+    FetchingShape() = default;
+    FetchingShape(const FetchingShape&) = default;
+
 public:
     Ref<QLDataSource> source;
     Ref<NSString> qualifierText;
@@ -111,6 +115,10 @@ void fill(FetchingShape& shape, const char* name, Ref<NSArray> objects)
 // objects whose key has that value.
 class TestQualifier : public NSObject {
     QL_OBJECT(TestQualifier, NSObject)
+protected:
+    TestQualifier() = default;
+    TestQualifier(const TestQualifier&) = default;
+
 public:
     Ref<NSString> key;
     Ref<NSString> value;
@@ -159,6 +167,10 @@ public:
 // Notes, while an archive is read, which data source the registry gives for "Customer".
 class RegistryProbe : public NSObject {
     QL_OBJECT(RegistryProbe, NSObject)
+protected:
+    RegistryProbe() = default;
+    RegistryProbe(const RegistryProbe&) = default;
+
 public:
     Ref<QLDataSource> found;
     void writeToArchiver(QLArchiver&) override {}

@@ -64,6 +64,10 @@ Ref<QLGroup> regionalInvoices()
 // Answers "entity" with an object that answers "name", as an Enterprise Objects record does.
 class FakeEntity : public NSObject {
     QL_OBJECT(FakeEntity, NSObject)
+protected:
+    FakeEntity() = default;
+    FakeEntity(const FakeEntity&) = default;
+
 public:
     static void setUpClass(Class& record) { record.addMethod("name", &FakeEntity::name); }
     Ref<NSString> name() const { return text("Studio"); }
@@ -71,6 +75,10 @@ public:
 
 class FakeRecord : public NSObject {
     QL_OBJECT(FakeRecord, NSObject)
+protected:
+    FakeRecord() = default;
+    FakeRecord(const FakeRecord&) = default;
+
 public:
     static void setUpClass(Class& record) { record.addMethod("entity", &FakeRecord::entity); }
     Ref<FakeEntity> entity() const { return make<FakeEntity>(); }

@@ -92,6 +92,10 @@ using Pages = std::vector<std::vector<std::string>>;
 // sub-pages of its page break.
 class SheetProbe : public QLShape {
     QL_OBJECT(SheetProbe, QLShape)
+protected:
+    SheetProbe() = default;
+    SheetProbe(const SheetProbe&) = default;
+
 public:
     QLLabels* sheet = nullptr;
     int pages = -1;

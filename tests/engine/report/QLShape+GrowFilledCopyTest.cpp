@@ -11,6 +11,10 @@ namespace {
 // A shape that needs a fixed height, like a text whose laid-out text is taller than its box.
 class NeedyShape : public QLShape {
     QL_OBJECT(NeedyShape, QLShape)
+protected:
+    NeedyShape() = default;
+    NeedyShape(const NeedyShape&) = default;
+
 public:
     float desiredHeight() override { return need > 0 ? need : QLShape::desiredHeight(); }
     float need = 0;

@@ -11,6 +11,10 @@ namespace {
 // A shape whose filled copy raises, as a failing data accessor would.
 class FailingShape : public QLShape {
     QL_OBJECT(FailingShape, QLShape)
+protected:
+    FailingShape() = default;
+    FailingShape(const FailingShape&) = default;
+
 public:
     Ref<QLShape> filledCopy() override { NSException::raise(NSGenericException, "filling failed"); }
 };

@@ -47,6 +47,10 @@ public:
 // Fails while it is filled, after noting what the run had set.
 class FailingShape : public QLShape {
     QL_OBJECT(FailingShape, QLShape)
+protected:
+    FailingShape() = default;
+    FailingShape(const FailingShape&) = default;
+
 public:
     Ref<QLShape> filledCopy() override
     {
@@ -61,6 +65,10 @@ public:
 // Asks the run for the objects of a name while it is filled (the run answers only then).
 class ObjectsProbe : public QLShape {
     QL_OBJECT(ObjectsProbe, QLShape)
+protected:
+    ObjectsProbe() = default;
+    ObjectsProbe(const ObjectsProbe&) = default;
+
 public:
     Ref<QLShape> filledCopy() override
     {

@@ -40,6 +40,10 @@ struct RunSnapshot {
 // notes the run's counters. A shape made with no page breaks does not register at all.
 class PagingShape : public QLShape {
     QL_OBJECT(PagingShape, QLShape)
+protected:
+    PagingShape() = default;
+    PagingShape(const PagingShape&) = default;
+
 public:
     std::vector<int> subpagesPerBreak;
     std::vector<RunSnapshot>* snapshots = nullptr;

@@ -19,6 +19,10 @@ namespace {
 // A message handler that answers from a list and records what it was asked.
 class FetchPrompt : public NSObject {
     QL_OBJECT(FetchPrompt, NSObject)
+protected:
+    FetchPrompt() = default;
+    FetchPrompt(const FetchPrompt&) = default;
+
 public:
     static void setUpClass(Class& record) { record.addMethod(EOShouldContinueFetchingSelector, &FetchPrompt::shouldContinue); }
 

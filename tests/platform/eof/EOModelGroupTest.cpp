@@ -8,6 +8,10 @@ namespace {
 // model group asks the user for the model file.
 class MissingEntityFinder : public NSObject {
     QL_OBJECT(MissingEntityFinder, NSObject)
+protected:
+    MissingEntityFinder() = default;
+    MissingEntityFinder(const MissingEntityFinder&) = default;
+
 public:
     static void setUpClass(Class& record)
     {

@@ -7,6 +7,10 @@ namespace {
 
 class ClassTestWidget : public NSObject {
     QL_OBJECT(ClassTestWidget, NSObject)
+protected:
+    ClassTestWidget() = default;
+    ClassTestWidget(const ClassTestWidget&) = default;
+
 public:
     static void setUpClass(Class& record)
     {
@@ -21,6 +25,10 @@ public:
 
 class ClassTestButton : public ClassTestWidget {
     QL_OBJECT(ClassTestButton, ClassTestWidget)
+protected:
+    ClassTestButton() = default;
+    ClassTestButton(const ClassTestButton&) = default;
+
 public:
     static void setUpClass(Class& record) { record.addMethod("kind", &ClassTestButton::buttonKind); }
 
@@ -30,8 +38,11 @@ public:
 // No default constructor: the class cannot be made by name.
 class ClassTestPart : public NSObject {
     QL_OBJECT(ClassTestPart, NSObject)
-public:
+protected:
     explicit ClassTestPart(int number) : _number(number) {}
+    ClassTestPart(const ClassTestPart&) = default;
+
+public:
     int number() const { return _number; }
 
 private:

@@ -28,8 +28,11 @@ Ref<NSMutableArray> numbers(std::initializer_list<int> values)
 // An element that empties the array holding it when told to, and counts instances.
 class Detacher : public NSObject {
     QL_OBJECT(Detacher, NSObject)
-public:
+protected:
     explicit Detacher(NSMutableArray* owner = nullptr) : _owner(owner) { ++s_instances; }
+    Detacher(const Detacher&) = default;
+
+public:
     ~Detacher() override { --s_instances; }
 
     static void setUpClass(Class& record) { record.addMethod("detach", &Detacher::detach); }

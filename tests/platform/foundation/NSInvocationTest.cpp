@@ -9,12 +9,15 @@ namespace {
 
 class InvocationTestTarget : public NSObject {
     QL_OBJECT(InvocationTestTarget, NSObject)
+protected:
+    InvocationTestTarget() { ++s_instances; }
+    InvocationTestTarget(const InvocationTestTarget&) = default;
+
 public:
     static inline int s_instances = 0;
     // Dropped by the target while an invocation of it runs.
     static inline Ref<NSInvocation> s_heldInvocation;
 
-    InvocationTestTarget() { ++s_instances; }
     ~InvocationTestTarget() override { --s_instances; }
 
     static void setUpClass(Class& record)

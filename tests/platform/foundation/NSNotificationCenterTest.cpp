@@ -11,6 +11,10 @@ namespace {
 // Observes through a registered method, as designer views do.
 class NotificationTestView : public NSObject {
     QL_OBJECT(NotificationTestView, NSObject)
+protected:
+    NotificationTestView() = default;
+    NotificationTestView(const NotificationTestView&) = default;
+
 public:
     static void setUpClass(Class& record)
     {

@@ -28,6 +28,10 @@ Ref<NSNumberFormatter> formatterWithFormat(const char* format)
 // Counts how often the formatter asks for its red.
 class RedCountingFormatter : public NSNumberFormatter {
     QL_OBJECT(RedCountingFormatter, NSNumberFormatter)
+protected:
+    RedCountingFormatter() = default;
+    RedCountingFormatter(const RedCountingFormatter&) = default;
+
 public:
     Ref<NSObject> _redColor() const override
     {

@@ -10,9 +10,7 @@ namespace {
 // A model-like class that counts its live instances and declares properties and methods by name.
 class ObjectTestShape : public NSObject {
     QL_OBJECT(ObjectTestShape, NSObject)
-public:
-    static inline int s_instances = 0;
-
+protected:
     ObjectTestShape() { ++s_instances; }
     ObjectTestShape(const ObjectTestShape& other)
         : NSObject(other)
@@ -23,6 +21,10 @@ public:
     {
         ++s_instances;
     }
+
+public:
+    static inline int s_instances = 0;
+
     ~ObjectTestShape() override { --s_instances; }
 
     static void setUpClass(Class& record)
@@ -56,6 +58,9 @@ private:
 
 class ObjectTestRect : public ObjectTestShape {
     QL_OBJECT(ObjectTestRect, ObjectTestShape)
+protected:
+    ObjectTestRect() = default;
+    ObjectTestRect(const ObjectTestRect&) = default;
 };
 
 } // namespace
@@ -206,13 +211,31 @@ TEST(NSObjectTest, RefsOwnTheirObjectsExactlyOnce)
     EXPECT_EQ(0, ObjectTestShape::s_instances);
 }
 
+namespace {
+
+// Only a class's own code can still make an object outside make<T>, on the stack for one.
+class UncountedObject : public NSObject {
+    QL_OBJECT(UncountedObject, NSObject)
+protected:
+    UncountedObject() = default;
+    UncountedObject(const UncountedObject&) = default;
+
+public:
+    static void takeRefToOneOnTheStack()
+    {
+        UncountedObject onTheStack;
+        Ref<NSObject> owner(&onTheStack);
+    }
+};
+
+} // namespace
+
 TEST(NSObjectDeathTest, ARefFromAnUncountedObjectFails)
 {
 #ifdef NDEBUG
     GTEST_SKIP() << "the check runs in debug builds";
 #endif
-    NSObject onTheStack;
-    EXPECT_DEATH({ Ref<NSObject> owner(&onTheStack); }, "no Ref counts");
+    EXPECT_DEATH(UncountedObject::takeRefToOneOnTheStack(), "no Ref counts");
     Ref<NSObject> counted = make<NSObject>();
     NSObject* plain = counted.get();
     Ref<NSObject> shared(plain);

@@ -13,8 +13,11 @@
 // frame, a red square in its lower-left corner and the text "Page <n>".
 class PagedView final : public NSView {
     QL_OBJECT(PagedView, NSView)
-public:
+protected:
     explicit PagedView(std::vector<NSSize> pageSizes, bool flipped = false);
+    PagedView(const PagedView&) = default;
+
+public:
 
     bool knowsPagesFirstLast(int& first, int& last) override;
     NSRect rectForPage(int page) override;

@@ -19,8 +19,11 @@ namespace {
 // Records the actions and events it gets, by name.
 class Recorder final : public NSView {
     QL_OBJECT(Recorder, NSView)
-public:
+protected:
     explicit Recorder(NSRect frame) : NSView(frame) {}
+    Recorder(const Recorder&) = default;
+
+public:
     static void setUpClass(Class& record) { record.addMethod("copy:", &Recorder::copyAction); }
     void copyAction(NSObject*) { log.push_back("copy:"); }
     void mouseDown(NSEvent& event) override { log.push_back("down " + std::to_string(event.clickCount())); }
@@ -32,6 +35,10 @@ public:
 
 class Delegate final : public NSObject {
     QL_OBJECT(Delegate, NSObject)
+protected:
+    Delegate() = default;
+    Delegate(const Delegate&) = default;
+
 public:
     static void setUpClass(Class& record)
     {

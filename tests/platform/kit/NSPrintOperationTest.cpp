@@ -245,8 +245,12 @@ TEST(NSPrintOperationTest, PanelsOfTheServerDecide)
 TEST(NSPrintOperationTest, CurrentOperationIsSetWhileRunning)
 {
     class WatchingView final : public NSView {
-    public:
+        QL_OBJECT(WatchingView, NSView)
+    protected:
         WatchingView() : NSView(NSMakeRect(0, 0, 10, 10)) {}
+        WatchingView(const WatchingView&) = default;
+
+    public:
         void drawRect(NSRect) override
         {
             seen = NSPrintOperation::currentOperation();

@@ -10,8 +10,12 @@ namespace {
 
 // Remembers the matrix and the rectangle of each drawRect.
 class RecordingView final : public NSView {
-public:
+    QL_OBJECT(RecordingView, NSView)
+protected:
     explicit RecordingView(NSRect frame, bool flipped = false) : NSView(frame), _flipped(flipped) {}
+    RecordingView(const RecordingView&) = default;
+
+public:
     bool isFlipped() const override { return _flipped; }
     void drawRect(NSRect rect) override
     {

@@ -25,10 +25,14 @@ namespace {
 // Font resources with the engine's metrics, as the designer gives them.
 class ScreenFonts final : public DPSFontResources {
     QL_OBJECT(ScreenFonts, DPSFontResources)
+protected:
+    ScreenFonts() = default;
+    ScreenFonts(const ScreenFonts&) = default;
+
 public:
-    const DPSEncodingVector* encodingForFont(std::string_view name) const override { return _test.encodingForFont(name); }
+    const DPSEncodingVector* encodingForFont(std::string_view name) const override { return _test->encodingForFont(name); }
     Ref<NSData> fontProgramForFont(std::string_view) const override { return nullptr; }
-    bool hasFont(std::string_view name) const override { return _test.hasFont(name); }
+    bool hasFont(std::string_view name) const override { return _test->hasFont(name); }
     Ref<NSData> outlinesForFont(std::string_view name) const override
     {
         std::string font(name);
@@ -45,12 +49,16 @@ public:
     }
 
 private:
-    TestFontResources _test;
+    Ref<TestFontResources> _test = make<TestFontResources>();
 };
 
 class Painting final : public NSView {
-public:
+    QL_OBJECT(Painting, NSView)
+protected:
     explicit Painting(NSRect frame) : NSView(frame) {}
+    Painting(const Painting&) = default;
+
+public:
     void drawRect(NSRect) override
     {
         PSsetgray(1);
