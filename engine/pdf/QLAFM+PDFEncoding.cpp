@@ -68,11 +68,20 @@ bool isBase14Font(const QLAFM& afm)
 
 Ref<NSString> PDFNameForFont(const QLAFM& afm)
 {
+    // Every text asks, mostly for the font of the text before: the last answer is kept with the
+    // font-name object it was for, held so that no other name can take its address.
+    static Ref<NSString> lastFontName;
+    static Ref<NSString> lastName;
     Ref<NSString> fontName = afm.fontName();
-    if (Ref<NSObject> known = fonttable().objectForKey(fontName.get()))
-        return ref_cast<NSString>(known);
-    Ref<NSString> name = NSString::stringWithFormat("Font%d", counter++);
-    fonttable().setObjectForKey(name, fontName);
+    if (fontName && fontName.get() == lastFontName.get())
+        return lastName;
+    Ref<NSString> name = ref_cast<NSString>(fonttable().objectForKey(fontName.get()));
+    if (!name) {
+        name = NSString::stringWithFormat("Font%d", counter++);
+        fonttable().setObjectForKey(name, fontName);
+    }
+    lastFontName = fontName;
+    lastName = name;
     return name;
 }
 
