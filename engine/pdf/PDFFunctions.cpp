@@ -108,6 +108,12 @@ void ql::pdf::appendPDFNumber(NSMutableData& data, double value)
     data.appendBytes(buffer, writePDFNumber(buffer, value));
 }
 
+void ql::pdf::appendPDFNumber(std::string& text, double value)
+{
+    char buffer[32];
+    text.append(buffer, writePDFNumber(buffer, value));
+}
+
 Ref<NSString> PDFRectArrayDescription(const NSRect& rect)
 {
     return NSString::stringWithFormat("[%d %d %d %d]", truncatedCoordinate(NSMinX(rect)),
