@@ -7,6 +7,7 @@
 #include "engine/pdf/PDFNameValue.h"
 #include "engine/pdf/PDFStream.h"
 #include "engine/pdf/PDFXRefTable.h"
+#include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNumber.h"
 
@@ -186,7 +187,7 @@ Ref<PDFStream> PDFFontFile(const QLAFM& afm, PDFFile&)
     return make<PDFStream>(program, dictionary.get());
 }
 
-Ref<NSString> PDFFontEncoding(const QLAFM& afm)
+Ref<PDFInlineDictionary> PDFFontEncoding(const QLAFM& afm)
 {
     std::vector<std::pair<int, Ref<NSString>>> glyphs;
     glyphs.reserve(afm.encodingdict()->count());
@@ -197,15 +198,18 @@ Ref<NSString> PDFFontEncoding(const QLAFM& afm)
             glyphs.emplace_back(number->intValue(), glyph);
     }
     std::sort(glyphs.begin(), glyphs.end(), glyphsorter);
-    Ref<NSMutableString> encoding = NSMutableString::stringWithUTF8String("<</Type /Encoding /Differences [");
+    // A code starts each run of consecutive codes; the names follow it.
+    Ref<NSMutableArray> differences = NSMutableArray::arrayWithCapacity(glyphs.size() + 8);
     int previous = -999;
     for (const auto& [code, glyph] : glyphs) {
         if (code != previous + 1)
-            encoding->appendFormat("%d ", code);
-        encoding->appendFormat("/%s ", nameToken(glyph.get()));
+            differences->addObject(NSNumber::numberWithInt(code));
+        differences->addObject(PDFNameValue::nameWithString(glyph->UTF8String()));
         previous = code;
     }
-    encoding->appendString("] >>");
+    Ref<PDFInlineDictionary> encoding = make<PDFInlineDictionary>();
+    encoding->setObjectForKey(PDFNameValue::nameWithString("Encoding"), "Type");
+    encoding->setObjectForKey(differences, "Differences");
     return encoding;
 }
 

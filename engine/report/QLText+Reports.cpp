@@ -1,5 +1,6 @@
 // QLText(Reports): substitution of "@key@" placeholders from the run's data, and wrapping texts
 // that continue over several report pages.
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLText.h"
 
 #include "engine/model/QLOverflowText.h"
@@ -134,7 +135,7 @@ Ref<QLText> QLText::filledCopy2()
                 continue;
             } else {
                 static const Ref<NSString> formatterKey = NSString::stringWithUTF8String("Formatter");
-                Ref<NSObject> value = run->valueForKeyChain(*NSString::stringWithCharacters(key));
+                Ref<NSObject> value = ql::valueForKeyChain(*run, *NSString::stringWithCharacters(key));
                 auto* formatter = objectOfClass<NSFormatter>(current.attributeAtIndex(*formatterKey, start + 1).get());
                 replacement = replacementForValue(*run, value.get(), formatter);
             }
