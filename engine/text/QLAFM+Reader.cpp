@@ -7,6 +7,7 @@
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNumber.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -367,6 +368,10 @@ private:
             return;
         }
         std::optional<long long> expected = ql::parseInteger(restOfLine());
+        // Room for the declared pairs at once; pairs of byte codes are never more than 256 x 256.
+        constexpr long long kMostPairs = 256 * 256;
+        if (expected && *expected > 0)
+            _afm._kerns.reserve(static_cast<std::size_t>(std::min(*expected, kMostPairs)));
         bool ownCodes = keepsOwnCodes();
         long long count = 0;
         while (true) {
