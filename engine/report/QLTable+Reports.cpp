@@ -1,5 +1,6 @@
 // QLTable(Reports) and QLTable(FillCopySupport): a table's answers to the report-filling protocol,
 // and the page, row and group-stack operations its layout is made of.
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLTable.h"
 
 #include "engine/model/QLTableGroup.h"
@@ -165,7 +166,7 @@ Ref<NSObject> QLTable::valueForKeyChain(const NSString& chain) const
     Ref<NSObject> object = topGroup();
     if (!object)
         return nullptr;
-    if (Ref<NSObject> value = object->valueForKeyChain(chain))
+    if (Ref<NSObject> value = ql::valueForKeyChain(*object, chain))
         return value;
     if (!chain.isEqualToString("Row") || _groupPositions.empty())
         return nullptr;

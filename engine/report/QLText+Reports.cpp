@@ -1,5 +1,6 @@
 // QLText(Reports): substitution of "@key@" placeholders from the run's data, and wrapping texts
 // that continue over several report pages.
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLText.h"
 
 #include "engine/model/QLOverflowText.h"
@@ -125,7 +126,7 @@ Ref<QLText> QLText::filledCopy2()
                 start = characters.find(u'@', end + 1);
                 continue;
             } else {
-                Ref<NSObject> value = run->valueForKeyChain(*NSString::stringWithCharacters(key));
+                Ref<NSObject> value = ql::valueForKeyChain(*run, *NSString::stringWithCharacters(key));
                 auto* formatter = dynamic_cast<NSFormatter*>(
                     current.attributeAtIndex(*NSString::stringWithUTF8String("Formatter"), start + 1).get());
                 replacement = replacementForValue(*run, value.get(), formatter);

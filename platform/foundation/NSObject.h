@@ -116,11 +116,6 @@ public:
     void performSelectorWithDoubleValue(SEL selector, double value);
     void performSelectorWithCStringValue(SEL selector, const char* value);
 
-    // NSObject(QLKeyChain): engine/foundation/NSObject+QLKeyChain.cpp
-    // The value a dot-separated key chain names; nil for an unknown key or a failing accessor,
-    // never an exception.
-    virtual Ref<NSObject> valueForKeyChain(const NSString& chain) const;
-
     // NSObject(QLArchiverDefault): engine/archive/NSObject+QLArchiverDefault.cpp
     // Writes the object's keys into the archiver's current record. Only classes registered as
     // archivable (QLArchiver::registerArchivableClass) and their subclasses are written.
