@@ -284,12 +284,11 @@ private:
 
     void enterGlyph(const CharMetric& metric, bool ownCodes)
     {
-        Ref<NSString> name = stringFromFileText(metric.name);
         if (ownCodes) {
             if (*metric.code < 0 || *metric.code > 255)
                 return;
             _afm._widths[*metric.code] = *metric.width;
-            _afm._encodingdict->setObjectForKey(NSNumber::numberWithInt(*metric.code), name);
+            _afm._encodingdict->setObjectForKey(NSNumber::numberWithInt(*metric.code), stringFromFileText(metric.name));
             return;
         }
         int code = ql::nextStepCodeForGlyph(metric.name);
@@ -297,7 +296,7 @@ private:
             return;
         _afm._widths[code] = *metric.width;
         if (code != *metric.code)
-            _afm._encodingdict->setObjectForKey(NSNumber::numberWithInt(code), name);
+            _afm._encodingdict->setObjectForKey(NSNumber::numberWithInt(code), stringFromFileText(metric.name));
     }
 
     // The code of a glyph in the font's encoding, -1 when the encoding lacks it.

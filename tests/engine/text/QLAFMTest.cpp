@@ -300,6 +300,35 @@ TEST(QLAFMTest, FontTypeComesFromTheOutline)
                      ->fontType());
 }
 
+TEST(QLAFMTest, FontTypeIsTheFirstDeclarationWhereverItLies)
+{
+    // The head of the outline is read first: declarations on both sides of its end and across it.
+    constexpr std::size_t head = 16 * 1024;
+    auto padded = [](std::size_t length) { return "%!" + std::string(length - 3, 'x') + "\n"; };
+    struct Row {
+        const char* name;
+        std::string outline;
+        int fontType;
+    };
+    const Row rows[] = {
+        {"AtTheStart", "%!\n/FontType 42 def\n", 42},
+        {"AcrossTheHead", padded(head - 20) + "/FontType 42 def\n", 42},
+        {"KeyAcrossTheHead", padded(head - 4) + "/FontType 42 def\n", 42},
+        {"BeyondTheHead", padded(head + 4096) + "/FontType 42 def\n", 42},
+        {"FirstWithDefCounts", "/FontType 42 dup\n" + padded(head) + "/FontType 3 def\n", 3},
+        {"OutOfRangeEndsTheSearch", "/FontType 0 def\n" + padded(head) + "/FontType 42 def\n", 1},
+        {"NoneAtAll", padded(head * 2), 1},
+    };
+    std::string folder = makeTemporaryDirectory();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Ref<NSString> directory = writeFontFolder(folder, row.name, smallAFM("2.0", row.name), row.name, row.outline);
+        Ref<QLAFM> afm = QLAFM::afmWithFontDirectory(*directory);
+        ASSERT_TRUE(afm);
+        EXPECT_EQ(row.fontType, afm->fontType());
+    }
+}
+
 TEST(QLAFMTest, Type1FontFileHasThreeParts)
 {
     Ref<QLAFM> afm = fixtureMetrics("TestSans");
