@@ -1,7 +1,8 @@
 // Groups N sales rows by region and sorts them by region, customer and id, as the table of the
 // sales report does inside its run; then sums each region's amounts as its summary row does.
-#include "engine/report/QLGroup.h"
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/foundation/QLSortOrdering.h"
+#include "engine/report/QLGroup.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNumber.h"
 
@@ -49,7 +50,7 @@ void BM_GroupAndSortSales(benchmark::State& state)
     for (auto _ : state) {
         Ref<QLGroup> top = QLGroup::groupFromArrayWithGroupingKeysAndSortOrdering(rows.get(), keys.get(), orderings.get());
         for (const Ref<NSObject>& region : *top)
-            benchmark::DoNotOptimize(region->valueForKeyChain(*total));
+            benchmark::DoNotOptimize(ql::valueForKeyChain(*region, *total));
     }
     state.counters["rows/s"] = benchmark::Counter(static_cast<double>(state.range(0)) * state.iterations(),
                                                   benchmark::Counter::kIsRate);

@@ -20,6 +20,9 @@ set_target_properties(PostScript PROPERTIES INSTALL_RPATH "$ORIGIN/${QL_BUNDLE_T
 install(TARGETS Quillora LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 # The kit serves the PostScript bundle; hosts do not link it.
 install(TARGETS ql_kit LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
+# The decoder module, which the engine loads from its own folder on first use.
+set_target_properties(ql_decoders PROPERTIES INSTALL_RPATH "$ORIGIN")
+install(TARGETS ql_decoders LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS quillora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${QL_FRAMEWORK_RESOURCES} DESTINATION ${QL_INSTALL_FRAMEWORK} USE_SOURCE_PERMISSIONS
         PATTERN "PostScript.so" EXCLUDE)

@@ -1,35 +1,25 @@
 // NSArray(QLKeyChain): key chains on arrays: element indexes, the six aggregates and, for any
 // other chain, the first leaf's value.
-#include "platform/foundation/NSArray.h"
+#include "engine/foundation/NSObject+QLKeyChain.h"
 
 #include "engine/foundation/KeyChainDepthGuard.h"
 #include "engine/foundation/NSPiggyBackString.h"
+#include "engine/foundation/QLClassTable.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NSNumber.h"
 
 #include <optional>
 #include <string_view>
 
+namespace ql {
+
 namespace {
 
-using Aggregate = Ref<NSNumber> (NSArray::*)(const NSString*) const;
-
-// The only operations a key chain may name: template text never reaches any other method.
-Aggregate aggregateNamed(std::u16string_view name)
+// Filled as class records are made; single-threaded by design.
+QLClassTable<GroupingKeyLookup>& groupingKeys()
 {
-    if (name == u"total")
-        return &NSArray::total;
-    if (name == u"count")
-        return &NSArray::count;
-    if (name == u"countDeep")
-        return &NSArray::countDeep;
-    if (name == u"average")
-        return &NSArray::average;
-    if (name == u"min")
-        return &NSArray::min;
-    if (name == u"max")
-        return &NSArray::max;
-    return nullptr;
+    static QLClassTable<GroupingKeyLookup> table;
+    return table;
 }
 
 Ref<NSString> piece(const NSString& chain, std::size_t start, std::size_t end)
@@ -49,7 +39,7 @@ std::optional<double> doubleValueOf(const NSObject* value)
 
 Ref<NSObject> valueOf(const NSObject& element, const NSString* rest)
 {
-    return rest ? element.valueForKeyChain(*rest) : nullptr;
+    return rest ? valueForKeyChain(element, *rest) : nullptr;
 }
 
 // Whether the chain's first segments are the key ("region" and "region.name", not "regionCode").
@@ -69,15 +59,69 @@ bool recursesBelow(const NSArray& array, const NSString* rest)
 {
     if (array.count() == 0 || !dynamic_cast<const NSArray*>(array.objectAtIndex(0).get()))
         return false;
-    Ref<NSString> groupingKey = array.key();
-    return !(groupingKey && rest && chainBeginsWithKey(*rest, *groupingKey));
+    Ref<NSString> key = groupingKey(array);
+    return !(key && rest && chainBeginsWithKey(*rest, *key));
+}
+
+// The aggregates, the only operations a key chain may name. Each takes the rest of the chain
+// (nil when there is none) and recurses into nested arrays unless that rest begins with the
+// receiver's key; nil when an element has no number for it.
+Ref<NSNumber> total(const NSArray& array, const NSString* rest)
+{
+    KeyChainDepthGuard depth;
+    if (depth.exceeded())
+        return nullptr;
+    bool recurse = recursesBelow(array, rest);
+    double sum = 0;
+    for (const Ref<NSObject>& element : array) {
+        auto* nested = recurse ? dynamic_cast<const NSArray*>(element.get()) : nullptr;
+        Ref<NSObject> value = nested ? Ref<NSObject>(total(*nested, rest)) : valueOf(*element, rest);
+        std::optional<double> number = doubleValueOf(value.get());
+        if (!number)
+            return nullptr;
+        sum += *number;
+    }
+    return NSNumber::numberWithDouble(sum);
+}
+
+Ref<NSNumber> count(const NSArray& array, const NSString*)
+{
+    return NSNumber::numberWithInt(static_cast<int>(array.count()));
+}
+
+Ref<NSNumber> countDeep(const NSArray& array, const NSString* rest)
+{
+    KeyChainDepthGuard depth;
+    if (depth.exceeded())
+        return nullptr;
+    if (!recursesBelow(array, rest))
+        return NSNumber::numberWithInt(static_cast<int>(array.count()));
+    int deepCount = 0;
+    for (const Ref<NSObject>& element : array) {
+        auto* nested = dynamic_cast<const NSArray*>(element.get());
+        // An element that is no array is one object.
+        Ref<NSNumber> elementCount = nested ? countDeep(*nested, rest) : NSNumber::numberWithInt(1);
+        if (!elementCount)
+            return nullptr;
+        deepCount += elementCount->intValue();
+    }
+    return NSNumber::numberWithInt(deepCount);
+}
+
+Ref<NSNumber> average(const NSArray& array, const NSString* rest)
+{
+    Ref<NSNumber> sum = total(array, rest);
+    Ref<NSNumber> deepCount = countDeep(array, rest);
+    if (!sum || !deepCount || deepCount->intValue() == 0)
+        return nullptr;
+    return NSNumber::numberWithDouble(sum->doubleValue() / deepCount->intValue());
 }
 
 enum class Extreme { Minimum, Maximum };
 
 Ref<NSNumber> extremeOf(const NSArray& array, const NSString* rest, Extreme which)
 {
-    ql::KeyChainDepthGuard depth;
+    KeyChainDepthGuard depth;
     if (depth.exceeded())
         return nullptr;
     double result = 0;
@@ -97,11 +141,41 @@ Ref<NSNumber> extremeOf(const NSArray& array, const NSString* rest, Extreme whic
     return NSNumber::numberWithDouble(result);
 }
 
+Ref<NSNumber> minimum(const NSArray& array, const NSString* rest)
+{
+    return extremeOf(array, rest, Extreme::Minimum);
+}
+
+Ref<NSNumber> maximum(const NSArray& array, const NSString* rest)
+{
+    return extremeOf(array, rest, Extreme::Maximum);
+}
+
+using Aggregate = Ref<NSNumber> (*)(const NSArray&, const NSString*);
+
+// Template text never reaches any other operation.
+Aggregate aggregateNamed(std::u16string_view name)
+{
+    if (name == u"total")
+        return total;
+    if (name == u"count")
+        return count;
+    if (name == u"countDeep")
+        return countDeep;
+    if (name == u"average")
+        return average;
+    if (name == u"min")
+        return minimum;
+    if (name == u"max")
+        return maximum;
+    return nullptr;
+}
+
 } // namespace
 
-Ref<NSObject> NSArray::valueForKeyChain(const NSString& chain) const
+Ref<NSObject> arrayValueForKeyChain(const NSArray& array, const NSString& chain)
 {
-    ql::KeyChainDepthGuard depth;
+    KeyChainDepthGuard depth;
     if (depth.exceeded())
         return nullptr;
     std::u16string_view characters = chain.characters();
@@ -113,88 +187,35 @@ Ref<NSObject> NSArray::valueForKeyChain(const NSString& chain) const
             restStart = characters.size();
         else if (restStart < characters.size() && characters[restStart] == u'.')
             ++restStart;
-        int index = ql::intValueOfPrefix(ql::utf8FromUTF16(characters.substr(1, restStart - 1)));
+        int index = intValueOfPrefix(utf8FromUTF16(characters.substr(1, restStart - 1)));
         // A negative index compares as a huge unsigned one: out of range.
-        if (static_cast<unsigned>(index) >= count())
+        if (static_cast<unsigned>(index) >= array.count())
             return nullptr;
-        const Ref<NSObject>& element = _objects[static_cast<unsigned>(index)];
+        const Ref<NSObject>& element = array.objectAtIndex(static_cast<unsigned>(index));
         if (restStart >= characters.size())
             return element;
-        return element->valueForKeyChain(*piece(chain, restStart, characters.size()));
+        return valueForKeyChain(*element, *piece(chain, restStart, characters.size()));
     }
     std::size_t dot = characters.find(u'.');
     bool hasRest = dot != std::u16string_view::npos && dot != 0;
     std::u16string_view first = hasRest ? characters.substr(0, dot) : characters;
     if (Aggregate aggregate = aggregateNamed(first)) {
         Ref<NSString> rest = hasRest ? piece(chain, dot + 1, characters.size()) : nullptr;
-        return (this->*aggregate)(rest.get());
+        return aggregate(array, rest.get());
     }
-    Ref<NSObject> leaf = firstLeaf();
-    return leaf ? leaf->valueForKeyChain(chain) : nullptr;
+    Ref<NSObject> leaf = array.firstLeaf();
+    return leaf ? valueForKeyChain(*leaf, chain) : nullptr;
 }
 
-Ref<NSString> NSArray::key() const
+void registerGroupingKeyLookup(const Class* record, GroupingKeyLookup lookup)
 {
-    return nullptr;
+    groupingKeys().setEntryForClass(record, std::move(lookup));
 }
 
-Ref<NSNumber> NSArray::total(const NSString* rest) const
+Ref<NSString> groupingKey(const NSArray& array)
 {
-    ql::KeyChainDepthGuard depth;
-    if (depth.exceeded())
-        return nullptr;
-    bool recurse = recursesBelow(*this, rest);
-    double sum = 0;
-    for (const Ref<NSObject>& element : _objects) {
-        auto* array = recurse ? dynamic_cast<const NSArray*>(element.get()) : nullptr;
-        Ref<NSObject> value = array ? Ref<NSObject>(array->total(rest)) : valueOf(*element, rest);
-        std::optional<double> number = doubleValueOf(value.get());
-        if (!number)
-            return nullptr;
-        sum += *number;
-    }
-    return NSNumber::numberWithDouble(sum);
+    const GroupingKeyLookup* lookup = groupingKeys().entryForClass(array.classObject());
+    return lookup ? (*lookup)(array) : nullptr;
 }
 
-Ref<NSNumber> NSArray::count(const NSString*) const
-{
-    return NSNumber::numberWithInt(static_cast<int>(count()));
-}
-
-Ref<NSNumber> NSArray::countDeep(const NSString* rest) const
-{
-    ql::KeyChainDepthGuard depth;
-    if (depth.exceeded())
-        return nullptr;
-    if (!recursesBelow(*this, rest))
-        return NSNumber::numberWithInt(static_cast<int>(count()));
-    int deepCount = 0;
-    for (const Ref<NSObject>& element : _objects) {
-        auto* array = dynamic_cast<const NSArray*>(element.get());
-        // An element that is no array is one object.
-        Ref<NSNumber> elementCount = array ? array->countDeep(rest) : NSNumber::numberWithInt(1);
-        if (!elementCount)
-            return nullptr;
-        deepCount += elementCount->intValue();
-    }
-    return NSNumber::numberWithInt(deepCount);
-}
-
-Ref<NSNumber> NSArray::average(const NSString* rest) const
-{
-    Ref<NSNumber> sum = total(rest);
-    Ref<NSNumber> deepCount = countDeep(rest);
-    if (!sum || !deepCount || deepCount->intValue() == 0)
-        return nullptr;
-    return NSNumber::numberWithDouble(sum->doubleValue() / deepCount->intValue());
-}
-
-Ref<NSNumber> NSArray::min(const NSString* rest) const
-{
-    return extremeOf(*this, rest, Extreme::Minimum);
-}
-
-Ref<NSNumber> NSArray::max(const NSString* rest) const
-{
-    return extremeOf(*this, rest, Extreme::Maximum);
-}
+} // namespace ql

@@ -1,4 +1,5 @@
 // NSArray(Quillora) and NSMutableArray(Quillora): the engine's collection operations.
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "platform/foundation/NSArray.h"
 
 #include "engine/foundation/KeyChainDepthGuard.h"
@@ -259,7 +260,7 @@ Ref<NSNumber> NSArray::sumDeepForKey(const NSString& key) const
             continue;
         }
         auto* dictionary = dynamic_cast<const NSDictionary*>(element.get());
-        Ref<NSObject> value = dictionary ? dictionary->objectForKey(&key) : element->valueForKeyChain(key);
+        Ref<NSObject> value = dictionary ? dictionary->objectForKey(&key) : ql::valueForKeyChain(*element, key);
         if (auto* number = dynamic_cast<const NSNumber*>(value.get()))
             sum += number->floatValue();
         else if (auto* string = dynamic_cast<const NSString*>(value.get()))
@@ -271,7 +272,7 @@ Ref<NSNumber> NSArray::sumDeepForKey(const NSString& key) const
 Ref<NSObject> NSArray::objectWithValueForKey(const NSObject* value, const NSString& key) const
 {
     for (const Ref<NSObject>& element : _objects) {
-        Ref<NSObject> elementValue = element->valueForKeyChain(key);
+        Ref<NSObject> elementValue = ql::valueForKeyChain(*element, key);
         if (elementValue && elementValue->isEqual(value))
             return element;
     }
@@ -285,9 +286,9 @@ Ref<NSObject> extremeElement(const NSArray& array, const NSString& key, NSCompar
     if (array.count() == 0)
         return nullptr;
     Ref<NSObject> best = array.objectAtIndex(0);
-    Ref<NSObject> bestValue = best->valueForKeyChain(key);
+    Ref<NSObject> bestValue = ql::valueForKeyChain(*best, key);
     for (const Ref<NSObject>& element : array) {
-        Ref<NSObject> value = element->valueForKeyChain(key);
+        Ref<NSObject> value = ql::valueForKeyChain(*element, key);
         if (QLCompareValues(value.get(), bestValue.get()) == wanted) {
             best = element;
             bestValue = value;
@@ -311,13 +312,13 @@ Ref<NSObject> NSArray::objectWithMinValueForKey(const NSString& key) const
 Ref<NSObject> NSArray::maxValueForKey(const NSString& key) const
 {
     Ref<NSObject> element = objectWithMaxValueForKey(key);
-    return element ? element->valueForKeyChain(key) : nullptr;
+    return element ? ql::valueForKeyChain(*element, key) : nullptr;
 }
 
 Ref<NSObject> NSArray::minValueForKey(const NSString& key) const
 {
     Ref<NSObject> element = objectWithMinValueForKey(key);
-    return element ? element->valueForKeyChain(key) : nullptr;
+    return element ? ql::valueForKeyChain(*element, key) : nullptr;
 }
 
 void NSMutableArray::reverse()

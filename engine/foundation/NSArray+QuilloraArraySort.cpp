@@ -1,5 +1,6 @@
 // NSArray(QuilloraArraySort) and NSMutableArray(QuilloraArraySort): sorting data objects by sort
 // orderings with a binary insertion.
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "platform/foundation/NSArray.h"
 
 #include "engine/foundation/KeyChainDepthGuard.h"
@@ -35,8 +36,8 @@ int compareByOrdering(const NSObject& a, const NSObject& b, const QLSortOrdering
 {
     if (!ordering.key())
         return 0;
-    Ref<NSObject> valueA = a.valueForKeyChain(*ordering.key());
-    Ref<NSObject> valueB = b.valueForKeyChain(*ordering.key());
+    Ref<NSObject> valueA = ql::valueForKeyChain(a, *ordering.key());
+    Ref<NSObject> valueB = ql::valueForKeyChain(b, *ordering.key());
     return compareValues(valueA.get(), valueB.get(), ordering.ordering());
 }
 
@@ -160,7 +161,7 @@ public:
                 continue;
             SortColumn& column = _columns.emplace_back(ordering->ordering(), elements.size());
             for (const Ref<NSObject>& object : elements)
-                column.add(object->valueForKeyChain(*ordering->key()));
+                column.add(ql::valueForKeyChain(*object, *ordering->key()));
         }
     }
 

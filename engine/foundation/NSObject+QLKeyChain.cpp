@@ -1,14 +1,45 @@
-// NSObject(QLKeyChain): key chains on any object.
-#include "platform/foundation/NSObject.h"
+// NSObject(QLKeyChain): key chains on any object and the table of each class's lookup.
+#include "engine/foundation/NSObject+QLKeyChain.h"
 
 #include "engine/foundation/KeyChainDepthGuard.h"
+#include "engine/foundation/QLClassTable.h"
 #include "engine/foundation/NSPiggyBackString.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSString.h"
 
 #include <exception>
 
-Ref<NSObject> NSObject::valueForKeyChain(const NSString& chain) const
+namespace ql {
+
+namespace {
+
+// Filled as class records are made; single-threaded by design.
+QLClassTable<KeyChainLookup>& lookups()
+{
+    static QLClassTable<KeyChainLookup> table = [] {
+        QLClassTable<KeyChainLookup> initial;
+        initial.setEntryForClass(NSObject::staticClass(), objectValueForKeyChain);
+        initial.setEntryForClass(NSArray::staticClass(), [](const NSObject& object, const NSString& chain) {
+            return arrayValueForKeyChain(static_cast<const NSArray&>(object), chain);
+        });
+        return initial;
+    }();
+    return table;
+}
+
+} // namespace
+
+void registerKeyChainLookup(const Class* record, KeyChainLookup lookup)
+{
+    lookups().setEntryForClass(record, std::move(lookup));
+}
+
+Ref<NSObject> valueForKeyChain(const NSObject& object, const NSString& chain)
+{
+    return (*lookups().entryForClass(object.classObject()))(object, chain);
+}
+
+Ref<NSObject> objectValueForKeyChain(const NSObject& object, const NSString& chain)
 {
     ql::KeyChainDepthGuard depth;
     if (depth.exceeded())
@@ -24,10 +55,10 @@ Ref<NSObject> NSObject::valueForKeyChain(const NSString& chain) const
                                        NSMakeRange(restStart, characters.size() - restStart));
     }
     try {
-        Ref<NSObject> value = valueForKey(*key);
+        Ref<NSObject> value = object.valueForKey(*key);
         if (!rest || !value)
             return rest ? nullptr : value;
-        return value->valueForKeyChain(*rest);
+        return valueForKeyChain(*value, *rest);
     } catch (const NSException&) {
         return nullptr;
     } catch (const std::exception&) {
@@ -35,3 +66,5 @@ Ref<NSObject> NSObject::valueForKeyChain(const NSString& chain) const
         return nullptr;
     }
 }
+
+} // namespace ql

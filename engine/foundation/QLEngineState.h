@@ -9,8 +9,10 @@
 #include "platform/foundation/NSDictionary.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -19,8 +21,13 @@ class QLFont;
 
 // The glyph-name table: PostScript glyph name to NEXTSTEP code, as read and for fast lookup.
 struct QL_EXPORT QLGlyphTable {
+    // Names are looked up as string views, without making a string for each lookup.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view> {}(name); }
+    };
     Ref<NSDictionary> dictionary;
-    std::unordered_map<std::string, int> codes;
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> codes;
 };
 
 class QL_EXPORT QLEngineState final {

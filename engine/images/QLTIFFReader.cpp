@@ -1,107 +1,7 @@
 #include "engine/images/QLTIFFReader.h"
 
-#include "engine/images/ImageSizeLimits.h"
-#include "engine/images/TIFFNSDataStream.h"
-#include "platform/foundation/NSException.h"
-
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
-#include <tiffio.h>
-
-namespace {
-
-// Directories beyond this are not visited; libtiff itself stops at directory loops.
-constexpr unsigned maximumDirectoryCount = 1024;
-// The rows libtiff decodes (extra samples included) stay below this many bytes in all.
-constexpr std::uint64_t maximumDecodedByteCount = 4 * static_cast<std::uint64_t>(ql::maximumBitmapByteCount);
-
-struct DirectoryLayout {
-    unsigned bitsPerSample = 0;
-    unsigned samplesPerPixel = 0;
-    unsigned extraSamples = 0;
-
-    std::int64_t colorSamples() const { return std::int64_t(samplesPerPixel) - extraSamples; }
-    std::int64_t depth() const { return colorSamples() * bitsPerSample; }
-};
-
-DirectoryLayout layoutOf(ql::TIFFNSDataStream& stream)
-{
-    TIFF* tiff = stream.handle();
-    std::uint16_t bitsPerSample = 0;
-    std::uint16_t samplesPerPixel = 0;
-    std::uint16_t extraCount = 0;
-    std::uint16_t* extraTypes = nullptr;
-    stream.call([&] { return TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample); });
-    stream.call([&] { return TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samplesPerPixel); });
-    stream.call([&] { return TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes); });
-    return {bitsPerSample, samplesPerPixel, extraCount};
-}
-
-[[noreturn]] void raiseScanlineError()
-{
-    NSException::raise(NSGenericException, "Error reading TIFF scanline");
-}
-
-void readScanline(ql::TIFFNSDataStream& stream, std::uint8_t* buffer, std::uint32_t row, std::uint16_t sample)
-{
-    if (stream.call([&] { return TIFFReadScanline(stream.handle(), buffer, row, sample); }) < 0)
-        raiseScanlineError();
-}
-
-// The size of one scanline, checked against what the layout needs and against the caps.
-std::size_t checkedScanlineSize(ql::TIFFNSDataStream& stream, std::uint64_t neededBits, std::uint64_t rowsRead)
-{
-    std::uint64_t size = stream.call([&] { return TIFFScanlineSize64(stream.handle()); });
-    if (size == 0 || size * 8 < neededBits)
-        raiseScanlineError();
-    if (size > ql::maximumBitmapByteCount || size * rowsRead > maximumDecodedByteCount)
-        NSException::raiseFormat(NSGenericException, "TIFF scanlines of %llu bytes are too large", size);
-    return static_cast<std::size_t>(size);
-}
-
-// Copies one sample of `bits` bits between bit positions, most significant bit first, into a
-// target that starts zeroed.
-void copySample(const std::uint8_t* from, std::uint64_t fromBit, std::uint8_t* to, std::uint64_t toBit, unsigned bits)
-{
-    if (bits == 8) {
-        to[toBit / 8] = from[fromBit / 8];
-        return;
-    }
-    for (unsigned bit = 0; bit < bits; ++bit, ++fromBit, ++toBit) {
-        if (from[fromBit / 8] & (0x80 >> (fromBit % 8)))
-            to[toBit / 8] |= static_cast<std::uint8_t>(0x80 >> (toBit % 8));
-    }
-}
-
-// 8-bit CIE L*a*b* (L* 0-255 for 0-100, a* and b* signed) under D50 to sRGB, through the Bradford-
-// adapted matrix of the sRGB primaries.
-void labToRGB(const std::uint8_t* lab, std::uint8_t* rgb)
-{
-    constexpr double epsilon = 216.0 / 24389.0;
-    constexpr double kappa = 24389.0 / 27.0;
-    double lightness = lab[0] * 100.0 / 255.0;
-    double fy = (lightness + 16) / 116;
-    double fx = fy + static_cast<std::int8_t>(lab[1]) / 500.0;
-    double fz = fy - static_cast<std::int8_t>(lab[2]) / 200.0;
-    auto inverse = [&](double f) { return f * f * f > epsilon ? f * f * f : (116 * f - 16) / kappa; };
-    double x = 0.96422 * inverse(fx);
-    double y = lightness > kappa * epsilon ? fy * fy * fy : lightness / kappa;
-    double z = 0.82521 * inverse(fz);
-    const double linear[3] = {
-        3.1338561 * x - 1.6168667 * y - 0.4906146 * z,
-        -0.9787684 * x + 1.9161415 * y + 0.0334540 * z,
-        0.0719453 * x - 0.2289914 * y + 1.4052427 * z,
-    };
-    for (int channel = 0; channel < 3; ++channel) {
-        double value = std::clamp(linear[channel], 0.0, 1.0);
-        value = value <= 0.0031308 ? 12.92 * value : 1.055 * std::pow(value, 1 / 2.4) - 0.055;
-        rgb[channel] = static_cast<std::uint8_t>(std::lround(value * 255));
-    }
-}
-
-}
+#include "engine/foundation/DecoderModule.h"
+#include "engine/images/TIFFDecoding.h"
 
 QLTIFFReader::QLTIFFReader() = default;
 
@@ -116,7 +16,7 @@ void QLTIFFReader::setUpClass(Class& record)
 
 bool QLTIFFReader::usesIndexedColor()
 {
-    return _photometric == PHOTOMETRIC_PALETTE;
+    return _photometric == ql::TIFFPhotometricPalette;
 }
 
 int QLTIFFReader::samplesPerColor()
@@ -126,157 +26,17 @@ int QLTIFFReader::samplesPerColor()
 
 void QLTIFFReader::initWithData(const Ref<NSData>& data)
 {
-    ql::TIFFNSDataStream stream(data ? data : NSData::data());
-    selectDirectory(stream);
-    readLayout(stream);
-    unsigned colorSamples = _samplesPerPixel - _extraSamples;
-    Ref<NSMutableData> bitmap = NSMutableData::dataWithLength(
-        ql::checkedBitmapByteCount(_pixelsWide, _pixelsHigh, std::uint64_t(colorSamples) * _bitsPerSample));
-    if (_planarConfiguration == PLANARCONFIG_CONTIG)
-        readInterleaved(stream, *bitmap);
-    else
-        readPlanes(stream, *bitmap);
-    if (_photometric == PHOTOMETRIC_PALETTE)
-        readPalette(stream);
-    if (_photometric == PHOTOMETRIC_MINISWHITE) {
-        // Inverting every bit turns each sample v of n bits into 2^n - 1 - v.
-        for (char& byte : bitmap->storage())
-            byte = static_cast<char>(~byte);
-        _photometric = PHOTOMETRIC_MINISBLACK;
-    }
-    if (_photometric == PHOTOMETRIC_CIELAB) {
-        convertLabToRGB(*bitmap);
-        _photometric = PHOTOMETRIC_RGB;
-    }
-    _samplesPerPixel = colorSamples;
-    _outputdata = bitmap;
-}
-
-void QLTIFFReader::selectDirectory(ql::TIFFNSDataStream& stream)
-{
-    tdir_t best = 0;
-    std::int64_t bestDepth = -1;
-    for (tdir_t directory = 0; directory < maximumDirectoryCount; ++directory) {
-        if (directory > 0 && !stream.call([&] { return TIFFReadDirectory(stream.handle()); }))
-            break;
-        std::int64_t depth = layoutOf(stream).depth();
-        if (depth > bestDepth) {
-            best = directory;
-            bestDepth = depth;
-        }
-    }
-    if (!stream.call([&] { return TIFFSetDirectory(stream.handle(), best); }))
-        NSException::raise("TIFF error", "unnamed : Cannot select the TIFF directory");
-}
-
-void QLTIFFReader::readLayout(ql::TIFFNSDataStream& stream)
-{
-    TIFF* tiff = stream.handle();
-    DirectoryLayout layout = layoutOf(stream);
-    _bitsPerSample = layout.bitsPerSample;
-    _samplesPerPixel = layout.samplesPerPixel;
-    _extraSamples = layout.extraSamples;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::uint16_t photometric = 0;
-    std::uint16_t planar = 0;
-    std::uint16_t inkSet = 0;
-    stream.call([&] { return TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width); });
-    stream.call([&] { return TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height); });
-    bool hasPhotometric = stream.call([&] { return TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric); });
-    stream.call([&] { return TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar); });
-    stream.call([&] { return TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inkSet); });
-    _pixelsWide = width;
-    _pixelsHigh = height;
-    _photometric = hasPhotometric ? photometric : -1;
-    _planarConfiguration = planar;
-
-    std::int64_t colorSamples = layout.colorSamples();
-    bool bitsHandled = _bitsPerSample == 1 || _bitsPerSample == 2 || _bitsPerSample == 4 || _bitsPerSample == 8;
-    bool grey = colorSamples == 1
-        && (_photometric == PHOTOMETRIC_MINISWHITE || _photometric == PHOTOMETRIC_MINISBLACK
-            || _photometric == PHOTOMETRIC_PALETTE);
-    // L*a*b* is converted from 8-bit samples only; TIFF stores it with 8 or 16 bits.
-    bool rgb = colorSamples == 3
-        && (_photometric == PHOTOMETRIC_RGB || (_photometric == PHOTOMETRIC_CIELAB && _bitsPerSample == 8));
-    bool cmyk = colorSamples == 4 && _photometric == PHOTOMETRIC_SEPARATED && inkSet == INKSET_CMYK;
-    bool planarHandled = planar == PLANARCONFIG_CONTIG || planar == PLANARCONFIG_SEPARATE;
-    if (!bitsHandled || !(grey || rgb || cmyk) || !planarHandled)
-        NSException::raiseFormat(
-            NSGenericException,
-            "Unhandled tiff format : bitsPerSample = %d, samplesPerPixel = %d, extraSamples = %d, photometric = %d\n",
-            _bitsPerSample, _samplesPerPixel, _extraSamples, _photometric);
-}
-
-void QLTIFFReader::readInterleaved(ql::TIFFNSDataStream& stream, NSMutableData& bitmap)
-{
-    unsigned colorSamples = _samplesPerPixel - _extraSamples;
-    std::size_t rowBytes = ql::bitmapRowByteCount(_pixelsWide, std::uint64_t(colorSamples) * _bitsPerSample);
-    std::uint64_t fileRowBits = std::uint64_t(_pixelsWide) * _samplesPerPixel * _bitsPerSample;
-    std::size_t scanlineSize = checkedScanlineSize(stream, fileRowBits, _pixelsHigh);
-    // Rows without extra samples are the scanlines themselves.
-    if (_extraSamples == 0 && scanlineSize == rowBytes) {
-        for (std::uint32_t row = 0; row < _pixelsHigh; ++row)
-            readScanline(stream, bitmap.mutableBytes() + row * rowBytes, row, 0);
-        return;
-    }
-    std::vector<std::uint8_t> scanline(scanlineSize);
-    for (std::uint32_t row = 0; row < _pixelsHigh; ++row) {
-        readScanline(stream, scanline.data(), row, 0);
-        std::uint8_t* target = bitmap.mutableBytes() + row * rowBytes;
-        for (std::uint64_t pixel = 0; pixel < _pixelsWide; ++pixel) {
-            for (unsigned sample = 0; sample < colorSamples; ++sample)
-                copySample(scanline.data(), (pixel * _samplesPerPixel + sample) * _bitsPerSample, target,
-                           (pixel * colorSamples + sample) * _bitsPerSample, _bitsPerSample);
-        }
-    }
-}
-
-void QLTIFFReader::readPlanes(ql::TIFFNSDataStream& stream, NSMutableData& bitmap)
-{
-    unsigned colorSamples = _samplesPerPixel - _extraSamples;
-    std::size_t rowBytes = ql::bitmapRowByteCount(_pixelsWide, std::uint64_t(colorSamples) * _bitsPerSample);
-    std::uint64_t planeRowBits = std::uint64_t(_pixelsWide) * _bitsPerSample;
-    std::vector<std::uint8_t> scanline(
-        checkedScanlineSize(stream, planeRowBits, std::uint64_t(_pixelsHigh) * colorSamples));
-    // Plane by plane, each top to bottom: the order in which the strips are stored.
-    for (unsigned sample = 0; sample < colorSamples; ++sample) {
-        for (std::uint32_t row = 0; row < _pixelsHigh; ++row) {
-            readScanline(stream, scanline.data(), row, static_cast<std::uint16_t>(sample));
-            std::uint8_t* target = bitmap.mutableBytes() + row * rowBytes;
-            for (std::uint64_t pixel = 0; pixel < _pixelsWide; ++pixel)
-                copySample(scanline.data(), pixel * _bitsPerSample, target,
-                           (pixel * colorSamples + sample) * _bitsPerSample, _bitsPerSample);
-        }
-    }
-}
-
-void QLTIFFReader::readPalette(ql::TIFFNSDataStream& stream)
-{
-    std::uint16_t* red = nullptr;
-    std::uint16_t* green = nullptr;
-    std::uint16_t* blue = nullptr;
-    if (!stream.call([&] { return TIFFGetField(stream.handle(), TIFFTAG_COLORMAP, &red, &green, &blue); }))
-        NSException::raise(NSGenericException, "Error reading TIFF color palette");
-    std::size_t entries = std::size_t(1) << _bitsPerSample;
-    const std::uint16_t* channels[3] = {red, green, blue};
-    bool sixteenBit = false;
-    for (const std::uint16_t* channel : channels)
-        sixteenBit = sixteenBit || std::any_of(channel, channel + entries, [](std::uint16_t value) { return value > 255; });
-    Ref<NSMutableData> map = NSMutableData::dataWithLength(entries * 3);
-    unsigned char* triples = map->mutableBytes();
-    for (std::size_t entry = 0; entry < entries; ++entry) {
-        for (int channel = 0; channel < 3; ++channel) {
-            std::uint16_t value = channels[channel][entry];
-            triples[entry * 3 + channel] = static_cast<unsigned char>(sixteenBit ? value / 257 : value);
-        }
-    }
-    _cmap = map;
-}
-
-void QLTIFFReader::convertLabToRGB(NSMutableData& bitmap) const
-{
-    unsigned char* pixel = bitmap.mutableBytes();
-    for (std::size_t count = std::size_t(_pixelsWide) * _pixelsHigh; count > 0; --count, pixel += 3)
-        labToRGB(pixel, pixel);
+    std::string purpose = "read the TIFF picture " + imageName()->UTF8String();
+    auto* decode = ql::decoderFunction<decltype(ql::QLDecodeTIFF)>("QLDecodeTIFF", purpose.c_str());
+    ql::TIFFPicture picture;
+    decode(data ? data : NSData::data(), picture);
+    _outputdata = picture.bitmap;
+    _cmap = picture.colorMap;
+    _bitsPerSample = picture.bitsPerSample;
+    _samplesPerPixel = picture.samplesPerPixel;
+    _extraSamples = picture.extraSamples;
+    _pixelsWide = picture.pixelsWide;
+    _pixelsHigh = picture.pixelsHigh;
+    _photometric = picture.photometric;
+    _planarConfiguration = picture.planarConfiguration;
 }

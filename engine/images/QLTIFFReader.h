@@ -1,4 +1,5 @@
-// QLTIFFReader: decodes TIFF bytes through libtiff, all at once in initWithData. Of several
+// QLTIFFReader: decodes TIFF bytes through libtiff, all at once in initWithData, in the engine's
+// decoder module (engine/images/TIFFDecoding.h), which is loaded when the first TIFF is read. Of several
 // directories it takes the first with the deepest colour; it delivers 1, 2, 4 or 8 bits per
 // sample of grey, RGB, CMYK or palette indexes with their colour map, without extra samples.
 // Min-is-white grey arrives inverted (black is zero) and CIE L*a*b* converted to RGB, so the
@@ -7,10 +8,6 @@
 
 #include "engine/images/QLImageReader.h"
 #include "platform/foundation/Export.h"
-
-namespace ql {
-class TIFFNSDataStream;
-}
 
 class QL_EXPORT QLTIFFReader : public QLImageReader {
     QL_OBJECT(QLTIFFReader, QLImageReader)
@@ -24,7 +21,8 @@ public:
     static void setUpClass(Class& record);
 
     // Decodes the picture; raises "TIFF error" with libtiff's message, or NSGenericException for
-    // layouts it does not handle and unreadable scanlines or palettes.
+    // layouts it does not handle, unreadable scanlines or palettes, and when the decoder module
+    // cannot be loaded (naming the picture).
     void initWithData(const Ref<NSData>& data) override;
 
     int bitsPerSample() override { return static_cast<int>(_bitsPerSample); }
@@ -44,13 +42,6 @@ public:
     int photometric() const { return _photometric; }
 
 private:
-    void selectDirectory(ql::TIFFNSDataStream& stream);
-    void readLayout(ql::TIFFNSDataStream& stream);
-    void readInterleaved(ql::TIFFNSDataStream& stream, NSMutableData& bitmap);
-    void readPlanes(ql::TIFFNSDataStream& stream, NSMutableData& bitmap);
-    void readPalette(ql::TIFFNSDataStream& stream);
-    void convertLabToRGB(NSMutableData& bitmap) const;
-
     Ref<NSData> _outputdata;
     Ref<NSData> _cmap;
     unsigned _bitsPerSample = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/archive/QLArchiveFields.h"
 #include "engine/archive/QLArchiver.h"
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/foundation/QLSortOrdering.h"
 #include "engine/model/QLChangeRecording.h"
 #include "engine/model/QLDataBoundFields.h"
@@ -95,6 +96,7 @@ void QLLabels::setUpClass(Class& record)
     add(names.setSpacingHeight, &QLLabels::setSpacingHeight);
     record.addMethod("superSelectable", &QLLabels::superSelectable);
     record.addMethod("childrenSuperSelectImmediately", &QLLabels::childrenSuperSelectImmediately);
+    ql::registerMemberKeyChainLookup<QLLabels>(record);
 }
 
 Ref<NSString> QLLabels::qualifier() const

@@ -79,7 +79,7 @@ public:
     // The filled sheet of the run's sub-page; nil on other page breaks and past the last sheet.
     Ref<QLShape> filledCopy() override;
     // The chain's value for the object whose label is being filled.
-    Ref<NSObject> valueForKeyChain(const NSString& chain) const override;
+    Ref<NSObject> valueForKeyChain(const NSString& chain) const;
     // The filled sheets of the template page being filled; nil outside a run.
     const Ref<NSMutableArray>& pages() const { return _pages; }
 

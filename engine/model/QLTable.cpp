@@ -1,6 +1,7 @@
 #include "engine/model/QLTable.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLChangeRecording.h"
 #include "engine/model/QLGrouper.h"
 #include "engine/model/QLModelPrivate.h"
@@ -76,6 +77,7 @@ void QLTable::setUpClass(Class& record)
     add(names.setWraps, &QLTable::setWraps);
     add(names.setPostsDidAddTableRowNotification, &QLTable::setPostsDidAddTableRowNotification);
     add(names.setPageBreakGroupIndex, &QLTable::setPageBreakGroupIndex);
+    ql::registerMemberKeyChainLookup<QLTable>(record);
 }
 
 Ref<NSString> QLTable::qualifier() const

@@ -103,7 +103,7 @@ public:
     Ref<QLShape> filledCopy() override;
     // The chain's value for the group or object being filled; "Row" answers its 1-based position
     // when that has no value of its own.
-    Ref<NSObject> valueForKeyChain(const NSString& chain) const override;
+    Ref<NSObject> valueForKeyChain(const NSString& chain) const;
     // The grouped objects while the table is filled.
     const Ref<NSArray>& groups() const { return _groups; }
     const Ref<NSMutableArray>& pageBreaks() const { return _pageBreaks; }

@@ -1,5 +1,6 @@
 #include "engine/pdf/NSData+PDFDecompressors.h"
 
+#include "engine/foundation/DecoderModule.h"
 #include "engine/pdf/LZWStream.h"
 #include "engine/pdf/PopplerFilterAdapter.h"
 #include "platform/foundation/NSException.h"
@@ -83,8 +84,11 @@ std::string decodeWithPoppler(std::string_view bytes, std::string_view filterNam
                               std::span<const PDFFilterParameter> parameters, std::size_t maxLength)
 {
     checkPredictorParameters(parameters);
+    // Found once; a failed load raises here and is tried again by the next stream.
+    static auto* decode =
+        decoderFunction<decltype(QLDecodeWithPopplerFilter)>("QLDecodeWithPopplerFilter", "decode PDF stream data");
     std::string decoded;
-    if (!decodeWithPopplerFilter(bytes, filterName, parameters, maxLength, decoded, logPopplerMessage))
+    if (!decode(bytes, filterName, parameters, maxLength, decoded, logPopplerMessage))
         raiseTooLong(maxLength);
     return decoded;
 }

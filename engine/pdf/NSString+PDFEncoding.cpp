@@ -50,12 +50,18 @@ Ref<NSString> PDFStringDescription(const NSString& string)
 
 void appendPDFStringForEncodedChars(NSMutableData& data, std::string_view chars)
 {
-    std::string text("(");
-    text.reserve(chars.size() + 2);
+    std::string text;
+    appendPDFStringForEncodedChars(text, chars);
+    data.appendBytes(text);
+}
+
+void appendPDFStringForEncodedChars(std::string& text, std::string_view chars)
+{
+    text.reserve(text.size() + chars.size() + 2);
+    text += '(';
     for (char byte : chars)
         appendLiteralByte(text, static_cast<unsigned char>(byte));
     text += ')';
-    data.appendBytes(text);
 }
 
 Ref<NSString> PDFStringDescriptionForEncodedChars(std::string_view chars)

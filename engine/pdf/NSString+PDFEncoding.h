@@ -7,6 +7,7 @@
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSString.h"
 
+#include <string>
 #include <string_view>
 
 namespace ql::pdf {
@@ -19,5 +20,6 @@ QL_EXPORT Ref<NSString> PDFStringDescription(const NSString& string);
 QL_EXPORT Ref<NSString> PDFStringDescriptionForEncodedChars(std::string_view chars);
 // That literal string appended to the data.
 QL_EXPORT void appendPDFStringForEncodedChars(NSMutableData& data, std::string_view chars);
+QL_EXPORT void appendPDFStringForEncodedChars(std::string& text, std::string_view chars);
 
 } // namespace ql::pdf

@@ -5,6 +5,7 @@
 #include "engine/pdf/PDFImagePage.h"
 #include "engine/pdf/PDFImageXObject.h"
 #include "engine/pdf/PDFInlineDictionary.h"
+#include "engine/pdf/PDFFixedNumber.h"
 #include "engine/pdf/PDFLiteralString.h"
 #include "engine/pdf/PDFNameValue.h"
 #include "engine/pdf/PDFPage.h"
@@ -34,6 +35,7 @@ void registerValueEncoders()
     registerValueEncoder(&writeAFMPDF);
     registerValueEncoder(&writeFontPDF);
     registerMemberValueEncoder<PDFAnnotation>();
+    registerMemberValueEncoder<PDFFixedNumber>();
     registerMemberValueEncoder<PDFImageXObject>();
     registerMemberValueEncoder<PDFInlineDictionary>();
     registerMemberValueEncoder<PDFLiteralString>();

@@ -2,11 +2,14 @@
 
 #include "engine/pdf/NSMutableData+PDFAppendString.h"
 #include "engine/pdf/NSObject+PDFEncoding.h"
+#include "engine/pdf/PDFInlineDictionary.h"
 #include "engine/pdf/PDFNameValue.h"
 #include "engine/pdf/PDFPage.h"
 #include "engine/pdf/PDFPagesTree.h"
 #include "engine/pdf/PDFXRefTable.h"
+#include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSException.h"
+#include "platform/foundation/NSNumber.h"
 
 PDFFile::PDFFile()
     : _catalog(NSMutableDictionary::dictionary()), _infodict(NSMutableDictionary::dictionaryWithCapacity(4)),
@@ -129,14 +132,34 @@ void PDFFile::setDerivedObjectForSource(Ref<NSObject> derived, Ref<NSObject> sou
     _derivedObjects[key] = {std::move(source), std::move(derived)};
 }
 
+namespace {
+
+Ref<NSArray> numbers(std::initializer_list<double> values)
+{
+    Ref<NSMutableArray> array = NSMutableArray::arrayWithCapacity(values.size());
+    for (double value : values)
+        array->addObject(NSNumber::numberWithDouble(value));
+    return array;
+}
+
+// sRGB's D65 white point and its matrix to CIE XYZ.
+Ref<NSArray> calibratedRGBSpace()
+{
+    Ref<PDFInlineDictionary> parameters = make<PDFInlineDictionary>();
+    parameters->setObjectForKey(numbers({0.9505, 1, 1.089}), "WhitePoint");
+    parameters->setObjectForKey(
+        numbers({0.4124, 0.2126, 0.0193, 0.3576, 0.7152, 0.1192, 0.1805, 0.0722, 0.9505}), "Matrix");
+    return NSArray::arrayWithObjects({PDFNameValue::nameWithString("CalRGB"), parameters});
+}
+
+} // namespace
+
 Ref<NSObject> PDFFile::calibratedRGBResource()
 {
     if (!useCalibratedColors())
         return PDFNameValue::nameWithString("DeviceRGB");
-    // One string object for the process, so each file registers it once.
-    static const Ref<NSString> s_calibratedRGBSpace =
-        "[/CalRGB << /WhitePoint [0.9505 1 1.089] /Matrix [0.4124 0.2126 0.0193 0.3576 0.7152 0.1192 0.1805 "
-        "0.0722 0.9505] >>]"_ns;
+    // One object for the process, so each file registers it once.
+    static const Ref<NSArray> s_calibratedRGBSpace = calibratedRGBSpace();
     return _objects->addPDFObject(s_calibratedRGBSpace);
 }
 

@@ -38,16 +38,60 @@ double PDFClampNumber(double value)
 
 namespace {
 
+constexpr double powersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+// The magnitudes at which "%g" with six digits writes one digit more before the point.
+constexpr double exponentSteps[] = {1e-3, 1e-2, 1e-1, 1, 10, 100, 1e3, 1e4, 1e5};
+
+// "%g" of a magnitude in [0.0001, 100000] by integer arithmetic: the value scaled to six
+// significant digits and rounded. Falls back to the exact conversion when the scaled value lies
+// too near a rounding tie for the multiplication's error to be ruled out. The hottest text of
+// content streams, hence no formatter and no allocation.
+char* writeSixDigits(char* start, char* end, double magnitude)
+{
+    int exponent = -4;
+    for (double step : exponentSteps) {
+        if (magnitude < step)
+            break;
+        ++exponent;
+    }
+    int decimals = 5 - exponent;
+    double scaled = magnitude * powersOfTen[decimals];
+    double rounded = std::nearbyint(scaled);
+    if (std::fabs(scaled - rounded) > 0.4999)
+        return std::to_chars(start, end, magnitude, std::chars_format::general, 6).ptr;
+    auto digits = static_cast<unsigned long>(rounded);
+    while (decimals > 0 && digits % 10 == 0) {
+        digits /= 10;
+        --decimals;
+    }
+    char reversed[16];
+    int count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + digits % 10);
+        digits /= 10;
+    } while (digits != 0 || count <= decimals);
+    char* out = start;
+    for (int index = count - 1; index >= 0; --index) {
+        *out++ = reversed[index];
+        if (index == decimals && decimals > 0)
+            *out++ = '.';
+    }
+    return out;
+}
+
 // "%g" of the clamped value into the buffer, which is long enough for any of them: the clamping
-// keeps it finite and out of exponent form. The hottest text of content streams, hence no
-// formatter and no allocation.
+// keeps it finite and out of exponent form.
 std::size_t writePDFNumber(char (&buffer)[32], double value)
 {
     double clamped = PDFClampNumber(value);
     char* start = buffer;
+    if (clamped == 0) {
+        *start = '0';
+        return 1;
+    }
     if (std::signbit(clamped))
         *start++ = '-';
-    return static_cast<std::size_t>(std::to_chars(start, std::end(buffer), std::fabs(clamped), std::chars_format::general, 6).ptr - buffer);
+    return static_cast<std::size_t>(writeSixDigits(start, std::end(buffer), std::fabs(clamped)) - buffer);
 }
 
 } // namespace
@@ -62,6 +106,12 @@ void ql::pdf::appendPDFNumber(NSMutableData& data, double value)
 {
     char buffer[32];
     data.appendBytes(buffer, writePDFNumber(buffer, value));
+}
+
+void ql::pdf::appendPDFNumber(std::string& text, double value)
+{
+    char buffer[32];
+    text.append(buffer, writePDFNumber(buffer, value));
 }
 
 Ref<NSString> PDFRectArrayDescription(const NSRect& rect)

@@ -20,6 +20,8 @@ namespace ql::pdf {
 
 // The same text appended to the data.
 QL_EXPORT void appendPDFNumber(NSMutableData& data, double value);
+// The same text appended to a line being built.
+QL_EXPORT void appendPDFNumber(std::string& text, double value);
 
 } // namespace ql::pdf
 

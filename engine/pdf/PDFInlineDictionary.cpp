@@ -4,6 +4,8 @@
 #include "engine/pdf/NSObject+PDFEncoding.h"
 #include "engine/pdf/PDFFunctions.h"
 
+#include <functional>
+
 PDFInlineDictionary::~PDFInlineDictionary() = default;
 
 void PDFInlineDictionary::setObjectForKey(Ref<NSObject> value, std::string_view key)
@@ -24,6 +26,28 @@ Ref<NSObject> PDFInlineDictionary::objectForKey(std::string_view key) const
             return object;
     }
     return nullptr;
+}
+
+bool PDFInlineDictionary::isEqual(const NSObject* other) const
+{
+    const auto* dictionary = dynamic_cast<const PDFInlineDictionary*>(other);
+    if (!dictionary || dictionary->_entries.size() != _entries.size())
+        return false;
+    for (std::size_t index = 0; index < _entries.size(); ++index) {
+        const auto& [name, object] = _entries[index];
+        const auto& [otherName, otherObject] = dictionary->_entries[index];
+        if (name != otherName || !ql::isEqualObjects(object.get(), otherObject.get()))
+            return false;
+    }
+    return true;
+}
+
+std::size_t PDFInlineDictionary::hash() const
+{
+    std::size_t result = _entries.size();
+    for (const auto& [name, object] : _entries)
+        result = result * 31 + std::hash<std::string>{}(name);
+    return result;
 }
 
 void PDFInlineDictionary::writePDF(PDFFile& file, NSMutableData& stream) const

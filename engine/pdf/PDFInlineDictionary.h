@@ -25,6 +25,10 @@ public:
     // Replaces the value of a key already set, else adds the key last.
     void setObjectForKey(Ref<NSObject> value, std::string_view key);
     Ref<NSObject> objectForKey(std::string_view key) const;
+    // Equal when the same keys in the same order hold equal values, so a file can share one
+    // object among equal dictionaries.
+    bool isEqual(const NSObject* other) const override;
+    std::size_t hash() const override;
     void writePDF(PDFFile& file, NSMutableData& stream) const;
 
 private:

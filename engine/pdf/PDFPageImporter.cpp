@@ -2,7 +2,9 @@
 
 #include "engine/pdf/NSMutableData+PDFAppendString.h"
 #include "engine/pdf/PDFFile.h"
+#include "engine/pdf/PDFFixedNumber.h"
 #include "engine/pdf/PDFFunctions.h"
+#include "engine/pdf/PDFNameValue.h"
 #include "engine/pdf/PDFParsedStream.h"
 #include "engine/pdf/PDFReader.h"
 #include "engine/pdf/PDFStream.h"
@@ -32,7 +34,7 @@ Ref<NSObject> emptyCopyOf(const Ref<NSObject>& source)
 
 // The unit square's matrix (PDF 1.7 reference, 8.3.3) for the box as the page is shown: Rotate
 // turns the page clockwise.
-std::string formMatrix(const NSRect& box, int rotation)
+Ref<NSArray> formMatrix(const NSRect& box, int rotation)
 {
     double x0 = NSMinX(box);
     double y0 = NSMinY(box);
@@ -53,19 +55,12 @@ std::string formMatrix(const NSRect& box, int rotation)
         m[0] = 1 / w, m[1] = 0, m[2] = 0, m[3] = 1 / h, m[4] = -x0 / w, m[5] = -y0 / h;
         break;
     }
-    std::string text = "[";
-    for (int index = 0; index < 6; ++index) {
-        if (index > 0)
-            text += ' ';
-        text += PDFFixedNumberDescription(m[index]);
-    }
-    return text + "]";
+    return PDFFixedNumber::arrayWithValues({m[0], m[1], m[2], m[3], m[4], m[5]});
 }
 
-std::string boxArray(const NSRect& box)
+Ref<NSArray> boxArray(const NSRect& box)
 {
-    return "[" + PDFFixedNumberDescription(NSMinX(box)) + " " + PDFFixedNumberDescription(NSMinY(box)) + " "
-        + PDFFixedNumberDescription(NSMaxX(box)) + " " + PDFFixedNumberDescription(NSMaxY(box)) + "]";
+    return PDFFixedNumber::arrayWithValues({NSMinX(box), NSMinY(box), NSMaxX(box), NSMaxY(box)});
 }
 
 } // namespace
@@ -121,12 +116,12 @@ Ref<PDFStream> PDFPageImporter::formXObjectForPage(int page, const NSString& nam
     NSRect box = _reader->pageBoxForPage(*pageDictionary, rotation);
 
     Ref<NSMutableDictionary> form = NSMutableDictionary::dictionaryWithCapacity(8);
-    form->setObjectForKey(NSString::stringWithUTF8String("/XObject"), "Type");
-    form->setObjectForKey(NSString::stringWithUTF8String("/Form"), "Subtype");
+    form->setObjectForKey(PDFNameValue::nameWithString("XObject"), "Type");
+    form->setObjectForKey(PDFNameValue::nameWithString("Form"), "Subtype");
     form->setObjectForKey(NSNumber::numberWithInt(1), "FormType");
-    form->setObjectForKey(NSString::stringWithUTF8String(boxArray(box)), "BBox");
-    form->setObjectForKey(NSString::stringWithUTF8String(formMatrix(box, rotation)), "Matrix");
-    form->setObjectForKey(PDFNameDescription(name), "Name");
+    form->setObjectForKey(boxArray(box), "BBox");
+    form->setObjectForKey(formMatrix(box, rotation), "Matrix");
+    form->setObjectForKey(PDFNameValue::nameWithString(name.UTF8String()), "Name");
     Ref<NSObject> resources = _reader->inheritedAttributeForKeyInPage("Resources", *pageDictionary);
     Ref<NSObject> copiedResources = resources ? copiedObject(resources) : nullptr;
     if (!copiedResources || dynamic_cast<NSNull*>(copiedResources.get()))

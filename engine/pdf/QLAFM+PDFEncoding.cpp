@@ -7,6 +7,7 @@
 #include "engine/pdf/PDFNameValue.h"
 #include "engine/pdf/PDFStream.h"
 #include "engine/pdf/PDFXRefTable.h"
+#include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNumber.h"
 
@@ -68,11 +69,20 @@ bool isBase14Font(const QLAFM& afm)
 
 Ref<NSString> PDFNameForFont(const QLAFM& afm)
 {
+    // Every text asks, mostly for the font of the text before: the last answer is kept with the
+    // font-name object it was for, held so that no other name can take its address.
+    static Ref<NSString> lastFontName;
+    static Ref<NSString> lastName;
     Ref<NSString> fontName = afm.fontName();
-    if (Ref<NSObject> known = fonttable().objectForKey(fontName.get()))
-        return ref_cast<NSString>(known);
-    Ref<NSString> name = NSString::stringWithFormat("Font%d", counter++);
-    fonttable().setObjectForKey(name, fontName);
+    if (fontName && fontName.get() == lastFontName.get())
+        return lastName;
+    Ref<NSString> name = ref_cast<NSString>(fonttable().objectForKey(fontName.get()));
+    if (!name) {
+        name = NSString::stringWithFormat("Font%d", counter++);
+        fonttable().setObjectForKey(name, fontName);
+    }
+    lastFontName = fontName;
+    lastName = name;
     return name;
 }
 
@@ -177,7 +187,7 @@ Ref<PDFStream> PDFFontFile(const QLAFM& afm, PDFFile&)
     return make<PDFStream>(program, dictionary.get());
 }
 
-Ref<NSString> PDFFontEncoding(const QLAFM& afm)
+Ref<PDFInlineDictionary> PDFFontEncoding(const QLAFM& afm)
 {
     std::vector<std::pair<int, Ref<NSString>>> glyphs;
     glyphs.reserve(afm.encodingdict()->count());
@@ -188,15 +198,18 @@ Ref<NSString> PDFFontEncoding(const QLAFM& afm)
             glyphs.emplace_back(number->intValue(), glyph);
     }
     std::sort(glyphs.begin(), glyphs.end(), glyphsorter);
-    Ref<NSMutableString> encoding = NSMutableString::stringWithUTF8String("<</Type /Encoding /Differences [");
+    // A code starts each run of consecutive codes; the names follow it.
+    Ref<NSMutableArray> differences = NSMutableArray::arrayWithCapacity(glyphs.size() + 8);
     int previous = -999;
     for (const auto& [code, glyph] : glyphs) {
         if (code != previous + 1)
-            encoding->appendFormat("%d ", code);
-        encoding->appendFormat("/%s ", nameToken(glyph.get()));
+            differences->addObject(NSNumber::numberWithInt(code));
+        differences->addObject(PDFNameValue::nameWithString(glyph->UTF8String()));
         previous = code;
     }
-    encoding->appendString("] >>");
+    Ref<PDFInlineDictionary> encoding = make<PDFInlineDictionary>();
+    encoding->setObjectForKey(PDFNameValue::nameWithString("Encoding"), "Type");
+    encoding->setObjectForKey(differences, "Differences");
     return encoding;
 }
 

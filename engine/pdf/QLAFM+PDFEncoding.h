@@ -2,12 +2,12 @@
 // font programs.
 #pragma once
 
+#include "engine/pdf/PDFInlineDictionary.h"
 #include "engine/text/QLAFM.h"
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 
 class PDFFile;
-class PDFInlineDictionary;
 class PDFStream;
 
 // The PDF font types PDFFontType answers, compared by identity ("Type1", "MMType1", "Type3",
@@ -38,6 +38,6 @@ QL_EXPORT Ref<PDFInlineDictionary> PDFFontDescriptor(const QLAFM& afm, PDFFile& 
 // The font program as a stream with its section lengths.
 QL_EXPORT Ref<PDFStream> PDFFontFile(const QLAFM& afm, PDFFile& file);
 // The encoding dictionary: the differences from the font's own encoding by code.
-QL_EXPORT Ref<NSString> PDFFontEncoding(const QLAFM& afm);
+QL_EXPORT Ref<PDFInlineDictionary> PDFFontEncoding(const QLAFM& afm);
 
 } // namespace ql::pdf

@@ -94,9 +94,9 @@ Ref<PDFStream> PDFImageStream(QLImageReader& reader, PDFFile& file, const NSStri
     if (!isValidPDFImageFormat(reader, *bitmap))
         raiseUnknownFormat(reader, *bitmap);
     Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionaryWithCapacity(8);
-    dictionary->setObjectForKey(NSString::stringWithUTF8String("/XObject"), "Type");
-    dictionary->setObjectForKey(NSString::stringWithUTF8String("/Image"), "Subtype");
-    dictionary->setObjectForKey(PDFNameDescription(name), "Name");
+    dictionary->setObjectForKey(PDFNameValue::nameWithString("XObject"), "Type");
+    dictionary->setObjectForKey(PDFNameValue::nameWithString("Image"), "Subtype");
+    dictionary->setObjectForKey(PDFNameValue::nameWithString(name.UTF8String()), "Name");
     dictionary->setObjectForKey(NSNumber::numberWithInt(reader.pixelsWide()), "Width");
     dictionary->setObjectForKey(NSNumber::numberWithInt(reader.pixelsHigh()), "Height");
     dictionary->setObjectForKey(PDFColorSpace(reader, file), "ColorSpace");

@@ -13,6 +13,8 @@
 #include "engine/pdf/QLPath+PDFEncoding.h"
 #include "platform/foundation/NSData.h"
 
+#include <string>
+
 namespace ql::pdf {
 
 namespace {
@@ -36,11 +38,12 @@ void writePDFDeep(QLShape& shape, PDFFile& file, NSMutableData& stream, PDFPage&
     appendString(stream, "q\n");
     Ref<QLTransform> matrix = shape.transform();
     if (!matrix->isEqualToTransform(*QLTransform::identity())) {
+        std::string& line = stream.storage();
         for (double entry : {matrix->a(), matrix->b(), matrix->c(), matrix->d(), matrix->tx(), matrix->ty()}) {
-            appendPDFNumber(stream, entry);
-            appendChar(stream, ' ');
+            appendPDFNumber(line, entry);
+            line += ' ';
         }
-        appendString(stream, "cm\n");
+        line += "cm\n";
     }
     writePDF(shape, file, stream);
     appendChar(stream, '\n');

@@ -87,12 +87,14 @@ void writeTextLayoutPDF(QLTextLayout& layout, PDFFile& file, NSMutableData& stre
             appendChar(stream, '\n');
         }
         // Td moves from the start of the previous line of text, which is the previous origin.
-        appendPDFNumber(stream, fragment.origin.x - lastOrigin.x);
-        appendChar(stream, ' ');
-        appendPDFNumber(stream, fragment.origin.y - lastOrigin.y);
-        appendString(stream, " Td ");
-        appendPDFStringForEncodedChars(stream, fragment.chars);
-        appendString(stream, " Tj\n");
+        // Written straight into the stream's bytes: a page has thousands of these lines.
+        std::string& line = stream.storage();
+        appendPDFNumber(line, fragment.origin.x - lastOrigin.x);
+        line += ' ';
+        appendPDFNumber(line, fragment.origin.y - lastOrigin.y);
+        line += " Td ";
+        appendPDFStringForEncodedChars(line, fragment.chars);
+        line += " Tj\n";
         lastOrigin = fragment.origin;
         if (fragment.underlined)
             underlines.add(NSMakePoint(fragment.origin.x, fragment.origin.y + fragment.underlinePosition),

@@ -1,5 +1,6 @@
 // QLDataSource(QLDataSourceFlattening): the objects of a root entity turned into one row per
 // object at the end of the data source's entity key path.
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/report/QLDataSource.h"
 
 #include "engine/report/QLDataSourceFlatteningDictionary.h"
@@ -33,7 +34,7 @@ void QLDataSource::flattenObjectsIntoArrayForKeyAtIndex(const NSArray& objects, 
     bool lastKey = index + 1 == keys->count();
     Ref<NSObject> ownerEntityName = index - 1 < entityNames->count() ? entityNames->objectAtIndex(index - 1) : nullptr;
     for (const Ref<NSObject>& object : objects) {
-        Ref<NSObject> value = object->valueForKeyChain(key);
+        Ref<NSObject> value = ql::valueForKeyChain(*object, key);
         // An object without a value on the way (a nil to-one) has no rows.
         if (!value || dynamic_cast<NSNull*>(value.get()))
             continue;

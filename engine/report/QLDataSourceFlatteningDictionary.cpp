@@ -1,8 +1,14 @@
 #include "engine/report/QLDataSourceFlatteningDictionary.h"
 
 #include "engine/foundation/KeyChainDepthGuard.h"
+#include "engine/foundation/NSObject+QLKeyChain.h"
 
 QLDataSourceFlatteningDictionary::~QLDataSourceFlatteningDictionary() = default;
+
+void QLDataSourceFlatteningDictionary::setUpClass(Class& record)
+{
+    ql::registerMemberKeyChainLookup<QLDataSourceFlatteningDictionary>(record);
+}
 
 Ref<NSObject> QLDataSourceFlatteningDictionary::valueForKeyChain(const NSString& chain) const
 {
@@ -22,10 +28,10 @@ Ref<NSObject> QLDataSourceFlatteningDictionary::valueForKeyChain(const NSString&
             std::size_t restStart = characters[cut] == u'.' ? cut + 1 : cut;
             if (restStart == characters.size())
                 return ancestor;
-            return ancestor->valueForKeyChain(*NSString::stringWithCharacters(characters.substr(restStart)));
+            return ql::valueForKeyChain(*ancestor, *NSString::stringWithCharacters(characters.substr(restStart)));
         }
     }
-    return _defaultObject ? _defaultObject->valueForKeyChain(chain) : nullptr;
+    return _defaultObject ? ql::valueForKeyChain(*_defaultObject, chain) : nullptr;
 }
 
 Ref<NSString> QLDataSourceFlatteningDictionary::description() const

@@ -10,6 +10,8 @@ class QL_EXPORT QLDataSourceFlatteningDictionary : public NSMutableDictionary {
     QL_OBJECT(QLDataSourceFlatteningDictionary, NSMutableDictionary)
 public:
     ~QLDataSourceFlatteningDictionary() override;
+    // Registers its key-chain lookup.
+    static void setUpClass(Class& record);
 
     // The object at the end of the key path.
     const Ref<NSObject>& defaultObject() const { return _defaultObject; }
@@ -17,7 +19,7 @@ public:
 
     // A chain whose first key is an entity of the row goes to that ancestor (with the rest of the
     // chain, if any); every other chain goes to the default object.
-    Ref<NSObject> valueForKeyChain(const NSString& chain) const override;
+    Ref<NSObject> valueForKeyChain(const NSString& chain) const;
     // "QLDataSourceFlatteningDictionary <0x...> with keys: (...)".
     Ref<NSString> description() const override;
     // A row of its own with the same entries and default object.

@@ -1,6 +1,7 @@
 #include "engine/report/QLDetailDataSource.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNull.h"
 
@@ -127,11 +128,11 @@ Ref<NSArray> QLDetailDataSource::_fetchObjectsForObjectWithObject(const NSObject
     if (!masterObject || !_relationship || !_relationship->name())
         return nullptr;
     const NSString& key = *_relationship->name();
-    Ref<NSObject> objects = masterObject->valueForKeyChain(key);
+    Ref<NSObject> objects = ql::valueForKeyChain(*masterObject, key);
     if (!dynamic_cast<NSArray*>(objects.get())) {
         // A grouping row keeps its source object under "default".
-        Ref<NSObject> source = masterObject->valueForKeyChain(*NSString::stringWithUTF8String("default"));
-        objects = source ? source->valueForKeyChain(key) : nullptr;
+        Ref<NSObject> source = ql::valueForKeyChain(*masterObject, *NSString::stringWithUTF8String("default"));
+        objects = source ? ql::valueForKeyChain(*source, key) : nullptr;
     }
     Ref<NSArray> array = ref_cast<NSArray>(objects);
     // A to-one detail is a table of one row.

@@ -1,6 +1,7 @@
 // QLGraph(Reports): a graph fetches its objects and fills into a plain shape: the axis drawn to
 // the scale of the largest value, the content with one bar and one rotated label per object, and
 // a white background under the content.
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLGraph.h"
 
 #include "engine/graphics/QLColor.h"
@@ -29,7 +30,7 @@ constexpr float smallestLabelSize = 1;
 // A bar's value: numbers and numeric text count; anything else, and no value, is 0.
 double barValue(const NSObject& object, const NSString* key)
 {
-    Ref<NSObject> value = key ? object.valueForKeyChain(*key) : nullptr;
+    Ref<NSObject> value = key ? ql::valueForKeyChain(object, *key) : nullptr;
     if (auto* number = dynamic_cast<const NSNumber*>(value.get()))
         return number->doubleValue();
     if (auto* string = dynamic_cast<const NSString*>(value.get()))
@@ -56,7 +57,7 @@ double largestValue(const std::vector<double>& values)
 // Only text prints as a label.
 Ref<NSString> labelText(const NSObject& object, const NSString* key)
 {
-    Ref<NSString> text = key ? ref_cast<NSString>(object.valueForKeyChain(*key)) : nullptr;
+    Ref<NSString> text = key ? ref_cast<NSString>(ql::valueForKeyChain(object, *key)) : nullptr;
     return text ? text : NSString::string();
 }
 

@@ -1,5 +1,6 @@
 // QLGroup(Flattening): objects turned into one row per related object of each to-many key chain
 // among the grouping keys, before they are grouped.
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/report/QLGroup.h"
 
 #include "engine/report/NSObject+QLGroupFlattening.h"
@@ -25,7 +26,7 @@ Ref<NSMutableArray> flattenOverToManyKey(const NSArray& objects, const Ref<NSStr
 {
     auto rows = NSMutableArray::arrayWithCapacity(objects.count());
     for (const Ref<NSObject>& object : objects) {
-        Ref<NSObject> value = object->valueForKeyChain(*toManyKey);
+        Ref<NSObject> value = ql::valueForKeyChain(*object, *toManyKey);
         auto* related = dynamic_cast<const NSArray*>(value.get());
         if (!related || related->count() == 0) {
             auto row = rowForObject(object);

@@ -1,5 +1,6 @@
 #include "engine/report/QLGroup.h"
 
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/report/QLGroupingDictionary.h"
 #include "engine/report/Quillora.h"
@@ -73,6 +74,11 @@ QLGroup::~QLGroup()
     }
 }
 
+void QLGroup::setUpClass(Class& record)
+{
+    ql::registerGroupingKeyLookup(&record, [](const NSArray& group) { return static_cast<const QLGroup&>(group).key(); });
+}
+
 void QLGroup::checkGroupingLevelCount(NSUInteger count, const NSString* fileName)
 {
     if (count <= maximumGroupingLevels)
@@ -144,7 +150,7 @@ void QLGroup::groupByKeys(const NSArray& keys)
     std::vector<Ref<NSObject>> values;
     Storage groups;
     for (const Ref<NSObject>& element : _objects) {
-        Ref<NSObject> value = groupingValue(element->valueForKeyChain(*key));
+        Ref<NSObject> value = groupingValue(ql::valueForKeyChain(*element, *key));
         auto found = groupsByValue.find(value.get());
         QLGroup* group = found == groupsByValue.end() ? nullptr : found->second;
         if (!group) {
@@ -190,5 +196,5 @@ Ref<NSString> QLGroup::description() const
                                           addressString(), static_cast<int>(count()), lastClass, _key);
     return NSString::stringWithFormat("QLGroup <%@>, %d objects of class %@ with common %@:\n%@", addressString(),
                                       static_cast<int>(count()), lastClass, parentKey,
-                                      last ? last->valueForKeyChain(*parentKey) : nullptr);
+                                      last ? ql::valueForKeyChain(*last, *parentKey) : nullptr);
 }

@@ -17,6 +17,8 @@ public:
     static constexpr NSUInteger maximumGroupingLevels = 16;
 
     ~QLGroup() override;
+    // Registers its grouping key for the key-chain aggregates.
+    static void setUpClass(Class& record);
 
     // The top group of the objects: flattened over the to-many keys that follow the objects'
     // entity name in the keys, grouped level by level by the keys (all but the last, which
@@ -37,7 +39,7 @@ public:
 
     // The key that splits this group's elements into subgroups; the bottom group key for a
     // group of objects.
-    Ref<NSString> key() const override;
+    Ref<NSString> key() const;
     void setKey(Ref<NSString> key);
     QLGroup* parent() const { return _parent; }
     void setParent(QLGroup* parent) { _parent = parent; }

@@ -1,8 +1,14 @@
 #include "engine/report/QLGroupingDictionary.h"
 
 #include "engine/foundation/KeyChainDepthGuard.h"
+#include "engine/foundation/NSObject+QLKeyChain.h"
 
 QLGroupingDictionary::~QLGroupingDictionary() = default;
+
+void QLGroupingDictionary::setUpClass(Class& record)
+{
+    ql::registerMemberKeyChainLookup<QLGroupingDictionary>(record);
+}
 
 Ref<NSString> QLGroupingDictionary::entityNameForObject(const NSObject& object)
 {
@@ -43,10 +49,10 @@ Ref<NSObject> QLGroupingDictionary::valueForKeyChain(const NSString& chain) cons
     if (match) {
         if (matchLength + 1 >= characters.size())
             return match->second;
-        return match->second->valueForKeyChain(*NSString::stringWithCharacters(characters.substr(matchLength + 1)));
+        return ql::valueForKeyChain(*match->second, *NSString::stringWithCharacters(characters.substr(matchLength + 1)));
     }
     Ref<NSObject> source = objectForKey("default");
-    return source ? source->valueForKeyChain(chain) : nullptr;
+    return source ? ql::valueForKeyChain(*source, chain) : nullptr;
 }
 
 Ref<NSString> QLGroupingDictionary::description() const

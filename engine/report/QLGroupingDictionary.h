@@ -10,6 +10,8 @@ class QL_EXPORT QLGroupingDictionary : public NSMutableDictionary {
     QL_OBJECT(QLGroupingDictionary, NSMutableDictionary)
 public:
     ~QLGroupingDictionary() override;
+    // Registers its key-chain lookup.
+    static void setUpClass(Class& record);
 
     // The name of the object's entity: an Enterprise Objects record's entity name, otherwise the
     // object's class name.
@@ -17,7 +19,7 @@ public:
 
     // A chain that is one of the row's keys, or begins with one followed by ".", goes to that
     // entry (the longest such key wins); every other chain goes to the "default" entry.
-    Ref<NSObject> valueForKeyChain(const NSString& chain) const override;
+    Ref<NSObject> valueForKeyChain(const NSString& chain) const;
     // "QLGroupingDictionary <0x...> with keys: (...)".
     Ref<NSString> description() const override;
     Ref<NSObject> copyWithZone() const override;

@@ -1,5 +1,6 @@
 // QLImage(Reports): a template image without bytes takes them from the report's data: a path to
 // an image file or the image data itself, found under the image's name.
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLImage.h"
 
 #include "engine/images/QLImageData.h"
@@ -39,8 +40,8 @@ Ref<QLShape> QLImage::filledCopy()
     Quillora* run = quillora();
     if (_imageData || !run)
         return copy;
-    Ref<NSObject> value = name() ? run->valueForKeyChain(*name()) : nullptr;
-    Ref<NSString> type = ref_cast<NSString>(run->valueForKeyChain(*NSString::stringWithUTF8String("imageType")));
+    Ref<NSObject> value = name() ? ql::valueForKeyChain(*run, *name()) : nullptr;
+    Ref<NSString> type = ref_cast<NSString>(ql::valueForKeyChain(*run, *NSString::stringWithUTF8String("imageType")));
     if (!type)
         type = this->type();
     if (auto* path = dynamic_cast<NSString*>(value.get())) {

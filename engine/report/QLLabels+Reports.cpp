@@ -1,5 +1,6 @@
 // QLLabels(Reports): a label sheet fills one copy of its template label per object, across each
 // row and then down, and hands out one filled sheet per sub-page of its page break.
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLLabels.h"
 
 #include "engine/report/QLDataSource.h"
@@ -145,5 +146,5 @@ Ref<QLShape> QLLabels::filledCopy()
 
 Ref<NSObject> QLLabels::valueForKeyChain(const NSString& chain) const
 {
-    return _object ? _object->valueForKeyChain(chain) : nullptr;
+    return _object ? ql::valueForKeyChain(*_object, chain) : nullptr;
 }

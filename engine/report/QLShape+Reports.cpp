@@ -1,5 +1,6 @@
 // QLShape(Reports): the report-filling protocol's defaults, which every shape kind inherits, and
 // the substitution of "@key@" placeholders in URLs.
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLShape.h"
 
 #include "engine/report/QLReportPrivate.h"
@@ -117,7 +118,7 @@ Ref<NSString> QLShape::filledCopyOfUrl() const
         Ref<NSString> replacement;
         if (run && end > start + 1) {
             Ref<NSString> key = NSString::stringWithCharacters(std::u16string_view(text).substr(start + 1, end - start - 1));
-            Ref<NSObject> value = run->valueForKeyChain(*key);
+            Ref<NSObject> value = ql::valueForKeyChain(*run, *key);
             replacement = urlTextForValue(value.get());
         }
         // Without a value the closing "@" opens the next pair.

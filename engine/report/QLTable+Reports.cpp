@@ -1,5 +1,6 @@
 // QLTable(Reports) and QLTable(FillCopySupport): a table's answers to the report-filling protocol,
 // and the page, row and group-stack operations its layout is made of.
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLTable.h"
 
 #include "engine/model/QLTableGroup.h"
@@ -148,7 +149,9 @@ Ref<QLShape> QLTable::filledCopy()
         return nullptr;
     if (!_wraps) {
         const auto& first = static_cast<const NSArray&>(*_pageBreaks->objectAtIndex(0));
-        return first.count() > 0 ? static_ref_cast<QLShape>(first.objectAtIndex(0)->copyDeepWithZone()) : nullptr;
+        if (first.count() == 0)
+            return nullptr;
+        return static_ref_cast<QLShape>(static_cast<const QLShape&>(*first.objectAtIndex(0)).copyDeepWithZone());
     }
     int pageBreak = run->pageBreak();
     int page = run->pageBreakPage();
@@ -165,7 +168,7 @@ Ref<NSObject> QLTable::valueForKeyChain(const NSString& chain) const
     Ref<NSObject> object = topGroup();
     if (!object)
         return nullptr;
-    if (Ref<NSObject> value = object->valueForKeyChain(chain))
+    if (Ref<NSObject> value = ql::valueForKeyChain(*object, chain))
         return value;
     if (!chain.isEqualToString("Row") || _groupPositions.empty())
         return nullptr;

@@ -1,4 +1,5 @@
 // QLTableRow(Reports): filled copies of a row in the version chosen for its object and position.
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLTableRow.h"
 
 #include "engine/model/QLChangeRecording.h"
@@ -44,7 +45,7 @@ private:
 Ref<QLShape> QLTableRow::filledCopyForObjectAtRow(NSObject* object, int row)
 {
     if (_versionKey && object) {
-        Ref<NSObject> value = object->valueForKeyChain(*_versionKey);
+        Ref<NSObject> value = ql::valueForKeyChain(*object, *_versionKey);
         if (auto* name = dynamic_cast<NSString*>(value.get()))
             return filledCopyWithVersion(*name);
         if (value)

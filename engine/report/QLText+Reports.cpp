@@ -1,5 +1,6 @@
 // QLText(Reports): substitution of "@key@" placeholders from the run's data, and wrapping texts
 // that continue over several report pages.
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLText.h"
 
 #include "engine/model/QLOverflowText.h"
@@ -63,20 +64,28 @@ Replacement replacementForData(const NSData& data)
     return stringOrNothing(text);
 }
 
+// The object as an instance of the class (or a subclass), or null: a walk up the class records,
+// which every placeholder of every row would otherwise pay as a dynamic_cast.
+template <class T>
+const T* objectOfClass(const NSObject* value)
+{
+    return value && value->isKindOfClass(T::staticClass()) ? static_cast<const T*>(value) : nullptr;
+}
+
 Replacement replacementForValue(const Quillora& run, const NSObject* value, const NSFormatter* formatter)
 {
-    if (auto* string = dynamic_cast<const NSString*>(value))
+    if (const NSString* string = NSString::stringOrNull(value))
         return Ref<NSString>(const_cast<NSString*>(string));
-    if (auto* attributed = dynamic_cast<const NSAttributedString*>(value))
+    if (auto* attributed = objectOfClass<NSAttributedString>(value))
         return Ref<NSAttributedString>(const_cast<NSAttributedString*>(attributed));
-    auto* number = dynamic_cast<const NSNumber*>(value);
-    auto* date = dynamic_cast<const NSDate*>(value);
+    auto* number = objectOfClass<NSNumber>(value);
+    auto* date = number ? nullptr : objectOfClass<NSDate>(value);
     if (number || date) {
         if (formatter)
             return stringOrNothing(formatter->stringForObjectValue(value));
         return number ? number->stringValue() : ql::defaultDateString(*date);
     }
-    if (auto* data = dynamic_cast<const NSData*>(value))
+    if (auto* data = objectOfClass<NSData>(value))
         return replacementForData(*data);
     if (!value && formatter) {
         if (Ref<NSString> nilString = formatter->stringForObjectValue(nullptr))
@@ -125,9 +134,9 @@ Ref<QLText> QLText::filledCopy2()
                 start = characters.find(u'@', end + 1);
                 continue;
             } else {
-                Ref<NSObject> value = run->valueForKeyChain(*NSString::stringWithCharacters(key));
-                auto* formatter = dynamic_cast<NSFormatter*>(
-                    current.attributeAtIndex(*NSString::stringWithUTF8String("Formatter"), start + 1).get());
+                static const Ref<NSString> formatterKey = NSString::stringWithUTF8String("Formatter");
+                Ref<NSObject> value = ql::valueForKeyChain(*run, *NSString::stringWithCharacters(key));
+                auto* formatter = objectOfClass<NSFormatter>(current.attributeAtIndex(*formatterKey, start + 1).get());
                 replacement = replacementForValue(*run, value.get(), formatter);
             }
             // Without a text the closing "@" opens the next pair.

@@ -1,6 +1,7 @@
 #include "engine/report/Quillora.h"
 
 #include "engine/foundation/QLEngineState.h"
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLChangeRecording.h"
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLShape.h"
@@ -70,6 +71,11 @@ Quillora::Quillora()
 }
 
 Quillora::~Quillora() = default;
+
+void Quillora::setUpClass(Class& record)
+{
+    ql::registerMemberKeyChainLookup<Quillora>(record);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Requests
@@ -363,7 +369,7 @@ void Quillora::removeTextPagesForText(const QLText& templateText)
 Ref<NSObject> Quillora::valueForKeyChain(const NSString& chain) const
 {
     for (NSUInteger index = _dataBearingObjects->count(); index-- > 0;) {
-        if (Ref<NSObject> value = _dataBearingObjects->objectAtIndex(index)->valueForKeyChain(chain))
+        if (Ref<NSObject> value = ql::valueForKeyChain(*_dataBearingObjects->objectAtIndex(index), chain))
             return value;
     }
     if (chain.isEqualToString("Date"))

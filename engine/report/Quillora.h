@@ -34,6 +34,8 @@ protected:
 
 public:
     ~Quillora() override;
+    // Registers its key-chain lookup.
+    static void setUpClass(Class& record);
 
     // Requests. objects: a dictionary of data-source name to objects, an array of objects or
     // nil; anything else raises "Variable Objects is not an NSArray or NSDictionary". userInfo:
@@ -121,7 +123,7 @@ public:
     // The data-bearing objects from the last registered to the first, then the built-in keys
     // ("Date", "Page", "PageMax", "PageBreak", "PageBreakMax", "PageBreakPage",
     // "PageBreakPageMax") as whole chains; nil otherwise.
-    Ref<NSObject> valueForKeyChain(const NSString& chain) const override;
+    Ref<NSObject> valueForKeyChain(const NSString& chain) const;
 
     // The path an image named in data may be read from: the path with symbolic links and ".."
     // resolved when that lies inside the template's package or folder or an allowed image

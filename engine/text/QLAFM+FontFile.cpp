@@ -13,27 +13,53 @@
 namespace {
 
 constexpr std::size_t kMaximumOutlineFileSize = 64 * 1024 * 1024;
+// Programs declare their type in the clear text at their head: this much is read first, and the
+// whole program only when the head settles nothing.
+constexpr std::size_t kFontProgramHeadLength = 16 * 1024;
+// The text after "/FontType" that holds the declaration.
+constexpr std::size_t kFontTypeDeclarationLength = 64;
+
+// The number of the program's first "/FontType N def"; nullopt when there is none. Undecided
+// when the text is only the program's head and ends before the answer.
+struct FontTypeDeclaration {
+    bool decided = false;
+    std::optional<long long> type;
+};
+
+FontTypeDeclaration findFontTypeDeclaration(std::string_view text, bool wholeProgram)
+{
+    constexpr std::string_view key = "/FontType";
+    for (std::size_t found = text.find(key); found != std::string::npos; found = text.find(key, found + 1)) {
+        std::size_t declaration = found + key.size();
+        if (!wholeProgram && declaration + kFontTypeDeclarationLength > text.size())
+            return {};
+        std::vector<std::string_view> items = ql::splitAtBlanks(text.substr(declaration, kFontTypeDeclarationLength));
+        if (items.size() < 2 || items[1].substr(0, 3) != "def")
+            continue;
+        std::optional<long long> type = ql::parseInteger(items[0]);
+        if (type)
+            return {true, type};
+    }
+    return {wholeProgram, std::nullopt};
+}
 
 } // namespace
 
 void QLAFM::readFontFile()
 {
-    std::optional<std::string> text = ql::readFileWithLimit(fontFilePath()->UTF8String(), kMaximumOutlineFileSize);
+    std::string path = fontFilePath()->UTF8String();
+    std::optional<std::string> text = ql::readFileHeadWithLimit(path, kFontProgramHeadLength, kMaximumOutlineFileSize);
     if (!text)
         return;
-    constexpr std::string_view key = "/FontType";
-    for (std::size_t found = text->find(key); found != std::string::npos; found = text->find(key, found + 1)) {
-        std::vector<std::string_view> items
-            = ql::splitAtBlanks(std::string_view(*text).substr(found + key.size(), 64));
-        if (items.size() < 2 || items[1].substr(0, 3) != "def")
-            continue;
-        std::optional<long long> type = ql::parseInteger(items[0]);
-        if (!type)
-            continue;
-        if (*type > 0 && *type < 1000)
-            _fontType = static_cast<int>(*type);
-        return;
+    FontTypeDeclaration found = findFontTypeDeclaration(*text, text->size() < kFontProgramHeadLength);
+    if (!found.decided) {
+        text = ql::readFileWithLimit(path, kMaximumOutlineFileSize);
+        if (!text)
+            return;
+        found = findFontTypeDeclaration(*text, true);
     }
+    if (found.type && *found.type > 0 && *found.type < 1000)
+        _fontType = static_cast<int>(*found.type);
 }
 
 Ref<NSString> QLAFM::fontFilePath() const

@@ -76,7 +76,7 @@ const QLGlyphTable& glyphTable()
 int ql::nextStepCodeForGlyph(std::string_view name)
 {
     const auto& codes = glyphTable().codes;
-    auto found = codes.find(std::string(name));
+    auto found = codes.find(name);
     return found == codes.end() ? -1 : found->second;
 }
 

@@ -36,6 +36,7 @@ Ref<QLAFM> QLAFM::afmWithFontDirectory(const NSString& directory)
     afm->_filePath = NSString::stringWithString(directory);
     if (!readMetricsFile(*afm, *text, path))
         return nullptr;
+    afm->cacheHeaderValues();
     Ref<NSString> fontName = afm->fontName();
     if (!fontName || !isPlainPathComponent(fontName->UTF8String()))
         return nullptr;
@@ -43,8 +44,19 @@ Ref<QLAFM> QLAFM::afmWithFontDirectory(const NSString& directory)
     return afm;
 }
 
+void QLAFM::cacheHeaderValues()
+{
+    _fontName = fontName();
+    _stringEncoding = stringEncoding();
+    _underlinePosition = underlinePosition();
+    _underlineThickness = underlineThickness();
+    _headerCached = true;
+}
+
 Ref<NSString> QLAFM::fontName() const
 {
+    if (_headerCached)
+        return _fontName;
     return ref_cast<NSString>(_afmDictionary->objectForKey("FontName"));
 }
 
@@ -71,8 +83,8 @@ int QLAFM::intHeaderValue(std::string_view key) const
 
 int QLAFM::ascender() const { return intHeaderValue("Ascender"); }
 int QLAFM::descender() const { return intHeaderValue("Descender"); }
-int QLAFM::underlinePosition() const { return intHeaderValue("UnderlinePosition"); }
-int QLAFM::underlineThickness() const { return intHeaderValue("UnderlineThickness"); }
+int QLAFM::underlinePosition() const { return _headerCached ? _underlinePosition : intHeaderValue("UnderlinePosition"); }
+int QLAFM::underlineThickness() const { return _headerCached ? _underlineThickness : intHeaderValue("UnderlineThickness"); }
 int QLAFM::capHeight() const { return intHeaderValue("CapHeight"); }
 int QLAFM::xHeight() const { return intHeaderValue("XHeight"); }
 int QLAFM::italicAngle() const { return intHeaderValue("ItalicAngle"); }
@@ -104,6 +116,8 @@ void QLAFM::getMinYMaxY(int* minY, int* maxY) const
 
 NSStringEncoding QLAFM::stringEncoding() const
 {
+    if (_headerCached)
+        return _stringEncoding;
     Ref<NSString> name = fontName();
     return name && name->isEqualToString("Symbol") ? NSSymbolStringEncoding : NSNEXTSTEPStringEncoding;
 }

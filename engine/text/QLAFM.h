@@ -120,6 +120,9 @@ private:
         return static_cast<std::uint32_t>(first) << 16 | (second & 0xffff);
     }
     int intHeaderValue(std::string_view key) const;
+    // Every text's layout and PDF output asks for these: read from the header once it is
+    // complete, looked up in it before.
+    void cacheHeaderValues();
     // QLAFM(FontFile)
     // The font type that the outline file declares ("/FontType 1 def"); 1 when it declares none.
     void readFontFile();
@@ -139,4 +142,9 @@ private:
     int _vstemwidth = 100;
     bool _hasLigatures = false;
     bool _serif = false;
+    bool _headerCached = false;
+    Ref<NSString> _fontName;
+    NSStringEncoding _stringEncoding = NSNEXTSTEPStringEncoding;
+    int _underlinePosition = 0;
+    int _underlineThickness = 0;
 };

@@ -1,9 +1,12 @@
 #include "engine/text/QLAttributedData.h"
 
+#include "engine/graphics/QLColor.h"
 #include "engine/text/QLFont.h"
+#include "engine/text/QLParagraphStyle.h"
 #include "engine/text/QLTextPrivate.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSStringEncoding.h"
 
 #include <algorithm>
@@ -51,6 +54,19 @@ Ref<NSData> encodedWithReplacements(std::u16string_view run, NSStringEncoding en
     return make<NSData>(std::move(bytes));
 }
 
+// The run's "NSUnderline" value; only its low byte counts.
+int underlineStyle(const NSDictionary& attributes)
+{
+    Ref<NSObject> value = attributes.objectForKey("NSUnderline");
+    if (!value)
+        return 0;
+    if (auto* number = dynamic_cast<NSNumber*>(value.get()))
+        return number->intValue() & 0xff;
+    if (const NSString* text = NSString::stringOrNull(value.get()))
+        return text->intValue() & 0xff;
+    return 0;
+}
+
 // Once per text: a long report repeats the same text on many pages and in many layouts.
 void logReplacedCharacters(const NSString& text, const QLFont& font, const std::u16string& missing)
 {
@@ -70,11 +86,11 @@ void logReplacedCharacters(const NSString& text, const QLFont& font, const std::
 } // namespace
 
 QLAttributedData::QLAttributedData(const NSAttributedString& string)
-    : _characters(NSMutableData::data()), _attrs(NSMutableArray::array())
+    : _characters(NSMutableData::data())
 {
     Ref<NSAttributedString> text = attributedStringByDeletingAttachments(string);
     NSUInteger length = text->length();
-    Ref<NSString> characters = text->string();
+    std::u16string_view characters = text->characters();
     std::u16string missing;
     Ref<QLFont> missingFont;
     NSUInteger index = 0;
@@ -84,30 +100,43 @@ QLAttributedData::QLAttributedData(const NSAttributedString& string)
         Ref<QLFont> font = engineVersionOfAttribute<QLFont>(attributes->objectForKey("NSFont").get());
         if (!font)
             NSException::raise(NSGenericException, "No font information in string");
-        Ref<NSString> run = characters->substringWithRange(range);
-        Ref<NSData> bytes = run->dataUsingEncoding(font->stringEncoding());
-        if (!bytes)
-            bytes = run->dataUsingEncodingWithControlChars(font->stringEncoding());
+        std::u16string_view run = characters.substr(range.location, range.length);
+        std::optional<std::string> bytes = ql::encodeCharacters(run, font->stringEncoding(), false);
         if (!bytes) {
-            bytes = encodedWithReplacements(run->characters(), font->stringEncoding(), missing);
+            Ref<NSData> withControls = NSString::stringWithCharacters(run)->dataUsingEncodingWithControlChars(font->stringEncoding());
+            if (withControls)
+                bytes = std::string(withControls->view());
+        }
+        if (!bytes) {
+            bytes = std::string(encodedWithReplacements(run, font->stringEncoding(), missing)->view());
             missingFont = font;
         }
-        _characters->appendData(*bytes);
+        _characters->appendBytes(*bytes);
         _lengths.push_back(bytes->length());
-        Ref<NSMutableDictionary> runAttributes = NSMutableDictionary::dictionaryWithDictionary(*attributes);
-        runAttributes->setObjectForKey(font, "NSFont");
-        _attrs->addObject(runAttributes);
+        _styles.push_back({font, engineVersionOfAttribute<QLParagraphStyle>(attributes->objectForKey("NSParagraphStyle").get()),
+                           engineVersionOfAttribute<QLColor>(attributes->objectForKey("NSColor").get()),
+                           underlineStyle(*attributes)});
+        _attrs.push_back(std::move(attributes));
         index = NSMaxRange(range);
     }
+    _engineAttrs.resize(_attrs.size());
     if (!missing.empty())
-        logReplacedCharacters(*characters, *missingFont, missing);
+        logReplacedCharacters(*text->string(), *missingFont, missing);
 }
 
 QLAttributedData::~QLAttributedData() = default;
 
 Ref<NSDictionary> QLAttributedData::attributesAtAttributeIndex(NSUInteger index) const
 {
-    return static_ref_cast<NSDictionary>(_attrs->objectAtIndex(index));
+    if (index >= _attrs.size())
+        NSException::raiseFormat(NSRangeException, "index %d out of bounds", index);
+    Ref<NSDictionary>& copy = _engineAttrs[index];
+    if (!copy) {
+        Ref<NSMutableDictionary> attributes = NSMutableDictionary::dictionaryWithDictionary(*_attrs[index]);
+        attributes->setObjectForKey(_styles[index].font, "NSFont");
+        copy = attributes;
+    }
+    return copy;
 }
 
 NSUInteger QLAttributedData::attributeIndexForCharacterIndexRange(NSUInteger index, NSRange* range) const

@@ -4,6 +4,9 @@
 // puts ligature bytes in place of letter pairs.
 #pragma once
 
+#include "engine/graphics/QLColor.h"
+#include "engine/text/QLFont.h"
+#include "engine/text/QLParagraphStyle.h"
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSAttributedString.h"
@@ -31,6 +34,17 @@ public:
     // A copy of the run's attributes with the engine font under "NSFont".
     Ref<NSDictionary> attributesAtAttributeIndex(NSUInteger index) const;
 
+    // What layout reads of a run, taken from its attributes when the text is converted.
+    struct RunStyle {
+        Ref<QLFont> font;
+        // The engine versions of "NSParagraphStyle" and "NSColor"; nil when the run has none.
+        Ref<QLParagraphStyle> paragraphStyle;
+        Ref<QLColor> color;
+        // The low byte of "NSUnderline" (a number or a text).
+        int underlineStyle = 0;
+    };
+    const RunStyle& styleAtAttributeIndex(NSUInteger index) const { return _styles[index]; }
+
     // The run holding the byte, and its byte range when asked. Raises NSRangeException beyond
     // the end.
     NSUInteger attributeIndexForCharacterIndexRange(NSUInteger index, NSRange* range) const;
@@ -49,7 +63,11 @@ public:
 
 private:
     Ref<NSMutableData> _characters;
-    Ref<NSMutableArray> _attrs;
+    // The string's own attributes of each run; the copies with the engine font are made when
+    // first asked for, which layout never does.
+    std::vector<Ref<NSDictionary>> _attrs;
+    mutable std::vector<Ref<NSDictionary>> _engineAttrs;
+    std::vector<RunStyle> _styles;
     std::vector<NSUInteger> _lengths;
     // The last lookup: the byte asked for, its run and that run's first byte.
     mutable NSUInteger _lastCharIndex = 0;

@@ -5,7 +5,6 @@
 #include "engine/text/QLParagraphStyle.h"
 #include "engine/text/QLTextPrivate.h"
 #include "platform/foundation/NSException.h"
-#include "platform/foundation/NSNumber.h"
 
 #include <algorithm>
 #include <array>
@@ -27,17 +26,6 @@ constexpr unsigned char kLigatureFi = 174;
 constexpr unsigned char kLigatureFl = 175;
 
 enum class LineEnd { Paragraph, Wrap, TextEnd };
-
-// The run's "NSUnderline" value; only its low byte counts.
-int underlineStyle(const NSDictionary& attributes)
-{
-    Ref<NSObject> value = attributes.objectForKey("NSUnderline");
-    if (auto* number = dynamic_cast<NSNumber*>(value.get()))
-        return number->intValue() & 0xff;
-    if (auto* text = dynamic_cast<NSString*>(value.get()))
-        return text->intValue() & 0xff;
-    return 0;
-}
 
 [[noreturn]] void raiseInvalidFragment()
 {
@@ -100,10 +88,10 @@ private:
     {
         _fragStart = passStart;
         _pending = 0;
-        Ref<NSDictionary> attributes = _text.attributesAtAttributeIndex(run);
-        takeStyle(*attributes);
-        _underlined = underlineStyle(*attributes) != 0;
-        takeFont(*attributes);
+        const QLAttributedData::RunStyle& style = _text.styleAtAttributeIndex(run);
+        takeStyle(style.paragraphStyle);
+        _underlined = style.underlineStyle != 0;
+        takeFont(style.font);
         NSUInteger index = passStart;
         while (index < runEnd) {
             unsigned char character = bytes()[index];
@@ -176,10 +164,8 @@ private:
         return runEnd;
     }
 
-    void takeStyle(const NSDictionary& attributes)
+    void takeStyle(Ref<QLParagraphStyle> style)
     {
-        Ref<QLParagraphStyle> style
-            = engineVersionOfAttribute<QLParagraphStyle>(attributes.objectForKey("NSParagraphStyle").get());
         if (!style)
             style = QLParagraphStyle::defaultParagraphStyle();
         if (_style && style->isEqual(_style.get()))
@@ -206,9 +192,8 @@ private:
         _usable = _right - _left;
     }
 
-    void takeFont(const NSDictionary& attributes)
+    void takeFont(const Ref<QLFont>& font)
     {
-        Ref<QLFont> font = ref_cast<QLFont>(attributes.objectForKey("NSFont"));
         if (font == _font)
             return;
         _font = font;
@@ -617,12 +602,11 @@ bool QLTextLayout::nextFragment(Fragment& fragment)
     const Frag& frag = line.frags[fragIndex];
     fragment.origin = NSMakePoint(_frame.origin.x + frag.x, NSMaxY(_frame) - (line.y + _verticalOffset));
     fragment.chars = std::string_view(reinterpret_cast<const char*>(_thetext->encodedBytes()) + frag.start, frag.length);
-    Ref<NSDictionary> attributes = _thetext->attributesAtCharacterIndexRange(frag.start, nullptr);
-    fragment.font = ref_cast<QLFont>(attributes->objectForKey("NSFont"));
-    fragment.color = engineVersionOfAttribute<QLColor>(attributes->objectForKey("NSColor").get());
-    if (!fragment.color)
-        fragment.color = QLColor::blackColor();
-    fragment.underlined = line.underlineThickness >= 0 && underlineStyle(*attributes) != 0;
+    const QLAttributedData::RunStyle& style
+        = _thetext->styleAtAttributeIndex(_thetext->attributeIndexForCharacterIndexRange(frag.start, nullptr));
+    fragment.font = style.font;
+    fragment.color = style.color ? style.color : QLColor::blackColor();
+    fragment.underlined = line.underlineThickness >= 0 && style.underlineStyle != 0;
     fragment.underlinePosition = 0;
     fragment.underlineThickness = 0;
     fragment.underlineWidth = 0;

@@ -21,6 +21,10 @@ namespace ql {
 
 // The whole file, or nothing when it cannot be read or is larger than the limit.
 QL_EXPORT std::optional<std::string> readFileWithLimit(const std::string& path, std::size_t limit);
+// The first length bytes of the file (the whole of a shorter one), or nothing when it cannot be
+// read or is larger than the limit.
+QL_EXPORT std::optional<std::string> readFileHeadWithLimit(const std::string& path, std::size_t length,
+                                                           std::size_t limit);
 
 // The items of the text between blanks (spaces, tabs, line ends).
 QL_EXPORT std::vector<std::string_view> splitAtBlanks(std::string_view text);

@@ -105,22 +105,6 @@ public:
     Ref<NSObject> maxValueForKey(const NSString& key) const;
     Ref<NSObject> minValueForKey(const NSString& key) const;
 
-    // NSArray(QLKeyChain): engine/foundation/NSArray+QLKeyChain.cpp
-    // "[n]" picks an element, an aggregate's name applies it to the rest of the chain, and any
-    // other chain is asked of the first leaf; nil when nothing answers.
-    Ref<NSObject> valueForKeyChain(const NSString& chain) const override;
-    // The grouping key of a group of data objects; nil for other arrays.
-    virtual Ref<NSString> key() const;
-    // The aggregates, the only operations a key chain may name. Each takes the rest of the chain
-    // (nil when there is none) and recurses into nested arrays unless that rest begins with the
-    // receiver's key; nil when an element has no number for it.
-    Ref<NSNumber> total(const NSString* rest) const;
-    Ref<NSNumber> count(const NSString* rest) const;
-    Ref<NSNumber> countDeep(const NSString* rest) const;
-    Ref<NSNumber> average(const NSString* rest) const;
-    Ref<NSNumber> min(const NSString* rest) const;
-    Ref<NSNumber> max(const NSString* rest) const;
-
     // NSArray(QuilloraArraySort): engine/foundation/NSArray+QuilloraArraySort.cpp
     // A new array sorted by a list of QLSortOrdering; nil or no orderings keep the order.
     Ref<NSMutableArray> arraySortedBySortOrderings(const NSArray* orderings) const;

@@ -62,22 +62,26 @@ Ref<NSObject> NSDictionary::objectForKey(std::string_view key) const
     char16_t buffer[longestDirect];
     if (key.size() > longestDirect || !std::all_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
         return objectForKey(NSString::stringWithUTF8String(key).get());
-    std::copy(key.begin(), key.end(), buffer);
-    std::u16string_view characters(buffer, key.size());
     if (_entries.size() < s_indexedCount) {
         for (const Entry& entry : _entries) {
-            if (isStringKey(entry.first.get(), characters))
+            const NSString* string = NSString::stringOrNull(entry.first.get());
+            if (!string)
+                continue;
+            std::u16string_view characters = string->characters();
+            if (characters.size() == key.size() && std::equal(key.begin(), key.end(), characters.begin()))
                 return entry.second;
         }
         return nullptr;
     }
+    std::copy(key.begin(), key.end(), buffer);
+    std::u16string_view characters(buffer, key.size());
     auto found = _index.find(characters);
     return found == _index.end() ? nullptr : _entries[found->second].second;
 }
 
 bool NSDictionary::isStringKey(const NSObject* key, std::u16string_view characters)
 {
-    auto* string = dynamic_cast<const NSString*>(key);
+    const NSString* string = NSString::stringOrNull(key);
     return string && string->characters() == characters;
 }
 

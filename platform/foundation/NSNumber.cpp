@@ -3,9 +3,12 @@
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSString.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <string_view>
 
 namespace {
 
@@ -180,10 +183,14 @@ Ref<NSString> NSNumber::stringValue() const
     switch (_value.kind()) {
     case Value::Kind::Float: return NSString::stringWithFormat("%0.7g", _value.doubleValue());
     case Value::Kind::Double: return NSString::stringWithFormat("%0.16g", _value.doubleValue());
-    default:
-        if (_value.isSigned())
-            return NSString::stringWithFormat("%lld", _value.longLongValue());
-        return NSString::stringWithFormat("%llu", _value.unsignedLongLongValue());
+    default: {
+        // Integers are the common case of report data: written without the formatter.
+        char digits[24];
+        std::to_chars_result written = _value.isSigned()
+                                           ? std::to_chars(std::begin(digits), std::end(digits), _value.longLongValue())
+                                           : std::to_chars(std::begin(digits), std::end(digits), _value.unsignedLongLongValue());
+        return NSString::stringWithUTF8String(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
+    }
     }
 }
 

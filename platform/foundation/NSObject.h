@@ -113,9 +113,6 @@ public:
     {
         return static_ref_cast<T>(sharedInstanceOfClass(T::staticClass()));
     }
-    Ref<NSObject> copyDeep() const { return copyDeepWithZone(); }
-    // A copy that also copies children; the default is copyWithZone.
-    virtual Ref<NSObject> copyDeepWithZone() const;
     // The object's identity as lower-case hexadecimal.
     Ref<NSString> addressString() const;
     bool performBOOLMethod(SEL selector);
@@ -129,11 +126,6 @@ public:
     void performSelectorWithFloatValue(SEL selector, float value);
     void performSelectorWithDoubleValue(SEL selector, double value);
     void performSelectorWithCStringValue(SEL selector, const char* value);
-
-    // NSObject(QLKeyChain): engine/foundation/NSObject+QLKeyChain.cpp
-    // The value a dot-separated key chain names; nil for an unknown key or a failing accessor,
-    // never an exception.
-    virtual Ref<NSObject> valueForKeyChain(const NSString& chain) const;
 
     // NSObject(QLArchiverDefault): engine/archive/NSObject+QLArchiverDefault.cpp
     // Writes the object's keys into the archiver's current record. Only classes registered as

@@ -541,8 +541,20 @@ bool NSString::isEqual(const NSObject* other) const
 {
     if (other == this)
         return true;
-    auto* string = dynamic_cast<const NSString*>(other);
+    const NSString* string = stringOrNull(other);
     return string && characters() == string->characters();
+}
+
+const NSString* NSString::stringOrNull(const NSObject* object)
+{
+    // Every class record mirrors its C++ class (QL_OBJECT), so a string's record descends from
+    // this one exactly when the object is a string.
+    if (!object)
+        return nullptr;
+    const Class* record = object->classObject();
+    if (record != staticClass() && !record->isSubclassOfClass(staticClass()))
+        return nullptr;
+    return static_cast<const NSString*>(object);
 }
 
 std::size_t NSString::hash() const

@@ -67,6 +67,9 @@ public:
 
     bool isEqualToString(const NSString* other) const;
     bool isEqualToString(std::string_view utf8) const;
+    // The object as a string, or null when it is none (or null): a walk up the class records,
+    // far cheaper than a dynamic_cast in the comparisons of dictionary keys.
+    static const NSString* stringOrNull(const NSObject* object);
     NSComparisonResult compare(const NSString& other) const;
     NSComparisonResult compare(const NSString& other, unsigned options) const;
     NSComparisonResult compare(const NSString& other, unsigned options, NSRange range) const;

@@ -98,15 +98,29 @@ public:
                 _entries.push_back({character, static_cast<unsigned char>(code)});
         }
         std::sort(_entries.begin(), _entries.end());
+        fillDirectCodes();
     }
 
     void addAlias(char16_t character, unsigned char code)
     {
         _entries.insert(std::lower_bound(_entries.begin(), _entries.end(), std::make_pair(character, code)),
                         {character, code});
+        fillDirectCodes();
     }
 
     std::optional<unsigned char> find(char16_t character) const
+    {
+        if (character < _directCodes.size()) {
+            short code = _directCodes[character];
+            if (code < 0)
+                return std::nullopt;
+            return static_cast<unsigned char>(code);
+        }
+        return search(character);
+    }
+
+private:
+    std::optional<unsigned char> search(char16_t character) const
     {
         if (character == 0)
             return 0;
@@ -116,8 +130,17 @@ public:
         return found->second;
     }
 
-private:
+    // Text is mostly Latin: the first 256 characters are answered from a table (-1 for none).
+    void fillDirectCodes()
+    {
+        for (std::size_t character = 0; character < _directCodes.size(); ++character) {
+            std::optional<unsigned char> code = search(static_cast<char16_t>(character));
+            _directCodes[character] = code ? *code : -1;
+        }
+    }
+
     std::vector<std::pair<char16_t, unsigned char>> _entries;
+    std::array<short, 256> _directCodes {};
 };
 
 // Built on first use; single-threaded by design.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, moves the install elsewhere, builds a small host
 # program against it through find_package and through pkg-config, and renders the example
-# invoice with both and with the installed quillora command: the installed engine stands alone.
+# invoice with both and with the installed quillora command: the installed engine stands alone,
+# and loads its decoder module from beside itself.
 #   install-test.sh BUILD_DIR SOURCE_DIR [EXTRA_COMPILER_FLAGS]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -61,4 +62,16 @@ check pkg-config.pdf
 check command.pdf
 "$prefix/bin/quillora" "$invoice" --user-info "$data" --format ps -o command.ps
 head -c 4 command.ps | grep -q '%!PS'
-echo "installed engine: find_package, pkg-config and quillora render the invoice"
+
+# A TIFF picture needs the decoder module, which the engine loads from its own folder; without
+# the module the report still renders and the log names the picture, the module and the reason.
+/usr/bin/convert -size 40x30 xc:white -fill black -draw 'rectangle 5,5 30,20' -alpha off -depth 8 -compress none "$work/scan.tif"
+printf '{"scan": "%s"}\n' "$work/scan.tif" >scan.json
+"$prefix/bin/quillora" "$source/examples/Images.rpt" --user-info scan.json --image-dir "$work" -o tiff.pdf 2>tiff.log
+pdfimages -list tiff.pdf | grep -E '^ +1 +0 +image +40 +30 ' >/dev/null
+[[ ! -s tiff.log ]]
+rm "$(dirname "$pkgconfig")/libQuilloraDecoders.so"
+"$prefix/bin/quillora" "$source/examples/Images.rpt" --user-info scan.json --image-dir "$work" -o no-module.pdf \
+  2>no-module.log
+grep -q "Error reading scan : Cannot load the decoder module $prefix/.*/libQuilloraDecoders.so to read the TIFF picture scan: .*No such file" no-module.log
+echo "installed engine: find_package, pkg-config and quillora render the invoice; TIFF pictures load the decoder module"

@@ -1,4 +1,4 @@
-#include "platform/foundation/NSArray.h"
+#include "engine/foundation/NSObject+QLKeyChain.h"
 
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNumber.h"
@@ -18,7 +18,10 @@ protected:
     KeyedArray(const KeyedArray&) = default;
 
 public:
-    Ref<NSString> key() const override { return _key; }
+    static void setUpClass(Class& record)
+    {
+        ql::registerGroupingKeyLookup(&record, [](const NSArray& array) { return static_cast<const KeyedArray&>(array)._key; });
+    }
 
 private:
     Ref<NSString> _key;
@@ -73,7 +76,7 @@ void expectChains(const NSObject& receiver, std::initializer_list<ChainRow> rows
 {
     for (const ChainRow& row : rows) {
         SCOPED_TRACE(row.chain);
-        EXPECT_EQ(row.expected, textOf(receiver.valueForKeyChain(*NSString::stringWithUTF8String(row.chain))));
+        EXPECT_EQ(row.expected, textOf(ql::valueForKeyChain(receiver, *NSString::stringWithUTF8String(row.chain))));
     }
 }
 
@@ -162,21 +165,21 @@ TEST(NSArrayQLKeyChainTest, OnlyTheSixAggregatesAreOperations)
 {
     auto strings = NSArray::arrayWithObjects({"b"_ns, "a"_ns});
     // "lastObject" and "reverseArray" are methods of arrays, but a chain asks the first leaf.
-    EXPECT_EQ(nullptr, strings->valueForKeyChain(*"lastObject"_ns));
-    EXPECT_EQ(nullptr, strings->valueForKeyChain(*"reverseArray"_ns));
+    EXPECT_EQ(nullptr, ql::valueForKeyChain(*strings, *"lastObject"_ns));
+    EXPECT_EQ(nullptr, ql::valueForKeyChain(*strings, *"reverseArray"_ns));
 }
 
 TEST(NSArrayQLKeyChainTest, KeyOfAPlainArrayIsNil)
 {
-    EXPECT_EQ(nullptr, NSArray::array()->key());
-    EXPECT_EQ("region", regionalGroups()->key()->UTF8String());
+    EXPECT_EQ(nullptr, ql::groupingKey(*NSArray::array()));
+    EXPECT_EQ("region", ql::groupingKey(*regionalGroups())->UTF8String());
 }
 
 TEST(NSArrayQLKeyChainTest, AnArrayHoldingItselfAnswersNil)
 {
     auto loop = NSMutableArray::array();
     loop->addObject(loop);
-    EXPECT_EQ(nullptr, loop->valueForKeyChain(*"countDeep"_ns));
-    EXPECT_EQ(nullptr, loop->valueForKeyChain(*"total.x"_ns));
+    EXPECT_EQ(nullptr, ql::valueForKeyChain(*loop, *"countDeep"_ns));
+    EXPECT_EQ(nullptr, ql::valueForKeyChain(*loop, *"total.x"_ns));
     loop->removeAllObjects();
 }

@@ -1,3 +1,4 @@
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "platform/foundation/NSArray.h"
 
 #include "engine/foundation/QLSortOrdering.h"
@@ -37,7 +38,7 @@ std::string column(const NSArray& rows, const char* key)
 {
     std::string text;
     for (const Ref<NSObject>& element : rows) {
-        Ref<NSObject> value = element->valueForKeyChain(*NSString::stringWithUTF8String(key));
+        Ref<NSObject> value = ql::valueForKeyChain(*element, *NSString::stringWithUTF8String(key));
         text += (text.empty() ? "" : ",") + (value ? value->description()->UTF8String() : std::string("-"));
     }
     return text;

@@ -244,9 +244,9 @@ TEST(PDFFileTest, CalibratedRGBIsOneObjectPerFile)
     EXPECT_EQ("4 0 R", file->calibratedRGBResource()->description()->UTF8String());
     EXPECT_EQ("4 0 R", file->calibratedRGBResource()->description()->UTF8String());
     EXPECT_EQ("4 0 R", makeDatedFile(PDFCalibratedColorsOption)->calibratedRGBResource()->description()->UTF8String());
-    EXPECT_NE(std::string::npos, fileBytes(*file).find("4 0 obj\n[/CalRGB << /WhitePoint [0.9505 1 1.089] /Matrix "
+    EXPECT_NE(std::string::npos, fileBytes(*file).find("4 0 obj\n[/CalRGB <</WhitePoint [0.9505 1 1.089] /Matrix "
                                                        "[0.4124 0.2126 0.0193 0.3576 0.7152 0.1192 0.1805 0.0722 "
-                                                       "0.9505] >>]\nendobj\n"));
+                                                       "0.9505]>>]\nendobj\n"));
 }
 
 } // namespace

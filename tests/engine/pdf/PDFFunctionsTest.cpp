@@ -3,7 +3,11 @@
 #include "tests/support/TestSupport.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -38,6 +42,36 @@ TEST(PDFFunctionsTest, NumbersAreClampedAndNeverInExponentForm)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.expected);
         EXPECT_EQ(row.expected, PDFNumberDescription(row.value));
+    }
+}
+
+// The numbers are written without printf; they must still be exactly "%g" of the clamped value,
+// including values on a rounding tie and values that round up to one more digit.
+TEST(PDFFunctionsTest, NumbersAreWhatPrintfWritesAcrossTheRange)
+{
+    auto printed = [](double value) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", PDFClampNumber(value));
+        return std::string(text);
+    };
+    std::vector<double> values = {0.0009765625, 0.00048828125, 12.34565, 1.0000005, 9.9999995, 9.999996,
+                                  99999.95, 99999.94, 0.000999999, 0.00099999949, 1e-3, 1e-2, 0.1, 1, 10,
+                                  100000, 3.0517578125e-4, 0.1f, 612.9f, 1.4e-4, 123456.5};
+    // Every kind of coordinate a page holds: text widths in thousandths of a point, float
+    // geometry, and values spread over every decade of the range.
+    for (int thousandths = -20000; thousandths <= 20000; thousandths += 7)
+        values.push_back(thousandths / 1000.0);
+    std::uint64_t state = 12345;
+    for (int index = 0; index < 20000; ++index) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        double unit = static_cast<double>(state >> 11) / static_cast<double>(1ULL << 53);
+        double value = std::pow(10.0, unit * 10 - 4.5) * (index % 2 ? -1 : 1);
+        values.push_back(value);
+        values.push_back(static_cast<float>(value));
+    }
+    for (double value : values) {
+        SCOPED_TRACE(value);
+        ASSERT_EQ(printed(value), PDFNumberDescription(value));
     }
 }
 

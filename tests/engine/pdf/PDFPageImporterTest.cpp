@@ -1,5 +1,6 @@
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLText.h"
+#include "engine/pdf/NSObject+PDFEncoding.h"
 #include "engine/pdf/PDFPageImporter.h"
 #include "engine/pdf/PDFReader.h"
 #include "engine/pdf/PDFStream.h"
@@ -57,10 +58,14 @@ Ref<PDFStream> formOf(const std::string& source, PDFFile& file, int page = 0)
     return PDFPageImporter::importerForReaderInFile(*reader, file)->formXObjectForPage(page, *"form"_ns);
 }
 
+// A dictionary entry as the file writes it.
 std::string entry(const PDFStream& stream, const char* key)
 {
     Ref<NSObject> value = stream.dictionary()->objectForKey(key);
-    return value ? value->description()->UTF8String() : std::string("(none)");
+    if (!value)
+        return "(none)";
+    Ref<PDFFile> file = makeDatedFile();
+    return written([&](NSMutableData& bytes) { ql::pdf::writePDF(*value, *file, bytes); });
 }
 
 bool run(const std::vector<std::string>& arguments)

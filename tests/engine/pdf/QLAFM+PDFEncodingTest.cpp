@@ -1,5 +1,6 @@
 #include "engine/pdf/NSObject+PDFEncoding.h"
 #include "engine/pdf/PDFFile.h"
+#include "engine/pdf/PDFInlineDictionary.h"
 #include "engine/pdf/PDFPage.h"
 #include "engine/pdf/PDFStream.h"
 #include "engine/pdf/QLAFM+PDFEncoding.h"
@@ -19,12 +20,20 @@ using namespace ql::pdf;
 
 namespace {
 
-// The font dictionary written for the font, in a file with those options.
+// The font's dictionary in a file's bytes.
 std::string fontDictionary(const std::string& pdf, const QLFont& font)
 {
     return objectBody(pdf, referenceAfter(pdf, "/" + PDFName(font)->UTF8String()));
 }
 
+// The encoding dictionary as written into a file.
+std::string encodingText(const QLAFM& afm)
+{
+    Ref<PDFFile> file = makeDatedFile(0);
+    return written([&](NSMutableData& stream) { PDFFontEncoding(afm)->writePDF(*file, stream); });
+}
+
+// The bytes of a file with those options that holds the fonts.
 std::string fileWithFonts(unsigned options, std::initializer_list<Ref<QLFont>> fonts)
 {
     Ref<PDFFile> file = makeDatedFile(options);
@@ -177,8 +186,8 @@ TEST(QLAFMPDFEncodingTest, DifferencesNameACodeOnlyWhereTheRunBreaks)
     afm->encodingdict()->setObjectForKey(NSNumber::numberWithInt(40), "parenleft");
     afm->encodingdict()->setObjectForKey(NSNumber::numberWithInt(39), "quotesingle");
     afm->encodingdict()->setObjectForKey(NSNumber::numberWithInt(41), "parenright");
-    EXPECT_EQ("<</Type /Encoding /Differences [39 /quotesingle /parenleft /parenright 96 /grave ] >>",
-              PDFFontEncoding(*afm)->UTF8String());
+    EXPECT_EQ("<</Type /Encoding /Differences [39 /quotesingle /parenleft /parenright 96 /grave]>>",
+              encodingText(*afm));
 }
 
 TEST(QLAFMPDFEncodingTest, EqualEncodingsShareOneObjectAndSizesShareOneFont)
@@ -200,5 +209,5 @@ TEST(QLAFMPDFEncodingTest, FontNamesFromMetricsAreWrittenAsNameTokens)
     Ref<QLAFM> afm = drawingTestMetrics("PDFTestEncoding");
     afm->encodingdict()->removeAllObjects();
     afm->encodingdict()->setObjectForKey(NSNumber::numberWithInt(65), "A/B (x)#");
-    EXPECT_EQ("<</Type /Encoding /Differences [65 /A#2FB#20#28x#29#23 ] >>", PDFFontEncoding(*afm)->UTF8String());
+    EXPECT_EQ("<</Type /Encoding /Differences [65 /A#2FB#20#28x#29#23]>>", encodingText(*afm));
 }

@@ -1,3 +1,4 @@
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/report/QLDataSource.h"
 
 #include "tests/engine/report/ReportTestSupport.h"
@@ -41,7 +42,7 @@ std::string column(const NSArray* rows, const char* chain)
         return "(nil)";
     std::string result;
     for (const Ref<NSObject>& row : *rows) {
-        Ref<NSObject> value = row->valueForKeyChain(*text(chain));
+        Ref<NSObject> value = ql::valueForKeyChain(*row, *text(chain));
         result += (result.empty() ? "" : ",") + (value ? std::string(value->description()->UTF8String()) : "-");
     }
     return result;
@@ -156,7 +157,7 @@ public:
             auto& qualifier = dynamic_cast<TestQualifier&>(*arguments[0].objectValue());
             auto kept = NSMutableArray::array();
             for (const Ref<NSObject>& object : dynamic_cast<NSArray&>(receiver))
-                if (ql::isEqualObjects(object->valueForKeyChain(*qualifier.key).get(), qualifier.value.get()))
+                if (ql::isEqualObjects(ql::valueForKeyChain(*object, *qualifier.key).get(), qualifier.value.get()))
                     kept->addObject(object);
             return Value::ofObject(kept);
         };
@@ -285,7 +286,7 @@ TEST(QLDataSourceTest, FlatteningGivesOneRowPerObjectAtTheEndOfThePath)
     EXPECT_EQ("1,1,1,2,2,2,1,1,1,2,2,2", column(rows.get(), "Order.number"));
     EXPECT_EQ("3", column(NSArray::arrayWithObject(rows->objectAtIndex(0)).get(), "Order.lineItems.count"));
     auto& row = static_cast<QLDataSourceFlatteningDictionary&>(*rows->objectAtIndex(0));
-    EXPECT_EQ(row.objectForKey("Customer").get(), row.valueForKeyChain(*text("Customer")).get());
+    EXPECT_EQ(row.objectForKey("Customer").get(), ql::valueForKeyChain(row, *text("Customer")).get());
     EXPECT_TRUE(row.description()->hasPrefix(*text("QLDataSourceFlatteningDictionary <0x")));
 }
 
@@ -299,7 +300,7 @@ TEST(QLDataSourceTest, FlatteningIsDecidedByThePathNotByTheLengthsOfTheNames)
     auto shop = dictionaryOf({{"items", NSArray::arrayWithObjects({text("a"), text("b")})}});
     Ref<NSArray> rows = dataSource->flattenObjects(NSArray::arrayWithObject(shop).get());
     ASSERT_EQ(2u, rows->count());
-    EXPECT_EQ(shop.get(), rows->objectAtIndex(1)->valueForKeyChain(*text("Shop")).get());
+    EXPECT_EQ(shop.get(), ql::valueForKeyChain(*rows->objectAtIndex(1), *text("Shop")).get());
 }
 
 TEST(QLDataSourceTest, AnObjectWithoutAValueOnThePathHasNoRows)

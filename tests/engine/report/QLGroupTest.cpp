@@ -1,3 +1,4 @@
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/report/QLGroup.h"
 
 #include "tests/engine/report/ReportTestSupport.h"
@@ -39,7 +40,7 @@ std::string column(const NSArray& elements, const char* chain)
 {
     std::string joined;
     for (const Ref<NSObject>& element : elements) {
-        Ref<NSObject> value = element->valueForKeyChain(*text(chain));
+        Ref<NSObject> value = ql::valueForKeyChain(*element, *text(chain));
         joined += (joined.empty() ? "" : ",") + (value ? value->description()->UTF8String() : std::string("-"));
     }
     return joined;
@@ -47,7 +48,7 @@ std::string column(const NSArray& elements, const char* chain)
 
 std::optional<double> numberFor(const NSObject& object, const char* chain)
 {
-    auto number = ref_cast<NSNumber>(object.valueForKeyChain(*text(chain)));
+    auto number = ref_cast<NSNumber>(ql::valueForKeyChain(object, *text(chain)));
     return number ? std::optional<double>(number->doubleValue()) : std::nullopt;
 }
 
@@ -103,7 +104,7 @@ TEST(QLGroupTest, ARecordsEntityNameStartsTheKeysToFlattenOver)
     ASSERT_EQ(1u, top->count()) << "one studio";
     auto& rows = static_cast<QLGroup&>(*top->objectAtIndex(0));
     EXPECT_EQ("Passport,Whisky", column(rows, "movies"));
-    EXPECT_EQ(studio.get(), rows.objectAtIndex(1)->valueForKeyChain(*text("Studio")).get());
+    EXPECT_EQ(studio.get(), ql::valueForKeyChain(*rows.objectAtIndex(1), *text("Studio")).get());
 }
 
 TEST(QLGroupTest, GroupsAppearInTheOrderTheirValuesAreFirstMet)
@@ -245,7 +246,7 @@ TEST(QLGroupTest, FlatteningOverAToManyKeyGivesOneRowPerRelatedObject)
     EXPECT_EQ("Ealing,Ealing,Empty Lot", column(*rows, "name"));
     EXPECT_EQ("-,-,Empty", column(*rows, "tableRowVersion"));
     EXPECT_TRUE(dynamic_cast<QLGroupingDictionary*>(rows->objectAtIndex(0).get()));
-    EXPECT_EQ(studios->objectAtIndex(0).get(), rows->objectAtIndex(1)->valueForKeyChain(*text("default")).get());
+    EXPECT_EQ(studios->objectAtIndex(0).get(), ql::valueForKeyChain(*rows->objectAtIndex(1), *text("default")).get());
 
     Ref<QLGroup> top = QLGroup::groupFromArrayWithGroupingKeysAndSortOrdering(
         studios.get(), strings({"name", "NSMutableDictionary", "movies"}).get(), nullptr);
@@ -345,7 +346,7 @@ TEST(QLGroupingDictionaryTest, AKeyMatchesAChainOnlyAtASegmentBoundary)
         SCOPED_TRACE(entry.chain);
         EXPECT_EQ(entry.expected, column(*NSArray::arrayWithObject(row), entry.chain));
     }
-    EXPECT_EQ(row->objectForKey("name").get(), row->valueForKeyChain(*text("name")).get());
+    EXPECT_EQ(row->objectForKey("name").get(), ql::valueForKeyChain(*row, *text("name")).get());
     EXPECT_TRUE(row->description()->hasPrefix(*"QLGroupingDictionary <0x"_ns));
 }
 

@@ -1,3 +1,4 @@
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/report/Quillora.h"
 
 #include "tests/engine/report/ReportTestSupport.h"
@@ -183,7 +184,7 @@ TEST(QuilloraTest, KeyChainsLookInDataBearingObjectsThenBuiltInKeys)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.chain);
-        Ref<NSObject> value = run->valueForKeyChain(*NSString::stringWithUTF8String(row.chain));
+        Ref<NSObject> value = ql::valueForKeyChain(*run, *NSString::stringWithUTF8String(row.chain));
         if (!row.expected) {
             EXPECT_EQ(nullptr, value);
             continue;
@@ -191,7 +192,7 @@ TEST(QuilloraTest, KeyChainsLookInDataBearingObjectsThenBuiltInKeys)
         ASSERT_TRUE(value);
         EXPECT_EQ(*row.expected, value->description()->UTF8String());
     }
-    EXPECT_TRUE(ref_cast<NSDate>(run->valueForKeyChain(*"Date"_ns)));
+    EXPECT_TRUE(ref_cast<NSDate>(ql::valueForKeyChain(*run, *"Date"_ns)));
 }
 
 TEST(QuilloraTest, UserInfoNestedTooDeepRaises)

@@ -1,5 +1,6 @@
 #include "tests/engine/report/ReportTestSupport.h"
 
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "platform/foundation/NSNumber.h"
 
 #include <numeric>
@@ -40,7 +41,7 @@ namespace {
 
 int intValueOfKey(const Quillora& run, const char* key)
 {
-    Ref<NSNumber> number = ref_cast<NSNumber>(run.valueForKeyChain(*NSString::stringWithUTF8String(key)));
+    Ref<NSNumber> number = ref_cast<NSNumber>(ql::valueForKeyChain(run, *NSString::stringWithUTF8String(key)));
     return number ? number->intValue() : -1;
 }
 

@@ -225,6 +225,38 @@ TEST(QLAFMTest, UnusableFilesGiveNil)
     EXPECT_FALSE(QLAFM::afmWithFontDirectory(*NSString::stringWithUTF8String(folder + "/Missing.font")));
 }
 
+TEST(QLAFMTest, MetricNumbersInEveryFormRoundWithinBounds)
+{
+    // Each number is the width of "A" and the kern of "A A"; a refused one leaves the glyph at the
+    // space's width (250) and the pair unkerned.
+    struct Row {
+        const char* number;
+        int width;
+        int kern;
+    };
+    const Row rows[] = {
+        {"600", 600, 600},         {"-40", -40, -40},         {"0600", 600, 600},        {"-0", 0, 0},
+        {"+600", 600, 600},        {"600.4", 600, 600},       {"-40.5", -41, -41},       {"1e2", 100, 100},
+        {"999999", 999999, 999999}, {"1000000", 1000000, 1000000}, {"1000001", 250, 0}, {"-1000001", 250, 0},
+        {"6x", 250, 0},            {"-", 250, 0},             {"--4", 250, 0},
+    };
+    std::string folder = makeTemporaryDirectory();
+    useFixtureFonts();
+    int index = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.number);
+        std::string name = "Numbers" + std::to_string(index++);
+        std::string afm = "StartFontMetrics 2.0\nFontName " + name
+            + "\nFontBBox 0 0 1 1\nStartCharMetrics 2\nC 32 ; WX 250 ; N space ;\nC 65 ; WX " + row.number
+            + " ; N A ;\nEndCharMetrics\nStartKernData\nStartKernPairs 1\nKPX A A " + row.number
+            + "\nEndKernPairs\nEndKernData\nEndFontMetrics\n";
+        Ref<QLAFM> metrics = QLAFM::afmWithFontDirectory(*writeFontFolder(folder, name, afm));
+        ASSERT_TRUE(metrics);
+        EXPECT_EQ(row.width, metrics->widths()['A']);
+        EXPECT_EQ(row.kern, metrics->kernPair('A', 'A'));
+    }
+}
+
 TEST(QLAFMTest, KernCountMismatchRaises)
 {
     std::string folder = makeTemporaryDirectory();
@@ -298,6 +330,35 @@ TEST(QLAFMTest, FontTypeComesFromTheOutline)
     std::string folder = makeTemporaryDirectory();
     EXPECT_EQ(1, QLAFM::afmWithFontDirectory(*writeFontFolder(folder, "NoOutline", smallAFM("2.0", "NoOutline")))
                      ->fontType());
+}
+
+TEST(QLAFMTest, FontTypeIsTheFirstDeclarationWhereverItLies)
+{
+    // The head of the outline is read first: declarations on both sides of its end and across it.
+    constexpr std::size_t head = 16 * 1024;
+    auto padded = [](std::size_t length) { return "%!" + std::string(length - 3, 'x') + "\n"; };
+    struct Row {
+        const char* name;
+        std::string outline;
+        int fontType;
+    };
+    const Row rows[] = {
+        {"AtTheStart", "%!\n/FontType 42 def\n", 42},
+        {"AcrossTheHead", padded(head - 20) + "/FontType 42 def\n", 42},
+        {"KeyAcrossTheHead", padded(head - 4) + "/FontType 42 def\n", 42},
+        {"BeyondTheHead", padded(head + 4096) + "/FontType 42 def\n", 42},
+        {"FirstWithDefCounts", "/FontType 42 dup\n" + padded(head) + "/FontType 3 def\n", 3},
+        {"OutOfRangeEndsTheSearch", "/FontType 0 def\n" + padded(head) + "/FontType 42 def\n", 1},
+        {"NoneAtAll", padded(head * 2), 1},
+    };
+    std::string folder = makeTemporaryDirectory();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Ref<NSString> directory = writeFontFolder(folder, row.name, smallAFM("2.0", row.name), row.name, row.outline);
+        Ref<QLAFM> afm = QLAFM::afmWithFontDirectory(*directory);
+        ASSERT_TRUE(afm);
+        EXPECT_EQ(row.fontType, afm->fontType());
+    }
 }
 
 TEST(QLAFMTest, Type1FontFileHasThreeParts)

@@ -46,6 +46,38 @@ TEST(QLAttributedDataTest, RunsAreEncodedInTheirFontsEncodings)
     EXPECT_EQ(std::string("\x61\x62"), data->subdataWithRange(NSMakeRange(2, 2))->view());
 }
 
+// Layout reads each run's font, paragraph style, colour and underline from these, never from
+// the attribute dictionaries.
+TEST(QLAttributedDataTest, EachRunKeepsTheStyleLayoutReads)
+{
+    Ref<QLFont> font = fixtureFont("TestSans", 10);
+    Ref<QLColor> red = QLColor::colorWithCalibratedRedGreenBlueAlpha(1, 0, 0, 1);
+    Ref<QLParagraphStyle> paragraph = QLParagraphStyle::defaultParagraphStyle();
+    Ref<QLAttributedData> data = make<QLAttributedData>(*attributedText({
+        {"ab", textAttributes(font)},
+        {"cd", textAttributes(font, {{"NSColor", red}, {"NSUnderline", NSNumber::numberWithInt(0x101)}})},
+        {"ef", textAttributes(font, {{"NSParagraphStyle", paragraph}, {"NSUnderline", "2"_ns}})},
+    }));
+    struct Row {
+        QLParagraphStyle* paragraphStyle;
+        QLColor* color;
+        int underlineStyle;
+    };
+    const Row rows[] = {{nullptr, nullptr, 0}, {nullptr, red.get(), 1}, {paragraph.get(), nullptr, 2}};
+    ASSERT_EQ(3u, data->numAttributes());
+    for (NSUInteger run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        const QLAttributedData::RunStyle& style = data->styleAtAttributeIndex(run);
+        EXPECT_EQ(font.get(), style.font.get());
+        EXPECT_EQ(rows[run].paragraphStyle, style.paragraphStyle.get());
+        EXPECT_EQ(rows[run].color, style.color.get());
+        EXPECT_EQ(rows[run].underlineStyle, style.underlineStyle);
+    }
+    // The attribute copies still carry the engine font and the run's own attributes.
+    EXPECT_EQ(red.get(), data->attributesAtAttributeIndex(1)->objectForKey("NSColor").get());
+    EXPECT_EQ(font.get(), data->attributesAtAttributeIndex(2)->objectForKey("NSFont").get());
+}
+
 TEST(QLAttributedDataTest, RunWithoutFontRaises)
 {
     Ref<NSAttributedString> text = attributedText({{"ab", NSDictionary::dictionary()}});

@@ -38,6 +38,29 @@ TEST(NSStringTest, UTF8ConversionReplacesEachBadByte)
     EXPECT_EQ(5u, "h\xC3\xA9llo"_ns->length());
 }
 
+// Dictionary lookups and placeholders tell strings from other values by their class records.
+TEST(NSStringTest, StringOrNullAnswersStringsOfEveryKindOnly)
+{
+    Ref<NSString> plain = NSString::stringWithUTF8String("key");
+    Ref<NSMutableString> mutableText = NSMutableString::stringWithString(*plain);
+    Ref<NSDictionary> dictionary = NSDictionary::dictionary();
+    Ref<NSData> data = NSData::dataWithBytes("key", 3);
+    struct Row {
+        const NSObject* object;
+        bool isString;
+    };
+    const Row rows[] = {{plain.get(), true}, {mutableText.get(), true}, {dictionary.get(), false},
+                        {data.get(), false}, {nullptr, false}};
+    for (const Row& row : rows) {
+        const NSString* string = NSString::stringOrNull(row.object);
+        EXPECT_EQ(row.isString ? row.object : nullptr, string);
+    }
+    // Equality follows: a mutable string equals the same characters, other values never do.
+    EXPECT_TRUE(plain->isEqual(mutableText.get()));
+    EXPECT_FALSE(plain->isEqual(data.get()));
+    EXPECT_FALSE(plain->isEqual(nullptr));
+}
+
 TEST(NSStringTest, CompareWithOptions)
 {
     struct Row {

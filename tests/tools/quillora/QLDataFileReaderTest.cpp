@@ -1,3 +1,4 @@
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "tools/quillora/QLDataFileReader.h"
 
 #include "platform/foundation/NSArray.h"
@@ -79,7 +80,7 @@ TEST(QLDataFileReaderTest, PropertyListFiles)
     std::string path = writeFile("data.plist", "{ customer = { name = \"Ann Lee\"; }; items = (a, b); }");
     auto root = ref_cast<NSDictionary>(QLDataFileReader::objectsFromFile(path));
     ASSERT_TRUE(root);
-    EXPECT_EQ("Ann Lee", ref_cast<NSString>(root->valueForKeyChain(*"customer.name"_ns))->UTF8String());
+    EXPECT_EQ("Ann Lee", ref_cast<NSString>(ql::valueForKeyChain(*root, *"customer.name"_ns))->UTF8String());
     std::string broken = writeFile("broken.plist", "{ a = (1, 2; }");
     EXPECT_TRUE(raises([&] { QLDataFileReader::objectsFromFile(broken); }, NSGenericException));
 }

@@ -1,4 +1,4 @@
-#include "engine/images/TIFFNSDataStream.h"
+#include "engine/decoders/TIFFNSDataStream.h"
 
 #include "engine/images/ImageSizeLimits.h"
 #include "platform/foundation/NSException.h"

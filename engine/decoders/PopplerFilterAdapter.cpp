@@ -70,9 +70,9 @@ bool decompressPDFStream(Stream& stream, std::size_t maxLength, std::string& dec
 
 } // namespace
 
-bool decodeWithPopplerFilter(std::string_view bytes, std::string_view filterName,
-                             std::span<const PDFFilterParameter> parameters, std::size_t maxLength,
-                             std::string& decoded, PopplerMessageSink messageSink)
+bool QLDecodeWithPopplerFilter(std::string_view bytes, std::string_view filterName,
+                               std::span<const PDFFilterParameter> parameters, std::size_t maxLength,
+                               std::string& decoded, PopplerMessageSink messageSink)
 {
     g_messageSink = messageSink;
     setErrorCallback(forwardPopplerMessage);

@@ -1,0 +1,38 @@
+// TIFFDecoding: TIFF bytes decoded through libtiff. The function lives in the decoder module
+// (engine/decoders), which the engine loads on first use (ql::decoderFunction); QLTIFFReader
+// keeps what it delivers.
+#pragma once
+
+#include "platform/foundation/Export.h"
+#include "platform/foundation/NSData.h"
+
+namespace ql {
+
+// The TIFF photometric interpretation of palette pictures.
+inline constexpr int TIFFPhotometricPalette = 3;
+
+// A decoded picture: the colour samples of the first directory with the deepest colour, without
+// extra samples, in the layout QLTIFFReader describes.
+struct TIFFPicture {
+    Ref<NSData> bitmap;
+    // Palette pictures: 3 × 2^bitsPerSample bytes of red, green and blue; nil otherwise.
+    Ref<NSData> colorMap;
+    unsigned bitsPerSample = 0;
+    // The colour samples, extra samples left out.
+    unsigned samplesPerPixel = 0;
+    // The extra samples (alpha) the file stores beside them.
+    unsigned extraSamples = 0;
+    unsigned pixelsWide = 0;
+    unsigned pixelsHigh = 0;
+    int photometric = -1;
+    unsigned planarConfiguration = 0;
+};
+
+extern "C" {
+
+// Decodes the picture into picture; raises "TIFF error" with libtiff's message, or
+// NSGenericException for layouts it does not handle and unreadable scanlines or palettes.
+QL_EXPORT void QLDecodeTIFF(const Ref<NSData>& data, TIFFPicture& picture);
+}
+
+} // namespace ql
