@@ -30,11 +30,6 @@ Ref<NSObject> NSObject::sharedInstanceOfClass(Class* record)
     return instance;
 }
 
-Ref<NSObject> NSObject::copyDeepWithZone() const
-{
-    return copyWithZone();
-}
-
 Ref<NSString> NSObject::addressString() const
 {
     return NSString::stringWithFormat("%x", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(this)));

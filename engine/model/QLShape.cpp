@@ -738,3 +738,10 @@ int QLShape::subtreeDepth(int limit) const
     }
     return deepest + 1;
 }
+
+Ref<NSObject> ql::copyDeep(const NSObject& object)
+{
+    if (auto* shape = dynamic_cast<const QLShape*>(&object))
+        return shape->copyDeepWithZone();
+    return object.copy();
+}

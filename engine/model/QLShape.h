@@ -42,7 +42,8 @@ public:
     // Shares stroke, fill, URL, name and the children array; the copy has no parent.
     Ref<NSObject> copyWithZone() const override;
     // Copies the children too; they name the copy as their parent.
-    Ref<NSObject> copyDeepWithZone() const override;
+    Ref<NSObject> copyDeep() const { return copyDeepWithZone(); }
+    virtual Ref<NSObject> copyDeepWithZone() const;
     // The outline in unit form; renderers map it onto the bounds.
     virtual Ref<QLPath> path() const;
     // The nearest data source on the way to the root.
@@ -384,3 +385,10 @@ private:
     bool _sizesToFitChildren = false;
     bool _locked = false;
 };
+
+namespace ql {
+
+// A shape's deep copy; any other object's copy (the values a table keeps beside its shapes).
+QL_EXPORT Ref<NSObject> copyDeep(const NSObject& object);
+
+} // namespace ql

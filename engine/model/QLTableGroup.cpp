@@ -218,7 +218,7 @@ Ref<NSObject> QLTableGroup::copyDeepWithZone() const
         auto known = copies.find(table.get());
         if (known != copies.end())
             return known->second;
-        Ref<NSObject> made = table->copyDeepWithZone();
+        Ref<NSObject> made = ql::copyDeep(*table);
         copies.emplace(table.get(), made);
         return made;
     };

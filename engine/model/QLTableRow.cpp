@@ -306,7 +306,7 @@ Ref<NSObject> QLTableRow::copyDeepWithZone() const
     if (!_alternates)
         return copy;
     for (const NSDictionary::Entry& entry : *_alternates)
-        copy->_alternates->setObjectForKey(entry.second->copyDeepWithZone(), entry.first);
+        copy->_alternates->setObjectForKey(ql::copyDeep(*entry.second), entry.first);
     return copy;
 }
 

@@ -149,7 +149,9 @@ Ref<QLShape> QLTable::filledCopy()
         return nullptr;
     if (!_wraps) {
         const auto& first = static_cast<const NSArray&>(*_pageBreaks->objectAtIndex(0));
-        return first.count() > 0 ? static_ref_cast<QLShape>(first.objectAtIndex(0)->copyDeepWithZone()) : nullptr;
+        if (first.count() == 0)
+            return nullptr;
+        return static_ref_cast<QLShape>(static_cast<const QLShape&>(*first.objectAtIndex(0)).copyDeepWithZone());
     }
     int pageBreak = run->pageBreak();
     int page = run->pageBreakPage();

@@ -7,6 +7,8 @@
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNumber.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -25,9 +27,29 @@ Ref<NSString> stringFromFileText(std::string_view text)
     return make<NSString>(std::move(*characters));
 }
 
+// A plain whole number ("-40"), read without the general parser: nearly every number of a
+// metrics file is one. Nothing for any other form.
+std::optional<int> plainWholeNumber(std::string_view text)
+{
+    constexpr std::size_t kMostDigits = 6;
+    bool negative = !text.empty() && text.front() == '-';
+    std::string_view digits = negative ? text.substr(1) : text;
+    if (digits.empty() || digits.size() > kMostDigits)
+        return std::nullopt;
+    int value = 0;
+    for (char digit : digits) {
+        if (digit < '0' || digit > '9')
+            return std::nullopt;
+        value = value * 10 + (digit - '0');
+    }
+    return negative ? -value : value;
+}
+
 // A number of a metrics file: whole or with decimals (newer files), rounded, within sane bounds.
 std::optional<int> metricNumber(std::string_view text)
 {
+    if (std::optional<int> whole = plainWholeNumber(text))
+        return whole;
     std::optional<double> value = ql::parseDouble(text);
     if (!value || !std::isfinite(*value) || std::fabs(*value) > kLargestMetric)
         return std::nullopt;
@@ -38,6 +60,29 @@ bool isBlank(char character)
 {
     return character == ' ' || character == '\t' || character == '\r' || character == '\n';
 }
+
+// The first N items of the text between blanks, as splitAtBlanks gives them, without allocating:
+// for the many short lines whose later items are never read. count stops at N.
+template <std::size_t N>
+struct LeadingItems {
+    std::array<std::string_view, N> items;
+    std::size_t count = 0;
+
+    explicit LeadingItems(std::string_view text)
+    {
+        std::size_t index = 0;
+        while (count < N) {
+            while (index < text.size() && isBlank(text[index]))
+                ++index;
+            std::size_t start = index;
+            while (index < text.size() && !isBlank(text[index]))
+                ++index;
+            if (index == start)
+                return;
+            items[count++] = text.substr(start, index - start);
+        }
+    }
+};
 
 } // namespace
 
@@ -209,10 +254,11 @@ private:
         CharMetric metric;
         while (!line.empty()) {
             std::size_t semicolon = line.find(';');
-            std::vector<std::string_view> items = ql::splitAtBlanks(line.substr(0, semicolon));
+            LeadingItems<5> entry(line.substr(0, semicolon));
             line = semicolon == std::string_view::npos ? std::string_view() : line.substr(semicolon + 1);
-            if (items.size() < 2)
+            if (entry.count < 2)
                 continue;
+            const auto& items = entry.items;
             std::string_view key = items[0];
             if (key == "C")
                 metric.code = metricNumber(items[1]);
@@ -222,7 +268,7 @@ private:
                 metric.width = metricNumber(items[1]);
             else if (key == "N")
                 metric.name = items[1];
-            else if (key == "B" && items.size() >= 5) {
+            else if (key == "B" && entry.count >= 5) {
                 std::optional<int> left = metricNumber(items[1]);
                 std::optional<int> right = metricNumber(items[3]);
                 if (left && right)
@@ -322,22 +368,26 @@ private:
             return;
         }
         std::optional<long long> expected = ql::parseInteger(restOfLine());
+        // Room for the declared pairs at once; pairs of byte codes are never more than 256 x 256.
+        constexpr long long kMostPairs = 256 * 256;
+        if (expected && *expected > 0)
+            _afm._kerns.reserve(static_cast<std::size_t>(std::min(*expected, kMostPairs)));
         bool ownCodes = keepsOwnCodes();
         long long count = 0;
         while (true) {
             skipBlanks();
             if (atEnd())
                 break;
-            std::string_view line = restOfLine();
-            std::vector<std::string_view> items = ql::splitAtBlanks(line);
-            if (items.empty())
+            LeadingItems<4> line(restOfLine());
+            if (line.count == 0)
                 continue;
+            const auto& items = line.items;
             if (items[0] == "EndKernPairs")
                 break;
             if (items[0].substr(0, 2) != "KP")
                 continue;
             ++count;
-            if (items[0] != "KPX" || items.size() < 4)
+            if (items[0] != "KPX" || line.count < 4)
                 continue;
             int first = codeForGlyph(items[1], ownCodes);
             int second = codeForGlyph(items[2], ownCodes);

@@ -99,9 +99,6 @@ public:
     {
         return static_ref_cast<T>(sharedInstanceOfClass(T::staticClass()));
     }
-    Ref<NSObject> copyDeep() const { return copyDeepWithZone(); }
-    // A copy that also copies children; the default is copyWithZone.
-    virtual Ref<NSObject> copyDeepWithZone() const;
     // The object's identity as lower-case hexadecimal.
     Ref<NSString> addressString() const;
     bool performBOOLMethod(SEL selector);

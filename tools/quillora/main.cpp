@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -96,6 +97,14 @@ void checkOutputIsNoInput(const QLCommandLine& command)
                                  output);
 }
 
+// Ends the process with the report still held by the caller's frame. Freeing its large buffer
+// would make malloc merge every small block the run freed, only for the process to end; the exit
+// handlers (the sanitizers' leak check among them, which finds the report on the stack) still run.
+[[noreturn]] void exitWithoutFreeingReport(const Ref<NSData>&)
+{
+    std::exit(0);
+}
+
 bool writeOutput(const QLCommandLine& command, const NSData& data)
 {
     if (!writesStandardOutput(command))
@@ -134,6 +143,7 @@ int main(int argc, char** argv)
                       << reason << "\n";
             return 1;
         }
+        exitWithoutFreeingReport(report);
     } catch (const NSException& exception) {
         std::cerr << "quillora: " << exception.name() << ": " << exception.reason() << "\n";
         return 1;
@@ -141,5 +151,4 @@ int main(int argc, char** argv)
         std::cerr << "quillora: " << exception.what() << "\n";
         return 1;
     }
-    return 0;
 }

@@ -225,6 +225,38 @@ TEST(QLAFMTest, UnusableFilesGiveNil)
     EXPECT_FALSE(QLAFM::afmWithFontDirectory(*NSString::stringWithUTF8String(folder + "/Missing.font")));
 }
 
+TEST(QLAFMTest, MetricNumbersInEveryFormRoundWithinBounds)
+{
+    // Each number is the width of "A" and the kern of "A A"; a refused one leaves the glyph at the
+    // space's width (250) and the pair unkerned.
+    struct Row {
+        const char* number;
+        int width;
+        int kern;
+    };
+    const Row rows[] = {
+        {"600", 600, 600},         {"-40", -40, -40},         {"0600", 600, 600},        {"-0", 0, 0},
+        {"+600", 600, 600},        {"600.4", 600, 600},       {"-40.5", -41, -41},       {"1e2", 100, 100},
+        {"999999", 999999, 999999}, {"1000000", 1000000, 1000000}, {"1000001", 250, 0}, {"-1000001", 250, 0},
+        {"6x", 250, 0},            {"-", 250, 0},             {"--4", 250, 0},
+    };
+    std::string folder = makeTemporaryDirectory();
+    useFixtureFonts();
+    int index = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.number);
+        std::string name = "Numbers" + std::to_string(index++);
+        std::string afm = "StartFontMetrics 2.0\nFontName " + name
+            + "\nFontBBox 0 0 1 1\nStartCharMetrics 2\nC 32 ; WX 250 ; N space ;\nC 65 ; WX " + row.number
+            + " ; N A ;\nEndCharMetrics\nStartKernData\nStartKernPairs 1\nKPX A A " + row.number
+            + "\nEndKernPairs\nEndKernData\nEndFontMetrics\n";
+        Ref<QLAFM> metrics = QLAFM::afmWithFontDirectory(*writeFontFolder(folder, name, afm));
+        ASSERT_TRUE(metrics);
+        EXPECT_EQ(row.width, metrics->widths()['A']);
+        EXPECT_EQ(row.kern, metrics->kernPair('A', 'A'));
+    }
+}
+
 TEST(QLAFMTest, KernCountMismatchRaises)
 {
     std::string folder = makeTemporaryDirectory();
