@@ -24,7 +24,6 @@
 
 class Class;
 class NSString;
-class QLArchiver;
 
 #define QL_OBJECT(Name, Super) \
 public: \
@@ -112,15 +111,6 @@ public:
     void performSelectorWithFloatValue(SEL selector, float value);
     void performSelectorWithDoubleValue(SEL selector, double value);
     void performSelectorWithCStringValue(SEL selector, const char* value);
-
-    // NSObject(QLArchiverDefault): engine/archive/NSObject+QLArchiverDefault.cpp
-    // Writes the object's keys into the archiver's current record. Only classes registered as
-    // archivable (QLArchiver::registerArchivableClass) and their subclasses are written.
-    virtual void writeToArchiver(QLArchiver& archiver);
-    // Reads the object's keys; the default raises "Class %@ doesn't know how to unarchive itself".
-    virtual void initWithArchiver(QLArchiver& archiver);
-    // Sent to every object read, once the whole graph exists.
-    virtual void awakeFromArchive();
 
 protected:
     // Copies start with a count of their own.

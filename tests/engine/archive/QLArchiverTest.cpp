@@ -1,4 +1,5 @@
 #include "engine/archive/QLArchiver.h"
+#include "engine/archive/QLArchiving.h"
 
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSLog.h"
@@ -18,7 +19,7 @@ namespace {
 
 // A shape-like object: a name, children and a link to another probe. It counts the probes alive
 // and what it saw when it was woken.
-class ArchiveProbe : public NSObject {
+class ArchiveProbe : public NSObject, public QLArchiving {
     QL_OBJECT(ArchiveProbe, NSObject)
 public:
     ArchiveProbe() { ++s_made; }
@@ -59,7 +60,7 @@ public:
 };
 
 // A record written and read by the test's own functions.
-class RecordProbe : public NSObject {
+class RecordProbe : public NSObject, public QLArchiving {
     QL_OBJECT(RecordProbe, NSObject)
 public:
     void writeToArchiver(QLArchiver& archiver) override
@@ -78,14 +79,14 @@ public:
 };
 
 // Archivable, but without reading of its own.
-class MuteProbe : public NSObject {
+class MuteProbe : public NSObject, public QLArchiving {
     QL_OBJECT(MuteProbe, NSObject)
 public:
     void writeToArchiver(QLArchiver&) override {}
 };
 
 // Stands for the shape classes that old class names map to.
-class QLLookupProbe : public NSObject {
+class QLLookupProbe : public NSObject, public QLArchiving {
     QL_OBJECT(QLLookupProbe, NSObject)
 public:
     void initWithArchiver(QLArchiver&) override {}
