@@ -1,16 +1,17 @@
 // NSArray(QLArchiver): array records, the elements under "Item0", "Item1", ...
-#include "platform/foundation/NSArray.h"
+#include "engine/archive/QLArchiverValueClasses.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "platform/foundation/NSArray.h"
 #include "platform/foundation/Format.h"
 
-void NSArray::writeToArchiver(QLArchiver& archiver)
+void ql::writeArrayToArchiver(NSArray& array, QLArchiver& archiver)
 {
-    for (NSUInteger index = 0; index < _objects.size(); ++index)
-        archiver.writeObjectWithName(_objects[index].get(), formatText("Item%u", index));
+    for (NSUInteger index = 0; index < array.count(); ++index)
+        archiver.writeObjectWithName(array.objectAtIndex(index).get(), formatText("Item%u", index));
 }
 
-Ref<NSObject> NSArray::newWithArchiver(QLArchiver& archiver)
+Ref<NSObject> ql::newArrayWithArchiver(QLArchiver& archiver)
 {
     auto array = NSMutableArray::array();
     // Remembered first, so that elements may refer back to the array.

@@ -1,17 +1,18 @@
 // NSDateFormatter(QLArchiver): date-formatter records, "Format" and "NatLang".
-#include "platform/foundation/NSDateFormatter.h"
+#include "engine/archive/QLArchiverValueClasses.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "platform/foundation/NSDateFormatter.h"
 
-void NSDateFormatter::writeToArchiver(QLArchiver& archiver)
+void ql::writeDateFormatterToArchiver(NSDateFormatter& formatter, QLArchiver& archiver)
 {
-    archiver.writeStringWithName(_dateFormat.get(), "Format");
-    archiver.writeBOOLWithName(_allowsNaturalLanguage, "NatLang");
+    archiver.writeStringWithName(formatter.dateFormat().get(), "Format");
+    archiver.writeBOOLWithName(formatter.allowsNaturalLanguage(), "NatLang");
 }
 
-void NSDateFormatter::initWithArchiver(QLArchiver& archiver)
+void ql::initDateFormatterWithArchiver(NSDateFormatter& formatter, QLArchiver& archiver)
 {
     Ref<NSString> format = archiver.readNSStringWithName("Format");
-    _dateFormat = format ? NSString::stringWithString(*format) : NSString::string();
-    _allowsNaturalLanguage = archiver.readBOOLWithName("NatLang");
+    formatter.setDateFormat(format ? *format : *NSString::string());
+    formatter.setAllowsNaturalLanguage(archiver.readBOOLWithName("NatLang"));
 }

@@ -1,20 +1,22 @@
 // NSDictionary(QLArchiver): dictionary records, "Key0"/"Val0", "Key1"/"Val1", ...
-#include "platform/foundation/NSDictionary.h"
+#include "engine/archive/QLArchiverValueClasses.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/Format.h"
 
 #include <algorithm>
 
-void NSDictionary::writeToArchiver(QLArchiver& archiver)
+void ql::writeDictionaryToArchiver(NSDictionary& dictionary, QLArchiver& archiver)
 {
-    bool stringKeys = std::all_of(_entries.begin(), _entries.end(), [](const Entry& entry) {
+    using Entry = NSDictionary::Entry;
+    bool stringKeys = std::all_of(dictionary.begin(), dictionary.end(), [](const Entry& entry) {
         return dynamic_cast<const NSString*>(entry.first.get()) != nullptr;
     });
     if (!stringKeys)
         archiver.writeBOOLWithName(true, "NonStandardKeyClass");
     int index = 0;
-    for (const Entry& entry : _entries) {
+    for (const Entry& entry : dictionary) {
         // Entries that cannot be archived are left out; the others are numbered without gaps.
         if (!QLArchiver::isArchivableClass(entry.second->classObject()))
             continue;
@@ -30,7 +32,7 @@ void NSDictionary::writeToArchiver(QLArchiver& archiver)
     }
 }
 
-Ref<NSObject> NSDictionary::newWithArchiver(QLArchiver& archiver)
+Ref<NSObject> ql::newDictionaryWithArchiver(QLArchiver& archiver)
 {
     auto dictionary = NSMutableDictionary::dictionary();
     archiver.rememberObject(dictionary.get());

@@ -1,7 +1,9 @@
 // NSNumber(QLArchiver): number records, "ObjCType" and "Value".
-#include "platform/foundation/NSNumber.h"
+#include "engine/archive/QLArchiverValueClasses.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/archive/QLArchiving.h"
+#include "platform/foundation/NSNumber.h"
 #include "platform/foundation/Format.h"
 
 #include <charconv>
@@ -33,13 +35,13 @@ unsigned long long unsignedValueOfPrefix(std::string_view text)
 
 } // namespace
 
-void NSNumber::writeToArchiver(QLArchiver& archiver)
+void ql::writeNumberToArchiver(NSNumber& number, QLArchiver& archiver)
 {
-    archiver.writeStringWithName(NSString::stringWithUTF8String(objCType()).get(), "ObjCType");
-    archiver.writeStringWithName(description().get(), "Value");
+    archiver.writeStringWithName(NSString::stringWithUTF8String(number.objCType()).get(), "ObjCType");
+    archiver.writeStringWithName(number.description().get(), "Value");
 }
 
-Ref<NSObject> NSNumber::newWithArchiver(QLArchiver& archiver)
+Ref<NSObject> ql::newNumberWithArchiver(QLArchiver& archiver)
 {
     Ref<NSString> typeText = archiver.readNSStringWithName("ObjCType");
     Ref<NSString> valueText = archiver.readNSStringWithName("Value");
@@ -47,33 +49,32 @@ Ref<NSObject> NSNumber::newWithArchiver(QLArchiver& archiver)
     std::string text = valueText ? valueText->UTF8String() : std::string();
     Ref<NSNumber> number;
     if (type == "i")
-        number = numberWithInt(ql::intValueOfPrefix(text));
+        number = NSNumber::numberWithInt(ql::intValueOfPrefix(text));
     else if (type == "s")
-        number = numberWithShort(static_cast<short>(ql::intValueOfPrefix(text)));
+        number = NSNumber::numberWithShort(static_cast<short>(ql::intValueOfPrefix(text)));
     else if (type == "c")
-        number = numberWithChar(static_cast<signed char>(ql::intValueOfPrefix(text)));
+        number = NSNumber::numberWithChar(static_cast<signed char>(ql::intValueOfPrefix(text)));
     else if (type == "l")
-        number = numberWithLong(static_cast<long>(ql::longLongValueOfPrefix(text)));
+        number = NSNumber::numberWithLong(static_cast<long>(ql::longLongValueOfPrefix(text)));
     else if (type == "q")
-        number = numberWithLongLong(ql::longLongValueOfPrefix(text));
+        number = NSNumber::numberWithLongLong(ql::longLongValueOfPrefix(text));
     else if (type == "I")
-        number = numberWithUnsignedInt(static_cast<unsigned>(unsignedValueOfPrefix(text)));
+        number = NSNumber::numberWithUnsignedInt(static_cast<unsigned>(unsignedValueOfPrefix(text)));
     else if (type == "S")
-        number = numberWithUnsignedShort(static_cast<unsigned short>(unsignedValueOfPrefix(text)));
+        number = NSNumber::numberWithUnsignedShort(static_cast<unsigned short>(unsignedValueOfPrefix(text)));
     else if (type == "C")
-        number = numberWithUnsignedChar(static_cast<unsigned char>(unsignedValueOfPrefix(text)));
+        number = NSNumber::numberWithUnsignedChar(static_cast<unsigned char>(unsignedValueOfPrefix(text)));
     else if (type == "L")
-        number = numberWithUnsignedLong(static_cast<unsigned long>(unsignedValueOfPrefix(text)));
+        number = NSNumber::numberWithUnsignedLong(static_cast<unsigned long>(unsignedValueOfPrefix(text)));
     else if (type == "Q")
-        number = numberWithUnsignedLongLong(unsignedValueOfPrefix(text));
+        number = NSNumber::numberWithUnsignedLongLong(unsignedValueOfPrefix(text));
     else if (type == "f")
-        number = numberWithFloat(static_cast<float>(ql::doubleValueOfPrefix(text)));
+        number = NSNumber::numberWithFloat(static_cast<float>(ql::doubleValueOfPrefix(text)));
     else if (type == "d")
-        number = numberWithDouble(ql::doubleValueOfPrefix(text));
+        number = NSNumber::numberWithDouble(ql::doubleValueOfPrefix(text));
     if (!number) {
         // Any other type falls back to the default reading, which raises.
-        numberWithInt(0)->NSObject::initWithArchiver(archiver);
-        return nullptr;
+        ql::raiseCannotUnarchive(*NSNumber::numberWithInt(0));
     }
     archiver.rememberObject(number.get());
     return number;

@@ -1,33 +1,34 @@
 // NSNumberFormatter(QLArchiver): number-formatter records; they always read as the engine's
 // formatter.
-#include "platform/foundation/NSNumberFormatter.h"
+#include "engine/archive/QLArchiverValueClasses.h"
 
 #include "engine/archive/QLArchiver.h"
 #include "engine/foundation/NSNumberFormatterDeluxe.h"
+#include "platform/foundation/NSNumberFormatter.h"
 
-void NSNumberFormatter::writeToArchiver(QLArchiver& archiver)
+void ql::writeNumberFormatterToArchiver(NSNumberFormatter& formatter, QLArchiver& archiver)
 {
-    archiver.writeStringWithName(format().get(), "Format");
+    archiver.writeStringWithName(formatter.format().get(), "Format");
     // "Seperator" is the spelling of existing templates.
-    archiver.writeStringWithName(_thousandSeparator.get(), "ThousandsSeperator");
-    archiver.writeStringWithName(_decimalSeparator.get(), "DecimalSeparator");
-    archiver.writeBOOLWithName(_localizesFormat, "Localize");
-    archiver.writeBOOLWithName(_hasThousandSeparators, "HasThousandSeparators");
+    archiver.writeStringWithName(formatter.thousandSeparator().get(), "ThousandsSeperator");
+    archiver.writeStringWithName(formatter.decimalSeparator().get(), "DecimalSeparator");
+    archiver.writeBOOLWithName(formatter.localizesFormat(), "Localize");
+    archiver.writeBOOLWithName(formatter.hasThousandSeparators(), "HasThousandSeparators");
 }
 
-void NSNumberFormatter::initWithArchiver(QLArchiver& archiver)
+void ql::initNumberFormatterWithArchiver(NSNumberFormatter& formatter, QLArchiver& archiver)
 {
     if (Ref<NSString> format = archiver.readNSStringWithName("Format"))
-        setFormat(*format);
+        formatter.setFormat(*format);
     if (Ref<NSString> separator = archiver.readNSStringWithName("ThousandsSeperator"))
-        setThousandSeparator(*separator);
+        formatter.setThousandSeparator(*separator);
     if (Ref<NSString> separator = archiver.readNSStringWithName("DecimalSeparator"))
-        setDecimalSeparator(*separator);
-    _localizesFormat = archiver.readBOOLWithName("Localize");
-    _hasThousandSeparators = archiver.readBOOLWithName("HasThousandSeparators");
+        formatter.setDecimalSeparator(*separator);
+    formatter.setLocalizesFormat(archiver.readBOOLWithName("Localize"));
+    formatter.setHasThousandSeparators(archiver.readBOOLWithName("HasThousandSeparators"));
 }
 
-Ref<NSObject> NSNumberFormatter::newWithArchiver(QLArchiver& archiver)
+Ref<NSObject> ql::newNumberFormatterWithArchiver(QLArchiver& archiver)
 {
     auto formatter = make<NSNumberFormatterDeluxe>();
     formatter->initWithArchiver(archiver);

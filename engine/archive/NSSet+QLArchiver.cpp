@@ -1,16 +1,18 @@
 // NSSet(QLArchiver): set records, the members under "Item0", "Item1", ... in enumeration order.
-#include "platform/foundation/NSSet.h"
+#include "engine/archive/QLArchiverValueClasses.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "platform/foundation/NSSet.h"
 #include "platform/foundation/Format.h"
 
-void NSSet::writeToArchiver(QLArchiver& archiver)
+void ql::writeSetToArchiver(NSSet& set, QLArchiver& archiver)
 {
-    for (NSUInteger index = 0; index < _objects.size(); ++index)
-        archiver.writeObjectWithName(_objects[index].get(), formatText("Item%u", index));
+    const std::vector<Ref<NSObject>>& objects = set.objects();
+    for (NSUInteger index = 0; index < objects.size(); ++index)
+        archiver.writeObjectWithName(objects[index].get(), formatText("Item%u", index));
 }
 
-Ref<NSObject> NSSet::newWithArchiver(QLArchiver& archiver)
+Ref<NSObject> ql::newSetWithArchiver(QLArchiver& archiver)
 {
     auto set = NSMutableSet::set();
     archiver.rememberObject(set.get());

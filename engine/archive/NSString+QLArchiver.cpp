@@ -1,14 +1,15 @@
 // NSString(QLArchiver) and NSMutableString(QLArchiver): string records, "String".
-#include "platform/foundation/NSString.h"
+#include "engine/archive/QLArchiverValueClasses.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "platform/foundation/NSString.h"
 
-void NSString::writeToArchiver(QLArchiver& archiver)
+void ql::writeStringToArchiver(NSString& string, QLArchiver& archiver)
 {
-    archiver.writeStringWithName(this, "String");
+    archiver.writeStringWithName(&string, "String");
 }
 
-Ref<NSObject> NSString::newWithArchiver(QLArchiver& archiver)
+Ref<NSObject> ql::newStringWithArchiver(QLArchiver& archiver)
 {
     Ref<NSString> string = archiver.readNSStringWithName("String");
     // Whatever class the record names, the string read is immutable.
@@ -17,8 +18,8 @@ Ref<NSObject> NSString::newWithArchiver(QLArchiver& archiver)
     return string;
 }
 
-void NSMutableString::initWithArchiver(QLArchiver& archiver)
+void ql::initMutableStringWithArchiver(NSMutableString& string, QLArchiver& archiver)
 {
-    Ref<NSString> string = archiver.readNSStringWithName("String");
-    setString(string ? *string : *NSString::string());
+    Ref<NSString> content = archiver.readNSStringWithName("String");
+    string.setString(content ? *content : *NSString::string());
 }

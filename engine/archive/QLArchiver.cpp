@@ -1,5 +1,6 @@
 #include "engine/archive/QLArchiver.h"
 
+#include "engine/archive/QLArchiving.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
@@ -411,7 +412,7 @@ void QLArchiver::awakeReadObjects()
         if (seen.insert(entry.second.get()).second)
             objects.push_back(entry.second);
     for (const Ref<NSObject>& object : objects)
-        object->awakeFromArchive();
+        ql::awakeFromArchive(*object);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -444,9 +445,7 @@ void QLArchiver::writeObjectWithName(NSObject* object, std::string_view name)
     }
     const Class* archivedClass = nearestArchivableClass(object->classObject());
     if (!archivedClass) {
-        // The default raises: the object cannot be written.
-        object->NSObject::writeToArchiver(*this);
-        return;
+        ql::raiseCannotArchive(*object);
     }
     int identifier = ++_lastObjectId;
     auto child = NSMutableDictionary::dictionary();
@@ -462,7 +461,7 @@ void QLArchiver::writeObjectWithName(NSObject* object, std::string_view name)
         _currentDict = previous;
         --_recordDepth;
     });
-    object->writeToArchiver(*this);
+    ql::writeToArchiver(*object, *this);
 }
 
 Ref<NSObject> QLArchiver::readObjectWithName(std::string_view name)
@@ -546,7 +545,7 @@ Ref<NSObject> QLArchiver::readRecord(const NSDictionary& record)
     if (!object)
         NSException::raiseFormat(NSGenericException, "Class %@ doesn't know how to unarchive itself", className);
     rememberObject(object.get());
-    object->initWithArchiver(*this);
+    ql::initWithArchiver(*object, *this);
     return object;
 }
 

@@ -1,8 +1,9 @@
 // QLArchiver: writes a graph of model objects as nested property-list records (one dictionary per
 // object) and reads it back; the only persistent format of the system (".rpt" file packages).
 //
-// Every archivable class overrides the NSObject archive protocol (NSObject.h, section
-// NSObject(QLArchiverDefault)):
+// Every archivable engine class derives from QLArchiving (QLArchiving.h) and overrides its
+// protocol; the platform's value classes are written through the functions the archive layer
+// registers for them:
 //
 //   void QLRect::writeToArchiver(QLArchiver& archiver)
 //   {

@@ -1,6 +1,7 @@
 #include "engine/archive/QLArchiverValueClasses.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/archive/QLArchiving.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSAttributedString.h"
 #include "platform/foundation/NSDateFormatter.h"
@@ -39,7 +40,9 @@ void registerAliases(Class* record, std::initializer_list<const char*> aliases)
 
 } // namespace
 
-void ql::registerArchiveValueClasses()
+namespace ql {
+
+void registerArchiveValueClasses()
 {
     Class::registerClass(NSFormatter::staticClass());
     for (Class* record : {NSArray::staticClass(), NSAttributedString::staticClass(), NSDateFormatter::staticClass(),
@@ -51,14 +54,27 @@ void ql::registerArchiveValueClasses()
         QLArchiver::registerArchivableClass(record);
 
     // Subclasses find these through their superclass: a mutable string record reads as a string.
-    registerReader(NSArray::staticClass(), &NSArray::newWithArchiver);
-    registerReader(NSAttributedString::staticClass(), &NSAttributedString::newWithArchiver);
-    registerReader(NSDictionary::staticClass(), &NSDictionary::newWithArchiver);
-    registerReader(NSNumber::staticClass(), &NSNumber::newWithArchiver);
-    registerReader(NSNumberFormatter::staticClass(), &NSNumberFormatter::newWithArchiver);
-    registerReader(NSSet::staticClass(), &NSSet::newWithArchiver);
-    registerReader(NSString::staticClass(), &NSString::newWithArchiver);
-    registerReader(NSValue::staticClass(), &NSValue::newWithArchiver);
+    registerReader(NSArray::staticClass(), newArrayWithArchiver);
+    registerReader(NSAttributedString::staticClass(), newAttributedStringWithArchiver);
+    registerReader(NSDictionary::staticClass(), newDictionaryWithArchiver);
+    registerReader(NSNumber::staticClass(), newNumberWithArchiver);
+    registerReader(NSNumberFormatter::staticClass(), newNumberFormatterWithArchiver);
+    registerReader(NSSet::staticClass(), newSetWithArchiver);
+    registerReader(NSString::staticClass(), newStringWithArchiver);
+    registerReader(NSValue::staticClass(), newValueWithArchiver);
+
+    registerArchiveWriter(writeArrayToArchiver);
+    registerArchiveWriter(writeAttributedStringToArchiver);
+    registerArchiveWriter(writeDateFormatterToArchiver);
+    registerArchiveReader(initDateFormatterWithArchiver);
+    registerArchiveWriter(writeDictionaryToArchiver);
+    registerArchiveWriter(writeNumberToArchiver);
+    registerArchiveWriter(writeNumberFormatterToArchiver);
+    registerArchiveReader(initNumberFormatterWithArchiver);
+    registerArchiveWriter(writeSetToArchiver);
+    registerArchiveWriter(writeStringToArchiver);
+    registerArchiveReader(initMutableStringWithArchiver);
+    registerArchiveWriter(writeValueToArchiver);
 
     registerAliases(NSString::staticClass(),
                     {"NSCFString", "__NSCFString", "NSCFConstantString", "__NSCFConstantString", "NSConstantString",
@@ -96,3 +112,5 @@ void ql::registerArchiveValueClasses()
                      "__NSCFAttributedString", "NSTextStorage", "NSConcreteTextStorage", "GSAttributedString",
                      "GSMutableAttributedString"});
 }
+
+} // namespace ql

@@ -1,6 +1,7 @@
 #include "engine/foundation/NSDateFormatterDeluxe.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/archive/QLArchiverValueClasses.h"
 
 NSDateFormatterDeluxe::NSDateFormatterDeluxe(const NSString& format, bool allowNaturalLanguage)
     : NSDateFormatter(format, allowNaturalLanguage)
@@ -23,13 +24,13 @@ void NSDateFormatterDeluxe::setStringForNilObject(Ref<NSString> string)
 
 void NSDateFormatterDeluxe::writeToArchiver(QLArchiver& archiver)
 {
-    super::writeToArchiver(archiver);
+    ql::writeDateFormatterToArchiver(*this, archiver);
     archiver.writeStringWithName(_stringForNilObject.get(), "NilObjectString");
 }
 
 void NSDateFormatterDeluxe::initWithArchiver(QLArchiver& archiver)
 {
-    super::initWithArchiver(archiver);
+    ql::initDateFormatterWithArchiver(*this, archiver);
     if (archiver.hasValueNamed("NilObjectString"))
         _stringForNilObject = archiver.readNSStringWithName("NilObjectString");
 }

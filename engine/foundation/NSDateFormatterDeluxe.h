@@ -2,10 +2,11 @@
 // values.
 #pragma once
 
+#include "engine/archive/QLArchiving.h"
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSDateFormatter.h"
 
-class QL_EXPORT NSDateFormatterDeluxe : public NSDateFormatter {
+class QL_EXPORT NSDateFormatterDeluxe : public NSDateFormatter, public QLArchiving {
     QL_OBJECT(NSDateFormatterDeluxe, NSDateFormatter)
 protected:
     NSDateFormatterDeluxe() = default;

@@ -1,6 +1,7 @@
 #include "engine/foundation/NSNumberFormatterDeluxe.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/archive/QLArchiverValueClasses.h"
 #include "engine/graphics/QLColor.h"
 
 NSNumberFormatterDeluxe::~NSNumberFormatterDeluxe() = default;
@@ -24,13 +25,13 @@ Ref<NSObject> NSNumberFormatterDeluxe::_redColor() const
 
 void NSNumberFormatterDeluxe::writeToArchiver(QLArchiver& archiver)
 {
-    super::writeToArchiver(archiver);
+    ql::writeNumberFormatterToArchiver(*this, archiver);
     archiver.writeStringWithName(_stringForNilObject.get(), "NilObjectString");
 }
 
 void NSNumberFormatterDeluxe::initWithArchiver(QLArchiver& archiver)
 {
-    super::initWithArchiver(archiver);
+    ql::initNumberFormatterWithArchiver(*this, archiver);
     if (archiver.hasValueNamed("NilObjectString"))
         _stringForNilObject = archiver.readNSStringWithName("NilObjectString");
 }

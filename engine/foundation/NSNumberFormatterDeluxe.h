@@ -2,10 +2,11 @@
 // nil values and the engine's red for numbers a format shows in red.
 #pragma once
 
+#include "engine/archive/QLArchiving.h"
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSNumberFormatter.h"
 
-class QL_EXPORT NSNumberFormatterDeluxe : public NSNumberFormatter {
+class QL_EXPORT NSNumberFormatterDeluxe : public NSNumberFormatter, public QLArchiving {
     QL_OBJECT(NSNumberFormatterDeluxe, NSNumberFormatter)
 protected:
     NSNumberFormatterDeluxe() = default;

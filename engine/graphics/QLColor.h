@@ -3,6 +3,7 @@
 // they are the same object, and stroke and fill interning inherit this.
 #pragma once
 
+#include "engine/archive/QLArchiving.h"
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 
@@ -17,7 +18,7 @@ inline constexpr const char* QLDeviceRGBColorSpace = "DeviceRGB";
 inline constexpr const char* QLCalibratedRGBColorSpace = "CalRGB";
 inline constexpr const char* QLDeviceCMYKColorSpace = "DeviceCMYK";
 
-class QL_EXPORT QLColor : public NSObject {
+class QL_EXPORT QLColor : public NSObject, public QLArchiving {
     QL_OBJECT(QLColor, NSObject)
 public:
     ~QLColor() override;

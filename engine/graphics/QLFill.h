@@ -2,6 +2,7 @@
 // optional texture image. Fills are immutable and interned like strokes.
 #pragma once
 
+#include "engine/archive/QLArchiving.h"
 #include "engine/graphics/QLColor.h"
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
@@ -9,7 +10,7 @@
 class QLArchiver;
 class QLImageData;
 
-class QL_EXPORT QLFill : public NSObject {
+class QL_EXPORT QLFill : public NSObject, public QLArchiving {
     QL_OBJECT(QLFill, NSObject)
 public:
     QLFill(const QLFill&) = delete;

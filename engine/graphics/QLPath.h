@@ -3,6 +3,7 @@
 // outline as one; QLMutablePath adds construction and editing.
 #pragma once
 
+#include "engine/archive/QLArchiving.h"
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSObject.h"
@@ -24,7 +25,7 @@ enum QLPathElementType : unsigned char {
 inline constexpr int QLNonZeroWindingRule = 0;
 inline constexpr int QLEvenOddWindingRule = 1;
 
-class QL_EXPORT QLPath : public NSObject {
+class QL_EXPORT QLPath : public NSObject, public QLArchiving {
     QL_OBJECT(QLPath, NSObject)
 protected:
     QLPath();

@@ -3,13 +3,14 @@
 // its table when the last outside Ref goes.
 #pragma once
 
+#include "engine/archive/QLArchiving.h"
 #include "engine/graphics/QLColor.h"
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 
 class QLArchiver;
 
-class QL_EXPORT QLStroke : public NSObject {
+class QL_EXPORT QLStroke : public NSObject, public QLArchiving {
     QL_OBJECT(QLStroke, NSObject)
 public:
     QLStroke(const QLStroke&) = delete;

@@ -3,6 +3,7 @@
 // picture holds the same object; an entry leaves the table when the last outside Ref goes.
 #pragma once
 
+#include "engine/archive/QLArchiving.h"
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
@@ -12,7 +13,7 @@
 class QLArchiver;
 class QLImageReader;
 
-class QL_EXPORT QLImageData : public NSObject {
+class QL_EXPORT QLImageData : public NSObject, public QLArchiving {
     QL_OBJECT(QLImageData, NSObject)
 public:
     QLImageData(const QLImageData&) = delete;

@@ -2,6 +2,7 @@
 // designer shows and the writers use. Templates and finished reports are both documents.
 #pragma once
 
+#include "engine/archive/QLArchiving.h"
 #include "engine/foundation/QLCopiedArray.h"
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
@@ -13,7 +14,7 @@
 class NSData;
 class QLShape;
 
-class QL_EXPORT QLDocumentInfo : public NSObject {
+class QL_EXPORT QLDocumentInfo : public NSObject, public QLArchiving {
     QL_OBJECT(QLDocumentInfo, NSObject)
 public:
     // The version written into the document's record; records above maximumReadableVersion

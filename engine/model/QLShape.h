@@ -7,6 +7,7 @@
 // (QLChangeRecording.h).
 #pragma once
 
+#include "engine/archive/QLArchiving.h"
 #include "engine/foundation/QLParentPointer.h"
 #include "engine/foundation/QLSnapshotArray.h"
 #include "engine/foundation/QLTypedArrayView.h"
@@ -23,7 +24,7 @@ class QLStroke;
 class QLTransform;
 class Quillora;
 
-class QL_EXPORT QLShape : public NSObject {
+class QL_EXPORT QLShape : public NSObject, public QLArchiving {
     QL_OBJECT(QLShape, NSObject)
 public:
     // Trees read from an archive may not nest deeper than this; deeper ones are refused, so

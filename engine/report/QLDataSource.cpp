@@ -1,6 +1,7 @@
 #include "engine/report/QLDataSource.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/archive/QLArchiving.h"
 #include "engine/model/QLChangeRecording.h"
 #include "engine/model/QLShape.h"
 #include "engine/report/QLEOFDataSource.h"
@@ -484,7 +485,7 @@ Ref<NSObject> QLDataSource::newWithArchiverForClass(QLArchiver& archiver, Class*
         recordClass = QLEOFDataSource::staticClass();
     Ref<NSObject> dataSource = recordClass->createInstance();
     archiver.rememberObject(dataSource.get());
-    dataSource->initWithArchiver(archiver);
+    ql::initWithArchiver(*dataSource, archiver);
     return dataSource;
 }
 

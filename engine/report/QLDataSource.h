@@ -5,6 +5,7 @@
 // one row per object at the end of the path.
 #pragma once
 
+#include "engine/archive/QLArchiving.h"
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSDictionary.h"
@@ -14,7 +15,7 @@
 class QLArchiver;
 class QLRelationship;
 
-class QL_EXPORT QLDataSource : public NSObject {
+class QL_EXPORT QLDataSource : public NSObject, public QLArchiving {
     QL_OBJECT(QLDataSource, NSObject)
 public:
     // The record version written; records of version 1 or lower read as QLEOFDataSource.

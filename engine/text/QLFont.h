@@ -4,6 +4,7 @@
 // recently used alive when unused (QLEngineState).
 #pragma once
 
+#include "engine/archive/QLArchiving.h"
 #include "engine/text/QLAFM.h"
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
@@ -13,7 +14,7 @@
 
 class QLArchiver;
 
-class QL_EXPORT QLFont : public NSObject {
+class QL_EXPORT QLFont : public NSObject, public QLArchiving {
     QL_OBJECT(QLFont, NSObject)
 protected:
     QLFont(Ref<QLAFM> afm, float size);

@@ -4,6 +4,7 @@
 // hold it under the window system's class name.
 #pragma once
 
+#include "engine/archive/QLArchiving.h"
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSObject.h"
@@ -13,7 +14,7 @@
 
 class QLArchiver;
 
-class QL_EXPORT QLParagraphStyle : public NSObject {
+class QL_EXPORT QLParagraphStyle : public NSObject, public QLArchiving {
     QL_OBJECT(QLParagraphStyle, NSObject)
 public:
     ~QLParagraphStyle() override;

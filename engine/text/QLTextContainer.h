@@ -1,13 +1,14 @@
 // QLTextContainer: a frame rectangle kept only so that templates naming it read and write back.
 #pragma once
 
+#include "engine/archive/QLArchiving.h"
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSObject.h"
 
 class QLArchiver;
 
-class QL_EXPORT QLTextContainer : public NSObject {
+class QL_EXPORT QLTextContainer : public NSObject, public QLArchiving {
     QL_OBJECT(QLTextContainer, NSObject)
 protected:
     QLTextContainer() = default;

@@ -2,12 +2,13 @@
 // the layout uses only its location.
 #pragma once
 
+#include "engine/archive/QLArchiving.h"
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 
 class QLArchiver;
 
-class QL_EXPORT QLTextTab : public NSObject {
+class QL_EXPORT QLTextTab : public NSObject, public QLArchiving {
     QL_OBJECT(QLTextTab, NSObject)
 protected:
     QLTextTab() = default;

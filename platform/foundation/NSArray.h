@@ -110,11 +110,6 @@ public:
     Ref<NSMutableArray> arraySortedBySortOrderings(const NSArray* orderings) const;
     Ref<NSMutableArray> arraySortedByKey(const NSString& key) const;
 
-    // NSArray(QLArchiver): engine/archive/NSArray+QLArchiver.cpp
-    // "Item0", "Item1", ...; a record reads as a new mutable array.
-    void writeToArchiver(QLArchiver& archiver) override;
-    static Ref<NSObject> newWithArchiver(QLArchiver& archiver);
-
     bool isEqual(const NSObject* other) const override;
     std::size_t hash() const override;
     // The old-style property-list text of the array.

@@ -41,12 +41,6 @@ public:
     NSRange maxRange() const;
     NSRange endRange() const;
 
-    // NSAttributedString(QLArchiver): engine/archive/NSAttributedString+QLArchiver.cpp
-    // "String", "Attributes" (every run's dictionary) and "Indexes" (each run's start); a record
-    // reads as a new mutable attributed string.
-    void writeToArchiver(QLArchiver& archiver) override;
-    static Ref<NSObject> newWithArchiver(QLArchiver& archiver);
-
     bool isEqual(const NSObject* other) const override;
     std::size_t hash() const override;
     Ref<NSString> description() const override;

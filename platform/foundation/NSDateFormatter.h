@@ -22,7 +22,6 @@
 #include "platform/foundation/NSString.h"
 
 class NSDate;
-class QLArchiver;
 
 class QL_EXPORT NSDateFormatter : public NSFormatter {
     QL_OBJECT(NSDateFormatter, NSFormatter)
@@ -48,11 +47,6 @@ public:
     // A date in a calendar format (the language above); nil when the date lies beyond what the
     // calendar functions handle.
     static Ref<NSString> stringFromDateWithCalendarFormat(const NSDate& date, const NSString& format);
-
-    // NSDateFormatter(QLArchiver): engine/archive/NSDateFormatter+QLArchiver.cpp
-    // "Format" and "NatLang"; a record reads as an instance of its own class.
-    void writeToArchiver(QLArchiver& archiver) override;
-    void initWithArchiver(QLArchiver& archiver) override;
 
 private:
     Ref<NSString> _dateFormat;

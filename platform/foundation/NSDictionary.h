@@ -53,13 +53,6 @@ public:
     Ref<NSObject> valueForKey(const NSString& key) const override;
     void takeValueForKey(const Ref<NSObject>& value, const NSString& key) override;
 
-    // NSDictionary(QLArchiver): engine/archive/NSDictionary+QLArchiver.cpp
-    // "Key0"/"Val0", ... for the entries whose values are archivable; string keys are written as
-    // strings, and when any key is not a string "NonStandardKeyClass" marks keys written as
-    // objects. A record reads as a new mutable dictionary.
-    void writeToArchiver(QLArchiver& archiver) override;
-    static Ref<NSObject> newWithArchiver(QLArchiver& archiver);
-
     bool isEqual(const NSObject* other) const override;
     std::size_t hash() const override;
     // The old-style property-list text of the dictionary (keys sorted).

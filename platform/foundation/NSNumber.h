@@ -56,11 +56,6 @@ public:
     // low + u (high - low), u uniform in [0, 1).
     static double randomDoubleBetweenThisAndThat(double low, double high);
 
-    // NSNumber(QLArchiver): engine/archive/NSNumber+QLArchiver.cpp
-    // "ObjCType" and "Value" (the decimal text).
-    void writeToArchiver(QLArchiver& archiver) override;
-    static Ref<NSObject> newWithArchiver(QLArchiver& archiver);
-
     bool isEqual(const NSObject* other) const override;
     std::size_t hash() const override;
     Ref<NSString> description() const override;

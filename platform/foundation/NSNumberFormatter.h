@@ -30,8 +30,6 @@
 #include <optional>
 #include <string>
 
-class QLArchiver;
-
 class QL_EXPORT NSNumberFormatter : public NSFormatter {
     QL_OBJECT(NSNumberFormatter, NSFormatter)
 protected:
@@ -70,13 +68,6 @@ public:
                                                            const NSDictionary* defaultAttributes) const override;
     // The colour for numbers that a format shows in red; the platform formatter has none.
     virtual Ref<NSObject> _redColor() const;
-
-    // NSNumberFormatter(QLArchiver): engine/archive/NSNumberFormatter+QLArchiver.cpp
-    // "Format", "ThousandsSeperator", "DecimalSeparator", "Localize", "HasThousandSeparators".
-    void writeToArchiver(QLArchiver& archiver) override;
-    void initWithArchiver(QLArchiver& archiver) override;
-    // Every number-formatter record reads as an NSNumberFormatterDeluxe.
-    static Ref<NSObject> newWithArchiver(QLArchiver& archiver);
 
 private:
     struct Formatted {

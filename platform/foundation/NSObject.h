@@ -28,7 +28,6 @@
 
 class Class;
 class NSString;
-class QLArchiver;
 
 #define QL_OBJECT(Name, Super) \
     friend class ql::Construction; \
@@ -126,15 +125,6 @@ public:
     void performSelectorWithFloatValue(SEL selector, float value);
     void performSelectorWithDoubleValue(SEL selector, double value);
     void performSelectorWithCStringValue(SEL selector, const char* value);
-
-    // NSObject(QLArchiverDefault): engine/archive/NSObject+QLArchiverDefault.cpp
-    // Writes the object's keys into the archiver's current record. Only classes registered as
-    // archivable (QLArchiver::registerArchivableClass) and their subclasses are written.
-    virtual void writeToArchiver(QLArchiver& archiver);
-    // Reads the object's keys; the default raises "Class %@ doesn't know how to unarchive itself".
-    virtual void initWithArchiver(QLArchiver& archiver);
-    // Sent to every object read, once the whole graph exists.
-    virtual void awakeFromArchive();
 
 private:
     mutable unsigned _retainCount = 0;

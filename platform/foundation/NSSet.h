@@ -25,11 +25,6 @@ public:
     const std::vector<Ref<NSObject>>& objects() const { return _objects; }
     bool isSubsetOfSet(const NSSet& other) const;
 
-    // NSSet(QLArchiver): engine/archive/NSSet+QLArchiver.cpp
-    // "Item0", "Item1", ... in enumeration order; a record reads as a new mutable set.
-    void writeToArchiver(QLArchiver& archiver) override;
-    static Ref<NSObject> newWithArchiver(QLArchiver& archiver);
-
     bool isEqual(const NSObject* other) const override;
     std::size_t hash() const override;
     Ref<NSString> description() const override;

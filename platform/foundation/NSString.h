@@ -155,11 +155,6 @@ public:
     Ref<NSString> newSubstringToIndex(NSUInteger index) const;
     Ref<NSString> newSubstringFromIndex(NSUInteger index) const;
 
-    // NSString(QLArchiver): engine/archive/NSString+QLArchiver.cpp
-    // "String"; a record of any string class reads as an immutable string.
-    void writeToArchiver(QLArchiver& archiver) override;
-    static Ref<NSObject> newWithArchiver(QLArchiver& archiver);
-
     // NSString(QLControlEncoding): engine/text/NSString+QLControlEncoding.cpp
     // The bytes in a single-byte encoding that may lack newline and tab: those two become ASCII,
     // everything else goes through the encoding; nil when a character cannot be encoded.
@@ -210,10 +205,6 @@ public:
     NSUInteger replaceOccurrencesOfString(const NSString& target, const NSString& replacement, unsigned options,
                                           NSRange range);
     void setString(const NSString& other);
-
-    // NSMutableString(QLArchiver): engine/archive/NSString+QLArchiver.cpp
-    // Takes its content from "String".
-    void initWithArchiver(QLArchiver& archiver) override;
 
     Ref<NSObject> copyWithZone() const override;
 

@@ -30,11 +30,6 @@ public:
     // The object of a value made by valueWithObject; any other value raises.
     virtual Ref<NSObject> objectValue() const;
 
-    // NSValue(QLArchiver): engine/archive/NSValue+QLArchiver.cpp
-    // "Type" and "Object"; only values that hold an object can be written.
-    void writeToArchiver(QLArchiver& archiver) override;
-    static Ref<NSObject> newWithArchiver(QLArchiver& archiver);
-
     bool isEqual(const NSObject* other) const override;
     std::size_t hash() const override;
     Ref<NSString> description() const override;

@@ -1,4 +1,5 @@
 #include "engine/archive/QLArchiver.h"
+#include "engine/archive/QLArchiving.h"
 
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSLog.h"
@@ -18,7 +19,7 @@ namespace {
 
 // A shape-like object: a name, children and a link to another probe. It counts the probes alive
 // and what it saw when it was woken.
-class ArchiveProbe : public NSObject {
+class ArchiveProbe : public NSObject, public QLArchiving {
     QL_OBJECT(ArchiveProbe, NSObject)
 protected:
     ArchiveProbe() { ++s_made; }
@@ -62,7 +63,7 @@ public:
 };
 
 // A record written and read by the test's own functions.
-class RecordProbe : public NSObject {
+class RecordProbe : public NSObject, public QLArchiving {
     QL_OBJECT(RecordProbe, NSObject)
 protected:
     RecordProbe() = default;
@@ -85,7 +86,7 @@ public:
 };
 
 // Archivable, but without reading of its own.
-class MuteProbe : public NSObject {
+class MuteProbe : public NSObject, public QLArchiving {
     QL_OBJECT(MuteProbe, NSObject)
 protected:
     MuteProbe() = default;
@@ -96,7 +97,7 @@ public:
 };
 
 // Stands for the shape classes that old class names map to.
-class QLLookupProbe : public NSObject {
+class QLLookupProbe : public NSObject, public QLArchiving {
     QL_OBJECT(QLLookupProbe, NSObject)
 protected:
     QLLookupProbe() = default;

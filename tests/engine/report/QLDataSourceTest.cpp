@@ -1,3 +1,4 @@
+#include "engine/archive/QLArchiving.h"
 #include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/report/QLDataSource.h"
 
@@ -166,7 +167,7 @@ public:
 };
 
 // Notes, while an archive is read, which data source the registry gives for "Customer".
-class RegistryProbe : public NSObject {
+class RegistryProbe : public NSObject, public QLArchiving {
     QL_OBJECT(RegistryProbe, NSObject)
 protected:
     RegistryProbe() = default;
