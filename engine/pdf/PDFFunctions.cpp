@@ -91,7 +91,11 @@ std::size_t writePDFNumber(char (&buffer)[32], double value)
     }
     if (std::signbit(clamped))
         *start++ = '-';
-    return static_cast<std::size_t>(writeSixDigits(start, std::end(buffer), std::fabs(clamped)) - buffer);
+    double magnitude = std::fabs(clamped);
+    // Whole numbers (matrix entries, most coordinates) have six digits at most after clamping.
+    if (magnitude == std::floor(magnitude))
+        return static_cast<std::size_t>(std::to_chars(start, std::end(buffer), static_cast<long>(magnitude)).ptr - buffer);
+    return static_cast<std::size_t>(writeSixDigits(start, std::end(buffer), magnitude) - buffer);
 }
 
 } // namespace

@@ -112,14 +112,12 @@ QLAttributedData::QLAttributedData(const NSAttributedString& string)
             missingFont = font;
         }
         _characters->appendBytes(*bytes);
-        _lengths.push_back(bytes->length());
-        _styles.push_back({font, engineVersionOfAttribute<QLParagraphStyle>(attributes->objectForKey("NSParagraphStyle").get()),
-                           engineVersionOfAttribute<QLColor>(attributes->objectForKey("NSColor").get()),
-                           underlineStyle(*attributes)});
-        _attrs.push_back(std::move(attributes));
+        RunStyle style {font, engineVersionOfAttribute<QLParagraphStyle>(attributes->objectForKey("NSParagraphStyle").get()),
+                        engineVersionOfAttribute<QLColor>(attributes->objectForKey("NSColor").get()),
+                        underlineStyle(*attributes)};
+        _runs.push_back({bytes->length(), std::move(style), std::move(attributes), nullptr});
         index = NSMaxRange(range);
     }
-    _engineAttrs.resize(_attrs.size());
     if (!missing.empty())
         logReplacedCharacters(*text->string(), *missingFont, missing);
 }
@@ -128,12 +126,13 @@ QLAttributedData::~QLAttributedData() = default;
 
 Ref<NSDictionary> QLAttributedData::attributesAtAttributeIndex(NSUInteger index) const
 {
-    if (index >= _attrs.size())
+    if (index >= _runs.size())
         NSException::raiseFormat(NSRangeException, "index %d out of bounds", index);
-    Ref<NSDictionary>& copy = _engineAttrs[index];
+    const Run& run = _runs[index];
+    Ref<NSDictionary>& copy = run.engineAttributes;
     if (!copy) {
-        Ref<NSMutableDictionary> attributes = NSMutableDictionary::dictionaryWithDictionary(*_attrs[index]);
-        attributes->setObjectForKey(_styles[index].font, "NSFont");
+        Ref<NSMutableDictionary> attributes = NSMutableDictionary::dictionaryWithDictionary(*run.attributes);
+        attributes->setObjectForKey(run.style.font, "NSFont");
         copy = attributes;
     }
     return copy;
@@ -149,17 +148,17 @@ NSUInteger QLAttributedData::attributeIndexForCharacterIndexRange(NSUInteger ind
     }
     NSUInteger run = _lastAttrIndex;
     NSUInteger start = _lastStartingPosition;
-    while (run < _lengths.size() && index >= start + _lengths[run]) {
-        start += _lengths[run];
+    while (run < _runs.size() && index >= start + _runs[run].length) {
+        start += _runs[run].length;
         ++run;
     }
-    if (run == _lengths.size())
+    if (run == _runs.size())
         NSException::raiseFormat(NSInternalInconsistencyException, "index %d not found", index);
     _lastCharIndex = index;
     _lastAttrIndex = run;
     _lastStartingPosition = start;
     if (range)
-        *range = NSMakeRange(start, _lengths[run]);
+        *range = NSMakeRange(start, _runs[run].length);
     return run;
 }
 
@@ -181,7 +180,7 @@ void QLAttributedData::replaceCharactersInRangeWithCharactersLength(NSRange rang
     if (range.length > NSMaxRange(runRange) - range.location)
         NSException::raise(NSGenericException, "Attempt to replace characters with different attributes");
     _characters->replaceBytesInRangeWithBytesLength(range, characters, length);
-    _lengths[run] = _lengths[run] - range.length + length;
+    _runs[run].length = _runs[run].length - range.length + length;
     // Later runs moved: the lookup starts again from the first run.
     _lastCharIndex = 0;
     _lastAttrIndex = 0;

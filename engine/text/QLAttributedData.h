@@ -30,7 +30,7 @@ public:
     NSUInteger length() const { return _characters->length(); }
     const unsigned char* encodedBytes() const { return _characters->bytes(); }
     Ref<NSData> subdataWithRange(NSRange range) const { return _characters->subdataWithRange(range); }
-    NSUInteger numAttributes() const { return _lengths.size(); }
+    NSUInteger numAttributes() const { return _runs.size(); }
     // A copy of the run's attributes with the engine font under "NSFont".
     Ref<NSDictionary> attributesAtAttributeIndex(NSUInteger index) const;
 
@@ -43,7 +43,7 @@ public:
         // The low byte of "NSUnderline" (a number or a text).
         int underlineStyle = 0;
     };
-    const RunStyle& styleAtAttributeIndex(NSUInteger index) const { return _styles[index]; }
+    const RunStyle& styleAtAttributeIndex(NSUInteger index) const { return _runs[index].style; }
 
     // The run holding the byte, and its byte range when asked. Raises NSRangeException beyond
     // the end.
@@ -63,12 +63,16 @@ public:
 
 private:
     Ref<NSMutableData> _characters;
-    // The string's own attributes of each run; the copies with the engine font are made when
-    // first asked for, which layout never does.
-    std::vector<Ref<NSDictionary>> _attrs;
-    mutable std::vector<Ref<NSDictionary>> _engineAttrs;
-    std::vector<RunStyle> _styles;
-    std::vector<NSUInteger> _lengths;
+    struct Run {
+        // In bytes.
+        NSUInteger length = 0;
+        RunStyle style;
+        // The string's own attributes; the copy with the engine font is made when first asked
+        // for, which layout never does.
+        Ref<NSDictionary> attributes;
+        mutable Ref<NSDictionary> engineAttributes;
+    };
+    std::vector<Run> _runs;
     // The last lookup: the byte asked for, its run and that run's first byte.
     mutable NSUInteger _lastCharIndex = 0;
     mutable NSUInteger _lastAttrIndex = 0;

@@ -61,6 +61,8 @@ TEST(PDFFunctionsTest, NumbersAreWhatPrintfWritesAcrossTheRange)
     // geometry, and values spread over every decade of the range.
     for (int thousandths = -20000; thousandths <= 20000; thousandths += 7)
         values.push_back(thousandths / 1000.0);
+    for (int whole = -100000; whole <= 100000; whole += 37)
+        values.push_back(whole);
     std::uint64_t state = 12345;
     for (int index = 0; index < 20000; ++index) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;
