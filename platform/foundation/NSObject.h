@@ -2,7 +2,7 @@
 // record, identity equality, messages by selector and key-value coding of declared properties.
 // Objects live on the heap only, made with make<T>(): a Ref to an object on the stack would
 // delete it. So constructors, copy constructors included, are protected; QL_OBJECT lets make<T>
-// reach them and fails to compile a class whose default or copy constructor is public.
+// reach them and fails to compile a class whose default, copy or move constructor is public.
 //
 // Every subclass opens its body with QL_OBJECT(Name, Super):
 //
