@@ -1,5 +1,6 @@
 #include "engine/text/QLAttributedData.h"
 
+#include "engine/text/NSString+QLControlEncoding.h"
 #include "engine/text/QLFont.h"
 #include "engine/text/QLTextPrivate.h"
 #include "platform/foundation/NSException.h"
@@ -87,7 +88,7 @@ QLAttributedData::QLAttributedData(const NSAttributedString& string)
         Ref<NSString> run = characters->substringWithRange(range);
         Ref<NSData> bytes = run->dataUsingEncoding(font->stringEncoding());
         if (!bytes)
-            bytes = run->dataUsingEncodingWithControlChars(font->stringEncoding());
+            bytes = ql::dataUsingEncodingWithControlChars(*run, font->stringEncoding());
         if (!bytes) {
             bytes = encodedWithReplacements(run->characters(), font->stringEncoding(), missing);
             missingFont = font;
