@@ -1,5 +1,6 @@
 // NSValue(QLArchiver): records of values that hold an object, "Type" and "Object".
 #include "engine/archive/QLArchiverValueClasses.h"
+#include "engine/foundation/NSValue+Quillora.h"
 
 #include "engine/archive/QLArchiver.h"
 #include "platform/foundation/NSValue.h"
@@ -13,7 +14,7 @@ void ql::writeValueToArchiver(NSValue& value, QLArchiver& archiver)
     if (!type->isEqualToString("@"))
         NSException::raiseFormat(NSGenericException, "NSValue: Don't know how to write type - %@", type);
     archiver.writeStringWithName(type.get(), "Type");
-    archiver.writeObjectWithName(value.objectValue().get(), "Object");
+    archiver.writeObjectWithName(ql::objectValue(value).get(), "Object");
 }
 
 Ref<NSObject> ql::newValueWithArchiver(QLArchiver& archiver)
@@ -21,7 +22,7 @@ Ref<NSObject> ql::newValueWithArchiver(QLArchiver& archiver)
     Ref<NSString> type = archiver.readNSStringWithName("Type");
     if (!type || !type->isEqualToString("@"))
         return nullptr;
-    Ref<NSValue> value = NSValue::valueWithObject(archiver.readObjectWithName("Object"));
+    Ref<NSValue> value = ql::valueWithObject(archiver.readObjectWithName("Object"));
     archiver.rememberObject(value.get());
     return value;
 }

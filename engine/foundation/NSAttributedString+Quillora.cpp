@@ -1,12 +1,11 @@
-// NSAttributedString(Quillora): the whole range and the empty range at the end.
-#include "platform/foundation/NSAttributedString.h"
+#include "engine/foundation/NSAttributedString+Quillora.h"
 
-NSRange NSAttributedString::maxRange() const
+NSRange ql::maxRange(const NSAttributedString& string)
 {
-    return NSMakeRange(0, length());
+    return NSMakeRange(0, string.length());
 }
 
-NSRange NSAttributedString::endRange() const
+NSRange ql::endRange(const NSAttributedString& string)
 {
-    return NSMakeRange(length(), 0);
+    return NSMakeRange(string.length(), 0);
 }

@@ -18,8 +18,8 @@ public:
 
     // nil gives the nil string (which may itself be nil).
     Ref<NSString> stringForObjectValue(const NSObject* object) const override;
-    Ref<NSString> stringForNilObject() const override { return _stringForNilObject; }
-    void setStringForNilObject(Ref<NSString> string) override;
+    const Ref<NSString>& stringForNilObject() const { return _stringForNilObject; }
+    void setStringForNilObject(Ref<NSString> string);
     // QLColor's red.
     Ref<NSObject> _redColor() const override;
 

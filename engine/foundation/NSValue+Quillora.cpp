@@ -1,15 +1,17 @@
-// NSValue(Quillora): values that hold an object.
-#include "platform/foundation/NSValue.h"
+#include "engine/foundation/NSValue+Quillora.h"
 
 #include "engine/foundation/QLObjectValue.h"
 #include "platform/foundation/NSException.h"
 
-Ref<NSValue> NSValue::valueWithObject(Ref<NSObject> object)
+Ref<NSValue> ql::valueWithObject(Ref<NSObject> object)
 {
     return make<QLObjectValue>(std::move(object));
 }
 
-Ref<NSObject> NSValue::objectValue() const
+Ref<NSObject> ql::objectValue(const NSValue& value)
 {
-    NSException::raise(NSGenericException, "NSValue -objectValue: Subclass Responsibility");
+    auto* objectValue = dynamic_cast<const QLObjectValue*>(&value);
+    if (!objectValue)
+        NSException::raise(NSGenericException, "NSValue -objectValue: Subclass Responsibility");
+    return objectValue->objectValue();
 }

@@ -1,4 +1,4 @@
-// QLObjectValue: a value that holds one object (NSValue valueWithObject:).
+// QLObjectValue: a value that holds one object (ql::valueWithObject).
 #pragma once
 
 #include "platform/foundation/Export.h"
@@ -14,7 +14,7 @@ public:
     ~QLObjectValue() override;
 
     const char* objCType() const override { return "@"; }
-    Ref<NSObject> objectValue() const override { return _object; }
+    const Ref<NSObject>& objectValue() const { return _object; }
 
     // Equal when the other holds an equal object.
     bool isEqual(const NSObject* other) const override;

@@ -1,6 +1,7 @@
 #include "engine/model/QLTableGroup.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/foundation/NSValue+Quillora.h"
 #include "engine/model/QLChangeRecording.h"
 #include "engine/model/QLModelPrivate.h"
 #include "engine/model/QLTable.h"
@@ -62,7 +63,7 @@ Ref<NSObject> QLTableGroup::keyForTable(const QLTable* table)
 {
     if (!table)
         return topLevelKey();
-    return NSValue::valueWithObject(Ref<NSObject>(const_cast<QLTable*>(table)));
+    return ql::valueWithObject(Ref<NSObject>(const_cast<QLTable*>(table)));
 }
 
 Ref<NSObject> QLTableGroup::dataSource() const
@@ -144,7 +145,7 @@ QLTable* QLTableGroup::parentOfTable(const QLTable* table) const
         if (entry.first->isEqual(topLevelKey().get()))
             continue;
         if (static_cast<const NSArray&>(*entry.second).indexOfObjectIdenticalTo(table) != NSNotFound)
-            return dynamic_cast<QLTable*>(static_cast<const NSValue&>(*entry.first).objectValue().get());
+            return dynamic_cast<QLTable*>(ql::objectValue(static_cast<const NSValue&>(*entry.first)).get());
     }
     return nullptr;
 }
@@ -229,7 +230,7 @@ Ref<NSObject> QLTableGroup::copyDeepWithZone() const
             list->addObject(copied(table));
         Ref<NSObject> key = entry.first->isEqual(topLevelKey().get())
             ? entry.first
-            : NSValue::valueWithObject(copied(static_cast<const NSValue&>(*entry.first).objectValue()));
+            : ql::valueWithObject(copied(ql::objectValue(static_cast<const NSValue&>(*entry.first))));
         tables->setObjectForKey(list, key);
     }
     copy->_tableDict = tables;
@@ -243,7 +244,7 @@ void QLTableGroup::writeToArchiver(QLArchiver& archiver)
     // In the file the group's own list is keyed by the group itself.
     Ref<NSMutableDictionary> tables = NSMutableDictionary::dictionaryWithCapacity(_tableDict->count());
     for (const NSDictionary::Entry& entry : *_tableDict) {
-        Ref<NSObject> key = entry.first->isEqual(topLevelKey().get()) ? NSValue::valueWithObject(Ref<NSObject>(this)) : entry.first;
+        Ref<NSObject> key = entry.first->isEqual(topLevelKey().get()) ? ql::valueWithObject(Ref<NSObject>(this)) : entry.first;
         tables->setObjectForKey(entry.second, key);
     }
     archiver.writeObjectWithName(tables.get(), "TableDict");
@@ -266,7 +267,7 @@ void QLTableGroup::initWithArchiver(QLArchiver& archiver)
                 if (dynamic_cast<QLTable*>(table.get()))
                     tables->addObject(table);
             }
-            Ref<NSObject> wrapped = key->objectValue();
+            Ref<NSObject> wrapped = ql::objectValue(*key);
             bool detailList = dynamic_cast<QLTable*>(wrapped.get()) != nullptr;
             _tableDict->setObjectForKey(tables, detailList ? entry.first : topLevelKey());
         }

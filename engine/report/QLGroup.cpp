@@ -1,6 +1,7 @@
 #include "engine/report/QLGroup.h"
 
 #include "engine/foundation/NSObject+QLKeyChain.h"
+#include "engine/foundation/NSValue+Quillora.h"
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/report/QLGroupingDictionary.h"
 #include "engine/report/Quillora.h"
@@ -30,7 +31,7 @@ Ref<NSObject> groupingValue(Ref<NSObject> value)
         return NSString::stringWithUTF8String("NullKey");
     if (dynamic_cast<NSString*>(value.get()) || dynamic_cast<NSValue*>(value.get()) || dynamic_cast<NSDate*>(value.get()))
         return value;
-    return NSValue::valueWithObject(std::move(value));
+    return ql::valueWithObject(std::move(value));
 }
 
 // The grouping keys that are strings: the list comes from a template.

@@ -1,7 +1,4 @@
-// NSString(QLControlEncoding): encoding in a single-byte encoding that lacks newline and tab.
-#include "platform/foundation/NSString.h"
-
-#include "platform/foundation/NSData.h"
+#include "engine/text/NSString+QLControlEncoding.h"
 
 #include <optional>
 #include <string>
@@ -15,9 +12,9 @@ bool isControlCharacter(char16_t character)
 
 } // namespace
 
-Ref<NSData> NSString::dataUsingEncodingWithControlChars(NSStringEncoding encoding) const
+Ref<NSData> ql::dataUsingEncodingWithControlChars(const NSString& string, NSStringEncoding encoding)
 {
-    std::u16string_view text = characters();
+    std::u16string_view text = string.characters();
     std::string bytes;
     std::size_t start = 0;
     while (start < text.size()) {

@@ -1,12 +1,10 @@
-// NSString(QLStringHexData): hexadecimal text to bytes.
-#include "platform/foundation/NSString.h"
+#include "engine/text/NSString+QLStringHexData.h"
 
 #include "engine/text/QLTextPrivate.h"
-#include "platform/foundation/NSData.h"
 
-Ref<NSData> NSString::hexDataValue() const
+Ref<NSData> ql::hexDataValue(const NSString& string)
 {
-    if (!canBeConvertedToEncoding(NSASCIIStringEncoding))
+    if (!string.canBeConvertedToEncoding(NSASCIIStringEncoding))
         return nullptr;
-    return make<NSData>(ql::decodeHexadecimalText(UTF8String()));
+    return make<NSData>(decodeHexadecimalText(string.UTF8String()));
 }

@@ -1,6 +1,7 @@
 #include "engine/text/QLAttributedData.h"
 
 #include "engine/graphics/QLColor.h"
+#include "engine/text/NSString+QLControlEncoding.h"
 #include "engine/text/QLFont.h"
 #include "engine/text/QLParagraphStyle.h"
 #include "engine/text/QLTextPrivate.h"
@@ -103,7 +104,8 @@ QLAttributedData::QLAttributedData(const NSAttributedString& string)
         std::u16string_view run = characters.substr(range.location, range.length);
         std::optional<std::string> bytes = ql::encodeCharacters(run, font->stringEncoding(), false);
         if (!bytes) {
-            Ref<NSData> withControls = NSString::stringWithCharacters(run)->dataUsingEncodingWithControlChars(font->stringEncoding());
+            Ref<NSData> withControls =
+                ql::dataUsingEncodingWithControlChars(*NSString::stringWithCharacters(run), font->stringEncoding());
             if (withControls)
                 bytes = std::string(withControls->view());
         }

@@ -276,7 +276,7 @@ void NSMutableAttributedString::insertAttributedString(const NSAttributedString&
 
 void NSMutableAttributedString::appendAttributedString(const NSAttributedString& string)
 {
-    replaceCharactersInRange(endRange(), string);
+    replaceCharactersInRange(NSMakeRange(length(), 0), string);
 }
 
 void NSMutableAttributedString::editAttributes(NSRange range,

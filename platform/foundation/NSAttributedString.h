@@ -37,10 +37,6 @@ public:
     Ref<NSAttributedString> attributedSubstringFromRange(NSRange range) const;
     bool isEqualToAttributedString(const NSAttributedString& other) const;
 
-    // NSAttributedString(Quillora): engine/foundation/NSAttributedString+Quillora.cpp
-    NSRange maxRange() const;
-    NSRange endRange() const;
-
     bool isEqual(const NSObject* other) const override;
     std::size_t hash() const override;
     Ref<NSString> description() const override;

@@ -27,9 +27,4 @@ public:
                                                                    const NSDictionary* defaultAttributes) const;
     // The text shown while the value is edited: the same as stringForObjectValue.
     virtual Ref<NSString> editingStringForObjectValue(const NSObject* object) const;
-
-    // NSFormatter(Quillora_AddStringForNilObject): engine/foundation/NSFormatter+Quillora_AddStringForNilObject.cpp
-    // Every formatter answers these; only the engine's formatters keep a string for nil.
-    virtual Ref<NSString> stringForNilObject() const;
-    virtual void setStringForNilObject(Ref<NSString> string);
 };

@@ -155,17 +155,6 @@ public:
     Ref<NSString> newSubstringToIndex(NSUInteger index) const;
     Ref<NSString> newSubstringFromIndex(NSUInteger index) const;
 
-    // NSString(QLControlEncoding): engine/text/NSString+QLControlEncoding.cpp
-    // The bytes in a single-byte encoding that may lack newline and tab: those two become ASCII,
-    // everything else goes through the encoding; nil when a character cannot be encoded.
-    Ref<NSData> dataUsingEncodingWithControlChars(NSStringEncoding encoding) const;
-
-    // NSString(QLStringHexData): engine/text/NSString+QLStringHexData.cpp
-    // The bytes that hexadecimal text stands for; nil when the text is not ASCII. Blanks, line
-    // ends and angle brackets are skipped; a character that is not a digit ends the data when it
-    // is the last one and raises "Error parsing hexadecimal data" otherwise.
-    Ref<NSData> hexDataValue() const;
-
     bool isEqual(const NSObject* other) const override;
     std::size_t hash() const override;
     Ref<NSString> description() const override;

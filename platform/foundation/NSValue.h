@@ -25,11 +25,6 @@ public:
     NSRect rectValue() const { return _value.rectValue(); }
     NSRange rangeValue() const { return _value.rangeValue(); }
 
-    // NSValue(Quillora): engine/foundation/NSValue+Quillora.cpp
-    static Ref<NSValue> valueWithObject(Ref<NSObject> object);
-    // The object of a value made by valueWithObject; any other value raises.
-    virtual Ref<NSObject> objectValue() const;
-
     bool isEqual(const NSObject* other) const override;
     std::size_t hash() const override;
     Ref<NSString> description() const override;

@@ -1,4 +1,5 @@
 #include "engine/archive/QLArchiverValueClasses.h"
+#include "engine/foundation/NSValue+Quillora.h"
 
 #include "engine/archive/QLArchiver.h"
 #include "engine/foundation/NSDateFormatterDeluxe.h"
@@ -170,13 +171,13 @@ TEST(QLArchiverValueClassesTest, NumberRecordsOfOldTemplates)
 
 TEST(QLArchiverValueClassesTest, ValuesHoldingAnObject)
 {
-    auto value = NSValue::valueWithObject("inside"_ns);
+    auto value = ql::valueWithObject("inside"_ns);
     Ref<NSDictionary> record = rootRecord(value.get());
     EXPECT_EQ("NSValue", text(record->objectForKey("Class")));
     EXPECT_EQ("@", text(record->objectForKey("Type")));
     auto read = ref_cast<NSValue>(roundTrip(value.get()));
     ASSERT_TRUE(read);
-    EXPECT_EQ("inside", text(read->objectValue()));
+    EXPECT_EQ("inside", text(ql::objectValue(*read)));
     EXPECT_EQ(nullptr, readText("{Root = {Class = NSConcreteValue; Id = 1; Type = i; Object = 3; }; }"));
 }
 
@@ -265,7 +266,6 @@ TEST(QLArchiverValueClassesTest, DateFormatterRecordsReadAsTheirClass)
     EXPECT_TRUE(plain->isMemberOfClass(NSDateFormatter::staticClass()));
     EXPECT_EQ("%m/%d/%y", plain->dateFormat()->UTF8String());
     EXPECT_TRUE(plain->allowsNaturalLanguage());
-    EXPECT_EQ(nullptr, plain->stringForNilObject());
 }
 
 TEST(QLArchiverValueClassesTest, FormattersAndAttributedTextSurviveAPackage)

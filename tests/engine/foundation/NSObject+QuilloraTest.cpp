@@ -1,3 +1,4 @@
+#include "engine/foundation/NSValue+Quillora.h"
 #include "platform/foundation/NSObject.h"
 
 #include "engine/foundation/QLObjectValue.h"
@@ -33,13 +34,13 @@ TEST(NSObjectQuilloraTest, SharedInstanceIsOnePerClass)
 
 TEST(NSObjectQuilloraTest, ObjectValues)
 {
-    Ref<NSValue> value = NSValue::valueWithObject("x"_ns);
+    Ref<NSValue> value = ql::valueWithObject("x"_ns);
     EXPECT_STREQ("@", value->objCType());
-    EXPECT_EQ("x", ref_cast<NSString>(value->objectValue())->UTF8String());
-    EXPECT_TRUE(value->isEqual(NSValue::valueWithObject("x"_ns).get()));
-    EXPECT_FALSE(value->isEqual(NSValue::valueWithObject("y"_ns).get()));
+    EXPECT_EQ("x", ref_cast<NSString>(ql::objectValue(*value))->UTF8String());
+    EXPECT_TRUE(value->isEqual(ql::valueWithObject("x"_ns).get()));
+    EXPECT_FALSE(value->isEqual(ql::valueWithObject("y"_ns).get()));
     EXPECT_EQ(value, value->copy());
-    EXPECT_RAISES(NSValue::valueWithPoint(NSMakePoint(1, 2))->objectValue(), NSGenericException,
+    EXPECT_RAISES(ql::objectValue(*NSValue::valueWithPoint(NSMakePoint(1, 2))), NSGenericException,
                   "NSValue -objectValue: Subclass Responsibility");
 }
 

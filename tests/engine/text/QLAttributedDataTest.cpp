@@ -1,3 +1,5 @@
+#include "engine/text/NSString+QLControlEncoding.h"
+#include "engine/text/NSString+QLStringHexData.h"
 #include "engine/text/QLAttributedData.h"
 
 #include "tests/engine/text/TextTestSupport.h"
@@ -171,13 +173,14 @@ TEST(QLAttributedDataTest, MutableDataReplacesByteRanges)
 TEST(QLAttributedDataTest, ControlCharactersEncodeAsASCII)
 {
     Ref<NSString> text = NSString::stringWithUTF8String("\xCE\xB1\n\t\xCE\xB2\n");
-    Ref<NSData> data = text->dataUsingEncodingWithControlChars(NSSymbolStringEncoding);
+    Ref<NSData> data = ql::dataUsingEncodingWithControlChars(*text, NSSymbolStringEncoding);
     ASSERT_TRUE(data);
     EXPECT_EQ(std::string("\x61\n\t\x62\n"), data->view());
-    EXPECT_FALSE(NSString::stringWithUTF8String("a\n\xE4\xB8\x80")->dataUsingEncodingWithControlChars(
-        NSNEXTSTEPStringEncoding));
-    EXPECT_EQ(std::string("\xAE\t"),
-              NSString::stringWithUTF8String("\xEF\xAC\x81\t")->dataUsingEncodingWithControlChars(NSNEXTSTEPStringEncoding)->view());
+    EXPECT_FALSE(
+        ql::dataUsingEncodingWithControlChars(*NSString::stringWithUTF8String("a\n\xE4\xB8\x80"), NSNEXTSTEPStringEncoding));
+    Ref<NSData> ligature
+        = ql::dataUsingEncodingWithControlChars(*NSString::stringWithUTF8String("\xEF\xAC\x81\t"), NSNEXTSTEPStringEncoding);
+    EXPECT_EQ(std::string("\xAE\t"), ligature->view());
 }
 
 TEST(QLAttributedDataTest, HexadecimalTextDecodes)
@@ -191,11 +194,11 @@ TEST(QLAttributedDataTest, HexadecimalTextDecodes)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        Ref<NSData> data = NSString::stringWithUTF8String(row.text)->hexDataValue();
+        Ref<NSData> data = ql::hexDataValue(*NSString::stringWithUTF8String(row.text));
         ASSERT_TRUE(data);
         EXPECT_EQ(row.bytes, data->view());
     }
-    EXPECT_RAISES(NSString::stringWithUTF8String("12?34")->hexDataValue(), NSGenericException,
+    EXPECT_RAISES(ql::hexDataValue(*NSString::stringWithUTF8String("12?34")), NSGenericException,
                   "Error parsing hexadecimal data");
-    EXPECT_FALSE(NSString::stringWithUTF8String("12\xC3\xA9")->hexDataValue());
+    EXPECT_FALSE(ql::hexDataValue(*NSString::stringWithUTF8String("12\xC3\xA9")));
 }

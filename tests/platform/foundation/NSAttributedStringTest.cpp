@@ -35,7 +35,7 @@ TEST(NSAttributedStringTest, ReplacingTakesTheAttributesOfTheFirstReplacedCharac
     EXPECT_EQ("[Total: |Helvetica][12.50|Times-Bold]", runs(*text));
     text->replaceCharactersInRange(NSMakeRange(0, 0), *">"_ns);
     EXPECT_EQ("[>Total: |Helvetica][12.50|Times-Bold]", runs(*text));
-    text->replaceCharactersInRange(text->endRange(), *"!"_ns);
+    text->replaceCharactersInRange(NSMakeRange(text->length(), 0), *"!"_ns);
     EXPECT_EQ("[>Total: |Helvetica][12.50!|Times-Bold]", runs(*text));
 }
 
@@ -48,7 +48,7 @@ TEST(NSAttributedStringTest, EqualNeighboursJoinAfterEdits)
     EXPECT_EQ("[abcdef|Courier]", runs(*text));
     text->deleteCharactersInRange(NSMakeRange(1, 4));
     EXPECT_EQ("[af|Courier]", runs(*text));
-    text->deleteCharactersInRange(text->maxRange());
+    text->deleteCharactersInRange(NSMakeRange(0, text->length()));
     EXPECT_TRUE(text->runs().empty());
 }
 
@@ -61,7 +61,7 @@ TEST(NSAttributedStringTest, LongestEffectiveRangeAndEquality)
     b->addAttribute(*"NSColor"_ns, "red"_ns, NSMakeRange(4, 1));
     EXPECT_FALSE(a->isEqual(b.get()));
     NSRange range;
-    b->attributesAtIndexLongestEffectiveRange(1, &range, b->maxRange());
+    b->attributesAtIndexLongestEffectiveRange(1, &range, NSMakeRange(0, b->length()));
     EXPECT_EQ(NSMakeRange(0, 4), range);
     b->attributesAtIndexLongestEffectiveRange(1, &range, NSMakeRange(1, 2));
     EXPECT_EQ(NSMakeRange(1, 2), range);

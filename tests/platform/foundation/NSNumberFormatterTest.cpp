@@ -119,9 +119,6 @@ TEST(NSNumberFormatterTest, OnlyNumbersAreFormatted)
     auto formatter = make<NSNumberFormatter>();
     EXPECT_EQ(nullptr, formatter->stringForObjectValue(nullptr));
     EXPECT_EQ(nullptr, formatter->stringForObjectValue("12"_ns.get()));
-    EXPECT_EQ(nullptr, formatter->stringForNilObject());
-    formatter->setStringForNilObject("-"_ns);
-    EXPECT_EQ(nullptr, formatter->stringForNilObject());
 }
 
 TEST(NSNumberFormatterTest, RedAsksTheRedHook)
