@@ -1,27 +1,11 @@
 #include "engine/text/QLTextPrivate.h"
 
 #include "platform/foundation/Format.h"
-
 #include "platform/foundation/NSException.h"
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-
-std::optional<std::string> ql::readFileWithLimit(const std::string& path, std::size_t limit)
-{
-    std::ifstream stream(path, std::ios::binary | std::ios::ate);
-    if (!stream)
-        return std::nullopt;
-    std::streamoff size = stream.tellg();
-    if (size < 0 || static_cast<unsigned long long>(size) > limit)
-        return std::nullopt;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    stream.seekg(0);
-    if (!stream.read(bytes.data(), size))
-        return std::nullopt;
-    return bytes;
-}
 
 std::optional<std::string> ql::readFileHeadWithLimit(const std::string& path, std::size_t length,
                                                      std::size_t limit)
@@ -37,6 +21,11 @@ std::optional<std::string> ql::readFileHeadWithLimit(const std::string& path, st
     if (!stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
         return std::nullopt;
     return bytes;
+}
+
+std::optional<std::string> ql::readFileWithLimit(const std::string& path, std::size_t limit)
+{
+    return readFileHeadWithLimit(path, limit, limit);
 }
 
 namespace {
