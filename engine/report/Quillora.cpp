@@ -7,6 +7,7 @@
 #include "engine/model/QLShape.h"
 #include "engine/model/QLText.h"
 #include "engine/report/QLShape+HTMLFlow.h"
+#include "engine/report/QLTextPlaceholders.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSException.h"
@@ -257,6 +258,7 @@ void Quillora::forgetRunObjects()
 {
     _filledTexts.clear();
     _textPages.clear();
+    _placeholders.clear();
     _messagesLoggedThisRun.clear();
     _dataSourceObjectsDictionary->removeAllObjects();
     _dataBearingObjects->removeAllObjects();
@@ -348,6 +350,16 @@ Ref<QLText> Quillora::filledTextForTemplateText(const QLText& templateText) cons
 {
     auto entry = _filledTexts.find(&templateText);
     return entry == _filledTexts.end() ? nullptr : entry->second;
+}
+
+std::shared_ptr<const QLTextPlaceholders> Quillora::placeholdersOfString(const Ref<NSAttributedString>& string)
+{
+    auto entry = _placeholders.find(string.get());
+    if (entry != _placeholders.end() && entry->second.placeholders->isCurrentFor(*string))
+        return entry->second.placeholders;
+    auto placeholders = std::make_shared<const QLTextPlaceholders>(*string);
+    _placeholders[string.get()] = KnownPlaceholders{string, placeholders};
+    return placeholders;
 }
 
 Ref<NSMutableArray> Quillora::textPagesForText(const QLText& templateText) const
