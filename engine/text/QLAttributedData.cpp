@@ -204,6 +204,21 @@ QLAttributedData::RunStyle runStyle(const Ref<NSDictionary>& attributes)
 QLAttributedData::QLAttributedData(const NSAttributedString& string)
     : _characters(NSMutableData::data())
 {
+    convert(string);
+}
+
+void QLAttributedData::setAttributedString(const NSAttributedString& string)
+{
+    _characters->storage().clear();
+    _runs.clear();
+    _lastCharIndex = 0;
+    _lastAttrIndex = 0;
+    _lastStartingPosition = 0;
+    convert(string);
+}
+
+void QLAttributedData::convert(const NSAttributedString& string)
+{
     Ref<NSAttributedString> text = attributedStringByDeletingAttachments(string);
     NSUInteger length = text->length();
     std::u16string_view characters = text->characters();
