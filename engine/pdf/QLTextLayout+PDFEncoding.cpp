@@ -102,7 +102,7 @@ void appendLine(std::string& stream, std::string_view text)
 void writeTextLayoutPDF(QLTextLayout& layout, PDFFile& file, NSMutableData& stream)
 {
     layout.startLayout();
-    appendString(stream, "BT\n");
+    stream.storage() += "BT\n";
     NSPoint lastOrigin = NSMakePoint(0, 0);
     Ref<QLFont> lastFont;
     Ref<QLColor> lastColour;
@@ -135,7 +135,7 @@ void writeTextLayoutPDF(QLTextLayout& layout, PDFFile& file, NSMutableData& stre
                            fragment.underlineWidth, fragment.underlineThickness, *colour);
         lastColour = colour;
     }
-    appendString(stream, "ET\n");
+    stream.storage() += "ET\n";
     underlines.write(stream);
 }
 
