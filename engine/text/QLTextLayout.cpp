@@ -213,9 +213,9 @@ private:
     {
         std::vector<TextLine>& lines = _layout._allLines;
         if (lines.empty() || !lines.back().frags.empty())
-            lines.emplace_back();
+            _layout.addLine();
         else
-            lines.back() = TextLine();
+            lines.back() = TextLine {0, std::move(lines.back().frags)};
         _haveLine = true;
         _lineHasContent = false;
     }
@@ -414,17 +414,48 @@ void QLTextLayout::setAttributedString(const Ref<NSAttributedString>& string)
         return;
     }
     // The converted text first: a string that cannot be converted leaves the layout as it was.
-    Ref<QLAttributedData> text = make<QLAttributedData>(*string);
+    Ref<QLAttributedData> text = convertedText(*string);
     _oldtext = copyObject(string);
     setText(std::move(text));
 }
 
+void QLTextLayout::clearLines()
+{
+    for (TextLine& line : _allLines) {
+        line.frags.clear();
+        _spareFrags.push_back(std::move(line.frags));
+    }
+    _allLines.clear();
+}
+
+void QLTextLayout::addLine()
+{
+    _allLines.emplace_back();
+    if (_spareFrags.empty())
+        return;
+    _allLines.back().frags = std::move(_spareFrags.back());
+    _spareFrags.pop_back();
+}
+
+Ref<QLAttributedData> QLTextLayout::convertedText(const NSAttributedString& string)
+{
+    if (!_spareText)
+        return make<QLAttributedData>(string);
+    Ref<QLAttributedData> text = _spareText;
+    text->setAttributedString(string);
+    _spareText = nullptr;
+    return text;
+}
+
 void QLTextLayout::setText(Ref<QLAttributedData> text)
 {
+    // Nothing outside the layout holds its text: the old one takes the next string.
+    if (_thetext)
+        _spareText = std::move(_thetext);
     _thetext = std::move(text);
     _textLength = _thetext ? _thetext->length() : 0;
     _ligaturePositions.clear();
-    _allLines.clear();
+    clearLines();
     _startingLayoutIndex = 0;
     _dirty = true;
 }
@@ -507,7 +538,7 @@ unsigned long long QLTextLayout::layoutPasses()
 void QLTextLayout::calcLines()
 {
     ++layoutPassCount;
-    _allLines.clear();
+    clearLines();
     _dirty = false;
     // Ligatures of an earlier pass would shift the indexes this pass starts from.
     if (!_ligaturePositions.empty()) {

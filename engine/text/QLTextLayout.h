@@ -28,7 +28,8 @@ class QL_EXPORT QLTextLayout : public NSObject {
     QL_OBJECT(QLTextLayout, NSObject)
 protected:
     QLTextLayout();
-    QLTextLayout(const QLTextLayout&) = default;
+    // Not copied: a layout converts each string into the storage of the text before.
+    QLTextLayout(const QLTextLayout&) = delete;
 
 public:
     // One fragment of laid-out text: bytes of one attribute run on one line.
@@ -113,6 +114,12 @@ private:
     friend class LineBreaker;
 
     void setText(Ref<QLAttributedData> text);
+    // The string converted, into the storage of the text replaced last when there is one: the
+    // shared layout converts one text per table cell.
+    Ref<QLAttributedData> convertedText(const NSAttributedString& string);
+    // Lines are cleared and added keeping their fragment storage for the next layout.
+    void clearLines();
+    void addLine();
     // Notes that the two bytes at the index became one ligature byte.
     void noteLigatureAt(NSUInteger index);
     // The byte index in the text as converted, before any ligature replaced two letters.
@@ -124,6 +131,8 @@ private:
     NSUInteger _fragEnumeration = 0;
     NSUInteger _startingLayoutIndex = 0;
     std::vector<TextLine> _allLines;
+    std::vector<std::vector<Frag>> _spareFrags;
+    Ref<QLAttributedData> _spareText;
     bool _dirty = true;
     bool _growsHorizontally = false;
     bool _growsVertically = false;

@@ -455,6 +455,54 @@ TEST(QLTextLayoutTest, ChangedInputsAreLaidOutAgain)
     EXPECT_EQ("cc@0,92", describe(walk(*layout)));
 }
 
+// The shared layout converts each text into the storage of the one before and keeps its line
+// storage; every text must still come out as from a layout of its own.
+TEST(QLTextLayoutTest, OneLayoutForManyTextsLaysEachOutAsAFreshLayoutDoes)
+{
+    Ref<QLColor> red = QLColor::redColor();
+    Ref<NSNumber> single = NSNumber::numberWithInt(1);
+    struct Row {
+        const char* name;
+        Ref<NSAttributedString> text;
+        float width;
+    };
+    const Row rows[] = {
+        {"wrapped", sansText("aaaa bbbb cccc"), 45},
+        {"kerned", sansText("AVA"), 100},
+        {"ligature", sansText("fit flat"), 100},
+        {"several runs", attributedText({{"ab", sans({{"NSColor", red}})}, {"cd", sans({{"NSUnderline", single}})}, {"ef", sans()}}), 100},
+        {"empty", sansText(""), 100},
+        {"centred", sansText("abc", style(2)), 100},
+        {"right aligned, longer than the text before", sansText("abcdefgh ijk", style(1)), 100},
+        {"outside the encoding", sansText("a\xE2\x82\xAC b"), 100},
+        {"tab and newline", sansText("a\tb\ncd"), 100},
+        {"wider than the frame", sansText("abcdefghijklmnop"), 22},
+        {"short again", sansText("x"), 100},
+    };
+    Ref<QLTextLayout> shared = make<QLTextLayout>();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        NSRect frame = NSMakeRect(3, 4, row.width, 100);
+        shared->setTextFrame(frame);
+        shared->setAttributedString(row.text);
+        std::vector<Piece> expected = walk(*layoutOf(row.text, frame));
+        std::vector<Piece> pieces = walk(*shared);
+        EXPECT_EQ(describe(expected), describe(pieces));
+        ASSERT_EQ(expected.size(), pieces.size());
+        for (std::size_t index = 0; index < pieces.size(); ++index) {
+            EXPECT_EQ(expected[index].font, pieces[index].font);
+            EXPECT_EQ(expected[index].color, pieces[index].color);
+            EXPECT_EQ(expected[index].underlined, pieces[index].underlined);
+            EXPECT_FLOAT_EQ(expected[index].underlineWidth, pieces[index].underlineWidth);
+        }
+        EXPECT_EQ(shared->textLength(), layoutOf(row.text, frame)->textLength());
+        // A string that cannot be converted leaves the text as it was.
+        EXPECT_RAISES(shared->setAttributedString(attributedText({{"zz", NSDictionary::dictionary()}})),
+                      NSGenericException, "No font information in string");
+        EXPECT_EQ(describe(expected), describe(walk(*shared)));
+    }
+}
+
 TEST(QLTextLayoutTest, LoneLastCharacterContinuesInTheNextPiece)
 {
     Ref<QLTextLayout> layout = layoutOf(sansText("aaaa\nb"), NSMakeRect(0, 0, 100, 10));
