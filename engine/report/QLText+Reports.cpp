@@ -73,7 +73,7 @@ const T* objectOfClass(const NSObject* value)
     return value && value->isKindOfClass(T::staticClass()) ? static_cast<const T*>(value) : nullptr;
 }
 
-Replacement replacementForValue(const Quillora& run, const NSObject* value, const NSFormatter* formatter)
+Replacement replacementForValue(Quillora& run, const NSObject* value, const NSFormatter* formatter)
 {
     if (const NSString* string = NSString::stringOrNull(value))
         return Ref<NSString>(const_cast<NSString*>(string));
@@ -84,7 +84,7 @@ Replacement replacementForValue(const Quillora& run, const NSObject* value, cons
     if (number || date) {
         if (formatter)
             return stringOrNothing(formatter->stringForObjectValue(value));
-        return number ? number->stringValue() : ql::defaultDateString(*date);
+        return number ? number->stringValue() : run.defaultDateString(*date);
     }
     if (auto* data = objectOfClass<NSData>(value))
         return replacementForData(*data);

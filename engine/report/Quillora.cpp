@@ -6,6 +6,7 @@
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLShape.h"
 #include "engine/model/QLText.h"
+#include "engine/report/QLReportPrivate.h"
 #include "engine/report/QLShape+HTMLFlow.h"
 #include "engine/report/QLTextPlaceholders.h"
 #include "platform/foundation/NSData.h"
@@ -16,6 +17,7 @@
 #include "platform/foundation/PlainPath.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -259,6 +261,7 @@ void Quillora::forgetRunObjects()
     _filledTexts.clear();
     _textPages.clear();
     _placeholders.clear();
+    _defaultDateStrings.clear();
     _messagesLoggedThisRun.clear();
     _dataSourceObjectsDictionary->removeAllObjects();
     _dataBearingObjects->removeAllObjects();
@@ -350,6 +353,23 @@ Ref<QLText> Quillora::filledTextForTemplateText(const QLText& templateText) cons
 {
     auto entry = _filledTexts.find(&templateText);
     return entry == _filledTexts.end() ? nullptr : entry->second;
+}
+
+Ref<NSString> Quillora::defaultDateString(const NSDate& date)
+{
+    // Past this many different dates the strings are made afresh.
+    constexpr std::size_t maximumKept = 4096;
+    double seconds = date.timeIntervalSinceReferenceDate();
+    if (!std::isfinite(seconds))
+        return ql::defaultDateString(date);
+    auto known = _defaultDateStrings.find(seconds);
+    if (known != _defaultDateStrings.end())
+        return known->second;
+    if (_defaultDateStrings.size() >= maximumKept)
+        _defaultDateStrings.clear();
+    Ref<NSString> text = ql::defaultDateString(date);
+    _defaultDateStrings.emplace(seconds, text);
+    return text;
 }
 
 std::shared_ptr<const QLTextPlaceholders> Quillora::placeholdersOfString(const Ref<NSAttributedString>& string)

@@ -24,6 +24,7 @@
 
 class NSAttributedString;
 class NSData;
+class NSDate;
 class QLDocumentInfo;
 class QLShape;
 class QLText;
@@ -111,6 +112,9 @@ public:
     // text, then its overflow pieces); nil when the text has none.
     Ref<NSMutableArray> textPagesForText(const QLText& templateText) const;
     void setTextPagesForText(const QLText& templateText, Ref<NSMutableArray> pages);
+    // How a date shows without a formatter (ql::defaultDateString), kept for the run: a report
+    // shows the same few dates on many rows.
+    Ref<NSString> defaultDateString(const NSDate& date);
     // The placeholders of a template text's string, found on its first fill in this run and
     // found again when the string has changed since.
     std::shared_ptr<const QLTextPlaceholders> placeholdersOfString(const Ref<NSAttributedString>& string);
@@ -159,6 +163,8 @@ private:
         std::shared_ptr<const QLTextPlaceholders> placeholders;
     };
     std::unordered_map<const NSAttributedString*, KnownPlaceholders> _placeholders;
+    // By the date's seconds since the reference date.
+    std::unordered_map<double, Ref<NSString>> _defaultDateStrings;
     Ref<NSMutableDictionary> _dataSourceObjectsDictionary;
     std::unordered_set<std::u16string> _messagesLoggedThisRun;
     Ref<NSMutableArray> _dataBearingObjects;

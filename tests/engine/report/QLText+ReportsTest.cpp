@@ -83,6 +83,7 @@ TEST(QLTextReportsTest, PlaceholdersAreSubstituted)
         // Substituted text is never scanned again.
         {"@at@ and @name@", "@count@ and Ann"},
         {"On @date@", "On Dec 17, 2026"},
+        {"@date@ to @date@", "Dec 17, 2026 to Dec 17, 2026"},
         {"Missing: @missing@.", "Missing: <NA>."},
         {"Other: @other@", "Other: <NA>"},
         {"City: @customer.city@", "City: Paris"},
