@@ -45,7 +45,12 @@ Ref<NSObject> objectValueForKeyChain(const NSObject& object, const NSString& cha
     if (depth.exceeded())
         return nullptr;
     std::u16string_view characters = chain.characters();
-    std::size_t cut = characters.find_first_of(u".[");
+    // A plain loop: find_first_of compares every character with each of the two.
+    std::size_t cut = 0;
+    while (cut < characters.size() && characters[cut] != u'.' && characters[cut] != u'[')
+        ++cut;
+    if (cut == characters.size())
+        cut = std::u16string_view::npos;
     Ref<NSString> key(const_cast<NSString*>(&chain));
     Ref<NSString> rest;
     if (cut != std::u16string_view::npos && cut != 0) {
