@@ -428,7 +428,8 @@ QLTextLayout::~QLTextLayout() = default;
 
 void QLTextLayout::setAttributedString(const Ref<NSAttributedString>& string)
 {
-    if (string && _oldtext && string->isEqual(_oldtext.get()))
+    // Most strings differ from the one before in length, which rules them out at once.
+    if (string && _oldtext && string->length() == _oldtext->length() && string->isEqual(_oldtext.get()))
         return;
     if (!string) {
         _oldtext = nullptr;
@@ -743,10 +744,16 @@ bool QLTextLayout::nextFragment(Fragment& fragment)
     const Frag& frag = line.frags[fragIndex];
     fragment.origin = NSMakePoint(_frame.origin.x + frag.x, NSMaxY(_frame) - (line.y + _verticalOffset));
     fragment.chars = std::string_view(reinterpret_cast<const char*>(_thetext->encodedBytes()) + frag.start, frag.length);
-    const QLAttributedData::RunStyle& style
-        = _thetext->styleAtAttributeIndex(_thetext->attributeIndexForCharacterIndexRange(frag.start, nullptr));
-    fragment.font = style.font;
-    fragment.color = style.color ? style.color : QLColor::blackColor();
+    // Most texts have one run; the fragment keeps the font and colour of the one before when
+    // they are the same objects.
+    NSUInteger run = _thetext->numAttributes() == 1 ? 0 : _thetext->attributeIndexForCharacterIndexRange(frag.start, nullptr);
+    const QLAttributedData::RunStyle& style = _thetext->styleAtAttributeIndex(run);
+    static const Ref<QLColor> black = QLColor::blackColor();
+    const Ref<QLColor>& color = style.color ? style.color : black;
+    if (fragment.font != style.font)
+        fragment.font = style.font;
+    if (fragment.color != color)
+        fragment.color = color;
     fragment.underlined = line.underlineThickness >= 0 && style.underlineStyle != 0;
     fragment.underlinePosition = 0;
     fragment.underlineThickness = 0;
