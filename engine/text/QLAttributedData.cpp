@@ -217,8 +217,38 @@ void QLAttributedData::setAttributedString(const NSAttributedString& string)
     convert(string);
 }
 
+bool QLAttributedData::convertASCIIRun(const NSAttributedString& string)
+{
+    if (string.runs().size() != 1)
+        return false;
+    std::u16string_view characters = string.characters();
+    // ASCII text holds no attachment character.
+    if (!std::all_of(characters.begin(), characters.end(), [](char16_t character) { return character < 0x80; }))
+        return false;
+    const Ref<NSDictionary>& attributes = string.runs().front().attributes;
+    RunStyle style = runStyle(attributes);
+    NSStringEncoding encoding = style.font->stringEncoding();
+    if (encoding == NSUTF8StringEncoding || encoding == NSUnicodeStringEncoding)
+        return false;
+    const AsciiCodes& codes = asciiCodes(encoding);
+    std::string& bytes = _characters->storage();
+    bytes.resize(characters.size());
+    for (std::size_t index = 0; index < characters.size(); ++index) {
+        short code = codes[characters[index]];
+        if (code < 0) {
+            bytes.clear();
+            return false;
+        }
+        bytes[index] = static_cast<char>(code);
+    }
+    _runs.push_back({characters.size(), std::move(style), attributes, nullptr});
+    return true;
+}
+
 void QLAttributedData::convert(const NSAttributedString& string)
 {
+    if (convertASCIIRun(string))
+        return;
     Ref<NSAttributedString> text = attributedStringByDeletingAttachments(string);
     NSUInteger length = text->length();
     std::u16string_view characters = text->characters();

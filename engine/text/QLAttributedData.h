@@ -69,6 +69,9 @@ public:
 private:
     // Appends the string's runs to the empty text.
     void convert(const NSAttributedString& string);
+    // The same for a string of one run of ASCII characters that the run's font encodes, nearly
+    // every text of a report, without the general steps; NO, with nothing added, for any other.
+    bool convertASCIIRun(const NSAttributedString& string);
 
     Ref<NSMutableData> _characters;
     struct Run {

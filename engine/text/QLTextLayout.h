@@ -92,6 +92,10 @@ public:
     void calcLines();
     // How many times any layout of the process broke its text into lines: a measure of work.
     static unsigned long long layoutPasses();
+    // Whether a text of one run that fits one line of its frame (no tab, newline, ligature,
+    // underline or leading space) is laid out without the general line breaker, to the same
+    // result. On by default; off to compare the two.
+    static void setUsesSingleLineLayout(bool flag);
 
 private:
     struct Frag {
@@ -120,6 +124,9 @@ private:
     // Lines are cleared and added keeping their fragment storage for the next layout.
     void clearLines();
     void addLine();
+    // The one-line layout of a simple text; NO, with no line made, for any other text.
+    bool isSingleLineText(const QLAttributedData::RunStyle& style) const;
+    bool layOutSingleLine(float& textHeight);
     // Notes that the two bytes at the index became one ligature byte.
     void noteLigatureAt(NSUInteger index);
     // The byte index in the text as converted, before any ligature replaced two letters.
