@@ -6,8 +6,28 @@
 #include "engine/model/QLChangeRecording.h"
 #include "engine/model/QLModelPrivate.h"
 
+#include <cmath>
+
+namespace {
+
+bool isPositiveZero(float value)
+{
+    return value == 0 && !std::signbit(value);
+}
+
+} // namespace
+
 Ref<QLTransform> QLShape::transform() const
 {
+    // Most shapes are only moved. For them the general formula takes its cosines and tangents
+    // of zero and gives exactly the translation, with +0 for a zero (the sum below).
+    if (isPositiveZero(_roll) && _scaleX == 1 && _scaleY == 1 && isPositiveZero(_skx) && isPositiveZero(_sky)
+        && isPositiveZero(_pointOfRotationX) && isPositiveZero(_pointOfRotationY)) {
+        if (_translationX == 0 && _translationY == 0)
+            return QLTransform::identity();
+        return QLTransform::transformWithComponents(1, 0, 0, 1, static_cast<double>(_translationX) + 0.0,
+                                                    static_cast<double>(_translationY) + 0.0);
+    }
     return QLTransform::transformWithTranslationXTranslationYRotationPointOfRotationXPointOfRotationYScaleXScaleYSkewXSkewY(
         _translationX, _translationY, _roll, _pointOfRotationX, _pointOfRotationY, _scaleX, _scaleY, _skx, _sky);
 }
