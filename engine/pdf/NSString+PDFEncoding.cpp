@@ -57,10 +57,18 @@ void appendPDFStringForEncodedChars(NSMutableData& data, std::string_view chars)
 
 void appendPDFStringForEncodedChars(std::string& text, std::string_view chars)
 {
-    text.reserve(text.size() + chars.size() + 2);
     text += '(';
-    for (char byte : chars)
-        appendLiteralByte(text, static_cast<unsigned char>(byte));
+    // Bytes that need no escape go in as one piece: nearly all of them.
+    std::size_t plain = 0;
+    for (std::size_t index = 0; index < chars.size(); ++index) {
+        auto byte = static_cast<unsigned char>(chars[index]);
+        if (byte < 128 && byte != '(' && byte != ')' && byte != '\\')
+            continue;
+        text.append(chars.substr(plain, index - plain));
+        appendLiteralByte(text, byte);
+        plain = index + 1;
+    }
+    text.append(chars.substr(plain));
     text += ')';
 }
 

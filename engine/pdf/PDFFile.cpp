@@ -102,7 +102,11 @@ Ref<PDFReference> PDFFile::imageResources()
 
 void PDFFile::addFont(Ref<NSObject> font)
 {
-    addResource(*fontDict(), std::move(font));
+    // Texts ask for the font of the text before over and over.
+    if (font && font == _lastFont)
+        return;
+    addResource(*fontDict(), font);
+    _lastFont = std::move(font);
 }
 
 void PDFFile::addImage(Ref<NSObject> image)

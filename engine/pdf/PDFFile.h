@@ -90,6 +90,8 @@ private:
     Ref<NSMutableDictionary> _infodict;
     Ref<NSMutableDictionary> _fontdict;
     Ref<NSMutableDictionary> _imagedict;
+    // The font addFont listed last.
+    Ref<NSObject> _lastFont;
     Ref<PDFXRefTable> _objects;
     Ref<PDFPagesTree> _pages;
     std::unordered_map<const NSObject*, std::pair<Ref<NSObject>, Ref<NSObject>>> _derivedObjects;

@@ -3,9 +3,13 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NSNumber.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -23,7 +27,10 @@ int truncatedCoordinate(float value)
 
 } // namespace
 
-double PDFClampNumber(double value)
+namespace {
+
+// The clamping rule, inlined where every number of a content stream passes.
+inline double clampedNumber(double value)
 {
     if (std::isnan(value))
         return 0;
@@ -36,11 +43,28 @@ double PDFClampNumber(double value)
     return value;
 }
 
+} // namespace
+
+double PDFClampNumber(double value)
+{
+    return clampedNumber(value);
+}
+
 namespace {
 
 constexpr double powersOfTen[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 // The magnitudes at which "%g" with six digits writes one digit more before the point.
 constexpr double exponentSteps[] = {1e-3, 1e-2, 1e-1, 1, 10, 100, 1e3, 1e4, 1e5};
+
+// "00", "01", ... "99": the digits of a number two at a time.
+constexpr std::array<char, 200> digitPairs = [] {
+    std::array<char, 200> pairs {};
+    for (int value = 0; value < 100; ++value) {
+        pairs[2 * value] = static_cast<char>('0' + value / 10);
+        pairs[2 * value + 1] = static_cast<char>('0' + value % 10);
+    }
+    return pairs;
+}();
 
 // "%g" of a magnitude in [0.0001, 100000] by integer arithmetic: the value scaled to six
 // significant digits and rounded. Falls back to the exact conversion when the scaled value lies
@@ -60,30 +84,39 @@ char* writeSixDigits(char* start, char* end, double magnitude)
     if (std::fabs(scaled - rounded) > 0.4999)
         return std::to_chars(start, end, magnitude, std::chars_format::general, 6).ptr;
     auto digits = static_cast<unsigned long>(rounded);
-    while (decimals > 0 && digits % 10 == 0) {
-        digits /= 10;
-        --decimals;
+    // The digits right-aligned, two at a time, with zeros up to the one before the point; the
+    // fraction's trailing zeros are then dropped, and the point with them when nothing is left.
+    char text[24];
+    char* first = std::end(text);
+    while (digits >= 100) {
+        first -= 2;
+        std::memcpy(first, &digitPairs[2 * (digits % 100)], 2);
+        digits /= 100;
     }
-    char reversed[16];
-    int count = 0;
-    do {
-        reversed[count++] = static_cast<char>('0' + digits % 10);
-        digits /= 10;
-    } while (digits != 0 || count <= decimals);
-    char* out = start;
-    for (int index = count - 1; index >= 0; --index) {
-        *out++ = reversed[index];
-        if (index == decimals && decimals > 0)
-            *out++ = '.';
+    if (digits >= 10) {
+        first -= 2;
+        std::memcpy(first, &digitPairs[2 * digits], 2);
+    } else {
+        *--first = static_cast<char>('0' + digits);
     }
-    return out;
+    while (std::end(text) - first <= decimals)
+        *--first = '0';
+    char* point = std::end(text) - decimals;
+    char* last = std::end(text);
+    while (last > point && last[-1] == '0')
+        --last;
+    char* out = std::copy(first, point, start);
+    if (last == point)
+        return out;
+    *out++ = '.';
+    return std::copy(point, last, out);
 }
 
 // "%g" of the clamped value into the buffer, which is long enough for any of them: the clamping
 // keeps it finite and out of exponent form.
 std::size_t writePDFNumber(char (&buffer)[32], double value)
 {
-    double clamped = PDFClampNumber(value);
+    double clamped = clampedNumber(value);
     char* start = buffer;
     if (clamped == 0) {
         *start = '0';

@@ -1,6 +1,5 @@
 #include "engine/pdf/QLText+PDFEncoding.h"
 
-#include "engine/pdf/NSMutableData+PDFAppendString.h"
 #include "engine/pdf/QLShape+PDFEncoding.h"
 #include "engine/pdf/QLTextLayout+PDFEncoding.h"
 #include "engine/text/QLTextLayout.h"
@@ -13,7 +12,7 @@ void writeTextPDF(const QLText& text, PDFFile& file, NSMutableData& stream)
     Ref<QLTextLayout> layout = text.beginTextLayout();
     if (!layout)
         return;
-    appendChar(stream, '\n');
+    stream.storage() += '\n';
     writeTextLayoutPDF(*layout, file, stream);
 }
 

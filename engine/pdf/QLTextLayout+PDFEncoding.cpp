@@ -12,6 +12,7 @@
 #include "platform/foundation/NSString.h"
 
 #include <string>
+#include <string_view>
 
 namespace ql::pdf {
 
@@ -62,33 +63,66 @@ private:
     Ref<QLColor> _colour;
 };
 
+// The operator text of the font and of the colour of the text before, which nearly every text of
+// a report repeats. Fonts' resource names are process-wide and colours immutable, so the text
+// stays right for the object it was made from, which is held so that no other takes its address.
+// Process-wide, single-threaded by design.
+template <class Object>
+class LastOperator {
+public:
+    using Writer = void (*)(NSMutableData&, const Object&);
+
+    explicit LastOperator(Writer writer) : _writer(writer) {}
+
+    const std::string& textFor(const Ref<Object>& object)
+    {
+        if (object != _object) {
+            Ref<NSMutableData> text = NSMutableData::data();
+            _writer(*text, *object);
+            _text = text->view();
+            _object = object;
+        }
+        return _text;
+    }
+
+private:
+    Writer _writer;
+    Ref<Object> _object;
+    std::string _text;
+};
+
+void appendLine(std::string& stream, std::string_view text)
+{
+    stream += text;
+    stream += '\n';
+}
+
 } // namespace
 
 void writeTextLayoutPDF(QLTextLayout& layout, PDFFile& file, NSMutableData& stream)
 {
     layout.startLayout();
-    appendString(stream, "BT\n");
+    stream.storage() += "BT\n";
     NSPoint lastOrigin = NSMakePoint(0, 0);
     Ref<QLFont> lastFont;
     Ref<QLColor> lastColour;
     UnderlinePath underlines;
+    static LastOperator<QLFont> fontOperators(appendSetFontOperator);
+    static LastOperator<QLColor> colourOperators(appendFillOperator);
     QLTextLayout::Fragment fragment;
     while (layout.nextFragment(fragment)) {
         Ref<QLFont> font = fragment.font->nonAppKitVersion();
         Ref<QLColor> colour = fragment.color->nonAppKitVersion();
-        if (font != lastFont) {
-            file.addFont(font);
-            appendSetFontOperator(stream, *font);
-            appendChar(stream, '\n');
-            lastFont = font;
-        }
-        if (colour != lastColour) {
-            appendFillOperator(stream, *colour);
-            appendChar(stream, '\n');
-        }
-        // Td moves from the start of the previous line of text, which is the previous origin.
         // Written straight into the stream's bytes: a page has thousands of these lines.
         std::string& line = stream.storage();
+        if (font != lastFont) {
+            file.addFont(font);
+            appendLine(line, fontOperators.textFor(font));
+            lastFont = font;
+        }
+        if (colour != lastColour)
+            appendLine(line, colourOperators.textFor(colour));
+        // Td moves from the start of the previous line of text, which is the previous origin.
         appendPDFNumber(line, fragment.origin.x - lastOrigin.x);
         line += ' ';
         appendPDFNumber(line, fragment.origin.y - lastOrigin.y);
@@ -101,7 +135,7 @@ void writeTextLayoutPDF(QLTextLayout& layout, PDFFile& file, NSMutableData& stre
                            fragment.underlineWidth, fragment.underlineThickness, *colour);
         lastColour = colour;
     }
-    appendString(stream, "ET\n");
+    stream.storage() += "ET\n";
     underlines.write(stream);
 }
 

@@ -11,9 +11,13 @@
 #include "platform/foundation/NSStringEncoding.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -84,11 +88,167 @@ void logReplacedCharacters(const NSString& text, const QLFont& font, const std::
           NSString::stringWithCharacters(missing));
 }
 
+// The byte of each ASCII character in an eight-bit encoding, -1 where it has none: nearly every
+// character of a report is ASCII, and the encodings' own lookup searches a table per character.
+using AsciiCodes = std::array<short, 0x80>;
+
+const AsciiCodes& asciiCodes(NSStringEncoding encoding)
+{
+    static std::vector<std::pair<NSStringEncoding, AsciiCodes>> tables;
+    for (const auto& [known, codes] : tables) {
+        if (known == encoding)
+            return codes;
+    }
+    AsciiCodes codes;
+    for (char16_t character = 0; character < 0x80; ++character) {
+        std::optional<unsigned char> code = ql::codeForCharacter(character, encoding);
+        codes[character] = code ? *code : -1;
+    }
+    tables.emplace_back(encoding, codes);
+    return tables.back().second;
+}
+
+// What ql::encodeCharacters answers without lossy conversion, by the ASCII table first.
+std::optional<std::string> encodedCharacters(std::u16string_view run, NSStringEncoding encoding)
+{
+    if (encoding == NSUTF8StringEncoding || encoding == NSUnicodeStringEncoding)
+        return ql::encodeCharacters(run, encoding, false);
+    const AsciiCodes& codes = asciiCodes(encoding);
+    std::string bytes(run.size(), '\0');
+    for (std::size_t index = 0; index < run.size(); ++index) {
+        char16_t character = run[index];
+        short code = character < 0x80 ? codes[character] : -1;
+        if (code < 0)
+            return ql::encodeCharacters(run, encoding, false);
+        bytes[index] = static_cast<char>(code);
+    }
+    return bytes;
+}
+
+// The run styles of the attributes met last: the cells of a table repeat a few attribute sets
+// thousands of times, each in a dictionary of its own. A set is recognised by its keys and values
+// being the very objects seen before, which the cache holds so that no other takes their address;
+// only sets whose style values are engine objects themselves are kept, as their style cannot
+// change. Process-wide, single-threaded by design.
+class KnownStyles {
+public:
+    const QLAttributedData::RunStyle* find(const NSDictionary& attributes) const
+    {
+        for (const Known& known : _known) {
+            if (sameEntries(known.entries, attributes.entries()))
+                return &known.style;
+        }
+        return nullptr;
+    }
+
+    void note(const NSDictionary& attributes, const QLAttributedData::RunStyle& style)
+    {
+        if (!isEngineValue<QLFont>(attributes, "NSFont") || !isEngineValue<QLParagraphStyle>(attributes, "NSParagraphStyle")
+            || !isEngineValue<QLColor>(attributes, "NSColor") || !isEngineValue<NSNumber>(attributes, "NSUnderline"))
+            return;
+        _known[_next] = {attributes.entries(), style};
+        _next = (_next + 1) % _known.size();
+    }
+
+private:
+    using Entries = std::vector<NSDictionary::Entry>;
+
+    static bool sameEntries(const Entries& known, const Entries& entries)
+    {
+        if (known.empty() || known.size() != entries.size())
+            return false;
+        for (std::size_t index = 0; index < known.size(); ++index) {
+            if (known[index].first != entries[index].first || known[index].second != entries[index].second)
+                return false;
+        }
+        return true;
+    }
+
+    template <class T>
+    static bool isEngineValue(const NSDictionary& attributes, std::string_view key)
+    {
+        Ref<NSObject> value = attributes.objectForKey(key);
+        return !value || dynamic_cast<T*>(value.get());
+    }
+
+    struct Known {
+        Entries entries;
+        QLAttributedData::RunStyle style;
+    };
+    std::array<Known, 8> _known;
+    std::size_t _next = 0;
+};
+
+KnownStyles& knownStyles()
+{
+    static KnownStyles styles;
+    return styles;
+}
+
+QLAttributedData::RunStyle runStyle(const Ref<NSDictionary>& attributes)
+{
+    if (const QLAttributedData::RunStyle* known = knownStyles().find(*attributes))
+        return *known;
+    Ref<QLFont> font = engineVersionOfAttribute<QLFont>(attributes->objectForKey("NSFont").get());
+    if (!font)
+        NSException::raise(NSGenericException, "No font information in string");
+    QLAttributedData::RunStyle style {
+        font, engineVersionOfAttribute<QLParagraphStyle>(attributes->objectForKey("NSParagraphStyle").get()),
+        engineVersionOfAttribute<QLColor>(attributes->objectForKey("NSColor").get()), underlineStyle(*attributes)};
+    knownStyles().note(*attributes, style);
+    return style;
+}
+
 } // namespace
 
 QLAttributedData::QLAttributedData(const NSAttributedString& string)
     : _characters(NSMutableData::data())
 {
+    convert(string);
+}
+
+void QLAttributedData::setAttributedString(const NSAttributedString& string)
+{
+    _characters->storage().clear();
+    _runs.clear();
+    _lastCharIndex = 0;
+    _lastAttrIndex = 0;
+    _lastStartingPosition = 0;
+    convert(string);
+}
+
+bool QLAttributedData::convertASCIIRun(const NSAttributedString& string)
+{
+    if (string.runs().size() != 1)
+        return false;
+    std::u16string_view characters = string.characters();
+    // ASCII text holds no attachment character.
+    if (!std::all_of(characters.begin(), characters.end(), [](char16_t character) { return character < 0x80; }))
+        return false;
+    const Ref<NSDictionary>& attributes = string.runs().front().attributes;
+    RunStyle style = runStyle(attributes);
+    NSStringEncoding encoding = style.font->stringEncoding();
+    if (encoding == NSUTF8StringEncoding || encoding == NSUnicodeStringEncoding)
+        return false;
+    const AsciiCodes& codes = asciiCodes(encoding);
+    std::string& bytes = _characters->storage();
+    bytes.resize(characters.size());
+    for (std::size_t index = 0; index < characters.size(); ++index) {
+        short code = codes[characters[index]];
+        if (code < 0) {
+            bytes.clear();
+            return false;
+        }
+        bytes[index] = static_cast<char>(code);
+    }
+    _runs.push_back({characters.size(), std::move(style), attributes, nullptr});
+    return true;
+}
+
+void QLAttributedData::convert(const NSAttributedString& string)
+{
+    if (convertASCIIRun(string))
+        return;
     Ref<NSAttributedString> text = attributedStringByDeletingAttachments(string);
     NSUInteger length = text->length();
     std::u16string_view characters = text->characters();
@@ -98,11 +258,10 @@ QLAttributedData::QLAttributedData(const NSAttributedString& string)
     while (index < length) {
         NSRange range;
         Ref<NSDictionary> attributes = text->attributesAtIndexLongestEffectiveRange(index, &range, NSMakeRange(0, length));
-        Ref<QLFont> font = engineVersionOfAttribute<QLFont>(attributes->objectForKey("NSFont").get());
-        if (!font)
-            NSException::raise(NSGenericException, "No font information in string");
+        RunStyle style = runStyle(attributes);
+        const Ref<QLFont>& font = style.font;
         std::u16string_view run = characters.substr(range.location, range.length);
-        std::optional<std::string> bytes = ql::encodeCharacters(run, font->stringEncoding(), false);
+        std::optional<std::string> bytes = encodedCharacters(run, font->stringEncoding());
         if (!bytes) {
             Ref<NSData> withControls =
                 ql::dataUsingEncodingWithControlChars(*NSString::stringWithCharacters(run), font->stringEncoding());
@@ -114,9 +273,6 @@ QLAttributedData::QLAttributedData(const NSAttributedString& string)
             missingFont = font;
         }
         _characters->appendBytes(*bytes);
-        RunStyle style {font, engineVersionOfAttribute<QLParagraphStyle>(attributes->objectForKey("NSParagraphStyle").get()),
-                        engineVersionOfAttribute<QLColor>(attributes->objectForKey("NSColor").get()),
-                        underlineStyle(*attributes)};
         _runs.push_back({bytes->length(), std::move(style), std::move(attributes), nullptr});
         index = NSMaxRange(range);
     }

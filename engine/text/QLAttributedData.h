@@ -27,6 +27,11 @@ protected:
 public:
     ~QLAttributedData() override;
 
+    // Converts another string in place of this one, as the constructor does, keeping the
+    // storage: a layout converts one text after another. Raises as the constructor does, which
+    // leaves this object unfit for use until it converts a string again.
+    void setAttributedString(const NSAttributedString& string);
+
     NSUInteger length() const { return _characters->length(); }
     const unsigned char* encodedBytes() const { return _characters->bytes(); }
     Ref<NSData> subdataWithRange(NSRange range) const { return _characters->subdataWithRange(range); }
@@ -62,6 +67,12 @@ public:
     static Ref<NSAttributedString> attributedStringByDeletingAttachments(const NSAttributedString& string);
 
 private:
+    // Appends the string's runs to the empty text.
+    void convert(const NSAttributedString& string);
+    // The same for a string of one run of ASCII characters that the run's font encodes, nearly
+    // every text of a report, without the general steps; NO, with nothing added, for any other.
+    bool convertASCIIRun(const NSAttributedString& string);
+
     Ref<NSMutableData> _characters;
     struct Run {
         // In bytes.

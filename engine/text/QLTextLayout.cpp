@@ -32,6 +32,48 @@ enum class LineEnd { Paragraph, Wrap, TextEnd };
     NSException::raise("Internal Text Layout exception", "Invalid attempt to add fragment");
 }
 
+// Whether simple texts skip the line breaker (QLTextLayout::setUsesSingleLineLayout).
+bool singleLineLayout = true;
+
+// The line's right edge by the paragraph's tail indent: from the left edge when positive, from
+// the frame's right edge otherwise.
+float rightEdge(float tailIndent, float frameWidth)
+{
+    return tailIndent > 0 ? std::min(tailIndent, frameWidth) : frameWidth + tailIndent;
+}
+
+// How far a finished line's fragments move right for the paragraph's alignment.
+float alignmentShift(int alignment, float left, float right, float width)
+{
+    float shift = 0;
+    switch (alignment) {
+    case 0:
+        shift = left;
+        break;
+    case 1:
+        shift = right - width;
+        break;
+    case 2:
+        shift = std::round((right - left - width) / 2 + left);
+        break;
+    default:
+        break;
+    }
+    // A frame growing without a width limit has no right edge to align to.
+    return std::isfinite(shift) ? shift : left;
+}
+
+// The lowest point of a line below its baseline (0 for a line without glyphs) and its height.
+float lineLowest(float lowest, float highest)
+{
+    return lowest <= highest ? lowest : 0;
+}
+
+float lineExtent(float lowest, float highest, float minimumHeight)
+{
+    return std::max(highest - lineLowest(lowest, highest), minimumHeight);
+}
+
 } // namespace
 
 // One pass of line breaking over the layout's text. Lengths are points; x runs from the line's
@@ -187,8 +229,7 @@ private:
 
     void setRightEdge()
     {
-        float tailIndent = _style->tailIndent();
-        _right = tailIndent > 0 ? std::min(tailIndent, _frameWidth) : _frameWidth + tailIndent;
+        _right = rightEdge(_style->tailIndent(), _frameWidth);
         _usable = _right - _left;
     }
 
@@ -213,9 +254,9 @@ private:
     {
         std::vector<TextLine>& lines = _layout._allLines;
         if (lines.empty() || !lines.back().frags.empty())
-            lines.emplace_back();
+            _layout.addLine();
         else
-            lines.back() = TextLine();
+            lines.back() = TextLine {0, std::move(lines.back().frags)};
         _haveLine = true;
         _lineHasContent = false;
     }
@@ -337,28 +378,9 @@ private:
         return true;
     }
 
-    float lineLowest() const { return _lowest <= _highest ? _lowest : 0; }
-    float lineExtent() const { return std::max(_highest - lineLowest(), _style->minimumLineHeight()); }
-
-    float alignmentShift(float width) const
-    {
-        float shift = 0;
-        switch (_style->alignment()) {
-        case 0:
-            shift = _left;
-            break;
-        case 1:
-            shift = _right - width;
-            break;
-        case 2:
-            shift = std::round((_right - _left - width) / 2 + _left);
-            break;
-        default:
-            break;
-        }
-        // A frame growing without a width limit has no right edge to align to.
-        return std::isfinite(shift) ? shift : _left;
-    }
+    float lineLowest() const { return ::lineLowest(_lowest, _highest); }
+    float lineExtent() const { return ::lineExtent(_lowest, _highest, _style->minimumLineHeight()); }
+    float alignmentShift(float width) const { return ::alignmentShift(_style->alignment(), _left, _right, width); }
 
     QLTextLayout& _layout;
     QLAttributedData& _text;
@@ -406,7 +428,8 @@ QLTextLayout::~QLTextLayout() = default;
 
 void QLTextLayout::setAttributedString(const Ref<NSAttributedString>& string)
 {
-    if (string && _oldtext && string->isEqual(_oldtext.get()))
+    // Most strings differ from the one before in length, which rules them out at once.
+    if (string && _oldtext && string->length() == _oldtext->length() && string->isEqual(_oldtext.get()))
         return;
     if (!string) {
         _oldtext = nullptr;
@@ -414,17 +437,48 @@ void QLTextLayout::setAttributedString(const Ref<NSAttributedString>& string)
         return;
     }
     // The converted text first: a string that cannot be converted leaves the layout as it was.
-    Ref<QLAttributedData> text = make<QLAttributedData>(*string);
+    Ref<QLAttributedData> text = convertedText(*string);
     _oldtext = copyObject(string);
     setText(std::move(text));
 }
 
+void QLTextLayout::clearLines()
+{
+    for (TextLine& line : _allLines) {
+        line.frags.clear();
+        _spareFrags.push_back(std::move(line.frags));
+    }
+    _allLines.clear();
+}
+
+void QLTextLayout::addLine()
+{
+    _allLines.emplace_back();
+    if (_spareFrags.empty())
+        return;
+    _allLines.back().frags = std::move(_spareFrags.back());
+    _spareFrags.pop_back();
+}
+
+Ref<QLAttributedData> QLTextLayout::convertedText(const NSAttributedString& string)
+{
+    if (!_spareText)
+        return make<QLAttributedData>(string);
+    Ref<QLAttributedData> text = _spareText;
+    text->setAttributedString(string);
+    _spareText = nullptr;
+    return text;
+}
+
 void QLTextLayout::setText(Ref<QLAttributedData> text)
 {
+    // Nothing outside the layout holds its text: the old one takes the next string.
+    if (_thetext)
+        _spareText = std::move(_thetext);
     _thetext = std::move(text);
     _textLength = _thetext ? _thetext->length() : 0;
     _ligaturePositions.clear();
-    _allLines.clear();
+    clearLines();
     _startingLayoutIndex = 0;
     _dirty = true;
 }
@@ -507,7 +561,7 @@ unsigned long long QLTextLayout::layoutPasses()
 void QLTextLayout::calcLines()
 {
     ++layoutPassCount;
-    _allLines.clear();
+    clearLines();
     _dirty = false;
     // Ligatures of an earlier pass would shift the indexes this pass starts from.
     if (!_ligaturePositions.empty()) {
@@ -524,7 +578,7 @@ void QLTextLayout::calcLines()
 
     float textHeight = 0;
     _endingLayoutIndex = NSNotFound;
-    if (_thetext) {
+    if (_thetext && !(singleLineLayout && layOutSingleLine(textHeight))) {
         LineBreaker breaker(*this);
         NSUInteger end = breaker.run(std::min(_startingLayoutIndex, _thetext->length()));
         textHeight = breaker.textHeight();
@@ -549,6 +603,94 @@ void QLTextLayout::calcLines()
         }
         _frame.size.width = width;
     }
+}
+
+void QLTextLayout::setUsesSingleLineLayout(bool flag)
+{
+    singleLineLayout = flag;
+}
+
+bool QLTextLayout::isSingleLineText(const QLAttributedData::RunStyle& style) const
+{
+    NSUInteger length = _thetext->length();
+    if (length == 0 || _startingLayoutIndex != 0 || style.underlineStyle != 0)
+        return false;
+    const unsigned char* bytes = _thetext->encodedBytes();
+    // A leading space only moves the line's start; tabs, newlines and ligatures need the breaker,
+    // which joins "fi" and "fl" unless the pair ends the run.
+    if (bytes[0] == kSpace)
+        return false;
+    bool ligatures = style.font->hasLigatures();
+    for (NSUInteger index = 0; index < length; ++index) {
+        unsigned char character = bytes[index];
+        if (character == kTab || character == kNewline)
+            return false;
+        if (character == 'f' && ligatures && index + 2 < length && (bytes[index + 1] == 'i' || bytes[index + 1] == 'l'))
+            return false;
+    }
+    return true;
+}
+
+bool QLTextLayout::layOutSingleLine(float& textHeight)
+{
+    if (_thetext->numAttributes() != 1)
+        return false;
+    const QLAttributedData::RunStyle& style = _thetext->styleAtAttributeIndex(0);
+    if (!isSingleLineText(style))
+        return false;
+    Ref<QLParagraphStyle> paragraph = style.paragraphStyle ? style.paragraphStyle : QLParagraphStyle::defaultParagraphStyle();
+    float left = paragraph->alignment() == 0 ? paragraph->firstLineHeadIndent() : paragraph->headIndent();
+    float right = rightEdge(paragraph->tailIndent(), _frame.size.width);
+    float usable = right - left;
+    const QLFont& font = *style.font;
+    float fontLowest = 0;
+    float fontHighest = 0;
+    font.getMinYMaxY(&fontLowest, &fontHighest);
+    float lowest = std::min(kInfinity, fontLowest);
+    float highest = std::max(0.0f, fontHighest);
+    float height = lineExtent(lowest, highest, paragraph->minimumLineHeight());
+    // As the breaker's loop: no line starts below the frame, none ends below it.
+    if (!(0 <= _frame.size.height) || 0 + height > _frame.size.height)
+        return false;
+
+    // The breaker's arithmetic, step by step, so that positions agree to the last bit: the fit
+    // is tested before the pair's kern moves the fragment.
+    const std::array<float, 256>& widths = font.widths();
+    const QLAFM& afm = *font.AFMFile();
+    float conversionFactor = font.afmConversionFactor();
+    const unsigned char* bytes = _thetext->encodedBytes();
+    NSUInteger length = _thetext->length();
+    addLine();
+    TextLine& line = _allLines.back();
+    float x = 0;
+    float pending = 0;
+    NSUInteger fragStart = 0;
+    for (NSUInteger index = 0; index < length; ++index) {
+        unsigned char character = bytes[index];
+        float width = widths[character];
+        if (!(x + pending + width <= usable)) {
+            clearLines();
+            return false;
+        }
+        int kern = index > 0 ? afm.kernPair(bytes[index - 1], character) : 0;
+        if (kern != 0) {
+            line.frags.push_back({fragStart, index - fragStart, x});
+            x = x + pending + static_cast<float>(kern) * conversionFactor;
+            pending = 0;
+            fragStart = index;
+        }
+        pending += width;
+    }
+    line.frags.push_back({fragStart, length - fragStart, x});
+    x += pending;
+    float lineWidth = x + 0.0f;
+    line.y = 0 + height + lineLowest(lowest, highest);
+    line.width = lineWidth;
+    float shift = alignmentShift(paragraph->alignment(), left, right, lineWidth);
+    for (Frag& frag : line.frags)
+        frag.x += shift;
+    textHeight = 0 + height;
+    return true;
 }
 
 void QLTextLayout::startLayout()
@@ -602,10 +744,16 @@ bool QLTextLayout::nextFragment(Fragment& fragment)
     const Frag& frag = line.frags[fragIndex];
     fragment.origin = NSMakePoint(_frame.origin.x + frag.x, NSMaxY(_frame) - (line.y + _verticalOffset));
     fragment.chars = std::string_view(reinterpret_cast<const char*>(_thetext->encodedBytes()) + frag.start, frag.length);
-    const QLAttributedData::RunStyle& style
-        = _thetext->styleAtAttributeIndex(_thetext->attributeIndexForCharacterIndexRange(frag.start, nullptr));
-    fragment.font = style.font;
-    fragment.color = style.color ? style.color : QLColor::blackColor();
+    // Most texts have one run; the fragment keeps the font and colour of the one before when
+    // they are the same objects.
+    NSUInteger run = _thetext->numAttributes() == 1 ? 0 : _thetext->attributeIndexForCharacterIndexRange(frag.start, nullptr);
+    const QLAttributedData::RunStyle& style = _thetext->styleAtAttributeIndex(run);
+    static const Ref<QLColor> black = QLColor::blackColor();
+    const Ref<QLColor>& color = style.color ? style.color : black;
+    if (fragment.font != style.font)
+        fragment.font = style.font;
+    if (fragment.color != color)
+        fragment.color = color;
     fragment.underlined = line.underlineThickness >= 0 && style.underlineStyle != 0;
     fragment.underlinePosition = 0;
     fragment.underlineThickness = 0;

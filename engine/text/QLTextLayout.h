@@ -28,7 +28,8 @@ class QL_EXPORT QLTextLayout : public NSObject {
     QL_OBJECT(QLTextLayout, NSObject)
 protected:
     QLTextLayout();
-    QLTextLayout(const QLTextLayout&) = default;
+    // Not copied: a layout converts each string into the storage of the text before.
+    QLTextLayout(const QLTextLayout&) = delete;
 
 public:
     // One fragment of laid-out text: bytes of one attribute run on one line.
@@ -91,6 +92,10 @@ public:
     void calcLines();
     // How many times any layout of the process broke its text into lines: a measure of work.
     static unsigned long long layoutPasses();
+    // Whether a text of one run that fits one line of its frame (no tab, newline, ligature,
+    // underline or leading space) is laid out without the general line breaker, to the same
+    // result. On by default; off to compare the two.
+    static void setUsesSingleLineLayout(bool flag);
 
 private:
     struct Frag {
@@ -113,6 +118,15 @@ private:
     friend class LineBreaker;
 
     void setText(Ref<QLAttributedData> text);
+    // The string converted, into the storage of the text replaced last when there is one: the
+    // shared layout converts one text per table cell.
+    Ref<QLAttributedData> convertedText(const NSAttributedString& string);
+    // Lines are cleared and added keeping their fragment storage for the next layout.
+    void clearLines();
+    void addLine();
+    // The one-line layout of a simple text; NO, with no line made, for any other text.
+    bool isSingleLineText(const QLAttributedData::RunStyle& style) const;
+    bool layOutSingleLine(float& textHeight);
     // Notes that the two bytes at the index became one ligature byte.
     void noteLigatureAt(NSUInteger index);
     // The byte index in the text as converted, before any ligature replaced two letters.
@@ -124,6 +138,8 @@ private:
     NSUInteger _fragEnumeration = 0;
     NSUInteger _startingLayoutIndex = 0;
     std::vector<TextLine> _allLines;
+    std::vector<std::vector<Frag>> _spareFrags;
+    Ref<QLAttributedData> _spareText;
     bool _dirty = true;
     bool _growsHorizontally = false;
     bool _growsVertically = false;

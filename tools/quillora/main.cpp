@@ -12,9 +12,13 @@
 #include "platform/foundation/PlainPath.h"
 #include "platform/kit/NSPrintInfo.h"
 
+#include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +26,31 @@
 #include <iostream>
 
 namespace {
+
+// A report run touches tens of megabytes of small objects once, and with 4 KiB pages a third of
+// its time went to first-touch page faults. The heap is grown once by a large reserve, and that
+// reserve is marked for transparent huge pages where the system offers them on request; where it
+// does not, the mark changes nothing. Untouched reserve costs address space only.
+void useHugePagesForHeap()
+{
+    constexpr std::size_t hugePage = std::size_t(2) << 20;
+    constexpr std::size_t reserve = std::size_t(64) << 20;
+    // Blocks below malloc's mmap threshold, so that they come from the heap and make it grow.
+    constexpr std::size_t block = std::size_t(64) << 10;
+    constexpr int maximumBlocks = 16;
+    auto address = [] { return reinterpret_cast<std::uintptr_t>(::sbrk(0)); };
+    ::mallopt(M_TOP_PAD, static_cast<int>(reserve));
+    std::uintptr_t start = address();
+    void* blocks[maximumBlocks] = {};
+    for (int index = 0; index < maximumBlocks && address() == start; ++index)
+        blocks[index] = std::malloc(block);
+    for (void* allocated : blocks)
+        std::free(allocated);
+    std::uintptr_t first = (start + hugePage - 1) & ~(hugePage - 1);
+    std::uintptr_t end = address() & ~(hugePage - 1);
+    if (end > first)
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
 
 // The printer and copies the bundle's print job takes from the shared print info.
 void setUpPrinting(const QLCommandLine& command)
@@ -116,6 +145,7 @@ bool writeOutput(const QLCommandLine& command, const NSData& data)
 
 int main(int argc, char** argv)
 {
+    useHugePagesForHeap();
     std::string problem;
     std::optional<QLCommandLine> command = QLCommandLine::parse(argc, argv, problem);
     if (!command) {

@@ -39,4 +39,13 @@ TEST(NSStringPDFEncodingTest, EncodedCharsAreWrittenByteForByte)
     const std::string bytes("A(\\)\x80\xFF\n", 7);
     EXPECT_EQ("(A\\(\\\\\\)\\200\\377\n)", PDFStringDescriptionForEncodedChars(bytes)->UTF8String());
     EXPECT_EQ("()", PDFStringDescriptionForEncodedChars("")->UTF8String());
+    // Appended to content-stream text, with the plain bytes between escapes taken as pieces.
+    const std::string rows[] = {"", "plain text", "(starts", "ends)", "mid\\dle", "()\\", std::string("\x80" "a\xFF", 3),
+                                std::string("a\0b", 3), "Aug 12, 2024 (x) y"};
+    for (const std::string& row : rows) {
+        SCOPED_TRACE(row);
+        std::string text = "q ";
+        appendPDFStringForEncodedChars(text, row);
+        EXPECT_EQ("q " + PDFStringDescriptionForEncodedChars(row)->UTF8String(), text);
+    }
 }

@@ -80,6 +80,52 @@ TEST(QLAttributedDataTest, EachRunKeepsTheStyleLayoutReads)
     EXPECT_EQ(font.get(), data->attributesAtAttributeIndex(2)->objectForKey("NSFont").get());
 }
 
+// Table cells repeat the same attribute objects in many dictionaries; a dictionary changed in
+// place between two texts still gives the style it holds now.
+TEST(QLAttributedDataTest, StyleFollowsTheAttributesAsTheyAreNow)
+{
+    Ref<QLFont> sans = fixtureFont("TestSans", 10);
+    Ref<QLFont> large = fixtureFont("TestSans", 14);
+    Ref<QLColor> red = QLColor::colorWithCalibratedRedGreenBlueAlpha(1, 0, 0, 1);
+    Ref<QLParagraphStyle> paragraph = QLParagraphStyle::defaultParagraphStyle();
+    Ref<NSMutableDictionary> attributes = NSMutableDictionary::dictionaryWithDictionary(*textAttributes(sans));
+    struct Row {
+        const char* change;
+        const char* key;
+        Ref<NSObject> value;
+        QLFont* font;
+        QLColor* color;
+        QLParagraphStyle* paragraphStyle;
+        int underlineStyle;
+    };
+    const Row rows[] = {
+        {"as built", nullptr, nullptr, sans.get(), nullptr, nullptr, 0},
+        {"unchanged", nullptr, nullptr, sans.get(), nullptr, nullptr, 0},
+        {"colour added", "NSColor", red, sans.get(), red.get(), nullptr, 0},
+        {"font replaced", "NSFont", large, large.get(), red.get(), nullptr, 0},
+        {"paragraph style added", "NSParagraphStyle", paragraph, large.get(), red.get(), paragraph.get(), 0},
+        {"underline as number", "NSUnderline", NSNumber::numberWithInt(1), large.get(), red.get(), paragraph.get(), 1},
+        {"underline as text", "NSUnderline", "2"_ns, large.get(), red.get(), paragraph.get(), 2},
+        {"font back", "NSFont", sans, sans.get(), red.get(), paragraph.get(), 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        if (row.key)
+            attributes->setObjectForKey(row.value, row.key);
+        for (const Ref<NSDictionary>& dictionary : {Ref<NSDictionary>(attributes), NSDictionary::dictionaryWithDictionary(*attributes)}) {
+            Ref<QLAttributedData> data = make<QLAttributedData>(*attributedText({{"ab", dictionary}}));
+            const QLAttributedData::RunStyle& style = data->styleAtAttributeIndex(0);
+            EXPECT_EQ(row.font, style.font.get());
+            EXPECT_EQ(row.color, style.color.get());
+            EXPECT_EQ(row.paragraphStyle, style.paragraphStyle.get());
+            EXPECT_EQ(row.underlineStyle, style.underlineStyle);
+        }
+    }
+    attributes->removeObjectForKey("NSFont");
+    EXPECT_RAISES(make<QLAttributedData>(*attributedText({{"ab", attributes}})), NSGenericException,
+                  "No font information in string");
+}
+
 TEST(QLAttributedDataTest, RunWithoutFontRaises)
 {
     Ref<NSAttributedString> text = attributedText({{"ab", NSDictionary::dictionary()}});

@@ -455,6 +455,146 @@ TEST(QLTextLayoutTest, ChangedInputsAreLaidOutAgain)
     EXPECT_EQ("cc@0,92", describe(walk(*layout)));
 }
 
+// The shared layout converts each text into the storage of the one before and keeps its line
+// storage; every text must still come out as from a layout of its own.
+TEST(QLTextLayoutTest, OneLayoutForManyTextsLaysEachOutAsAFreshLayoutDoes)
+{
+    Ref<QLColor> red = QLColor::redColor();
+    Ref<NSNumber> single = NSNumber::numberWithInt(1);
+    struct Row {
+        const char* name;
+        Ref<NSAttributedString> text;
+        float width;
+    };
+    const Row rows[] = {
+        {"wrapped", sansText("aaaa bbbb cccc"), 45},
+        {"kerned", sansText("AVA"), 100},
+        {"ligature", sansText("fit flat"), 100},
+        {"several runs", attributedText({{"ab", sans({{"NSColor", red}})}, {"cd", sans({{"NSUnderline", single}})}, {"ef", sans()}}), 100},
+        {"empty", sansText(""), 100},
+        {"centred", sansText("abc", style(2)), 100},
+        {"right aligned, longer than the text before", sansText("abcdefgh ijk", style(1)), 100},
+        {"outside the encoding", sansText("a\xE2\x82\xAC b"), 100},
+        {"tab and newline", sansText("a\tb\ncd"), 100},
+        {"wider than the frame", sansText("abcdefghijklmnop"), 22},
+        {"short again", sansText("x"), 100},
+    };
+    Ref<QLTextLayout> shared = make<QLTextLayout>();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        NSRect frame = NSMakeRect(3, 4, row.width, 100);
+        shared->setTextFrame(frame);
+        shared->setAttributedString(row.text);
+        std::vector<Piece> expected = walk(*layoutOf(row.text, frame));
+        std::vector<Piece> pieces = walk(*shared);
+        EXPECT_EQ(describe(expected), describe(pieces));
+        ASSERT_EQ(expected.size(), pieces.size());
+        for (std::size_t index = 0; index < pieces.size(); ++index) {
+            EXPECT_EQ(expected[index].font, pieces[index].font);
+            EXPECT_EQ(expected[index].color, pieces[index].color);
+            EXPECT_EQ(expected[index].underlined, pieces[index].underlined);
+            EXPECT_FLOAT_EQ(expected[index].underlineWidth, pieces[index].underlineWidth);
+        }
+        EXPECT_EQ(shared->textLength(), layoutOf(row.text, frame)->textLength());
+        // A string that cannot be converted leaves the text as it was.
+        EXPECT_RAISES(shared->setAttributedString(attributedText({{"zz", NSDictionary::dictionary()}})),
+                      NSGenericException, "No font information in string");
+        EXPECT_EQ(describe(expected), describe(walk(*shared)));
+    }
+}
+
+// A text of one run that fits one line skips the general line breaker; whatever the text, both
+// must give the same fragments to the last bit, and the same figures.
+TEST(QLTextLayoutTest, SingleLineLayoutAgreesWithTheLineBreaker)
+{
+    Ref<QLFont> helvetica = fixtureFont("Helvetica", 10);
+    Ref<QLColor> red = QLColor::redColor();
+    auto helveticaText = [&](const std::string& text, const Ref<QLParagraphStyle>& paragraphStyle) {
+        return attributedText({{text, textAttributes(helvetica, {{"NSParagraphStyle", paragraphStyle}})}});
+    };
+    enum Growth { Fixed, Grows };
+    struct Row {
+        const char* name;
+        Ref<NSAttributedString> text;
+        NSRect frame;
+        int verticalAlignment;
+        Growth growth;
+    };
+    const NSRect cell = NSMakeRect(2, 0, 136, 14);
+    const Row rows[] = {
+        {"left", helveticaText("Danjoyan Iso", style(0)), cell, 0, Fixed},
+        {"right", helveticaText("6,361.23", style(1)), NSMakeRect(2, 0, 106, 14), 0, Fixed},
+        {"centred", helveticaText("Aug 12, 2024", style(2)), NSMakeRect(2, 0, 76, 14), 0, Fixed},
+        {"centred, odd room", helveticaText("Page 3 of 218", style(2)), NSMakeRect(0.5f, 3, 101, 14), 0, Fixed},
+        {"kerned pairs", helveticaText("AVAWAY To. Yo, LT", style(0)), cell, 0, Fixed},
+        {"kerned pairs, right", sansText("AVA V\xC3\xA4", style(1)), cell, 0, Fixed},
+        {"outside the encoding", sansText("a\xE4\xB8\x80 \xE2\x82\xAC b"), cell, 0, Fixed},
+        {"wider than the frame", helveticaText("Cassandra Wilkinson-Montgomery", style(1)), NSMakeRect(0, 0, 60, 14), 0, Fixed},
+        {"exactly as wide as the frame", sansText("aaaa"), NSMakeRect(0, 0, 20, 14), 0, Fixed},
+        {"taller than the frame", sansText("abc"), NSMakeRect(0, 0, 100, 9), 0, Fixed},
+        {"frame without height", sansText("abc"), NSMakeRect(0, 0, 100, 0), 0, Fixed},
+        {"middle", helveticaText("Central", style(0)), cell, 1, Fixed},
+        {"bottom, taller than the frame", sansText("abc"), NSMakeRect(0, 0, 100, 6), 2, Fixed},
+        {"indents", sansText("abc", style(0, {}, 0, 0, 4, 7)), cell, 0, Fixed},
+        {"indents, right", sansText("abc", style(1, {}, 0, 0, 4, 7)), cell, 0, Fixed},
+        {"tail indent", sansText("abcdefgh", make<QLParagraphStyle>(0, 0, 0, -5, 0, 0, 1, nullptr)), NSMakeRect(0, 0, 45, 14), 0, Fixed},
+        {"minimum line height", sansText("abc", style(0, {}, 0, 0, 0, 0, 12)), cell, 1, Fixed},
+        {"unknown alignment", sansText("abc", style(7)), cell, 0, Fixed},
+        {"growing frame", helveticaText("Region: Central", style(2)), NSMakeRect(0, 0, 10, 5), 0, Grows},
+        {"ligature pair", sansText("a fit"), cell, 0, Fixed},
+        {"ligature pair ending the text", sansText("if fi"), cell, 0, Fixed},
+        {"leading space", sansText("  ab", style(1)), cell, 0, Fixed},
+        {"inner spaces", sansText("a  b c", style(1)), cell, 0, Fixed},
+        {"tab", sansText("a\tb"), cell, 0, Fixed},
+        {"newline at the end", sansText("ab\n"), cell, 0, Fixed},
+        {"underlined", attributedText({{"ab", sans({{"NSUnderline", NSNumber::numberWithInt(1)}})}}), cell, 0, Fixed},
+        {"several runs", attributedText({{"ab", sans({{"NSColor", red}})}, {"cd", sans()}}), cell, 0, Fixed},
+        {"empty", sansText(""), cell, 0, Fixed},
+    };
+    struct Result {
+        std::vector<Piece> pieces;
+        NSUInteger textLength;
+        NSUInteger endingIndex;
+        float verticalOffset;
+        NSRect frame;
+    };
+    auto layOutAs = [](bool singleLine, const Row& row) {
+        QLTextLayout::setUsesSingleLineLayout(singleLine);
+        Ref<QLTextLayout> layout = make<QLTextLayout>();
+        layout->setTextFrame(row.frame);
+        layout->setVerticalAlignment(row.verticalAlignment);
+        layout->setHorizontallyResizable(row.growth == Grows);
+        layout->setVerticallyResizable(row.growth == Grows);
+        layout->setMaxSize(NSMakeSize(400, 400));
+        layout->setAttributedString(row.text);
+        Result result {walk(*layout), layout->textLength(), layout->endingLayoutIndex(), layout->verticalOffset(),
+                       layout->textFrame()};
+        QLTextLayout::setUsesSingleLineLayout(true);
+        return result;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Result general = layOutAs(false, row);
+        Result single = layOutAs(true, row);
+        EXPECT_EQ(describe(general.pieces), describe(single.pieces));
+        ASSERT_EQ(general.pieces.size(), single.pieces.size());
+        for (std::size_t index = 0; index < single.pieces.size(); ++index) {
+            const Piece& expected = general.pieces[index];
+            const Piece& piece = single.pieces[index];
+            EXPECT_EQ(expected.origin.x, piece.origin.x) << index;
+            EXPECT_EQ(expected.origin.y, piece.origin.y) << index;
+            EXPECT_EQ(expected.font, piece.font);
+            EXPECT_EQ(expected.color, piece.color);
+            EXPECT_EQ(expected.underlined, piece.underlined);
+            EXPECT_EQ(expected.underlineWidth, piece.underlineWidth);
+        }
+        EXPECT_EQ(general.textLength, single.textLength);
+        EXPECT_EQ(general.endingIndex, single.endingIndex);
+        EXPECT_EQ(general.verticalOffset, single.verticalOffset);
+        EXPECT_EQ(general.frame, single.frame);
+    }
+}
+
 TEST(QLTextLayoutTest, LoneLastCharacterContinuesInTheNextPiece)
 {
     Ref<QLTextLayout> layout = layoutOf(sansText("aaaa\nb"), NSMakeRect(0, 0, 100, 10));
