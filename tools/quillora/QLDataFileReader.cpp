@@ -302,8 +302,7 @@ private:
         } else {
             std::vector<NSDictionary::Entry> entries;
             entries.reserve(static_cast<std::size_t>(std::count_if(
-                _members.begin() + static_cast<std::ptrdiff_t>(first), _members.end(),
-                [](const Member& member) { return member.value; })));
+                shape.order.begin(), shape.order.end(), [&](std::uint32_t index) { return _members[first + index].value; })));
             for (std::uint32_t index : shape.order) {
                 Member& member = _members[first + index];
                 if (member.value)
