@@ -59,6 +59,12 @@ namespace ql {
 extern QL_EXPORT QLUndoRecorder* undoManager;
 extern QL_EXPORT QLAnimationRecorder* animManager;
 
+// Whether changes are recorded for undo at all: setters called for every filled copy skip
+// making the message when they are not.
+inline bool isRecordingUndo()
+{
+    return undoManager != nullptr;
+}
 // The undo step of a change to target: the message that reverses it.
 QL_EXPORT void recordUndo(NSObject& target, SEL selector, std::initializer_list<Value> arguments);
 // The new value of an animatable attribute of target.

@@ -40,8 +40,9 @@ void QLShape::setChildren(Ref<NSArray> children)
 {
     if (!children)
         children = sharedInstance<NSArray>();
+    // A walk up the class records: cheaper than a dynamic_cast across QLShape's two bases.
     for (const Ref<NSObject>& child : *children)
-        checkCanAdopt(dynamic_cast<QLShape*>(child.get()));
+        checkCanAdopt(child && child->isKindOfClass(QLShape::staticClass()) ? static_cast<QLShape*>(child.get()) : nullptr);
     // Old children first lose this parent, then the new ones take it: children dropped from the
     // tree keep none, in one pass each (a search per child would make adding rows quadratic).
     Ref<NSArray> old = _children.snapshot();

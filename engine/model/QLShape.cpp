@@ -161,6 +161,24 @@ void QLShape::setAttributesFromShape(const QLShape& other)
     setName(other._name);
 }
 
+Ref<QLShape> QLShape::shapeWithAttributes() const
+{
+    // Values the setters would change or refuse take the setters' way.
+    bool settersChange = _scaleX == 0 || _scaleY == 0 || std::isnan(_skx) || std::fabs(_skx) >= 90
+        || std::isnan(_sky) || std::fabs(_sky) >= 90 || (_url && _url->length() == 0) || (_name && _name->length() == 0);
+    if (settersChange) {
+        Ref<QLShape> shape = QLShape::shape();
+        shape->setAttributesFromShape(*this);
+        return shape;
+    }
+    Ref<QLShape> shape = make<QLShape>(*this);
+    shape->_children.setArray(*sharedInstance<NSArray>());
+    // The setters lock the shape before its URL, which a locked shape then refuses.
+    if (_locked)
+        shape->_url = nullptr;
+    return shape;
+}
+
 Ref<NSObject> QLShape::copyDeepWithZone() const
 {
     Ref<NSMutableArray> children = NSMutableArray::arrayWithArray(_children.objects());

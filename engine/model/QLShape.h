@@ -38,6 +38,9 @@ public:
 
     static Ref<QLShape> shape();
     void setAttributesFromShape(const QLShape& other);
+    // The plain shape that setAttributesFromShape makes of a new shape and the receiver (so no
+    // URL when the receiver is locked), made without a setter per attribute; no children.
+    Ref<QLShape> shapeWithAttributes() const;
     // Copies the children too; they name the copy as their parent.
     Ref<NSObject> copyDeep() const { return copyDeepWithZone(); }
     virtual Ref<NSObject> copyDeepWithZone() const;

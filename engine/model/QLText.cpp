@@ -31,7 +31,8 @@ void QLText::setUpClass(Class& record)
 
 void QLText::setAttributedString(Ref<NSAttributedString> string)
 {
-    ql::recordUndo(*this, SEL(setAttributedStringName), {Value::ofObject(_attributedString)});
+    if (ql::isRecordingUndo())
+        ql::recordUndo(*this, SEL(setAttributedStringName), {Value::ofObject(_attributedString)});
     _attributedString = std::move(string);
     _desiredHeight = -1;
     setNeedsDisplay(true);
@@ -39,19 +40,22 @@ void QLText::setAttributedString(Ref<NSAttributedString> string)
 
 void QLText::setDrawsSelectionRect(bool flag)
 {
-    ql::recordUndo(*this, SEL(setDrawsSelectionRectName), {Value::ofBool(_drawsSelectionRect)});
+    if (ql::isRecordingUndo())
+        ql::recordUndo(*this, SEL(setDrawsSelectionRectName), {Value::ofBool(_drawsSelectionRect)});
     _drawsSelectionRect = flag;
 }
 
 void QLText::setWraps(bool flag)
 {
-    ql::recordUndo(*this, SEL(setWrapsName), {Value::ofBool(_wraps)});
+    if (ql::isRecordingUndo())
+        ql::recordUndo(*this, SEL(setWrapsName), {Value::ofBool(_wraps)});
     _wraps = flag;
 }
 
 void QLText::setVerticalAlignment(int alignment)
 {
-    ql::recordUndo(*this, SEL(setVerticalAlignmentName), {Value::ofInt(_verticalAlignment)});
+    if (ql::isRecordingUndo())
+        ql::recordUndo(*this, SEL(setVerticalAlignmentName), {Value::ofInt(_verticalAlignment)});
     setNeedsDisplay(true);
     _verticalAlignment = alignment;
 }

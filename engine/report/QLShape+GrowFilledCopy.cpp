@@ -128,21 +128,23 @@ void QLShape::growFilledCopy(QLShape& filledCopy)
     if (filledCopy.childCount() != childCount())
         return;
 
-    // Children that grow inside themselves first, each standing in a placeholder meanwhile.
-    Ref<NSMutableArray> children = NSMutableArray::arrayWithArray(filledCopy._children.objects());
-    bool placed = false;
-    for (NSUInteger index = 0; index < children->count(); ++index) {
-        Ref<QLShape> child = static_ref_cast<QLShape>(children->objectAtIndex(index));
+    // Children that grow inside themselves first, each standing in a placeholder meanwhile. The
+    // copy's children change only once all have grown; their array is copied for the first.
+    Ref<NSArray> original = filledCopy.children();
+    Ref<NSMutableArray> children;
+    for (NSUInteger index = 0; index < original->count(); ++index) {
+        Ref<QLShape> child = static_ref_cast<QLShape>(original->objectAtIndex(index));
         if (!child->hasChildrenWhoNeedToGrow())
             continue;
+        if (!children)
+            children = NSMutableArray::arrayWithArray(*original);
         Ref<QLGrowPlaceholderShape> placeholder = make<QLGrowPlaceholderShape>();
         placeholder->setAttributesFromShape(*child);
         placeholder->setGrownShape(child);
         childAtIndex(index).growFilledCopy(*child);
         children->replaceObjectAtIndex(index, placeholder);
-        placed = true;
     }
-    if (placed)
+    if (children)
         filledCopy.setChildren(children);
 
     std::vector<QLShape*> growing;
@@ -214,7 +216,7 @@ void QLShape::growFilledCopy(QLShape& filledCopy)
         growing = std::move(stillGrowing);
     }
 
-    if (!placed)
+    if (!children)
         return;
     Ref<NSMutableArray> grownChildren = NSMutableArray::arrayWithArray(filledCopy._children.objects());
     for (NSUInteger index = 0; index < grownChildren->count(); ++index) {

@@ -70,19 +70,20 @@ Ref<QLShape> QLTableRow::filledCopyWithVersion(const NSString& version)
 
 Ref<QLShape> QLTableRow::filledCopy()
 {
-    Ref<QLShape> copy = QLShape::shape();
-    copy->setAttributesFromShape(*this);
+    Ref<QLShape> copy = shapeWithAttributes();
     if (url() && url()->length() > 0)
         ql::setFilledUrl(*copy, filledCopyOfUrl());
     Ref<NSArray> children = this->children();
     if (children->count() > 0) {
-        Ref<NSMutableArray> filledChildren = NSMutableArray::arrayWithCapacity(children->count());
-        for (const Ref<NSObject>& child : *children) {
-            if (Ref<QLShape> filled = static_cast<QLShape&>(*child).filledCopy())
-                filledChildren->addObject(filled);
+        NSArray::Storage filledChildren;
+        filledChildren.reserve(children->count());
+        for (QLShape& child : shapesIn(*children)) {
+            if (Ref<QLShape> filled = child.filledCopy())
+                filledChildren.push_back(std::move(filled));
         }
-        // The copy may be locked like the row; its children are set all the same.
-        copy->setChildren(filledChildren);
+        // The copy may be locked like the row; its children are set all the same. An immutable
+        // array is kept as it is.
+        copy->setChildren(make<NSArray>(std::move(filledChildren)));
     }
     growFilledCopy(*copy);
     return copy;

@@ -5,6 +5,7 @@
 
 #include "engine/model/QLOverflowText.h"
 #include "engine/report/QLRTFText.h"
+#include "engine/report/QLTextPlaceholders.h"
 #include "engine/report/QLReportPrivate.h"
 #include "engine/report/Quillora.h"
 #include "engine/text/QLTextLayout.h"
@@ -72,7 +73,7 @@ const T* objectOfClass(const NSObject* value)
     return value && value->isKindOfClass(T::staticClass()) ? static_cast<const T*>(value) : nullptr;
 }
 
-Replacement replacementForValue(const Quillora& run, const NSObject* value, const NSFormatter* formatter)
+Replacement replacementForValue(Quillora& run, const NSObject* value, const NSFormatter* formatter)
 {
     if (const NSString* string = NSString::stringOrNull(value))
         return Ref<NSString>(const_cast<NSString*>(string));
@@ -83,7 +84,7 @@ Replacement replacementForValue(const Quillora& run, const NSObject* value, cons
     if (number || date) {
         if (formatter)
             return stringOrNothing(formatter->stringForObjectValue(value));
-        return number ? number->stringValue() : ql::defaultDateString(*date);
+        return number ? number->stringValue() : run.defaultDateString(*date);
     }
     if (auto* data = objectOfClass<NSData>(value))
         return replacementForData(*data);
@@ -101,6 +102,99 @@ bool pieceShowsNothing(const QLText& piece)
     return piece.endingLayoutIndex() == piece.startingLayoutIndex();
 }
 
+// The template's string with its placeholders substituted from the run. The pairs are those
+// found in the template's string until a placeholder has no text: its closing "@" then opens
+// the next pair, and the rest of the string is scanned as it stands.
+Ref<NSAttributedString> filledString(Quillora& run, const Ref<QLText>& copy, const Ref<NSAttributedString>& text)
+{
+    std::shared_ptr<const QLTextPlaceholders> known = run.placeholdersOfString(text);
+    const std::vector<QLTextPlaceholders::Placeholder>& pairs = known->placeholders();
+    std::size_t next = 0;
+    bool scanning = false;
+    // The changed string's length less the template's, over the pairs replaced so far.
+    std::ptrdiff_t shift = 0;
+    std::size_t start = 0;
+    Ref<NSMutableAttributedString> changed;
+    while (true) {
+        const NSAttributedString& current = changed ? *changed : *text;
+        std::u16string_view characters = current.characters();
+        std::size_t end = 0;
+        QLTextPlaceholders::Kind kind = QLTextPlaceholders::Kind::Key;
+        Ref<NSString> scannedKey;
+        const NSString* key = nullptr;
+        Ref<NSObject> scannedFormatter;
+        const NSObject* formatter = nullptr;
+        if (!scanning) {
+            if (next == pairs.size())
+                break;
+            const QLTextPlaceholders::Placeholder& pair = pairs[next++];
+            start = pair.start + shift;
+            end = pair.end + shift;
+            kind = pair.kind;
+            key = pair.key.get();
+            formatter = pair.formatter.get();
+        } else {
+            if (start == std::u16string_view::npos)
+                break;
+            end = characters.find(u'@', start + 1);
+            if (end == std::u16string_view::npos)
+                break;
+            std::u16string_view name = characters.substr(start + 1, end - start - 1);
+            kind = QLTextPlaceholders::kindOfKey(name);
+            if (kind == QLTextPlaceholders::Kind::Key) {
+                scannedKey = NSString::stringWithCharacters(name);
+                key = scannedKey.get();
+                scannedFormatter = QLTextPlaceholders::formatterAtIndex(current, start + 1);
+                formatter = scannedFormatter.get();
+            }
+        }
+        Replacement replacement;
+        if (kind == QLTextPlaceholders::Kind::At) {
+            replacement = NSString::stringWithUTF8String("@");
+        } else if (kind != QLTextPlaceholders::Kind::Key) {
+            // The document writes the page number there when it is written out.
+            if (kind == QLTextPlaceholders::Kind::Page)
+                run.addShapeWithPageReference(copy);
+            else
+                run.addShapeWithPageMaxReference(copy);
+            if (scanning)
+                start = characters.find(u'@', end + 1);
+            continue;
+        } else {
+            Ref<NSObject> value = ql::valueForKeyChain(run, *key);
+            replacement = replacementForValue(run, value.get(), static_cast<const NSFormatter*>(formatter));
+        }
+        // Without a text the closing "@" opens the next pair.
+        if (std::holds_alternative<std::monostate>(replacement)) {
+            scanning = true;
+            start = end;
+            continue;
+        }
+        if (!changed && start == 0 && end == characters.size() - 1) {
+            if (isEmptyReplacement(replacement))
+                return nullptr;
+            if (auto* string = std::get_if<Ref<NSString>>(&replacement))
+                return NSAttributedString::attributedStringWithString(**string, text->attributesAtIndex(1));
+            return std::get<Ref<NSAttributedString>>(replacement);
+        }
+        if (!changed)
+            changed = make<NSMutableAttributedString>(*text);
+        NSRange range = NSMakeRange(start, end - start + 1);
+        if (auto* string = std::get_if<Ref<NSString>>(&replacement))
+            changed->replaceCharactersInRange(range, **string);
+        else
+            changed->replaceCharactersInRange(range, *std::get<Ref<NSAttributedString>>(replacement));
+        NSUInteger length = replacementLength(replacement);
+        shift += static_cast<std::ptrdiff_t>(length) - static_cast<std::ptrdiff_t>(range.length);
+        // Substituted text is never scanned again.
+        if (scanning)
+            start = changed->characters().find(u'@', start + length);
+    }
+    if (changed)
+        return changed;
+    return text;
+}
+
 } // namespace
 
 Ref<QLText> QLText::filledCopy2()
@@ -110,61 +204,10 @@ Ref<QLText> QLText::filledCopy2()
     Ref<NSAttributedString> text = attributedString();
     Quillora* run = quillora();
     Ref<NSAttributedString> result = text;
-    if (!text || text->length() == 0) {
+    if (!text || text->length() == 0)
         result = nullptr;
-    } else if (run) {
-        Ref<NSMutableAttributedString> changed;
-        std::size_t start = text->characters().find(u'@');
-        while (start != std::u16string_view::npos) {
-            const NSAttributedString& current = changed ? *changed : *text;
-            std::u16string_view characters = current.characters();
-            std::size_t end = characters.find(u'@', start + 1);
-            if (end == std::u16string_view::npos)
-                break;
-            std::u16string_view key = characters.substr(start + 1, end - start - 1);
-            Replacement replacement;
-            if (key.empty()) {
-                replacement = NSString::stringWithUTF8String("@");
-            } else if (key == u"Page" || key == u"PageMax") {
-                // The document writes the page number there when it is written out.
-                if (key == u"Page")
-                    run->addShapeWithPageReference(copy);
-                else
-                    run->addShapeWithPageMaxReference(copy);
-                start = characters.find(u'@', end + 1);
-                continue;
-            } else {
-                static const Ref<NSString> formatterKey = NSString::stringWithUTF8String("Formatter");
-                Ref<NSObject> value = ql::valueForKeyChain(*run, *NSString::stringWithCharacters(key));
-                auto* formatter = objectOfClass<NSFormatter>(current.attributeAtIndex(*formatterKey, start + 1).get());
-                replacement = replacementForValue(*run, value.get(), formatter);
-            }
-            // Without a text the closing "@" opens the next pair.
-            if (std::holds_alternative<std::monostate>(replacement)) {
-                start = end;
-                continue;
-            }
-            if (!changed && start == 0 && end == characters.size() - 1) {
-                if (isEmptyReplacement(replacement))
-                    result = nullptr;
-                else if (auto* string = std::get_if<Ref<NSString>>(&replacement))
-                    result = NSAttributedString::attributedStringWithString(**string, text->attributesAtIndex(1));
-                else
-                    result = std::get<Ref<NSAttributedString>>(replacement);
-                break;
-            }
-            if (!changed)
-                changed = make<NSMutableAttributedString>(*text);
-            NSRange range = NSMakeRange(start, end - start + 1);
-            if (auto* string = std::get_if<Ref<NSString>>(&replacement))
-                changed->replaceCharactersInRange(range, **string);
-            else
-                changed->replaceCharactersInRange(range, *std::get<Ref<NSAttributedString>>(replacement));
-            result = changed;
-            // Substituted text is never scanned again.
-            start = changed->characters().find(u'@', start + replacementLength(replacement));
-        }
-    }
+    else if (run)
+        result = filledString(*run, copy, text);
     // Fixed from here on, so the layouts of its pieces can be kept (QLText::endingLayoutIndex).
     copy->setAttributedString(copyObject(result));
     if (url() && url()->length() > 0)

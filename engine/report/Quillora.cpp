@@ -6,7 +6,9 @@
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLShape.h"
 #include "engine/model/QLText.h"
+#include "engine/report/QLReportPrivate.h"
 #include "engine/report/QLShape+HTMLFlow.h"
+#include "engine/report/QLTextPlaceholders.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSException.h"
@@ -15,6 +17,7 @@
 #include "platform/foundation/PlainPath.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -257,6 +260,8 @@ void Quillora::forgetRunObjects()
 {
     _filledTexts.clear();
     _textPages.clear();
+    _placeholders.clear();
+    _defaultDateStrings.clear();
     _messagesLoggedThisRun.clear();
     _dataSourceObjectsDictionary->removeAllObjects();
     _dataBearingObjects->removeAllObjects();
@@ -348,6 +353,33 @@ Ref<QLText> Quillora::filledTextForTemplateText(const QLText& templateText) cons
 {
     auto entry = _filledTexts.find(&templateText);
     return entry == _filledTexts.end() ? nullptr : entry->second;
+}
+
+Ref<NSString> Quillora::defaultDateString(const NSDate& date)
+{
+    // Past this many different dates the strings are made afresh.
+    constexpr std::size_t maximumKept = 4096;
+    double seconds = date.timeIntervalSinceReferenceDate();
+    if (!std::isfinite(seconds))
+        return ql::defaultDateString(date);
+    auto known = _defaultDateStrings.find(seconds);
+    if (known != _defaultDateStrings.end())
+        return known->second;
+    if (_defaultDateStrings.size() >= maximumKept)
+        _defaultDateStrings.clear();
+    Ref<NSString> text = ql::defaultDateString(date);
+    _defaultDateStrings.emplace(seconds, text);
+    return text;
+}
+
+std::shared_ptr<const QLTextPlaceholders> Quillora::placeholdersOfString(const Ref<NSAttributedString>& string)
+{
+    auto entry = _placeholders.find(string.get());
+    if (entry != _placeholders.end() && entry->second.placeholders->isCurrentFor(*string))
+        return entry->second.placeholders;
+    auto placeholders = std::make_shared<const QLTextPlaceholders>(*string);
+    _placeholders[string.get()] = KnownPlaceholders{string, placeholders};
+    return placeholders;
 }
 
 Ref<NSMutableArray> Quillora::textPagesForText(const QLText& templateText) const

@@ -17,14 +17,18 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
+class NSAttributedString;
 class NSData;
+class NSDate;
 class QLDocumentInfo;
 class QLShape;
 class QLText;
+class QLTextPlaceholders;
 
 class QL_EXPORT Quillora : public NSObject {
     QL_OBJECT(Quillora, NSObject)
@@ -108,6 +112,12 @@ public:
     // text, then its overflow pieces); nil when the text has none.
     Ref<NSMutableArray> textPagesForText(const QLText& templateText) const;
     void setTextPagesForText(const QLText& templateText, Ref<NSMutableArray> pages);
+    // How a date shows without a formatter (ql::defaultDateString), kept for the run: a report
+    // shows the same few dates on many rows.
+    Ref<NSString> defaultDateString(const NSDate& date);
+    // The placeholders of a template text's string, found on its first fill in this run and
+    // found again when the string has changed since.
+    std::shared_ptr<const QLTextPlaceholders> placeholdersOfString(const Ref<NSAttributedString>& string);
     void removeTextPagesForText(const QLText& templateText);
     // Table layout: a page break that is due but waits until the enclosing groups have printed
     // their summaries. Cleared when a run starts and when a top-level table starts its layout.
@@ -147,6 +157,14 @@ private:
     // Emptied for every report page.
     std::unordered_map<const QLText*, Ref<QLText>> _filledTexts;
     std::unordered_map<const QLText*, Ref<NSMutableArray>> _textPages;
+    // Keeps each string it keys by, so no other string takes its address during the run.
+    struct KnownPlaceholders {
+        Ref<NSAttributedString> string;
+        std::shared_ptr<const QLTextPlaceholders> placeholders;
+    };
+    std::unordered_map<const NSAttributedString*, KnownPlaceholders> _placeholders;
+    // By the date's seconds since the reference date.
+    std::unordered_map<double, Ref<NSString>> _defaultDateStrings;
     Ref<NSMutableDictionary> _dataSourceObjectsDictionary;
     std::unordered_set<std::u16string> _messagesLoggedThisRun;
     Ref<NSMutableArray> _dataBearingObjects;

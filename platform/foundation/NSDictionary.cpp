@@ -200,15 +200,20 @@ void NSDictionary::buildIndex()
         _index.emplace(_entries[index].first.get(), index);
 }
 
-// The key is copied, as on the platform, so a mutable key changed later cannot reach the
-// entry. An equal key already present keeps its key object and takes the new value.
-void NSDictionary::setEntry(Ref<NSObject> object, Ref<NSObject> key)
+void NSDictionary::checkEntry(const NSObject* object, const NSObject* key)
 {
     if (!key)
         NSException::raise(NSInvalidArgumentException, "*** -[NSMutableDictionary setObject:forKey:]: key cannot be nil");
     if (!object)
         NSException::raiseFormat(NSInvalidArgumentException, "*** -[NSMutableDictionary setObject:forKey:]: object cannot be nil (key: %@)",
                                  key);
+}
+
+// The key is copied, as on the platform, so a mutable key changed later cannot reach the
+// entry. An equal key already present keeps its key object and takes the new value.
+void NSDictionary::setEntry(Ref<NSObject> object, Ref<NSObject> key)
+{
+    checkEntry(object.get(), key.get());
     NSUInteger index = indexOfKey(key.get());
     if (index != NSNotFound) {
         std::swap(_entries[index].second, object);
@@ -270,6 +275,19 @@ Ref<NSMutableDictionary> NSMutableDictionary::dictionaryWithDictionary(const NSD
 {
     auto dictionary = make<NSMutableDictionary>();
     dictionary->addEntriesFromDictionary(other);
+    return dictionary;
+}
+
+Ref<NSMutableDictionary> NSMutableDictionary::dictionaryWithDistinctEntries(std::vector<Entry> entries)
+{
+    for (Entry& entry : entries) {
+        checkEntry(entry.second.get(), entry.first.get());
+        entry.first = entry.first->copy();
+    }
+    auto dictionary = make<NSMutableDictionary>();
+    dictionary->_entries = std::move(entries);
+    if (dictionary->_entries.size() >= s_indexedCount)
+        dictionary->buildIndex();
     return dictionary;
 }
 

@@ -79,6 +79,8 @@ protected:
     static bool isStringKey(const NSObject* key, std::u16string_view characters);
 
     NSUInteger indexOfKey(const NSObject* key) const;
+    // Raises NSInvalidArgumentException for a nil key or object.
+    static void checkEntry(const NSObject* object, const NSObject* key);
     void setEntry(Ref<NSObject> object, Ref<NSObject> key);
     void removeEntry(const NSObject* key);
     void clearEntries();
@@ -101,6 +103,9 @@ public:
     static Ref<NSMutableDictionary> dictionary();
     static Ref<NSMutableDictionary> dictionaryWithCapacity(NSUInteger capacity);
     static Ref<NSMutableDictionary> dictionaryWithDictionary(const NSDictionary& other);
+    // Entries whose keys the caller knows to differ, in order: no key is looked up, so a reader
+    // that built its entries itself saves the searches of setObjectForKey. Nil raises as there.
+    static Ref<NSMutableDictionary> dictionaryWithDistinctEntries(std::vector<Entry> entries);
 
     // A nil object or key raises NSInvalidArgumentException. Keys are copied, as on the platform.
     void setObjectForKey(Ref<NSObject> object, Ref<NSObject> key);

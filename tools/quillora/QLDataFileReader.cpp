@@ -8,174 +8,560 @@
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <deque>
 #include <string>
-#include <type_traits>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
 
 // Deeper data is refused rather than walked: no report needs it and the stack must hold.
 constexpr int maximumDepth = 256;
+// Rows repeat their keys and many of their values: strings up to this many UTF-8 bytes are made
+// once per file and shared (they are immutable), which saves most of the time and memory of a
+// large data file.
+constexpr std::size_t longestSharedString = 64;
+// Small integers (quantities, codes) repeat as often and are as immutable.
+constexpr std::uint64_t sharedIntegerCount = 1024;
 
-// Builds the values straight from the parser's events, with no document tree in between. An
-// object's members are kept until it closes: as in a parsed document, a repeated key keeps its
-// last value and the keys come out in byte order.
-class JSONReader : public nlohmann::json_sax<nlohmann::json> {
-public:
-    explicit JSONReader(const std::string& path)
-        : _path(path)
-    {
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// The bytes a string can hold as they stand: printable ASCII but the quote and the backslash.
+constexpr auto plainStringBytes = [] {
+    std::array<bool, 256> plain {};
+    for (int c = 0x20; c < 0x80; ++c)
+        plain[c] = c != '"' && c != '\\';
+    return plain;
+}();
+
+// The length of the UTF-8 sequence at the start of text, or 0 when it is malformed (overlong,
+// a surrogate, beyond U+10FFFF or cut short).
+std::size_t utf8SequenceLength(std::string_view text)
+{
+    auto byte = [&](std::size_t index) { return static_cast<unsigned char>(text[index]); };
+    auto inRange = [&](std::size_t index, unsigned char low, unsigned char high) {
+        return index < text.size() && byte(index) >= low && byte(index) <= high;
+    };
+    unsigned char lead = byte(0);
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return inRange(1, 0x80, 0xBF) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
+        unsigned char high = lead == 0xED ? 0x9F : 0xBF;
+        return inRange(1, low, high) && inRange(2, 0x80, 0xBF) ? 3 : 0;
     }
-
-    Ref<NSObject> root() const { return _root; }
-
-    bool null() override { return deliver(nullptr); }
-    bool boolean(bool value) override { return deliver(NSNumber::numberWithBool(value)); }
-    bool number_integer(number_integer_t value) override { return deliver(sharedNumber(_integers, value)); }
-    bool number_unsigned(number_unsigned_t value) override { return deliver(sharedNumber(_unsigneds, value)); }
-    bool number_float(number_float_t value, const string_t&) override { return deliver(NSNumber::numberWithDouble(value)); }
-    bool string(string_t& value) override { return deliver(sharedString(value)); }
-    bool binary(binary_t&) override { return true; }
-
-    bool start_object(std::size_t) override
-    {
-        checkDepth();
-        _frames.emplace_back();
-        return true;
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
+        unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
+        return inRange(1, low, high) && inRange(2, 0x80, 0xBF) && inRange(3, 0x80, 0xBF) ? 4 : 0;
     }
+    return 0;
+}
 
-    bool key(string_t& value) override
-    {
-        _frames.back().key = std::move(value);
-        return true;
+void appendUTF8(std::string& out, char32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
     }
+}
 
-    bool end_object() override
-    {
-        std::vector<Member> members = std::move(_frames.back().members);
-        _frames.pop_back();
-        std::stable_sort(members.begin(), members.end(),
-                         [](const Member& a, const Member& b) { return a.key < b.key; });
-        // Of equal keys the last one read, which the stable sort leaves last, wins.
-        auto unique = std::unique(members.rbegin(), members.rend(),
-                                  [](const Member& a, const Member& b) { return a.key == b.key; });
-        members.erase(members.begin(), unique.base());
-        if (members.size() == 1 && members.front().key == "$date")
-            return deliver(date(members.front().value.get()));
-        auto dictionary = NSMutableDictionary::dictionaryWithCapacity(members.size());
-        for (Member& member : members) {
-            if (member.value)
-                dictionary->setObjectForKey(std::move(member.value), sharedString(member.key));
+// Whether a number a double cannot hold is tiny rather than huge: its first significant digit,
+// once the exponent is applied, lies after the decimal point.
+bool isTinyNumber(std::string_view token)
+{
+    std::size_t index = token.front() == '-' ? 1 : 0;
+    long long magnitude = 0;
+    bool significant = false;
+    for (; index < token.size() && isDigit(token[index]); ++index) {
+        significant = significant || token[index] != '0';
+        magnitude += significant ? 1 : 0;
+    }
+    if (index < token.size() && token[index] == '.') {
+        for (++index; index < token.size() && isDigit(token[index]); ++index) {
+            significant = significant || token[index] != '0';
+            magnitude -= significant ? 0 : 1;
         }
-        return deliver(dictionary);
+    }
+    if (index == token.size())
+        return magnitude <= 0;
+    ++index; // the 'e'
+    bool negative = token[index] == '-';
+    index += token[index] == '-' || token[index] == '+' ? 1 : 0;
+    // Far beyond any double's exponent: enough to tell tiny from huge.
+    constexpr long long largestExponent = 1'000'000'000;
+    long long exponent = 0;
+    for (; index < token.size(); ++index)
+        exponent = std::min(exponent * 10 + (token[index] - '0'), largestExponent);
+    return magnitude + (negative ? -exponent : exponent) <= 0;
+}
+
+// Reads JSON in one pass over its bytes, building the objects as it goes. An object's members are
+// kept until it closes: as in a parsed document, a repeated key keeps its last value and the keys
+// come out in byte order.
+class JSONReader {
+public:
+    JSONReader(std::string_view text, const std::string& path)
+        : _begin(text.data())
+        , _next(text.data())
+        , _end(text.data() + text.size())
+        , _path(path)
+        , _integers(sharedIntegerCount)
+    {
     }
 
-    bool start_array(std::size_t) override
+    Ref<NSObject> read()
     {
-        checkDepth();
-        _frames.emplace_back().array = NSMutableArray::array();
-        return true;
-    }
-
-    bool end_array() override
-    {
-        Ref<NSMutableArray> array = std::move(_frames.back().array);
-        _frames.pop_back();
-        return deliver(array);
-    }
-
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override
-    {
-        NSException::raiseFormat(NSGenericException, "%s: not valid JSON: %s", _path, error.what());
+        constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+        if (std::string_view(_begin, _end - _begin).starts_with(byteOrderMark))
+            _next += byteOrderMark.size();
+        skipSpace();
+        Ref<NSObject> root = readValue(0);
+        skipSpace();
+        // A NUL byte ends the data, as it does a C string: what follows it is not read.
+        if (_next != _end && *_next != '\0')
+            fail("unexpected text after the data");
+        return root;
     }
 
 private:
     struct Member {
-        std::string key;
-        Ref<NSObject> value; // nil for null, which leaves the key out
-    };
-    // An open array (array set) or object (its members so far and the key of the next one).
-    struct Frame {
-        Ref<NSMutableArray> array;
-        std::vector<Member> members;
-        std::string key;
+        Ref<NSString> key;
+        std::string_view keyText; // its UTF-8, for the order of the keys
+        Ref<NSObject> value;      // nil for null, which leaves the key out
     };
 
-    // Rows repeat their keys and many of their values: short strings are made once and shared
-    // (they are immutable), which saves most of the time and memory of a large data file.
-    Ref<NSString> sharedString(const std::string& text)
+    // The value at the next byte; depth counts the arrays and objects around it.
+    Ref<NSObject> readValue(int depth)
     {
-        constexpr std::size_t longestShared = 64;
-        if (text.size() > longestShared)
-            return NSString::stringWithUTF8String(text);
-        Ref<NSString>& shared = _strings[text];
-        if (!shared)
-            shared = NSString::stringWithUTF8String(text);
-        return shared;
-    }
-
-    // Integers repeat as often (quantities, codes) and are as immutable: made once each.
-    template <class Integer>
-    static Ref<NSNumber> sharedNumber(std::unordered_map<Integer, Ref<NSNumber>>& numbers, Integer value)
-    {
-        Ref<NSNumber>& shared = numbers[value];
-        if (!shared) {
-            if constexpr (std::is_signed_v<Integer>)
-                shared = NSNumber::numberWithLongLong(value);
-            else
-                shared = NSNumber::numberWithUnsignedLongLong(value);
+        if (_next == _end)
+            fail("unexpected end of input");
+        switch (*_next) {
+        case '{':
+            checkDepth(depth);
+            return readObject(depth);
+        case '[':
+            checkDepth(depth);
+            return readArray(depth);
+        default:
+            break;
         }
-        return shared;
+        Ref<NSObject> value = readScalar();
+        checkDepth(depth);
+        return value;
     }
 
-    // A value at this depth is refused beyond the limit.
-    void checkDepth() const
+    Ref<NSObject> readScalar()
     {
-        if (_frames.size() > maximumDepth)
-            NSException::raiseFormat(NSGenericException, "%s: the data is nested more than %d levels deep", _path,
-                                     maximumDepth);
-    }
-
-    bool deliver(Ref<NSObject> value)
-    {
-        checkDepth();
-        if (_frames.empty()) {
-            _root = std::move(value);
-            return true;
+        switch (*_next) {
+        case '"': {
+            std::string_view text = readString();
+            return sharedString(text, !isScratch(text));
         }
-        Frame& frame = _frames.back();
-        if (frame.array) {
-            if (value)
-                frame.array->addObject(std::move(value));
-            return true;
+        case 't':
+            readLiteral("true");
+            return sharedBoolean(_true, true);
+        case 'f':
+            readLiteral("false");
+            return sharedBoolean(_false, false);
+        case 'n':
+            readLiteral("null");
+            return nullptr;
+        default:
+            if (*_next == '-' || isDigit(*_next))
+                return readNumber();
+            fail("expected a value");
         }
-        frame.members.push_back(Member{std::move(frame.key), std::move(value)});
-        return true;
     }
 
-    // Only JSON strings become strings.
-    Ref<NSObject> date(const NSObject* value) const
+    Ref<NSObject> readObject(int depth)
     {
-        auto* text = dynamic_cast<const NSString*>(value);
+        ++_next;
+        std::size_t first = _members.size();
+        skipSpace();
+        if (_next != _end && *_next == '}') {
+            ++_next;
+            return objectFromMembers(first);
+        }
+        for (;;) {
+            if (_next == _end || *_next != '"')
+                fail("expected a string key");
+            std::string_view keyText = readString();
+            if (isScratch(keyText))
+                keyText = _stableTexts.emplace_back(keyText);
+            Ref<NSString> key = sharedString(keyText, true);
+            skipSpace();
+            expect(':', "expected ':'");
+            skipSpace();
+            Ref<NSObject> value = readValue(depth + 1);
+            _members.push_back(Member {std::move(key), keyText, std::move(value)});
+            skipSpace();
+            if (_next != _end && *_next == '}') {
+                ++_next;
+                return objectFromMembers(first);
+            }
+            expect(',', "expected ',' or '}'");
+            skipSpace();
+        }
+    }
+
+    Ref<NSObject> readArray(int depth)
+    {
+        ++_next;
+        auto array = NSMutableArray::array();
+        skipSpace();
+        if (_next != _end && *_next == ']') {
+            ++_next;
+            return array;
+        }
+        for (;;) {
+            if (Ref<NSObject> value = readValue(depth + 1))
+                array->addObject(std::move(value));
+            skipSpace();
+            if (_next != _end && *_next == ']') {
+                ++_next;
+                return array;
+            }
+            expect(',', "expected ',' or ']'");
+            skipSpace();
+        }
+    }
+
+    // The members from first on become a dictionary, or a date for a lone "$date".
+    Ref<NSObject> objectFromMembers(std::size_t first)
+    {
+        auto begin = _members.begin() + static_cast<std::ptrdiff_t>(first);
+        auto end = _members.end();
+        sortMembers(begin, end);
+        // Of equal keys the last one read, which the stable sort leaves last, wins.
+        auto kept = std::unique(std::make_reverse_iterator(end), std::make_reverse_iterator(begin),
+                                [](const Member& a, const Member& b) { return a.keyText == b.keyText; })
+                        .base();
+        Ref<NSObject> object;
+        if (end - kept == 1 && kept->keyText == "$date") {
+            object = date(kept->value.get());
+        } else {
+            std::vector<NSDictionary::Entry> entries;
+            entries.reserve(static_cast<std::size_t>(std::count_if(kept, end, [](const Member& member) { return member.value; })));
+            for (auto member = kept; member != end; ++member) {
+                if (member->value)
+                    entries.emplace_back(std::move(member->key), std::move(member->value));
+            }
+            object = NSMutableDictionary::dictionaryWithDistinctEntries(std::move(entries));
+        }
+        _members.erase(begin, end);
+        return object;
+    }
+
+    // A stable sort by the keys' bytes: an insertion sort for the few keys of a row.
+    static void sortMembers(std::vector<Member>::iterator begin, std::vector<Member>::iterator end)
+    {
+        constexpr std::ptrdiff_t fewMembers = 16;
+        auto byKey = [](const Member& a, const Member& b) { return a.keyText < b.keyText; };
+        if (end - begin > fewMembers) {
+            std::stable_sort(begin, end, byKey);
+            return;
+        }
+        for (auto next = begin; next != end; ++next) {
+            if (next == begin || !byKey(*next, next[-1]))
+                continue;
+            Member moving = std::move(*next);
+            auto hole = next;
+            for (; hole != begin && byKey(moving, hole[-1]); --hole)
+                *hole = std::move(hole[-1]);
+            *hole = std::move(moving);
+        }
+    }
+
+    // Only JSON strings become strings. Dates repeat as strings do and are as immutable.
+    Ref<NSObject> date(const NSObject* value)
+    {
+        const NSString* text = NSString::stringOrNull(value);
         if (!text)
             NSException::raiseFormat(NSGenericException, "%s: a \"$date\" must be ISO 8601 text", _path);
+        SharedDate& shared = _dates[text];
+        if (shared.date)
+            return shared.date;
         std::string utf8 = text->UTF8String();
         Ref<NSDate> date = NSDate::dateWithISO8601String(utf8);
         if (!date)
             NSException::raiseFormat(NSGenericException, "%s: \"%s\" is not an ISO 8601 date", _path, utf8);
+        shared = SharedDate {Ref<NSString>(const_cast<NSString*>(text)), date};
         return date;
     }
 
+    // The UTF-8 of the string at the quote: a view of the text itself when it has no escapes,
+    // else of _scratch, which the next string reuses.
+    std::string_view readString()
+    {
+        const char* start = ++_next;
+        while (_next != _end && plainStringBytes[static_cast<unsigned char>(*_next)])
+            ++_next;
+        if (_next != _end && *_next == '"')
+            return std::string_view(start, _next++ - start);
+        _scratch.assign(start, _next);
+        for (;;) {
+            if (_next == _end)
+                fail("unexpected end of input");
+            char c = *_next;
+            if (c == '"') {
+                ++_next;
+                return _scratch;
+            }
+            if (c == '\\') {
+                readEscape();
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                fail("control character in a string");
+            } else if (static_cast<unsigned char>(c) < 0x80) {
+                _scratch += c;
+                ++_next;
+            } else {
+                std::size_t length = utf8SequenceLength(std::string_view(_next, _end - _next));
+                if (length == 0)
+                    fail("invalid UTF-8 in a string");
+                _scratch.append(_next, length);
+                _next += length;
+            }
+        }
+    }
+
+    void readEscape()
+    {
+        const char* escape = _next++;
+        if (_next == _end)
+            fail("unexpected end of input");
+        char c = *_next++;
+        switch (c) {
+        case '"':
+        case '\\':
+        case '/':
+            _scratch += c;
+            return;
+        case 'b':
+            _scratch += '\b';
+            return;
+        case 'f':
+            _scratch += '\f';
+            return;
+        case 'n':
+            _scratch += '\n';
+            return;
+        case 'r':
+            _scratch += '\r';
+            return;
+        case 't':
+            _scratch += '\t';
+            return;
+        case 'u':
+            break;
+        default:
+            fail("invalid escape in a string", escape);
+        }
+        char32_t code = readHexUnit(escape);
+        if (code >= 0xDC00 && code <= 0xDFFF)
+            fail("a \\u escape with a lone surrogate", escape);
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            const char* low = _next;
+            if (_end - _next < 2 || _next[0] != '\\' || _next[1] != 'u')
+                fail("a \\u escape with a lone surrogate", escape);
+            _next += 2;
+            char32_t second = readHexUnit(low);
+            if (second < 0xDC00 || second > 0xDFFF)
+                fail("a \\u escape with a lone surrogate", escape);
+            code = 0x10000 + ((code - 0xD800) << 10) + (second - 0xDC00);
+        }
+        appendUTF8(_scratch, code);
+    }
+
+    // The four hex digits after "\u".
+    char32_t readHexUnit(const char* escape)
+    {
+        if (_end - _next < 4)
+            fail("invalid \\u escape", escape);
+        char32_t code = 0;
+        for (int index = 0; index < 4; ++index) {
+            char c = *_next++;
+            int digit = isDigit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+            if (digit < 0)
+                fail("invalid \\u escape", escape);
+            code = code * 16 + static_cast<char32_t>(digit);
+        }
+        return code;
+    }
+
+    // Integers are integers when a 64-bit one holds them (unsigned unless negative); others,
+    // and numbers with a fraction or an exponent, are doubles.
+    Ref<NSObject> readNumber()
+    {
+        const char* start = _next;
+        bool negative = *_next == '-';
+        _next += negative ? 1 : 0;
+        if (_next == _end || !isDigit(*_next))
+            fail("invalid number", start);
+        if (*_next == '0')
+            ++_next;
+        else
+            skipDigits();
+        bool integral = true;
+        if (_next != _end && *_next == '.') {
+            ++_next;
+            if (_next == _end || !isDigit(*_next))
+                fail("invalid number", start);
+            skipDigits();
+            integral = false;
+        }
+        if (_next != _end && (*_next == 'e' || *_next == 'E')) {
+            ++_next;
+            if (_next != _end && (*_next == '+' || *_next == '-'))
+                ++_next;
+            if (_next == _end || !isDigit(*_next))
+                fail("invalid number", start);
+            skipDigits();
+            integral = false;
+        }
+        if (integral) {
+            if (negative) {
+                long long value = 0;
+                if (std::from_chars(start, _next, value).ec == std::errc())
+                    return NSNumber::numberWithLongLong(value);
+            } else {
+                unsigned long long value = 0;
+                if (std::from_chars(start, _next, value).ec == std::errc())
+                    return sharedUnsigned(value);
+            }
+        }
+        double value = 0;
+        if (std::from_chars(start, _next, value).ec == std::errc())
+            return NSNumber::numberWithDouble(value);
+        std::string_view token(start, _next - start);
+        if (!isTinyNumber(token))
+            fail("number overflow parsing '" + std::string(token) + "'", start);
+        return NSNumber::numberWithDouble(negative ? -0.0 : 0.0);
+    }
+
+    void skipDigits()
+    {
+        while (_next != _end && isDigit(*_next))
+            ++_next;
+    }
+
+    void readLiteral(std::string_view literal)
+    {
+        if (!std::string_view(_next, _end - _next).starts_with(literal))
+            fail("invalid literal");
+        _next += literal.size();
+    }
+
+    void skipSpace()
+    {
+        while (_next != _end && isSpace(*_next))
+            ++_next;
+    }
+
+    void expect(char c, const char* problem)
+    {
+        if (_next == _end)
+            fail("unexpected end of input");
+        if (*_next != c)
+            fail(problem);
+        ++_next;
+    }
+
+    bool isScratch(std::string_view text) const { return text.data() == _scratch.data(); }
+
+    // stable: the text outlives the reader's work (a view of the file or of _stableTexts).
+    Ref<NSString> sharedString(std::string_view text, bool stable)
+    {
+        if (text.size() > longestSharedString)
+            return NSString::stringWithUTF8String(text);
+        auto found = _strings.find(text);
+        if (found != _strings.end())
+            return found->second;
+        Ref<NSString> string = NSString::stringWithUTF8String(text);
+        _strings.emplace(stable ? text : std::string_view(_stableTexts.emplace_back(text)), string);
+        return string;
+    }
+
+    Ref<NSNumber> sharedUnsigned(unsigned long long value)
+    {
+        if (value >= sharedIntegerCount)
+            return NSNumber::numberWithUnsignedLongLong(value);
+        Ref<NSNumber>& shared = _integers[value];
+        if (!shared)
+            shared = NSNumber::numberWithUnsignedLongLong(value);
+        return shared;
+    }
+
+    static Ref<NSNumber> sharedBoolean(Ref<NSNumber>& shared, bool value)
+    {
+        if (!shared)
+            shared = NSNumber::numberWithBool(value);
+        return shared;
+    }
+
+    // A value inside more than the limit of arrays and objects is refused.
+    void checkDepth(int depth) const
+    {
+        if (depth > maximumDepth)
+            NSException::raiseFormat(NSGenericException, "%s: the data is nested more than %d levels deep", _path,
+                                     maximumDepth);
+    }
+
+    [[noreturn]] void fail(const std::string& problem) const { fail(problem, _next); }
+
+    // Names the line and the column (in bytes, from 1) where the problem was found.
+    [[noreturn]] void fail(const std::string& problem, const char* at) const
+    {
+        std::string_view before(_begin, at - _begin);
+        std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+        std::size_t lineStart = before.rfind('\n');
+        std::size_t column = before.size() - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+        NSException::raiseFormat(NSGenericException, "%s: not valid JSON: %s at line %zu, column %zu", _path, problem,
+                                 line, column);
+    }
+
+    struct SharedDate {
+        Ref<NSString> text; // keeps the key alive
+        Ref<NSDate> date;
+    };
+
+    const char* const _begin;
+    const char* _next;
+    const char* const _end;
     const std::string& _path;
-    std::vector<Frame> _frames;
-    Ref<NSObject> _root;
-    std::unordered_map<std::string, Ref<NSString>> _strings;
-    std::unordered_map<number_integer_t, Ref<NSNumber>> _integers;
-    std::unordered_map<number_unsigned_t, Ref<NSNumber>> _unsigneds;
+    std::vector<Member> _members; // of the open objects, innermost last
+    std::string _scratch;
+    std::deque<std::string> _stableTexts;
+    std::unordered_map<std::string_view, Ref<NSString>> _strings;
+    std::unordered_map<const NSString*, SharedDate> _dates;
+    std::vector<Ref<NSNumber>> _integers;
+    Ref<NSNumber> _true;
+    Ref<NSNumber> _false;
 };
 
 bool hasPropertyListExtension(const std::string& path)
@@ -196,7 +582,7 @@ Ref<NSObject> QLDataFileReader::objectsFromFile(const std::string& path)
 Ref<NSObject> QLDataFileReader::objectsFromData(const NSData& data, const std::string& path)
 {
     if (!hasPropertyListExtension(path))
-        return objectsFromJSONText(std::string(data.view()), path);
+        return objectsFromJSONText(data.view(), path);
     Ref<NSString> text = NSString::stringWithBytes(data.view(), NSUTF8StringEncoding);
     if (!text)
         text = NSString::stringWithBytes(data.view(), NSNEXTSTEPStringEncoding);
@@ -209,9 +595,7 @@ Ref<NSObject> QLDataFileReader::objectsFromData(const NSData& data, const std::s
     }
 }
 
-Ref<NSObject> QLDataFileReader::objectsFromJSONText(const std::string& text, const std::string& path)
+Ref<NSObject> QLDataFileReader::objectsFromJSONText(std::string_view text, const std::string& path)
 {
-    JSONReader reader(path);
-    nlohmann::json::sax_parse(text, &reader);
-    return reader.root();
+    return JSONReader(text, path).read();
 }

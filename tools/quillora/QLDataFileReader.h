@@ -7,6 +7,7 @@
 #include "platform/foundation/NSObject.h"
 
 #include <string>
+#include <string_view>
 
 class QLDataFileReader {
 public:
@@ -14,5 +15,5 @@ public:
     static Ref<NSObject> objectsFromFile(const std::string& path);
     // The data of a file at that path: its extension chooses the format, and messages name it.
     static Ref<NSObject> objectsFromData(const NSData& data, const std::string& path);
-    static Ref<NSObject> objectsFromJSONText(const std::string& text, const std::string& path);
+    static Ref<NSObject> objectsFromJSONText(std::string_view text, const std::string& path);
 };

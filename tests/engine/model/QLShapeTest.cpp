@@ -1,4 +1,5 @@
 #include "engine/model/QLShape.h"
+#include "engine/model/QLText.h"
 
 #include "engine/archive/QLArchiver.h"
 #include "engine/graphics/QLColor.h"
@@ -482,4 +483,61 @@ TEST(QLShapeTest, ShapesListedAgainOnEveryLevelAreRefusedBeforeTheyMultiply)
     }
     EXPECT_RAISES(shapeFromRecordText(record), NSGenericException,
                   "Archive (data) lists its objects again so often that reading makes more than 20000 copies");
+}
+
+TEST(QLShapeTest, ShapeWithAttributesIsThePlainShapeTheSettersWouldMake)
+{
+    Ref<QLShape> rich = QLShape::shape();
+    rich->setBounds(NSMakeRect(5, 6, 70, 80));
+    rich->setTranslationX(3);
+    rich->setTranslationY(4);
+    rich->setRoll(15);
+    rich->setPointOfRotationX(1);
+    rich->setPointOfRotationY(2);
+    rich->setScaleX(2);
+    rich->setScaleY(0.5f);
+    rich->setSkewX(10);
+    rich->setSkewY(-20);
+    rich->setColor(QLColor::redColor());
+    rich->setFillStyle(2);
+    rich->setStrokeColor(QLColor::redColor());
+    rich->setLineWidth(3);
+    rich->setDrawsFill(true);
+    rich->setDrawsStroke(true);
+    rich->setEverythingStretches();
+    rich->setWidthSizesToFit(true);
+    rich->setHeightSizesToFit(true);
+    rich->setWidthGrowthDirection(1);
+    rich->setHeightGrowthDirection(2);
+    rich->setSizesToFitChildren(true);
+    rich->setUrl(string("http://rich"));
+    rich->setName(string("Rich"));
+    rich->addChild(QLShape::shape());
+    rich->setLocked(true);
+    Ref<QLShape> parent = QLShape::shape();
+    parent->addChild(rich);
+    struct Row {
+        const char* description;
+        Ref<QLShape> source;
+    };
+    const Row rows[] = {
+        {"every attribute, locked, with a child and a parent", rich},
+        {"a text", make<QLText>()},
+        // Values only an archive holds, which the setters change.
+        {"zero scales, empty URL and name",
+         shapeFromRecordText("{ Class = QLShape; Id = 1; Width = 10; Sx = 0; Sy = 0; Url = \"\"; Name = \"\"; }")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.description);
+        ASSERT_TRUE(row.source);
+        Ref<QLShape> bySetters = QLShape::shape();
+        bySetters->setAttributesFromShape(*row.source);
+        Ref<QLShape> made = row.source->shapeWithAttributes();
+        EXPECT_EQ(QLShape::staticClass(), made->classObject());
+        EXPECT_EQ(0u, made->childCount());
+        EXPECT_EQ(nullptr, made->parent());
+        EXPECT_TRUE(recordOf(*bySetters)->isEqualToDictionary(*recordOf(*made)));
+    }
+    EXPECT_EQ(1u, rich->childCount());
+    EXPECT_EQ(parent.get(), rich->parent());
 }

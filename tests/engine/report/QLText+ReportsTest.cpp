@@ -83,6 +83,7 @@ TEST(QLTextReportsTest, PlaceholdersAreSubstituted)
         // Substituted text is never scanned again.
         {"@at@ and @name@", "@count@ and Ann"},
         {"On @date@", "On Dec 17, 2026"},
+        {"@date@ to @date@", "Dec 17, 2026 to Dec 17, 2026"},
         {"Missing: @missing@.", "Missing: <NA>."},
         {"Other: @other@", "Other: <NA>"},
         {"City: @customer.city@", "City: Paris"},
@@ -133,6 +134,13 @@ TEST(QLTextReportsTest, DocumentNilStringAndNoStringAtAll)
     document->setStringForNilObject(nullptr);
     report = Quillora::reportWithDocumentInfoObjectsUserInfo(*document, nullptr, values);
     EXPECT_EQ("x@missingYz@", textOf(pagesOf(*report)[0]->childAtIndex(0)));
+    // The same after a pair already replaced, and again on a second copy of the text.
+    Ref<QLDocumentInfo> twice = documentWithPages(
+        {pageWithChildren({textWithString("@y@ @missing@x@y@"), textWithString("@y@ @missing@x@y@")})});
+    twice->setStringForNilObject(nullptr);
+    report = Quillora::reportWithDocumentInfoObjectsUserInfo(*twice, nullptr, values);
+    EXPECT_EQ("Y @missing@xY", textOf(pagesOf(*report)[0]->childAtIndex(0)));
+    EXPECT_EQ("Y @missing@xY", textOf(pagesOf(*report)[0]->childAtIndex(1)));
 }
 
 TEST(QLTextReportsTest, WholeTextPlaceholderTakesTheAttributesOfItsKey)

@@ -219,3 +219,33 @@ TEST(NSDictionaryTest, EntriesStayFoundWhileGrowingAndShrinking)
     EXPECT_EQ("accented", text(dictionary->objectForKey("Zoë")));
     EXPECT_EQ(nullptr, dictionary->objectForKey("7"));
 }
+
+TEST(NSDictionaryTest, BuildingFromDistinctEntries)
+{
+    for (int count : {0, 3, 8, 9, 20}) {
+        std::vector<NSDictionary::Entry> entries;
+        std::vector<std::string> keys;
+        for (int index = count - 1; index >= 0; --index) {
+            keys.push_back("k" + std::to_string(index));
+            entries.emplace_back(NSMutableString::stringWithUTF8String(keys.back()), NSNumber::numberWithInt(index));
+        }
+        Ref<NSMutableString> firstKey = count ? ref_cast<NSMutableString>(entries.front().first) : nullptr;
+        Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionaryWithDistinctEntries(std::move(entries));
+        EXPECT_EQ(keys, keyTexts(*dictionary)) << count;
+        for (int index = 0; index < count; ++index)
+            EXPECT_EQ(std::to_string(index), text(dictionary->objectForKey("k" + std::to_string(index)))) << count;
+        if (!firstKey)
+            continue;
+        // Keys are copied, as when set one by one, and the dictionary edits as any other.
+        firstKey->setString(*"changed"_ns);
+        EXPECT_EQ(nullptr, dictionary->objectForKey("changed"));
+        dictionary->setObjectForKey("last"_ns, "k0");
+        dictionary->removeObjectForKey(keys.front());
+        EXPECT_EQ(static_cast<NSUInteger>(count - 1), dictionary->count());
+        EXPECT_EQ("last", text(dictionary->objectForKey("k0")));
+    }
+    EXPECT_RAISES(NSMutableDictionary::dictionaryWithDistinctEntries({{"key"_ns, nullptr}}), NSInvalidArgumentException,
+                  "*** -[NSMutableDictionary setObject:forKey:]: object cannot be nil (key: key)");
+    EXPECT_RAISES(NSMutableDictionary::dictionaryWithDistinctEntries({{nullptr, "value"_ns}}), NSInvalidArgumentException,
+                  "*** -[NSMutableDictionary setObject:forKey:]: key cannot be nil");
+}

@@ -7,7 +7,10 @@
 #include "platform/foundation/NSNumber.h"
 #include "tests/support/TestSupport.h"
 
+#include <cstring>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -73,6 +76,114 @@ TEST(QLDataFileReaderTest, BadInputNamesTheFile)
                   "data.json: the data is nested more than 256 levels deep");
     EXPECT_RAISES(QLDataFileReader::objectsFromFile("/nonexistent/data.json"), NSGenericException,
                   "/nonexistent/data.json: cannot read the data file");
+}
+
+TEST(QLDataFileReaderTest, BadJSONNamesTheLineAndColumn)
+{
+    struct Case {
+        std::string text;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"", "unexpected end of input at line 1, column 1"},
+        {"{\"a\": ", "unexpected end of input at line 1, column 7"},
+        {"[1, 2", "unexpected end of input at line 1, column 6"},
+        {"[1,\n 2,\r\n  x]", "expected a value at line 3, column 3"},
+        {"[1,]", "expected a value at line 1, column 4"},
+        {"{\"a\" 1}", "expected ':' at line 1, column 6"},
+        {"{1: 2}", "expected a string key at line 1, column 2"},
+        {"{\"a\": 1,}", "expected a string key at line 1, column 9"},
+        {"[1 2]", "expected ',' or ']' at line 1, column 4"},
+        {"{\"a\": 1 \"b\": 2}", "expected ',' or '}' at line 1, column 9"},
+        {"[01]", "expected ',' or ']' at line 1, column 3"},
+        {"[1.]", "invalid number at line 1, column 2"},
+        {"[-x]", "invalid number at line 1, column 2"},
+        {"[1e+]", "invalid number at line 1, column 2"},
+        {"[tru]", "invalid literal at line 1, column 2"},
+        {"[1e400]", "number overflow parsing '1e400' at line 1, column 2"},
+        {"[1] 2", "unexpected text after the data at line 1, column 5"},
+        {"\"a\x01\"", "control character in a string at line 1, column 3"},
+        {"\"ab\\x\"", "invalid escape in a string at line 1, column 4"},
+        {"\"\\u12G4\"", "invalid \\u escape at line 1, column 2"},
+        {"\"\\ud800x\"", "a \\u escape with a lone surrogate at line 1, column 2"},
+        {"\"\\ud800\\u0041\"", "a \\u escape with a lone surrogate at line 1, column 2"},
+        {"\"\\udc00\"", "a \\u escape with a lone surrogate at line 1, column 2"},
+        {"\"caf\xff\"", "invalid UTF-8 in a string at line 1, column 5"},
+        {"\"\xed\xa0\x80\"", "invalid UTF-8 in a string at line 1, column 2"},
+        {"\"\xc0\xaf\"", "invalid UTF-8 in a string at line 1, column 2"},
+        {"\"\xf4\x90\x80\x80\"", "invalid UTF-8 in a string at line 1, column 2"},
+        {"\"\xe2\x82\"", "invalid UTF-8 in a string at line 1, column 2"},
+        {"[\"a\"\xc3\xa9]", "expected ',' or ']' at line 1, column 5"},
+    };
+    for (const Case& row : cases)
+        EXPECT_RAISES(read(row.text), NSGenericException, "data.json: not valid JSON: " + row.problem) << row.text;
+}
+
+TEST(QLDataFileReaderTest, NumbersKeepTheirKind)
+{
+    struct Case {
+        const char* text;
+        const char* type;
+        double value;
+    };
+    const Case cases[] = {
+        {"3", "Q", 3},
+        {"-3", "q", -3},
+        {"-0", "q", 0},
+        {"-0.0", "d", -0.0},
+        {"0.1", "d", 0.1},
+        {"1E+2", "d", 100},
+        {"2.5e-3", "d", 0.0025},
+        {"-9223372036854775808", "q", -9223372036854775808.0},
+        {"-9223372036854775809", "d", -9223372036854775809.0},
+        {"18446744073709551616", "d", 18446744073709551616.0},
+        {"123456789012345678901234567890", "d", 123456789012345678901234567890.0},
+        {"1.7976931348623157e308", "d", 1.7976931348623157e308},
+        {"4.9e-324", "d", 4.9e-324},
+        {"2.2250738585072011e-308", "d", 2.2250738585072011e-308},
+        {"1e-400", "d", 0.0},
+        {"-1e-400", "d", -0.0},
+        {"-0.000001e-400", "d", -0.0},
+    };
+    for (const Case& row : cases) {
+        auto number = ref_cast<NSNumber>(read(row.text));
+        ASSERT_TRUE(number) << row.text;
+        EXPECT_STREQ(row.type, number->objCType()) << row.text;
+        double value = number->doubleValue();
+        EXPECT_EQ(0, std::memcmp(&row.value, &value, sizeof value)) << row.text << " gave " << value;
+    }
+    auto largest = ref_cast<NSNumber>(read("18446744073709551615"));
+    EXPECT_EQ(18446744073709551615ull, largest->unsignedLongLongValue());
+}
+
+TEST(QLDataFileReaderTest, StringsKeysAndTheirOrder)
+{
+    auto root = ref_cast<NSDictionary>(read("\xef\xbb\xbf"
+                                            R"({"b": "\u00e9\ud83d\ude00\n\t\"\\\/\b\f\r", "a": "\u0000", "\u00e9": "Zoë",
+                                                "Z": [true, false, null], "": {}})"));
+    ASSERT_TRUE(root);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : *root)
+        keys.push_back(ref_cast<NSString>(key)->UTF8String());
+    EXPECT_EQ((std::vector<std::string> {"", "Z", "a", "b", "é"}), keys);
+    EXPECT_EQ(u"\u00e9\U0001F600\n\t\"\\/\b\f\r", ref_cast<NSString>(root->objectForKey("b"))->characters());
+    EXPECT_EQ(std::u16string_view(u"\0", 1), ref_cast<NSString>(root->objectForKey("a"))->characters());
+    EXPECT_EQ("Zoë", ref_cast<NSString>(root->objectForKey("é"))->UTF8String());
+    EXPECT_EQ(2u, ref_cast<NSArray>(root->objectForKey("Z"))->count());
+    EXPECT_EQ(0u, ref_cast<NSDictionary>(root->objectForKey(""))->count());
+    // A NUL byte ends the data.
+    EXPECT_EQ(1u, ref_cast<NSArray>(read(std::string("[1] \0[2", 7)))->count());
+}
+
+TEST(QLDataFileReaderTest, NestingUpToTheLimit)
+{
+    auto nested = [](int depth, const std::string& inside) {
+        return std::string(depth, '[') + inside + std::string(depth, ']');
+    };
+    EXPECT_TRUE(read(nested(257, "")));
+    EXPECT_TRUE(read(nested(256, "1")));
+    EXPECT_RAISES(read(nested(257, "1")), NSGenericException, "data.json: the data is nested more than 256 levels deep");
+    EXPECT_RAISES(read(nested(258, "")), NSGenericException, "data.json: the data is nested more than 256 levels deep");
 }
 
 TEST(QLDataFileReaderTest, PropertyListFiles)

@@ -1,0 +1,71 @@
+#include "engine/report/QLTextPlaceholders.h"
+
+#include "platform/foundation/NSFormatter.h"
+
+namespace {
+
+bool isImmutable(const NSAttributedString& string)
+{
+    return string.classObject() == NSAttributedString::staticClass();
+}
+
+} // namespace
+
+QLTextPlaceholders::QLTextPlaceholders(const NSAttributedString& string)
+    : _mutable(!isImmutable(string))
+{
+    if (_mutable) {
+        _characters = string.characters();
+        _runs = string.runs();
+    }
+    std::u16string_view characters = string.characters();
+    std::size_t start = characters.find(u'@');
+    while (start != std::u16string_view::npos) {
+        std::size_t end = characters.find(u'@', start + 1);
+        if (end == std::u16string_view::npos)
+            break;
+        std::u16string_view key = characters.substr(start + 1, end - start - 1);
+        Placeholder& placeholder = _placeholders.emplace_back();
+        placeholder.start = start;
+        placeholder.end = end;
+        placeholder.kind = kindOfKey(key);
+        if (placeholder.kind == Kind::Key) {
+            placeholder.key = NSString::stringWithCharacters(key);
+            placeholder.formatter = formatterAtIndex(string, start + 1);
+        }
+        start = characters.find(u'@', end + 1);
+    }
+}
+
+QLTextPlaceholders::Kind QLTextPlaceholders::kindOfKey(std::u16string_view key)
+{
+    if (key.empty())
+        return Kind::At;
+    if (key == u"Page")
+        return Kind::Page;
+    if (key == u"PageMax")
+        return Kind::PageMax;
+    return Kind::Key;
+}
+
+Ref<NSObject> QLTextPlaceholders::formatterAtIndex(const NSAttributedString& string, NSUInteger index)
+{
+    static const Ref<NSString> formatterKey = NSString::stringWithUTF8String("Formatter");
+    Ref<NSObject> value = string.attributeAtIndex(*formatterKey, index);
+    return value && value->isKindOfClass(NSFormatter::staticClass()) ? value : nullptr;
+}
+
+bool QLTextPlaceholders::isCurrentFor(const NSAttributedString& string) const
+{
+    if (!_mutable)
+        return true;
+    const std::vector<NSAttributedString::Run>& runs = string.runs();
+    if (string.characters() != _characters || runs.size() != _runs.size())
+        return false;
+    // Editing attributes gives a run a new dictionary; the dictionaries are not changed in place.
+    for (std::size_t index = 0; index < runs.size(); ++index) {
+        if (runs[index].length != _runs[index].length || runs[index].attributes != _runs[index].attributes)
+            return false;
+    }
+    return true;
+}

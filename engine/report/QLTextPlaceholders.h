@@ -1,0 +1,54 @@
+// QLTextPlaceholders: the "@key@" pairs of a template text's string, found once so that every
+// filled copy of the text substitutes them without scanning the string again.
+#pragma once
+
+#include "platform/foundation/Export.h"
+#include "platform/foundation/NSAttributedString.h"
+#include "platform/foundation/NSString.h"
+
+#include <string>
+#include <vector>
+
+class QL_EXPORT QLTextPlaceholders {
+public:
+    enum class Kind {
+        // "@@", which shows one "@".
+        At,
+        // "@Page@" and "@PageMax@", left for the document to resolve when it is written out.
+        Page,
+        PageMax,
+        // Any other key, looked up in the run's data.
+        Key,
+    };
+    struct Placeholder {
+        // The opening and the closing "@".
+        NSUInteger start = 0;
+        NSUInteger end = 0;
+        Kind kind = Kind::Key;
+        // Set for a Key.
+        Ref<NSString> key;
+        // The "Formatter" attribute of the key's first character, when it is a formatter.
+        Ref<NSObject> formatter;
+    };
+
+    // The pairs as filling meets them when every key has a value: from the first "@", each
+    // pair closes at the next "@", and the next pair opens at the first "@" after it.
+    explicit QLTextPlaceholders(const NSAttributedString& string);
+
+    const std::vector<Placeholder>& placeholders() const { return _placeholders; }
+    // Whether the pairs still hold for the string they were found in: an immutable string
+    // never changes; a mutable one must still have the same characters and attribute runs
+    // (the same dictionaries).
+    bool isCurrentFor(const NSAttributedString& string) const;
+    // What a pair between the two "@" holds.
+    static Kind kindOfKey(std::u16string_view key);
+    // The attribute filling formats a key's value with: a formatter at the index, or null.
+    static Ref<NSObject> formatterAtIndex(const NSAttributedString& string, NSUInteger index);
+
+private:
+    std::vector<Placeholder> _placeholders;
+    // What a mutable string held when the pairs were found; empty for an immutable string.
+    bool _mutable = false;
+    std::u16string _characters;
+    std::vector<NSAttributedString::Run> _runs;
+};
