@@ -4,10 +4,14 @@
 #include "engine/foundation/KeyChainDepthGuard.h"
 #include "engine/foundation/QLClassTable.h"
 #include "engine/foundation/NSPiggyBackString.h"
+#include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSString.h"
 
+#include <array>
+#include <cstdint>
 #include <exception>
+#include <vector>
 
 namespace ql {
 
@@ -25,6 +29,49 @@ QLClassTable<KeyChainLookup>& lookups()
         return initial;
     }();
     return table;
+}
+
+// Where a key was last found in a plain dictionary. The rows of one data set hold their keys in
+// the same order and share the key objects, so the entry at that index mostly holds the same
+// key object again and answers without a string comparison. The place keeps both strings, so
+// no other string takes their addresses while they name it.
+struct KeyPlace {
+    Ref<NSString> chain;
+    Ref<NSObject> key;
+    std::size_t index = 0;
+};
+
+// Dictionaries up to this size are searched in order, as NSDictionary itself does below its
+// index; larger ones take their index.
+constexpr std::size_t placedDictionaryCount = 8;
+
+// A dictionary whose valueForKey: is objectForKey:, or null.
+const NSDictionary* plainDictionary(const NSObject& object)
+{
+    const Class* record = object.classObject();
+    if (record != NSDictionary::staticClass() && record != NSMutableDictionary::staticClass())
+        return nullptr;
+    return static_cast<const NSDictionary*>(&object);
+}
+
+Ref<NSObject> valueInDictionary(const NSDictionary& dictionary, const NSString& chain)
+{
+    const std::vector<NSDictionary::Entry>& entries = dictionary.entries();
+    if (entries.size() > placedDictionaryCount)
+        return dictionary.objectForKey(&chain);
+    constexpr std::size_t placeCount = 64;
+    static std::array<KeyPlace, placeCount> places;
+    KeyPlace& place = places[reinterpret_cast<std::uintptr_t>(&chain) / alignof(NSString) % placeCount];
+    if (place.chain.get() == &chain && place.index < entries.size() && entries[place.index].first == place.key)
+        return entries[place.index].second;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const NSObject* key = entries[index].first.get();
+        if (key == &chain || key->isEqual(&chain)) {
+            place = KeyPlace{Ref<NSString>(const_cast<NSString*>(&chain)), entries[index].first, index};
+            return entries[index].second;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -45,7 +92,12 @@ Ref<NSObject> objectValueForKeyChain(const NSObject& object, const NSString& cha
     if (depth.exceeded())
         return nullptr;
     std::u16string_view characters = chain.characters();
-    std::size_t cut = characters.find_first_of(u".[");
+    // A plain loop: find_first_of compares every character with each of the two.
+    std::size_t cut = 0;
+    while (cut < characters.size() && characters[cut] != u'.' && characters[cut] != u'[')
+        ++cut;
+    if (cut == characters.size())
+        cut = std::u16string_view::npos;
     Ref<NSString> key(const_cast<NSString*>(&chain));
     Ref<NSString> rest;
     if (cut != std::u16string_view::npos && cut != 0) {
@@ -53,6 +105,10 @@ Ref<NSObject> objectValueForKeyChain(const NSObject& object, const NSString& cha
         std::size_t restStart = characters[cut] == u'.' ? cut + 1 : cut;
         rest = make<NSPiggyBackString>(Ref<NSString>(const_cast<NSString*>(&chain)),
                                        NSMakeRange(restStart, characters.size() - restStart));
+    }
+    if (!rest) {
+        if (const NSDictionary* dictionary = plainDictionary(object))
+            return valueInDictionary(*dictionary, chain);
     }
     try {
         Ref<NSObject> value = object.valueForKey(*key);

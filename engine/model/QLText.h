@@ -85,12 +85,14 @@ private:
     };
     Ref<QLTextLayout> beginTextLayoutFrom(NSUInteger startingIndex) const;
 
+    // The flags first: they take the padding at the end of QLShape, which keeps a text (a report
+    // holds one per filled cell) in a smaller allocation.
+    bool _drawsSelectionRect = false;
+    bool _wraps = false;
     Ref<NSAttributedString> _attributedString;
     // Shared by copies, never changed (a new answer replaces it): a report holds a copy of a
     // text per filled cell, and most are never asked.
     mutable std::shared_ptr<const LaidOutEnd> _laidOutEnd;
     float _desiredHeight = -1;
     int _verticalAlignment = 0;
-    bool _drawsSelectionRect = false;
-    bool _wraps = false;
 };

@@ -7,11 +7,20 @@
 
 namespace {
 
-const char* versionForPosition(int row)
+// The version names as strings, made once: every row asks for one.
+const NSString& standardVersion()
 {
+    static const Ref<NSString> name = NSString::stringWithUTF8String(ql::TableRowVersionStandard);
+    return *name;
+}
+
+const NSString& versionForPosition(int row)
+{
+    static const Ref<NSString> firstOnly = NSString::stringWithUTF8String(ql::TableRowVersionFirstOnly);
+    static const Ref<NSString> alternate = NSString::stringWithUTF8String(ql::TableRowVersionAlternate);
     if (row == 0)
-        return ql::TableRowVersionFirstOnly;
-    return row % 2 == 1 ? ql::TableRowVersionAlternate : ql::TableRowVersionStandard;
+        return *firstOnly;
+    return row % 2 == 1 ? *alternate : standardVersion();
 }
 
 // Shows a stored version's content in the row for the time of one filled copy and puts the
@@ -51,7 +60,7 @@ Ref<QLShape> QLTableRow::filledCopyForObjectAtRow(NSObject* object, int row)
         if (value)
             return filledCopyWithVersion(*value->description());
     }
-    return filledCopyWithVersion(*NSString::stringWithUTF8String(versionForPosition(row)));
+    return filledCopyWithVersion(versionForPosition(row));
 }
 
 Ref<QLShape> QLTableRow::filledCopyWithVersion(const NSString& version)
@@ -64,7 +73,7 @@ Ref<QLShape> QLTableRow::filledCopyWithVersion(const NSString& version)
     }
     // A missing version prints the standard content; without that, what the row shows.
     if (!version.isEqualToString(ql::TableRowVersionStandard))
-        return filledCopyWithVersion(*NSString::stringWithUTF8String(ql::TableRowVersionStandard));
+        return filledCopyWithVersion(standardVersion());
     return filledCopy();
 }
 

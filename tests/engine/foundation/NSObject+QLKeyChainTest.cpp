@@ -1,0 +1,68 @@
+#include "engine/foundation/NSObject+QLKeyChain.h"
+
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSNumber.h"
+#include "tests/support/TestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string textOf(const Ref<NSObject>& value)
+{
+    if (!value)
+        return "nil";
+    return value->description()->UTF8String();
+}
+
+} // namespace
+
+// Rows of one data set share their key objects and mostly their key order; a key found at one
+// index is tried there first in the next row, which must never answer another entry's value.
+TEST(NSObjectQLKeyChainTest, DictionaryRowsAnswerTheirOwnValues)
+{
+    Ref<NSString> name = "name"_ns;
+    Ref<NSString> city = "city"_ns;
+    Ref<NSString> zip = "zip"_ns;
+    Ref<NSMutableDictionary> changing = NSMutableDictionary::dictionary();
+    changing->setObjectForKey("Cy"_ns, name);
+    changing->setObjectForKey("Nice"_ns, city);
+    Ref<NSMutableDictionary> large = NSMutableDictionary::dictionary();
+    for (int index = 0; index < 12; ++index)
+        large->setObjectForKey(NSNumber::numberWithInt(index), NSString::stringWithFormat("k%d", index));
+    large->setObjectForKey("Big"_ns, name);
+    struct Row {
+        Ref<NSDictionary> row;
+        std::vector<std::string> expected;  // name, city, zip
+    };
+    const Row rows[] = {
+        {NSDictionary::dictionaryWithKeysAndObjects({{name, "Ann"_ns}, {city, "Paris"_ns}}), {"Ann", "Paris", "nil"}},
+        {NSDictionary::dictionaryWithKeysAndObjects({{name, "Bob"_ns}, {city, "Lyon"_ns}}), {"Bob", "Lyon", "nil"}},
+        // Another order, and equal keys that are other objects.
+        {NSDictionary::dictionaryWithKeysAndObjects({{city, "Metz"_ns}, {name, "Cid"_ns}}), {"Cid", "Metz", "nil"}},
+        {NSDictionary::dictionaryWithKeysAndObjects({{"zip"_ns, "75001"_ns}, {"name"_ns, "Dan"_ns}}), {"Dan", "nil", "75001"}},
+        {NSDictionary::dictionaryWithKeysAndObjects({{name, "Eve"_ns}}), {"Eve", "nil", "nil"}},
+        {NSDictionary::dictionary(), {"nil", "nil", "nil"}},
+        {changing, {"Cy", "Nice", "nil"}},
+        {large, {"Big", "nil", "nil"}},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(textOf(row.row));
+            EXPECT_EQ(row.expected[0], textOf(ql::valueForKeyChain(*row.row, *name)));
+            EXPECT_EQ(row.expected[1], textOf(ql::valueForKeyChain(*row.row, *city)));
+            EXPECT_EQ(row.expected[2], textOf(ql::valueForKeyChain(*row.row, *zip)));
+        }
+    }
+    // A dictionary changed after a lookup answers its new entries.
+    changing->removeObjectForKey(name.get());
+    EXPECT_EQ("nil", textOf(ql::valueForKeyChain(*changing, *name)));
+    EXPECT_EQ("Nice", textOf(ql::valueForKeyChain(*changing, *city)));
+    changing->setObjectForKey("Roy"_ns, "city"_ns);
+    EXPECT_EQ("Roy", textOf(ql::valueForKeyChain(*changing, *city)));
+    changing->removeObjectForKey(city.get());
+    changing->setObjectForKey("Zed"_ns, "name"_ns);
+    EXPECT_EQ("nil", textOf(ql::valueForKeyChain(*changing, *city)));
+    EXPECT_EQ("Zed", textOf(ql::valueForKeyChain(*changing, *name)));
+}
