@@ -2,6 +2,8 @@
 #include "platform/foundation/NSException.h"
 
 #include <limits>
+#include <memory>
+#include <string>
 #include <zlib.h>
 
 namespace ql::pdf {
@@ -15,14 +17,13 @@ Ref<NSData> flateCompressedData(const NSData& data)
     if (inputLength > std::numeric_limits<uLong>::max() / 2)
         NSException::raiseFormat(s_exceptionName, "Error compressing data.  Input length = %d", inputLength);
     uLongf compressedLength = inputLength + inputLength / 100 + 32;
-    std::string compressed(compressedLength, '\0');
-    int status = compress(reinterpret_cast<Bytef*>(compressed.data()), &compressedLength, data.bytes(), inputLength);
+    // Not cleared first: zlib writes what it produces, and only that is kept, so a kept stream
+    // holds only what it needs.
+    std::unique_ptr<Bytef[]> buffer(new Bytef[compressedLength]);
+    int status = compress(buffer.get(), &compressedLength, data.bytes(), inputLength);
     if (status != Z_OK)
         NSException::raiseFormat(s_exceptionName, "Error compressing data.  Input length = %d", inputLength);
-    compressed.resize(compressedLength);
-    // The buffer was sized for the input; kept streams hold only what they need.
-    compressed.shrink_to_fit();
-    return make<NSData>(std::move(compressed));
+    return make<NSData>(std::string(reinterpret_cast<const char*>(buffer.get()), compressedLength));
 }
 
 } // namespace ql::pdf

@@ -72,6 +72,26 @@ void appendPDFStringForEncodedChars(std::string& text, std::string_view chars)
     text += ')';
 }
 
+char* writePDFStringForEncodedChars(char* out, std::string_view chars)
+{
+    *out++ = '(';
+    for (char character : chars) {
+        auto byte = static_cast<unsigned char>(character);
+        if (byte >= 128) {
+            *out++ = '\\';
+            *out++ = static_cast<char>('0' + (byte >> 6));
+            *out++ = static_cast<char>('0' + ((byte >> 3) & 7));
+            *out++ = static_cast<char>('0' + (byte & 7));
+            continue;
+        }
+        if (byte == '(' || byte == ')' || byte == '\\')
+            *out++ = '\\';
+        *out++ = character;
+    }
+    *out++ = ')';
+    return out;
+}
+
 Ref<NSString> PDFStringDescriptionForEncodedChars(std::string_view chars)
 {
     std::u16string text(u"(");

@@ -7,6 +7,7 @@
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSString.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,9 @@ QL_EXPORT Ref<NSString> PDFStringDescriptionForEncodedChars(std::string_view cha
 // That literal string appended to the data.
 QL_EXPORT void appendPDFStringForEncodedChars(NSMutableData& data, std::string_view chars);
 QL_EXPORT void appendPDFStringForEncodedChars(std::string& text, std::string_view chars);
+// That literal string written at the position, which has room for
+// PDFStringLengthForEncodedChars bytes; answers the end of what was written.
+inline std::size_t PDFStringLengthForEncodedChars(std::string_view chars) { return 4 * chars.size() + 2; }
+QL_EXPORT char* writePDFStringForEncodedChars(char* out, std::string_view chars);
 
 } // namespace ql::pdf

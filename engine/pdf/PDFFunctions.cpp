@@ -112,43 +112,48 @@ char* writeSixDigits(char* start, char* end, double magnitude)
     return std::copy(point, last, out);
 }
 
-// "%g" of the clamped value into the buffer, which is long enough for any of them: the clamping
-// keeps it finite and out of exponent form.
-std::size_t writePDFNumber(char (&buffer)[32], double value)
+// "%g" of the clamped value from the position, which has room for PDFNumberLength bytes: the
+// clamping keeps it finite and out of exponent form. Answers the end of the text.
+char* writeNumber(char* start, double value)
 {
+    char* end = start + ql::pdf::PDFNumberLength;
     double clamped = clampedNumber(value);
-    char* start = buffer;
     if (clamped == 0) {
         *start = '0';
-        return 1;
+        return start + 1;
     }
     if (std::signbit(clamped))
         *start++ = '-';
     double magnitude = std::fabs(clamped);
     // Whole numbers (matrix entries, most coordinates) have six digits at most after clamping.
     if (magnitude == std::floor(magnitude))
-        return static_cast<std::size_t>(std::to_chars(start, std::end(buffer), static_cast<long>(magnitude)).ptr - buffer);
-    return static_cast<std::size_t>(writeSixDigits(start, std::end(buffer), magnitude) - buffer);
+        return std::to_chars(start, end, static_cast<long>(magnitude)).ptr;
+    return writeSixDigits(start, end, magnitude);
 }
 
 } // namespace
 
 std::string PDFNumberDescription(double value)
 {
-    char buffer[32];
-    return std::string(buffer, writePDFNumber(buffer, value));
+    char buffer[ql::pdf::PDFNumberLength];
+    return std::string(buffer, writeNumber(buffer, value));
 }
 
 void ql::pdf::appendPDFNumber(NSMutableData& data, double value)
 {
-    char buffer[32];
-    data.appendBytes(buffer, writePDFNumber(buffer, value));
+    char buffer[PDFNumberLength];
+    data.appendBytes(buffer, static_cast<NSUInteger>(writeNumber(buffer, value) - buffer));
+}
+
+char* ql::pdf::writePDFNumber(char* out, double value)
+{
+    return writeNumber(out, value);
 }
 
 void ql::pdf::appendPDFNumber(std::string& text, double value)
 {
-    char buffer[32];
-    text.append(buffer, writePDFNumber(buffer, value));
+    char buffer[PDFNumberLength];
+    text.append(buffer, writeNumber(buffer, value));
 }
 
 Ref<NSString> PDFRectArrayDescription(const NSRect& rect)

@@ -7,6 +7,7 @@
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSString.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,11 @@ QL_EXPORT std::string PDFNumberDescription(double value);
 
 namespace ql::pdf {
 
+// The most bytes that text takes.
+inline constexpr std::size_t PDFNumberLength = 32;
+// The same text written at the position, which has room for PDFNumberLength bytes; answers the
+// end of what was written.
+QL_EXPORT char* writePDFNumber(char* out, double value);
 // The same text appended to the data.
 QL_EXPORT void appendPDFNumber(NSMutableData& data, double value);
 // The same text appended to a line being built.

@@ -13,6 +13,7 @@
 #include "engine/pdf/QLPath+PDFEncoding.h"
 #include "platform/foundation/NSData.h"
 
+#include <algorithm>
 #include <string>
 
 namespace ql::pdf {
@@ -35,23 +36,27 @@ void registerShapeWriter(const Class* record, ShapeWriter writer)
 
 void writePDFDeep(QLShape& shape, PDFFile& file, NSMutableData& stream, PDFPage& page)
 {
-    appendString(stream, "q\n");
+    // Written straight into the stream's bytes: a page has a few hundred shapes.
+    std::string& bytes = stream.storage();
+    bytes += "q\n";
     Ref<QLTransform> matrix = shape.transform();
     if (!matrix->isEqualToTransform(*QLTransform::identity())) {
-        std::string& line = stream.storage();
+        char line[6 * (PDFNumberLength + 1) + 3];
+        char* out = line;
         for (double entry : {matrix->a(), matrix->b(), matrix->c(), matrix->d(), matrix->tx(), matrix->ty()}) {
-            appendPDFNumber(line, entry);
-            line += ' ';
+            out = writePDFNumber(out, entry);
+            *out++ = ' ';
         }
-        line += "cm\n";
+        out = std::copy_n("cm\n", 3, out);
+        bytes.append(line, static_cast<std::size_t>(out - line));
     }
     writePDF(shape, file, stream);
-    appendChar(stream, '\n');
+    bytes += '\n';
     // The array is replaced, never changed, when children change: hold the one being walked.
     Ref<NSArray> children = shape.children();
     for (NSUInteger index = 0; index < children->count(); ++index)
         writePDFDeep(*static_ref_cast<QLShape>(children->objectAtIndex(index)), file, stream, page);
-    appendString(stream, "Q\n");
+    bytes += "Q\n";
     if (Ref<NSString> url = shape.url())
         page.addAnnotation(make<PDFHyperlink>(*url, shape.convertRectToShape(shape.bounds(), nullptr)));
 }

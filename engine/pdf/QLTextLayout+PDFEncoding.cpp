@@ -11,6 +11,7 @@
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSString.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -91,6 +92,28 @@ private:
     std::string _text;
 };
 
+// "x y Td (chars) Tj" and a line break, put together before it joins the stream.
+void appendShowOperator(std::string& stream, double x, double y, std::string_view chars)
+{
+    char text[256];
+    if (2 * PDFNumberLength + PDFStringLengthForEncodedChars(chars) + 10 > sizeof text) {
+        appendPDFNumber(stream, x);
+        stream += ' ';
+        appendPDFNumber(stream, y);
+        stream += " Td ";
+        appendPDFStringForEncodedChars(stream, chars);
+        stream += " Tj\n";
+        return;
+    }
+    char* out = writePDFNumber(text, x);
+    *out++ = ' ';
+    out = writePDFNumber(out, y);
+    out = std::copy_n(" Td ", 4, out);
+    out = writePDFStringForEncodedChars(out, chars);
+    out = std::copy_n(" Tj\n", 4, out);
+    stream.append(text, static_cast<std::size_t>(out - text));
+}
+
 void appendLine(std::string& stream, std::string_view text)
 {
     stream += text;
@@ -123,12 +146,7 @@ void writeTextLayoutPDF(QLTextLayout& layout, PDFFile& file, NSMutableData& stre
         if (colour != lastColour)
             appendLine(line, colourOperators.textFor(colour));
         // Td moves from the start of the previous line of text, which is the previous origin.
-        appendPDFNumber(line, fragment.origin.x - lastOrigin.x);
-        line += ' ';
-        appendPDFNumber(line, fragment.origin.y - lastOrigin.y);
-        line += " Td ";
-        appendPDFStringForEncodedChars(line, fragment.chars);
-        line += " Tj\n";
+        appendShowOperator(line, fragment.origin.x - lastOrigin.x, fragment.origin.y - lastOrigin.y, fragment.chars);
         lastOrigin = fragment.origin;
         if (fragment.underlined)
             underlines.add(NSMakePoint(fragment.origin.x, fragment.origin.y + fragment.underlinePosition),

@@ -132,11 +132,15 @@ std::optional<std::string> encodedCharacters(std::u16string_view run, NSStringEn
 // change. Process-wide, single-threaded by design.
 class KnownStyles {
 public:
-    const QLAttributedData::RunStyle* find(const NSDictionary& attributes) const
+    // Looks from the set after the last one found: a table's cells come column after column.
+    const QLAttributedData::RunStyle* find(const NSDictionary& attributes)
     {
-        for (const Known& known : _known) {
-            if (sameEntries(known.entries, attributes.entries()))
-                return &known.style;
+        for (std::size_t step = 1; step <= _known.size(); ++step) {
+            std::size_t index = (_lastFound + step) % _known.size();
+            if (sameEntries(_known[index].entries, attributes.entries())) {
+                _lastFound = index;
+                return &_known[index].style;
+            }
         }
         return nullptr;
     }
@@ -177,6 +181,7 @@ private:
     };
     std::array<Known, 8> _known;
     std::size_t _next = 0;
+    std::size_t _lastFound = 0;
 };
 
 KnownStyles& knownStyles()

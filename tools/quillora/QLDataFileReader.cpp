@@ -12,6 +12,7 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <string_view>
@@ -155,6 +156,23 @@ private:
         std::string_view keyText; // its UTF-8, for the order of the keys
         Ref<NSObject> value;      // nil for null, which leaves the key out
     };
+    struct ShapeKey {
+        std::string_view text;
+        Ref<NSString> key;
+        bool plain; // written as it stands, without escapes
+    };
+    // The keys of the last object read at a depth, and the members its dictionary takes.
+    struct Shape {
+        std::vector<ShapeKey> keys;
+        std::vector<std::uint32_t> order;
+        bool isDate = false;
+    };
+
+    // A date and the string it was read from, which the key of _dates points at.
+    struct SharedDate {
+        Ref<NSString> text;
+        Ref<NSDate> date;
+    };
 
     // The value at the next byte; depth counts the arrays and objects around it.
     Ref<NSObject> readValue(int depth)
@@ -203,27 +221,45 @@ private:
     {
         ++_next;
         std::size_t first = _members.size();
+        if (_shapes.size() <= static_cast<std::size_t>(depth))
+            _shapes.resize(depth + 1);
+        // Whether the keys so far are those of the last object at this depth, in their order.
+        bool sameShape = true;
         skipSpace();
         if (_next != _end && *_next == '}') {
             ++_next;
-            return objectFromMembers(first);
+            return objectFromMembers(first, depth, sameShape);
         }
         for (;;) {
             if (_next == _end || *_next != '"')
                 fail("expected a string key");
-            std::string_view keyText = readString();
-            if (isScratch(keyText))
-                keyText = _stableTexts.emplace_back(keyText);
-            Ref<NSString> key = sharedString(keyText, true);
+            const std::vector<ShapeKey>& keys = _shapes[depth].keys;
+            std::size_t position = _members.size() - first;
+            const ShapeKey* expected = sameShape && position < keys.size() ? &keys[position] : nullptr;
+            Member member;
+            if (expected && expected->plain && skipPlainString(expected->text)) {
+                member.keyText = expected->text;
+                member.key = expected->key;
+            } else {
+                std::string_view keyText = readString();
+                sameShape = expected && expected->text == keyText;
+                if (sameShape) {
+                    member.keyText = expected->text;
+                    member.key = expected->key;
+                } else {
+                    member.keyText = isScratch(keyText) ? std::string_view(_stableTexts.emplace_back(keyText)) : keyText;
+                    member.key = sharedString(member.keyText, true);
+                }
+            }
             skipSpace();
             expect(':', "expected ':'");
             skipSpace();
-            Ref<NSObject> value = readValue(depth + 1);
-            _members.push_back(Member {std::move(key), keyText, std::move(value)});
+            member.value = readValue(depth + 1);
+            _members.push_back(std::move(member));
             skipSpace();
             if (_next != _end && *_next == '}') {
                 ++_next;
-                return objectFromMembers(first);
+                return objectFromMembers(first, depth, sameShape);
             }
             expect(',', "expected ',' or '}'");
             skipSpace();
@@ -252,50 +288,54 @@ private:
         }
     }
 
-    // The members from first on become a dictionary, or a date for a lone "$date".
-    Ref<NSObject> objectFromMembers(std::size_t first)
+    // The members from first on become a dictionary, or a date for a lone "$date". Objects at one
+    // depth mostly have the keys of the one before (rows of a table): their order is kept.
+    Ref<NSObject> objectFromMembers(std::size_t first, int depth, bool sameShape)
     {
-        auto begin = _members.begin() + static_cast<std::ptrdiff_t>(first);
-        auto end = _members.end();
-        sortMembers(begin, end);
-        // Of equal keys the last one read, which the stable sort leaves last, wins.
-        auto kept = std::unique(std::make_reverse_iterator(end), std::make_reverse_iterator(begin),
-                                [](const Member& a, const Member& b) { return a.keyText == b.keyText; })
-                        .base();
+        Shape& shape = _shapes[depth];
+        std::size_t count = _members.size() - first;
+        if (!sameShape || count != shape.keys.size())
+            learnShape(shape, first);
         Ref<NSObject> object;
-        if (end - kept == 1 && kept->keyText == "$date") {
-            object = date(kept->value.get());
+        if (shape.isDate) {
+            object = date(_members[first + shape.order.front()].value.get());
         } else {
             std::vector<NSDictionary::Entry> entries;
-            entries.reserve(static_cast<std::size_t>(std::count_if(kept, end, [](const Member& member) { return member.value; })));
-            for (auto member = kept; member != end; ++member) {
-                if (member->value)
-                    entries.emplace_back(std::move(member->key), std::move(member->value));
+            entries.reserve(static_cast<std::size_t>(std::count_if(
+                shape.order.begin(), shape.order.end(), [&](std::uint32_t index) { return _members[first + index].value; })));
+            for (std::uint32_t index : shape.order) {
+                Member& member = _members[first + index];
+                if (member.value)
+                    entries.emplace_back(std::move(member.key), std::move(member.value));
             }
             object = NSMutableDictionary::dictionaryWithDistinctEntries(std::move(entries));
         }
-        _members.erase(begin, end);
+        _members.resize(first);
         return object;
     }
 
-    // A stable sort by the keys' bytes: an insertion sort for the few keys of a row.
-    static void sortMembers(std::vector<Member>::iterator begin, std::vector<Member>::iterator end)
+    // The keys of the members from first on, and which members make the object in what order:
+    // sorted by the keys' bytes, and of equal keys the last one read.
+    void learnShape(Shape& shape, std::size_t first) const
     {
-        constexpr std::ptrdiff_t fewMembers = 16;
-        auto byKey = [](const Member& a, const Member& b) { return a.keyText < b.keyText; };
-        if (end - begin > fewMembers) {
-            std::stable_sort(begin, end, byKey);
-            return;
+        std::size_t count = _members.size() - first;
+        shape.keys.clear();
+        shape.order.clear();
+        for (std::size_t index = 0; index < count; ++index) {
+            std::string_view text = _members[first + index].keyText;
+            bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+                return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
+            });
+            shape.keys.push_back(ShapeKey {text, _members[first + index].key, plain});
+            shape.order.push_back(static_cast<std::uint32_t>(index));
         }
-        for (auto next = begin; next != end; ++next) {
-            if (next == begin || !byKey(*next, next[-1]))
-                continue;
-            Member moving = std::move(*next);
-            auto hole = next;
-            for (; hole != begin && byKey(moving, hole[-1]); --hole)
-                *hole = std::move(hole[-1]);
-            *hole = std::move(moving);
-        }
+        auto byKey = [&](std::uint32_t a, std::uint32_t b) { return shape.keys[a].text < shape.keys[b].text; };
+        std::stable_sort(shape.order.begin(), shape.order.end(), byKey);
+        auto sameKey = [&](std::uint32_t a, std::uint32_t b) { return shape.keys[a].text == shape.keys[b].text; };
+        // Of equal keys the last one read, which the stable sort leaves last, wins.
+        auto kept = std::unique(shape.order.rbegin(), shape.order.rend(), sameKey).base();
+        shape.order.erase(shape.order.begin(), kept);
+        shape.isDate = shape.order.size() == 1 && shape.keys[shape.order.front()].text == "$date";
     }
 
     // Only JSON strings become strings. Dates repeat as strings do and are as immutable.
@@ -313,6 +353,17 @@ private:
             NSException::raiseFormat(NSGenericException, "%s: \"%s\" is not an ISO 8601 date", _path, utf8);
         shared = SharedDate {Ref<NSString>(const_cast<NSString*>(text)), date};
         return date;
+    }
+
+    // Passes the string at the quote when it is the text written without escapes, as the keys of
+    // rows mostly are: those bytes need no second look.
+    bool skipPlainString(std::string_view text)
+    {
+        if (static_cast<std::size_t>(_end - _next) < text.size() + 2 || _next[text.size() + 1] != '"' ||
+            std::memcmp(_next + 1, text.data(), text.size()) != 0)
+            return false;
+        _next += text.size() + 2;
+        return true;
     }
 
     // The UTF-8 of the string at the quote: a view of the text itself when it has no escapes,
@@ -545,16 +596,12 @@ private:
                                  line, column);
     }
 
-    struct SharedDate {
-        Ref<NSString> text; // keeps the key alive
-        Ref<NSDate> date;
-    };
-
     const char* const _begin;
     const char* _next;
     const char* const _end;
     const std::string& _path;
     std::vector<Member> _members; // of the open objects, innermost last
+    std::vector<Shape> _shapes;   // by depth
     std::string _scratch;
     std::deque<std::string> _stableTexts;
     std::unordered_map<std::string_view, Ref<NSString>> _strings;

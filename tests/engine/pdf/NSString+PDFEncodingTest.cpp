@@ -47,5 +47,8 @@ TEST(NSStringPDFEncodingTest, EncodedCharsAreWrittenByteForByte)
         std::string text = "q ";
         appendPDFStringForEncodedChars(text, row);
         EXPECT_EQ("q " + PDFStringDescriptionForEncodedChars(row)->UTF8String(), text);
+        std::string buffer(PDFStringLengthForEncodedChars(row), '\0');
+        buffer.resize(static_cast<std::size_t>(writePDFStringForEncodedChars(buffer.data(), row) - buffer.data()));
+        EXPECT_EQ(text.substr(2), buffer);
     }
 }

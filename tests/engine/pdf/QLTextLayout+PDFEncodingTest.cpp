@@ -1,6 +1,7 @@
 #include "engine/graphics/QLColor.h"
 #include "engine/pdf/NSString+PDFEncoding.h"
 #include "engine/pdf/PDFFile.h"
+#include "engine/pdf/PDFFunctions.h"
 #include "engine/pdf/QLFont+PDFEncoding.h"
 #include "engine/pdf/QLTextLayout+PDFEncoding.h"
 #include "engine/text/QLTextLayout.h"
@@ -106,6 +107,37 @@ TEST(QLTextLayoutPDFEncodingTest, TextPositionsMoveFromThePreviousOrigin)
     EXPECT_NE(std::string::npos, text.find(formatText("0 %g Td %@ Tj\n", second.origin.y - first.origin.y,
                                                       PDFStringDescriptionForEncodedChars(second.chars))))
         << text;
+}
+
+// A shown fragment is put together before it joins the stream; a long one is appended piece by
+// piece. Both must read the same.
+TEST(QLTextLayoutPDFEncodingTest, EachFragmentIsShownByOneLineWhateverItsLength)
+{
+    Ref<QLFont> courier = drawingTestFont("Courier", 10);
+    const std::string rows[] = {
+        "plain",
+        "(a) \\b",
+        "caf\xC3\xA9 \xC3\xBC",
+        std::string(60, 'x'),
+        std::string(120, 'y'),
+        std::string(40, '(') + std::string(40, ')'),
+        std::string(30, '\\') + "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9",
+    };
+    for (const std::string& row : rows) {
+        SCOPED_TRACE(row);
+        Ref<NSAttributedString> string = runsText({{row.c_str(), courier, nullptr}});
+        Ref<QLTextLayout> layout = make<QLTextLayout>();
+        layout->setTextFrame(NSMakeRect(3.25f, 7.5f, 2000, 40));
+        layout->setAttributedString(string);
+        layout->startLayout();
+        QLTextLayout::Fragment fragment;
+        ASSERT_TRUE(layout->nextFragment(fragment));
+        std::string expected = formatText("BT\n/%@ 10 Tf\n0 g\n%s %s Td %@ Tj\nET\n", PDFName(*courier),
+                                          PDFNumberDescription(fragment.origin.x), PDFNumberDescription(fragment.origin.y),
+                                          PDFStringDescriptionForEncodedChars(fragment.chars));
+        EXPECT_FALSE(layout->nextFragment(fragment)) << "one fragment";
+        EXPECT_EQ(expected, writeText(string, NSMakeRect(3.25f, 7.5f, 2000, 40)).text);
+    }
 }
 
 TEST(QLTextLayoutPDFEncodingTest, FontsAndColoursAreSelectedWhenTheyChange)

@@ -175,6 +175,29 @@ TEST(QLDataFileReaderTest, StringsKeysAndTheirOrder)
     EXPECT_EQ(1u, ref_cast<NSArray>(read(std::string("[1] \0[2", 7)))->count());
 }
 
+TEST(QLDataFileReaderTest, RowsWhoseKeysChange)
+{
+    auto rows = ref_cast<NSArray>(read(R"([{"a": 1, "b": 2}, {"a": 3, "b": 4}, {"b": 5, "a": 6}, {"a": 7},
+        {"a": 8, "b": 9, "c": 10}, {"\u0061": 11, "b": 12}, {"a": 13, "b": 14, "a": null}, {"a\"": 15}, {"a\"": 16},
+        {"$date": "2024-01-01"}, {"$date": "2024-01-02"}, {"$date": "2024-01-02", "b": 17}, {}])"));
+    ASSERT_TRUE(rows);
+    std::vector<std::string> texts;
+    for (const Ref<NSObject>& row : *rows) {
+        std::string text;
+        if (auto dictionary = ref_cast<NSDictionary>(row)) {
+            for (const auto& [key, value] : *dictionary)
+                text += ref_cast<NSString>(key)->UTF8String() + "=" + value->description()->UTF8String() + " ";
+        } else {
+            text = row->description()->UTF8String();
+        }
+        texts.push_back(text);
+    }
+    EXPECT_EQ((std::vector<std::string> {"a=1 b=2 ", "a=3 b=4 ", "a=6 b=5 ", "a=7 ", "a=8 b=9 c=10 ", "a=11 b=12 ", "b=14 ",
+                                         "a\"=15 ", "a\"=16 ", "2024-01-01 00:00:00 +0000", "2024-01-02 00:00:00 +0000",
+                                         "$date=2024-01-02 b=17 ", ""}),
+              texts);
+}
+
 TEST(QLDataFileReaderTest, NestingUpToTheLimit)
 {
     auto nested = [](int depth, const std::string& inside) {
