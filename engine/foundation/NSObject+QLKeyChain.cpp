@@ -59,9 +59,12 @@ Ref<NSObject> valueInDictionary(const NSDictionary& dictionary, const NSString& 
     const std::vector<NSDictionary::Entry>& entries = dictionary.entries();
     if (entries.size() > placedDictionaryCount)
         return dictionary.objectForKey(&chain);
-    constexpr std::size_t placeCount = 64;
-    static std::array<KeyPlace, placeCount> places;
-    KeyPlace& place = places[reinterpret_cast<std::uintptr_t>(&chain) / alignof(NSString) % placeCount];
+    // Places by the chain's address, spread by a multiplicative hash so that strings allocated
+    // a fixed distance apart do not share one.
+    constexpr int placeBits = 8;
+    static std::array<KeyPlace, std::size_t(1) << placeBits> places;
+    std::uint64_t address = reinterpret_cast<std::uintptr_t>(&chain);
+    KeyPlace& place = places[(address * 0x9E3779B97F4A7C15ULL) >> (64 - placeBits)];
     if (place.chain.get() == &chain && place.index < entries.size() && entries[place.index].first == place.key)
         return entries[place.index].second;
     for (std::size_t index = 0; index < entries.size(); ++index) {
