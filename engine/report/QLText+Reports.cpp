@@ -15,8 +15,10 @@
 #include "platform/foundation/NSNumber.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -102,75 +104,119 @@ bool pieceShowsNothing(const QLText& piece)
     return piece.endingLayoutIndex() == piece.startingLayoutIndex();
 }
 
-// The template's string with its placeholders substituted from the run. The pairs are those
-// found in the template's string until a placeholder has no text: its closing "@" then opens
-// the next pair, and the rest of the string is scanned as it stands.
+// The pairs filling meets in a text's string: the pairs found in the template's string while
+// they hold, and from a pair left without text on, the pairs scanned in the string as it stands
+// (the closing "@" of that pair opens the next one).
+class PairWalk {
+public:
+    explicit PairWalk(std::shared_ptr<const QLTextPlaceholders> known)
+        : _known(std::move(known))
+    {
+    }
+
+    // Moves to the next pair of the current string; false when there is none.
+    bool next(const NSAttributedString& current)
+    {
+        if (_scanning)
+            return scan(current);
+        const std::vector<QLTextPlaceholders::Placeholder>& pairs = _known->placeholders();
+        if (_next == pairs.size())
+            return false;
+        const QLTextPlaceholders::Placeholder& pair = pairs[_next++];
+        _start = pair.start + _shift;
+        _end = pair.end + _shift;
+        _kind = pair.kind;
+        _key = pair.key.get();
+        _formatter = pair.formatter.get();
+        return true;
+    }
+    // The pair stays as it stands.
+    void leave()
+    {
+        _scanning = true;
+        _start = _end;
+    }
+    // The pair stays for the document to resolve.
+    void keep(std::u16string_view characters)
+    {
+        if (_scanning)
+            _start = characters.find(u'@', _end + 1);
+    }
+    // The pair was replaced by text of the length; substituted text is never scanned again.
+    void replaced(std::u16string_view characters, NSUInteger length)
+    {
+        _shift += static_cast<std::ptrdiff_t>(length) - static_cast<std::ptrdiff_t>(_end - _start + 1);
+        if (_scanning)
+            _start = characters.find(u'@', _start + length);
+    }
+
+    NSUInteger start() const { return _start; }
+    NSUInteger end() const { return _end; }
+    QLTextPlaceholders::Kind kind() const { return _kind; }
+    const NSString& key() const { return *_key; }
+    const NSFormatter* formatter() const { return static_cast<const NSFormatter*>(_formatter); }
+
+private:
+    bool scan(const NSAttributedString& current)
+    {
+        std::u16string_view characters = current.characters();
+        if (_start == std::u16string_view::npos)
+            return false;
+        _end = characters.find(u'@', _start + 1);
+        if (_end == std::u16string_view::npos)
+            return false;
+        std::u16string_view name = characters.substr(_start + 1, _end - _start - 1);
+        _kind = QLTextPlaceholders::kindOfKey(name);
+        _scannedKey = _kind == QLTextPlaceholders::Kind::Key ? NSString::stringWithCharacters(name) : nullptr;
+        _scannedFormatter = _scannedKey ? QLTextPlaceholders::formatterAtIndex(current, _start + 1) : nullptr;
+        _key = _scannedKey.get();
+        _formatter = _scannedFormatter.get();
+        return true;
+    }
+
+    std::shared_ptr<const QLTextPlaceholders> _known;
+    std::size_t _next = 0;
+    bool _scanning = false;
+    // The changed string's length less the template's, over the pairs replaced so far.
+    std::ptrdiff_t _shift = 0;
+    std::size_t _start = 0;
+    std::size_t _end = 0;
+    QLTextPlaceholders::Kind _kind = QLTextPlaceholders::Kind::Key;
+    // Those of the template's pair, or of the pair scanned last.
+    const NSString* _key = nullptr;
+    const NSObject* _formatter = nullptr;
+    Ref<NSString> _scannedKey;
+    Ref<NSObject> _scannedFormatter;
+};
+
+// The template's string with its placeholders substituted from the run.
 Ref<NSAttributedString> filledString(Quillora& run, const Ref<QLText>& copy, const Ref<NSAttributedString>& text)
 {
-    std::shared_ptr<const QLTextPlaceholders> known = run.placeholdersOfString(text);
-    const std::vector<QLTextPlaceholders::Placeholder>& pairs = known->placeholders();
-    std::size_t next = 0;
-    bool scanning = false;
-    // The changed string's length less the template's, over the pairs replaced so far.
-    std::ptrdiff_t shift = 0;
-    std::size_t start = 0;
+    PairWalk pairs(run.placeholdersOfString(text));
     Ref<NSMutableAttributedString> changed;
-    while (true) {
-        const NSAttributedString& current = changed ? *changed : *text;
-        std::u16string_view characters = current.characters();
-        std::size_t end = 0;
-        QLTextPlaceholders::Kind kind = QLTextPlaceholders::Kind::Key;
-        Ref<NSString> scannedKey;
-        const NSString* key = nullptr;
-        Ref<NSObject> scannedFormatter;
-        const NSObject* formatter = nullptr;
-        if (!scanning) {
-            if (next == pairs.size())
-                break;
-            const QLTextPlaceholders::Placeholder& pair = pairs[next++];
-            start = pair.start + shift;
-            end = pair.end + shift;
-            kind = pair.kind;
-            key = pair.key.get();
-            formatter = pair.formatter.get();
-        } else {
-            if (start == std::u16string_view::npos)
-                break;
-            end = characters.find(u'@', start + 1);
-            if (end == std::u16string_view::npos)
-                break;
-            std::u16string_view name = characters.substr(start + 1, end - start - 1);
-            kind = QLTextPlaceholders::kindOfKey(name);
-            if (kind == QLTextPlaceholders::Kind::Key) {
-                scannedKey = NSString::stringWithCharacters(name);
-                key = scannedKey.get();
-                scannedFormatter = QLTextPlaceholders::formatterAtIndex(current, start + 1);
-                formatter = scannedFormatter.get();
-            }
-        }
+    while (pairs.next(changed ? *changed : *text)) {
+        std::u16string_view characters = changed ? changed->characters() : text->characters();
         Replacement replacement;
-        if (kind == QLTextPlaceholders::Kind::At) {
+        if (pairs.kind() == QLTextPlaceholders::Kind::At) {
             replacement = NSString::stringWithUTF8String("@");
-        } else if (kind != QLTextPlaceholders::Kind::Key) {
+        } else if (pairs.kind() != QLTextPlaceholders::Kind::Key) {
             // The document writes the page number there when it is written out.
-            if (kind == QLTextPlaceholders::Kind::Page)
+            if (pairs.kind() == QLTextPlaceholders::Kind::Page)
                 run.addShapeWithPageReference(copy);
             else
                 run.addShapeWithPageMaxReference(copy);
-            if (scanning)
-                start = characters.find(u'@', end + 1);
+            pairs.keep(characters);
             continue;
         } else {
-            Ref<NSObject> value = ql::valueForKeyChain(run, *key);
-            replacement = replacementForValue(run, value.get(), static_cast<const NSFormatter*>(formatter));
+            Ref<NSObject> value = ql::valueForKeyChain(run, pairs.key());
+            replacement = replacementForValue(run, value.get(), pairs.formatter());
         }
         // Without a text the closing "@" opens the next pair.
         if (std::holds_alternative<std::monostate>(replacement)) {
-            scanning = true;
-            start = end;
+            pairs.leave();
             continue;
         }
-        if (!changed && start == 0 && end == characters.size() - 1) {
+        if (!changed && pairs.start() == 0 && pairs.end() == characters.size() - 1) {
             if (isEmptyReplacement(replacement))
                 return nullptr;
             if (auto* string = std::get_if<Ref<NSString>>(&replacement))
@@ -179,16 +225,12 @@ Ref<NSAttributedString> filledString(Quillora& run, const Ref<QLText>& copy, con
         }
         if (!changed)
             changed = make<NSMutableAttributedString>(*text);
-        NSRange range = NSMakeRange(start, end - start + 1);
+        NSRange range = NSMakeRange(pairs.start(), pairs.end() - pairs.start() + 1);
         if (auto* string = std::get_if<Ref<NSString>>(&replacement))
             changed->replaceCharactersInRange(range, **string);
         else
             changed->replaceCharactersInRange(range, *std::get<Ref<NSAttributedString>>(replacement));
-        NSUInteger length = replacementLength(replacement);
-        shift += static_cast<std::ptrdiff_t>(length) - static_cast<std::ptrdiff_t>(range.length);
-        // Substituted text is never scanned again.
-        if (scanning)
-            start = changed->characters().find(u'@', start + length);
+        pairs.replaced(changed->characters(), replacementLength(replacement));
     }
     if (changed)
         return changed;
