@@ -62,13 +62,29 @@ void setUpPrinting(const QLCommandLine& command)
         printInfo->setCopies(*command.copies);
 }
 
+// The data files' objects, read before the report is run.
+struct QLCommandInputs {
+    Ref<NSObject> objects;
+    Ref<NSObject> userInfo;
+};
+
+QLCommandInputs readInputs(const QLCommandLine& command)
+{
+    QLCommandInputs inputs;
+    if (command.objectsFile)
+        inputs.objects = QLDataFileReader::objectsFromFile(*command.objectsFile);
+    if (command.userInfoFile)
+        inputs.userInfo = QLDataFileReader::objectsFromFile(*command.userInfoFile);
+    return inputs;
+}
+
 // The report's bytes; nil when it was printed.
-Ref<NSData> renderReport(const QLCommandLine& command)
+Ref<NSData> renderReport(const QLCommandLine& command, const QLCommandInputs& inputs)
 {
     for (const std::string& folder : command.imageFolders)
         Quillora::addAllowedImageFolder(*NSString::stringWithUTF8String(folder));
-    Ref<NSObject> objects = command.objectsFile ? QLDataFileReader::objectsFromFile(*command.objectsFile) : nullptr;
-    Ref<NSObject> userInfo = command.userInfoFile ? QLDataFileReader::objectsFromFile(*command.userInfoFile) : nullptr;
+    const Ref<NSObject>& objects = inputs.objects;
+    const Ref<NSObject>& userInfo = inputs.userInfo;
     Ref<NSString> nameOrPath = NSString::stringWithUTF8String(command.templateNameOrPath);
     if (command.print) {
         setUpPrinting(command);
@@ -126,10 +142,11 @@ void checkOutputIsNoInput(const QLCommandLine& command)
                                  output);
 }
 
-// Ends the process with the report still held by the caller's frame. Freeing its large buffer
-// would make malloc merge every small block the run freed, only for the process to end; the exit
-// handlers (the sanitizers' leak check among them, which finds the report on the stack) still run.
-[[noreturn]] void exitWithoutFreeingReport(const Ref<NSData>&)
+// Ends the process with the report and the data still held by the caller's frame. Freeing the
+// report's large buffer would make malloc merge every small block the run freed, and freeing the
+// data objects one by one costs as much again, only for the process to end; the exit handlers (the
+// sanitizers' leak check among them, which finds both on the stack) still run.
+[[noreturn]] void exitWithoutFreeing(const Ref<NSData>&, const QLCommandInputs&)
 {
     std::exit(0);
 }
@@ -165,7 +182,8 @@ int main(int argc, char** argv)
     registerEOFClasses();
     try {
         checkOutputIsNoInput(*command);
-        Ref<NSData> report = renderReport(*command);
+        QLCommandInputs inputs = readInputs(*command);
+        Ref<NSData> report = renderReport(*command, inputs);
         if (report && !writeOutput(*command, *report)) {
             const char* reason = std::strerror(errno);
             std::cerr << "quillora: cannot write "
@@ -173,7 +191,7 @@ int main(int argc, char** argv)
                       << reason << "\n";
             return 1;
         }
-        exitWithoutFreeingReport(report);
+        exitWithoutFreeing(report, inputs);
     } catch (const NSException& exception) {
         std::cerr << "quillora: " << exception.name() << ": " << exception.reason() << "\n";
         return 1;
