@@ -86,8 +86,11 @@ char* writeSixDigits(char* start, char* end, double magnitude)
     auto digits = static_cast<unsigned long>(rounded);
     // The digits right-aligned, two at a time, with zeros up to the one before the point; the
     // fraction's trailing zeros are then dropped, and the point with them when nothing is left.
-    char text[24];
-    char* first = std::end(text);
+    // Each part is at most nine characters and is copied as a block of sixteen, which the
+    // buffers leave room for, rather than through a call per part.
+    char text[48];
+    char* digitsEnd = text + 24;
+    char* first = digitsEnd;
     while (digits >= 100) {
         first -= 2;
         std::memcpy(first, &digitPairs[2 * (digits % 100)], 2);
@@ -99,17 +102,19 @@ char* writeSixDigits(char* start, char* end, double magnitude)
     } else {
         *--first = static_cast<char>('0' + digits);
     }
-    while (std::end(text) - first <= decimals)
+    while (digitsEnd - first <= decimals)
         *--first = '0';
-    char* point = std::end(text) - decimals;
-    char* last = std::end(text);
+    char* point = digitsEnd - decimals;
+    char* last = digitsEnd;
     while (last > point && last[-1] == '0')
         --last;
-    char* out = std::copy(first, point, start);
+    std::memcpy(start, first, 16);
+    char* out = start + (point - first);
     if (last == point)
         return out;
     *out++ = '.';
-    return std::copy(point, last, out);
+    std::memcpy(out, point, 16);
+    return out + (last - point);
 }
 
 // "%g" of the clamped value from the position, which has room for PDFNumberLength bytes: the
@@ -125,8 +130,9 @@ char* writeNumber(char* start, double value)
     if (std::signbit(clamped))
         *start++ = '-';
     double magnitude = std::fabs(clamped);
-    // Whole numbers (matrix entries, most coordinates) have six digits at most after clamping.
-    if (magnitude == std::floor(magnitude))
+    // Whole numbers (matrix entries, most coordinates) have six digits at most after clamping,
+    // so the conversion to an integer is exact for them.
+    if (static_cast<double>(static_cast<long>(magnitude)) == magnitude)
         return std::to_chars(start, end, static_cast<long>(magnitude)).ptr;
     return writeSixDigits(start, end, magnitude);
 }

@@ -22,7 +22,7 @@ namespace ql::pdf {
 // The most bytes that text takes.
 inline constexpr std::size_t PDFNumberLength = 32;
 // The same text written at the position, which has room for PDFNumberLength bytes; answers the
-// end of what was written.
+// end of what was written. Bytes after that end, within the room, may have been overwritten.
 QL_EXPORT char* writePDFNumber(char* out, double value);
 // The same text appended to the data.
 QL_EXPORT void appendPDFNumber(NSMutableData& data, double value);

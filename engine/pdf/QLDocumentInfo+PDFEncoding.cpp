@@ -47,13 +47,16 @@ Ref<NSData> PDFDescription(const QLDocumentInfo& document)
     pdf->setCreator(*"Quillora Object Reporting System 1.2"_ns);
     Ref<NSMutableArray> pages = document.pages();
     NSUInteger pageCount = pages ? pages->count() : 0;
+    // One buffer for every page's operators, which the page copies: it grows for the first page
+    // only.
+    Ref<NSMutableData> content = NSMutableData::dataWithCapacity(64);
     for (NSUInteger index = 0; index < pageCount; ++index) {
         Ref<QLShape> root = ref_cast<QLShape>(pages->objectAtIndex(index));
         if (!root)
             continue;
         Ref<PDFPage> page = pdf->newPage();
         page->setMediaBox(NSMakeRect(0, 0, root->width(), root->height()));
-        Ref<NSMutableData> content = NSMutableData::dataWithCapacity(64);
+        content->storage().clear();
         appendFormat(*content, "\n%% ------ page %d -----\n", index);
         writePDFDeep(*root, *pdf, *content, *page);
         page->appendPDFData(*content);

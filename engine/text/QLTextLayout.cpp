@@ -613,22 +613,8 @@ void QLTextLayout::setUsesSingleLineLayout(bool flag)
 bool QLTextLayout::isSingleLineText(const QLAttributedData::RunStyle& style) const
 {
     NSUInteger length = _thetext->length();
-    if (length == 0 || _startingLayoutIndex != 0 || style.underlineStyle != 0)
-        return false;
-    const unsigned char* bytes = _thetext->encodedBytes();
-    // A leading space only moves the line's start; tabs, newlines and ligatures need the breaker,
-    // which joins "fi" and "fl" unless the pair ends the run.
-    if (bytes[0] == kSpace)
-        return false;
-    bool ligatures = style.font->hasLigatures();
-    for (NSUInteger index = 0; index < length; ++index) {
-        unsigned char character = bytes[index];
-        if (character == kTab || character == kNewline)
-            return false;
-        if (character == 'f' && ligatures && index + 2 < length && (bytes[index + 1] == 'i' || bytes[index + 1] == 'l'))
-            return false;
-    }
-    return true;
+    // A leading space only moves the line's start.
+    return length != 0 && _startingLayoutIndex == 0 && style.underlineStyle == 0 && _thetext->encodedBytes()[0] != kSpace;
 }
 
 bool QLTextLayout::layOutSingleLine(float& textHeight)
@@ -643,9 +629,12 @@ bool QLTextLayout::layOutSingleLine(float& textHeight)
     float right = rightEdge(paragraph->tailIndent(), _frame.size.width);
     float usable = right - left;
     const QLFont& font = *style.font;
-    float fontLowest = 0;
-    float fontHighest = 0;
-    font.getMinYMaxY(&fontLowest, &fontHighest);
+    if (style.font != _metricsFont) {
+        style.font->getMinYMaxY(&_metricsLowest, &_metricsHighest);
+        _metricsFont = style.font;
+    }
+    float fontLowest = _metricsLowest;
+    float fontHighest = _metricsHighest;
     float lowest = std::min(kInfinity, fontLowest);
     float highest = std::max(0.0f, fontHighest);
     float height = lineExtent(lowest, highest, paragraph->minimumLineHeight());
@@ -658,6 +647,7 @@ bool QLTextLayout::layOutSingleLine(float& textHeight)
     const std::array<float, 256>& widths = font.widths();
     const QLAFM& afm = *font.AFMFile();
     float conversionFactor = font.afmConversionFactor();
+    bool ligatures = font.hasLigatures();
     const unsigned char* bytes = _thetext->encodedBytes();
     NSUInteger length = _thetext->length();
     addLine();
@@ -668,7 +658,11 @@ bool QLTextLayout::layOutSingleLine(float& textHeight)
     for (NSUInteger index = 0; index < length; ++index) {
         unsigned char character = bytes[index];
         float width = widths[character];
-        if (!(x + pending + width <= usable)) {
+        // Tabs, newlines and ligatures need the breaker, which joins "fi" and "fl" unless the
+        // pair ends the run.
+        bool breakerCharacter = character == kTab || character == kNewline
+            || (character == 'f' && ligatures && index + 2 < length && (bytes[index + 1] == 'i' || bytes[index + 1] == 'l'));
+        if (breakerCharacter || !(x + pending + width <= usable)) {
             clearLines();
             return false;
         }

@@ -125,6 +125,7 @@ private:
     void clearLines();
     void addLine();
     // The one-line layout of a simple text; NO, with no line made, for any other text.
+    // isSingleLineText rules out what can be seen before laying the line out.
     bool isSingleLineText(const QLAttributedData::RunStyle& style) const;
     bool layOutSingleLine(float& textHeight);
     // Notes that the two bytes at the index became one ligature byte.
@@ -139,6 +140,10 @@ private:
     NSUInteger _startingLayoutIndex = 0;
     std::vector<TextLine> _allLines;
     std::vector<std::vector<Frag>> _spareFrags;
+    // The vertical extent of the font laid out last, in whole points.
+    Ref<QLFont> _metricsFont;
+    float _metricsLowest = 0;
+    float _metricsHighest = 0;
     Ref<QLAttributedData> _spareText;
     bool _dirty = true;
     bool _growsHorizontally = false;
