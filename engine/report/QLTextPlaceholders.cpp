@@ -16,7 +16,7 @@ QLTextPlaceholders::QLTextPlaceholders(const NSAttributedString& string)
 {
     if (_mutable) {
         _characters = string.characters();
-        _runs = string.runs();
+        _runs.assign(string.runs().begin(), string.runs().end());
     }
     std::u16string_view characters = string.characters();
     std::size_t start = characters.find(u'@');
@@ -59,7 +59,7 @@ bool QLTextPlaceholders::isCurrentFor(const NSAttributedString& string) const
 {
     if (!_mutable)
         return true;
-    const std::vector<NSAttributedString::Run>& runs = string.runs();
+    const NSAttributedString::Runs& runs = string.runs();
     if (string.characters() != _characters || runs.size() != _runs.size())
         return false;
     // Editing attributes gives a run a new dictionary; the dictionaries are not changed in place.

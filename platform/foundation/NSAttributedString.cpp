@@ -13,6 +13,41 @@ Ref<NSDictionary> orEmpty(Ref<NSDictionary> attributes)
 
 } // namespace
 
+void NSAttributedString::Runs::push_back(Run run)
+{
+    if (!_inline && _many.empty()) {
+        _single = std::move(run);
+        _inline = true;
+        return;
+    }
+    spill();
+    _many.push_back(std::move(run));
+}
+
+NSAttributedString::Run* NSAttributedString::Runs::insert(const Run* position, Run run)
+{
+    std::size_t index = static_cast<std::size_t>(position - begin());
+    spill();
+    return &*_many.insert(_many.begin() + static_cast<std::ptrdiff_t>(index), std::move(run));
+}
+
+void NSAttributedString::Runs::erase(const Run* first, const Run* last)
+{
+    std::size_t from = static_cast<std::size_t>(first - begin());
+    std::size_t to = static_cast<std::size_t>(last - begin());
+    spill();
+    _many.erase(_many.begin() + static_cast<std::ptrdiff_t>(from), _many.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+void NSAttributedString::Runs::spill()
+{
+    if (!_inline)
+        return;
+    _many.push_back(std::move(_single));
+    _single = Run();
+    _inline = false;
+}
+
 NSAttributedString::NSAttributedString() = default;
 
 NSAttributedString::NSAttributedString(const NSString& string)
@@ -257,7 +292,7 @@ void NSMutableAttributedString::replaceCharactersInRange(NSRange range, const NS
     checkRange(range, "replaceCharactersInRange:withAttributedString:");
     std::size_t first = splitRunAt(range.location);
     std::size_t last = splitRunAt(NSMaxRange(range));
-    std::vector<Run> inserted = string.runs();
+    Runs inserted = string.runs();
     _runs.erase(_runs.begin() + static_cast<std::ptrdiff_t>(first), _runs.begin() + static_cast<std::ptrdiff_t>(last));
     _runs.insert(_runs.begin() + static_cast<std::ptrdiff_t>(first), inserted.begin(), inserted.end());
     _characters.replace(range.location, range.length, string.characters());

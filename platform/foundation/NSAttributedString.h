@@ -16,6 +16,41 @@ public:
         NSUInteger length = 0;
         Ref<NSDictionary> attributes;
     };
+    // The runs of a string: most strings (every filled cell) have one, kept in place without an
+    // allocation of its own; a second run moves them into a vector.
+    class QL_EXPORT Runs {
+    public:
+        std::size_t size() const { return _inline ? 1 : _many.size(); }
+        bool empty() const { return size() == 0; }
+        Run* begin() { return _inline ? &_single : _many.data(); }
+        Run* end() { return begin() + size(); }
+        const Run* begin() const { return _inline ? &_single : _many.data(); }
+        const Run* end() const { return begin() + size(); }
+        Run& operator[](std::size_t index) { return begin()[index]; }
+        const Run& operator[](std::size_t index) const { return begin()[index]; }
+        const Run& front() const { return *begin(); }
+        const Run& back() const { return end()[-1]; }
+
+        void push_back(Run run);
+        Run* insert(const Run* position, Run run);
+        template <class Iterator>
+        void insert(const Run* position, Iterator first, Iterator last)
+        {
+            std::size_t index = static_cast<std::size_t>(position - begin());
+            spill();
+            _many.insert(_many.begin() + static_cast<std::ptrdiff_t>(index), first, last);
+        }
+        void erase(const Run* first, const Run* last);
+
+    private:
+        // Moves a run held in place into the vector.
+        void spill();
+
+        Run _single;
+        std::vector<Run> _many;
+        // Whether the one run is _single (and _many is empty).
+        bool _inline = false;
+    };
 
     ~NSAttributedString() override;
 
@@ -26,7 +61,7 @@ public:
     NSUInteger length() const { return _characters.size(); }
     std::u16string_view characters() const { return _characters; }
     // The runs as stored; empty text has none.
-    const std::vector<Run>& runs() const { return _runs; }
+    const Runs& runs() const { return _runs; }
 
     // The attributes of the run holding the index (never nil), and that run's range.
     // Raises NSRangeException for an index at or beyond the end.
@@ -60,7 +95,7 @@ protected:
     std::vector<Run> joinedRuns() const;
 
     std::u16string _characters;
-    std::vector<Run> _runs;
+    Runs _runs;
 };
 
 class QL_EXPORT NSMutableAttributedString : public NSAttributedString {

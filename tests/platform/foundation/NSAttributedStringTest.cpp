@@ -52,6 +52,23 @@ TEST(NSAttributedStringTest, EqualNeighboursJoinAfterEdits)
     EXPECT_TRUE(text->runs().empty());
 }
 
+TEST(NSAttributedStringTest, OneRunStringsGrowAndShrinkThroughEdits)
+{
+    auto original = make<NSAttributedString>(*"cell"_ns, attributes("Helvetica"));
+    auto edited = ref_cast<NSMutableAttributedString>(original->mutableCopy());
+    edited->setAttributes(attributes("Courier"), NSMakeRange(1, 2));
+    edited->insertAttributedString(*make<NSAttributedString>(*"<"_ns, attributes("Symbol")), 0);
+    EXPECT_EQ("[<|Symbol][c|Helvetica][el|Courier][l|Helvetica]", runs(*edited));
+    EXPECT_EQ("[cell|Helvetica]", runs(*original));
+    edited->deleteCharactersInRange(NSMakeRange(0, edited->length()));
+    EXPECT_TRUE(edited->runs().empty());
+    edited->appendAttributedString(*original);
+    EXPECT_EQ("[cell|Helvetica]", runs(*edited));
+    edited->appendAttributedString(*make<NSAttributedString>(*"s"_ns, attributes("Courier")));
+    EXPECT_EQ("[cell|Helvetica][s|Courier]", runs(*edited));
+    EXPECT_EQ("s", ref_cast<NSString>(edited->attributedSubstringFromRange(NSMakeRange(4, 1))->string())->UTF8String());
+}
+
 TEST(NSAttributedStringTest, LongestEffectiveRangeAndEquality)
 {
     auto a = make<NSMutableAttributedString>(*"abcdef"_ns, attributes("Courier"));
