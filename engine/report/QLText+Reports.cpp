@@ -237,6 +237,14 @@ Ref<NSAttributedString> filledString(Quillora& run, const Ref<QLText>& copy, con
     return text;
 }
 
+// The string as an immutable one: a filled cell's new string already is, and is its own copy.
+Ref<NSAttributedString> immutableString(const Ref<NSAttributedString>& string)
+{
+    if (!string || string->classObject() == NSAttributedString::staticClass())
+        return string;
+    return copyObject(string);
+}
+
 } // namespace
 
 Ref<QLText> QLText::filledCopy2()
@@ -251,7 +259,7 @@ Ref<QLText> QLText::filledCopy2()
     else if (run)
         result = filledString(*run, copy, text);
     // Fixed from here on, so the layouts of its pieces can be kept (QLText::endingLayoutIndex).
-    copy->setAttributedString(copyObject(result));
+    copy->setAttributedString(immutableString(result));
     if (url() && url()->length() > 0)
         ql::setFilledUrl(*copy, filledCopyOfUrl());
     if (run)
