@@ -9,12 +9,23 @@ bool isImmutable(const NSAttributedString& string)
     return string.classObject() == NSAttributedString::staticClass();
 }
 
+const NSMutableAttributedString* mutableString(const NSAttributedString& string)
+{
+    if (!string.isKindOfClass(NSMutableAttributedString::staticClass()))
+        return nullptr;
+    return static_cast<const NSMutableAttributedString*>(&string);
+}
+
 } // namespace
 
 QLTextPlaceholders::QLTextPlaceholders(const NSAttributedString& string)
     : _mutable(!isImmutable(string))
 {
     if (_mutable) {
+        if (const NSMutableAttributedString* editable = mutableString(string)) {
+            _string = editable;
+            _editStamp = editable->editStamp();
+        }
         _characters = string.characters();
         _runs.assign(string.runs().begin(), string.runs().end());
     }
@@ -58,6 +69,9 @@ Ref<NSObject> QLTextPlaceholders::formatterAtIndex(const NSAttributedString& str
 bool QLTextPlaceholders::isCurrentFor(const NSAttributedString& string) const
 {
     if (!_mutable)
+        return true;
+    const NSMutableAttributedString* editable = mutableString(string);
+    if (editable && editable == _string && editable->editStamp() == _editStamp)
         return true;
     const NSAttributedString::Runs& runs = string.runs();
     if (string.characters() != _characters || runs.size() != _runs.size())

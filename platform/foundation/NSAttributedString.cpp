@@ -3,6 +3,7 @@
 #include "platform/foundation/NSException.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -273,7 +274,18 @@ NSMutableAttributedString::NSMutableAttributedString(const NSAttributedString& o
     _runs = other.runs();
 }
 
+NSMutableAttributedString::NSMutableAttributedString(const NSMutableAttributedString& other)
+    : NSAttributedString(other)
+{
+}
+
 NSMutableAttributedString::~NSMutableAttributedString() = default;
+
+std::uint64_t NSMutableAttributedString::nextEditStamp()
+{
+    static std::atomic<std::uint64_t> stamps {0};
+    return stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 void NSMutableAttributedString::replaceCharactersInRange(NSRange range, const NSString& string)
 {
@@ -293,6 +305,7 @@ void NSMutableAttributedString::replaceCharactersInRange(NSRange range, const NS
     std::size_t first = splitRunAt(range.location);
     std::size_t last = splitRunAt(NSMaxRange(range));
     Runs inserted = string.runs();
+    _editStamp = nextEditStamp();
     _runs.erase(_runs.begin() + static_cast<std::ptrdiff_t>(first), _runs.begin() + static_cast<std::ptrdiff_t>(last));
     _runs.insert(_runs.begin() + static_cast<std::ptrdiff_t>(first), inserted.begin(), inserted.end());
     _characters.replace(range.location, range.length, string.characters());
@@ -322,6 +335,7 @@ void NSMutableAttributedString::editAttributes(NSRange range,
         return;
     std::size_t first = splitRunAt(range.location);
     std::size_t last = splitRunAt(NSMaxRange(range));
+    _editStamp = nextEditStamp();
     for (std::size_t run = first; run < last; ++run)
         _runs[run].attributes = orEmpty(change(*_runs[run].attributes));
     coalesceRuns(first, last);
@@ -363,4 +377,5 @@ void NSMutableAttributedString::setAttributedString(const NSAttributedString& st
 {
     _characters = string.characters();
     _runs = string.runs();
+    _editStamp = nextEditStamp();
 }

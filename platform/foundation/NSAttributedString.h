@@ -7,6 +7,7 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
+#include <cstdint>
 #include <vector>
 
 class QL_EXPORT NSAttributedString : public NSObject {
@@ -117,15 +118,22 @@ public:
     void setAttributedString(const NSAttributedString& string);
     void beginEditing() {}
     void endEditing() {}
+    // A number no other state of any string shares: every edit takes a new one, so a reader that
+    // kept it knows the text still holds what it read.
+    std::uint64_t editStamp() const { return _editStamp; }
 
 protected:
     NSMutableAttributedString() = default;
     explicit NSMutableAttributedString(const NSString& string);
     NSMutableAttributedString(const NSString& string, Ref<NSDictionary> attributes);
     explicit NSMutableAttributedString(const NSAttributedString& other);
-    NSMutableAttributedString(const NSMutableAttributedString& other) = default;
+    // The copy takes a stamp of its own.
+    NSMutableAttributedString(const NSMutableAttributedString& other);
 
 private:
+    static std::uint64_t nextEditStamp();
+
+    std::uint64_t _editStamp = nextEditStamp();
     // Applies the change to the attributes of every run in the range.
     void editAttributes(NSRange range, const std::function<Ref<NSDictionary>(const NSDictionary&)>& change);
 };
