@@ -1,6 +1,5 @@
 // QLText(Reports): substitution of "@key@" placeholders from the run's data, and wrapping texts
 // that continue over several report pages.
-#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLText.h"
 
 #include "engine/model/QLOverflowText.h"
@@ -208,7 +207,7 @@ Ref<NSAttributedString> filledString(Quillora& run, const Ref<QLText>& copy, con
             pairs.keep(characters);
             continue;
         } else {
-            Ref<NSObject> value = ql::valueForKeyChain(run, pairs.key());
+            Ref<NSObject> value = run.valueForKeyChain(pairs.key());
             replacement = replacementForValue(run, value.get(), pairs.formatter());
         }
         // Without a text the closing "@" opens the next pair.
