@@ -17,6 +17,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace ql::pdf {
 
@@ -38,11 +39,11 @@ void registerShapeWriter(const Class* record, ShapeWriter writer)
 
 namespace {
 
-// "a b c d tx ty cm" and a newline.
-void appendMatrix(std::string& bytes, std::initializer_list<double> entries)
+// "a b c d tx ty cm" and a newline, after the text already in the line.
+void appendMatrix(std::string& bytes, std::string_view start, std::initializer_list<double> entries)
 {
     char line[6 * (PDFNumberLength + 1) + 3];
-    char* out = line;
+    char* out = std::copy(start.begin(), start.end(), line);
     for (double entry : entries) {
         out = writePDFNumber(out, entry);
         *out++ = ' ';
@@ -62,12 +63,12 @@ void appendShapeMatrix(std::string& bytes, const QLShape& shape)
         float ty = shape.translationY() + 0.0f;
         if (std::fabs(tx) < 0.00001f && std::fabs(ty) < 0.00001f)
             return;
-        appendMatrix(bytes, {1, 0, 0, 1, tx, ty});
+        appendMatrix(bytes, "1 0 0 1 ", {tx, ty});
         return;
     }
     Ref<QLTransform> matrix = shape.transform();
     if (!matrix->isEqualToTransform(*QLTransform::identity()))
-        appendMatrix(bytes, {matrix->a(), matrix->b(), matrix->c(), matrix->d(), matrix->tx(), matrix->ty()});
+        appendMatrix(bytes, {}, {matrix->a(), matrix->b(), matrix->c(), matrix->d(), matrix->tx(), matrix->ty()});
 }
 
 } // namespace
