@@ -100,8 +100,11 @@ void writeOutlinePDF(const QLShape& shape, PDFFile& file, NSMutableData& stream)
 {
     bool strokes = shape.drawsStroke();
     bool fills = shape.drawsFill();
+    // Asked only when drawn: most texts have no outline, and some shapes build their path.
+    if (!strokes && !fills)
+        return;
     Ref<QLPath> outline = shape.path();
-    if ((!strokes && !fills) || !outline)
+    if (!outline)
         return;
     // The graphics state comes before the path: between a path and its painting operator only
     // clipping operators may appear (PDF Reference 4.4.1).
