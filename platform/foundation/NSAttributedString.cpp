@@ -68,19 +68,29 @@ NSAttributedString::~NSAttributedString() = default;
 Ref<NSAttributedString> NSAttributedString::attributedStringWithString(const NSString& string,
                                                                        Ref<NSDictionary> attributes)
 {
-    return make<NSAttributedString>(string, std::move(attributes));
+    // Only an NSString itself is known never to change; a subclass's characters are copied. So
+    // are characters that fit in place, which keeps the string's object from living on with it.
+    static const std::size_t inPlace = std::u16string().capacity();
+    if (string.classObject() != NSString::staticClass() || string.length() <= inPlace)
+        return make<NSAttributedString>(string, std::move(attributes));
+    auto result = make<NSAttributedString>();
+    result->_shared = Ref<NSString>(const_cast<NSString*>(&string));
+    result->_runs.push_back({string.length(), orEmpty(std::move(attributes))});
+    return result;
 }
 
 Ref<NSString> NSAttributedString::string() const
 {
+    if (_shared)
+        return _shared;
     return NSString::stringWithCharacters(_characters);
 }
 
 void NSAttributedString::checkRange(NSRange range, const char* method) const
 {
-    if (range.location > _characters.size() || range.length > _characters.size() - range.location)
+    if (range.location > length() || range.length > length() - range.location)
         NSException::raiseFormat(NSRangeException, "*** -[NSAttributedString %s]: range {%u, %u} out of bounds; length %u",
-                                 method, range.location, range.length, _characters.size());
+                                 method, range.location, range.length, length());
 }
 
 std::pair<std::size_t, NSUInteger> NSAttributedString::runAtIndex(NSUInteger index) const
@@ -92,7 +102,7 @@ std::pair<std::size_t, NSUInteger> NSAttributedString::runAtIndex(NSUInteger ind
         start += _runs[run].length;
     }
     NSException::raiseFormat(NSRangeException, "*** -[NSAttributedString attributesAtIndex:]: index %u beyond length %u",
-                             index, _characters.size());
+                             index, length());
 }
 
 Ref<NSDictionary> NSAttributedString::attributesAtIndex(NSUInteger index, NSRange* effectiveRange) const
@@ -138,7 +148,7 @@ Ref<NSAttributedString> NSAttributedString::attributedSubstringFromRange(NSRange
 {
     checkRange(range, "attributedSubstringFromRange:");
     auto substring = make<NSAttributedString>();
-    substring->_characters = _characters.substr(range.location, range.length);
+    substring->_characters = characters().substr(range.location, range.length);
     NSUInteger start = 0;
     for (const Run& run : _runs) {
         NSUInteger runEnd = start + run.length;
@@ -155,7 +165,7 @@ bool NSAttributedString::isEqualToAttributedString(const NSAttributedString& oth
 {
     if (&other == this)
         return true;
-    if (_characters != other._characters)
+    if (characters() != other.characters())
         return false;
     std::vector<Run> mine = joinedRuns();
     std::vector<Run> theirs = other.joinedRuns();
@@ -176,7 +186,7 @@ bool NSAttributedString::isEqual(const NSObject* other) const
 
 std::size_t NSAttributedString::hash() const
 {
-    return std::hash<std::u16string>()(_characters);
+    return std::hash<std::u16string_view>()(characters());
 }
 
 Ref<NSString> NSAttributedString::description() const
@@ -184,7 +194,7 @@ Ref<NSString> NSAttributedString::description() const
     auto text = NSMutableString::string();
     NSUInteger start = 0;
     for (const Run& run : _runs) {
-        text->appendCharacters(std::u16string_view(_characters).substr(start, run.length));
+        text->appendCharacters(characters().substr(start, run.length));
         text->appendFormat("%@", run.attributes);
         start += run.length;
     }
@@ -198,6 +208,7 @@ Ref<NSObject> NSAttributedString::copyWithZone() const
         return Ref<NSObject>(const_cast<NSAttributedString*>(this));
     auto copy = make<NSAttributedString>();
     copy->_characters = _characters;
+    copy->_shared = _shared;
     copy->_runs = _runs;
     return copy;
 }
@@ -376,6 +387,7 @@ void NSMutableAttributedString::removeAttribute(const NSString& name, NSRange ra
 void NSMutableAttributedString::setAttributedString(const NSAttributedString& string)
 {
     _characters = string.characters();
+    _shared = nullptr;
     _runs = string.runs();
     _editStamp = nextEditStamp();
 }

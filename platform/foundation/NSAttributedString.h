@@ -59,8 +59,11 @@ public:
                                                               Ref<NSDictionary> attributes = nullptr);
 
     Ref<NSString> string() const;
-    NSUInteger length() const { return _characters.size(); }
-    std::u16string_view characters() const { return _characters; }
+    NSUInteger length() const { return characters().size(); }
+    std::u16string_view characters() const
+    {
+        return _shared ? std::u16string_view(_shared->_characters) : std::u16string_view(_characters);
+    }
     // The runs as stored; empty text has none.
     const Runs& runs() const { return _runs; }
 
@@ -96,6 +99,9 @@ protected:
     std::vector<Run> joinedRuns() const;
 
     std::u16string _characters;
+    // An immutable string made from a plain NSString holds that string instead of a copy of its
+    // characters (_characters is then empty): every filled cell saves an allocation and a copy.
+    Ref<NSString> _shared;
     Runs _runs;
 };
 

@@ -168,6 +168,10 @@ protected:
     NSString(const NSString& other);
 
     std::u16string _characters;
+
+private:
+    // Reads a plain string's characters it holds without a virtual call.
+    friend class NSAttributedString;
 };
 
 class QL_EXPORT NSMutableString : public NSString {

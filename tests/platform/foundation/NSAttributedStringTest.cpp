@@ -137,3 +137,26 @@ TEST(NSAttributedStringTest, ManyRunsBuiltOneByOne)
     auto copy = ref_cast<NSAttributedString>(text->copy());
     EXPECT_FALSE(copy->isKindOfClass(NSMutableAttributedString::staticClass()));
 }
+
+TEST(NSAttributedStringTest, StringsMadeFromAStringKeepTheirTextThroughCopiesAndEdits)
+{
+    // A mutable source is edited afterwards: the string must not follow it.
+    for (bool mutableSource : {false, true}) {
+        SCOPED_TRACE(mutableSource);
+        Ref<NSMutableString> growing = NSMutableString::stringWithUTF8String("Central region, 1,256 rows");
+        Ref<NSString> source = mutableSource ? static_ref_cast<NSString>(growing)
+                                             : NSString::stringWithUTF8String("Central region, 1,256 rows");
+        auto text = NSAttributedString::attributedStringWithString(*source, attributes("Helvetica"));
+        auto edited = static_ref_cast<NSMutableAttributedString>(text->mutableCopy());
+        edited->replaceCharactersInRange(NSMakeRange(0, 7), *"North"_ns);
+        growing->appendString(" more");
+        EXPECT_EQ("[Central region, 1,256 rows|Helvetica]", runs(*text));
+        EXPECT_EQ("Central region, 1,256 rows", text->string()->UTF8String());
+        EXPECT_EQ("[North region, 1,256 rows|Helvetica]", runs(*edited));
+        EXPECT_EQ("[region|Helvetica]", runs(*text->attributedSubstringFromRange(NSMakeRange(8, 6))));
+        auto same = make<NSMutableAttributedString>(*"Central region, 1,256 rows"_ns, attributes("Helvetica"));
+        EXPECT_TRUE(text->isEqual(same.get()));
+        EXPECT_EQ(text->hash(), same->hash());
+        EXPECT_EQ(26u, copyObject(text)->length());
+    }
+}
