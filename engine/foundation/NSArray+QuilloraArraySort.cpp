@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -60,122 +61,275 @@ Ref<NSArray> ascendingOrderingOnKey(const NSString& key)
 }
 
 // One element's value for one ordering, typed once so comparisons need no casts. ASCII text
-// keeps its folded form (for ASCII, the lower case) in the column's arena, where a plain
-// comparison gives the order of a case-insensitive compare:.
+// keeps its folded form (for ASCII, the lower case) in the keys' arena, where a plain byte
+// comparison gives the order of a case-insensitive compare:; its first eight bytes, big-endian
+// in one word, settle most comparisons alone. Whole numbers that fit 64 signed bits and
+// doubles other than NaN compare inline; other numbers go through compare:.
 struct SortValue {
-    enum class Kind : unsigned char { Nil, String, Number, Date, Other };
+    enum class Kind : unsigned char { Nil, FoldedText, Text, Integer, Real, Number, Date, Other };
 
-    const NSObject* object = nullptr; // not retained: the column keeps every value alive
+    const NSObject* object = nullptr; // not retained: the keys keep every value alive
+    union {
+        std::uint64_t prefix;
+        std::int64_t integer;
+        double real;
+    } scalar = {0};
+    std::uint32_t foldedStart = 0;
+    std::uint32_t foldedLength = 0;
     Kind kind = Kind::Nil;
-    bool hasFoldedText = false;
-    std::size_t foldedStart = 0;
-    std::size_t foldedLength = 0;
 };
 
-class SortColumn {
+// Kinds that compare with each other; values of different categories compare equal.
+enum class Category : unsigned char { Nil, String, Number, Date, Other };
+
+Category categoryOf(SortValue::Kind kind)
+{
+    using Kind = SortValue::Kind;
+    switch (kind) {
+    case Kind::Nil:
+        return Category::Nil;
+    case Kind::FoldedText:
+    case Kind::Text:
+        return Category::String;
+    case Kind::Integer:
+    case Kind::Real:
+    case Kind::Number:
+        return Category::Number;
+    case Kind::Date:
+        return Category::Date;
+    default:
+        return Category::Other;
+    }
+}
+
+int sign(long long value)
+{
+    return value < 0 ? -1 : value > 0 ? 1 : 0;
+}
+
+template <typename T>
+int order(T a, T b)
+{
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+// Every element's value for every ordering's key, looked up once: sorting compares each element
+// about log2(n) times, and a key chain costs far more than a comparison. The values lie element
+// by element, so one comparison reads one place.
+class SortKeys {
 public:
-    SortColumn(int direction, std::size_t capacity) : _direction(direction)
+    SortKeys(const NSArray::Storage& elements, const NSArray& orderings) : _count(elements.size())
     {
-        _objects.reserve(capacity);
-        _values.reserve(capacity);
-    }
-
-    void add(Ref<NSObject> object)
-    {
-        SortValue value;
-        value.object = object.get();
-        if (auto* string = dynamic_cast<const NSString*>(value.object)) {
-            value.kind = SortValue::Kind::String;
-            foldASCII(string->characters(), value);
-        } else if (dynamic_cast<const NSNumber*>(value.object)) {
-            value.kind = SortValue::Kind::Number;
-        } else if (dynamic_cast<const NSDate*>(value.object)) {
-            value.kind = SortValue::Kind::Date;
-        } else if (value.object) {
-            value.kind = SortValue::Kind::Other;
+        std::vector<const QLSortOrdering*> columns;
+        for (const Ref<NSObject>& element : orderings) {
+            auto* ordering = dynamic_cast<const QLSortOrdering*>(element.get());
+            if (ordering && ordering->key())
+                columns.push_back(ordering);
         }
-        _values.push_back(value);
-        _objects.push_back(std::move(object));
+        _columnCount = columns.size();
+        _values.resize(_count * _columnCount);
+        _objects.reserve(_count * _columnCount);
+        for (std::size_t column = 0; column < _columnCount; ++column) {
+            _directions.push_back(columns[column]->ordering());
+            ClassCache cache;
+            std::vector<Ref<NSObject>> values = ql::valuesForKeyChain(elements, *columns[column]->key());
+            Category category = Category::Nil;
+            for (std::size_t index = 0; index < _count; ++index) {
+                SortValue& value = _values[index * _columnCount + column];
+                value = typed(std::move(values[index]), cache);
+                Category valueCategory = categoryOf(value.kind);
+                if (valueCategory != Category::Nil)
+                    category = category == Category::Nil || category == valueCategory ? valueCategory : Category::Other;
+            }
+            _columnCategories.push_back(category);
+        }
+        dropConstantColumns();
+        _comparesTransitively = std::none_of(_columnCategories.begin(), _columnCategories.end(),
+                                             [](Category category) { return category == Category::Other; });
     }
 
-    // compareValues of the elements' values, direction included.
-    int compare(std::size_t a, std::size_t b) const { return compareValues(_values[a], _values[b]) * _direction; }
+    // Whether equality is transitive, so that a sort without ties gives the insertion's order:
+    // not when a column mixes kinds (1 equals "a" equals 2) or holds objects of other classes.
+    bool comparesTransitively() const { return _comparesTransitively; }
+
+    // The binary insertion's comparison of element a with element b: positive when a goes first.
+    int compare(std::size_t a, std::size_t b) const
+    {
+        const SortValue* valuesA = _values.data() + a * _columnCount;
+        const SortValue* valuesB = _values.data() + b * _columnCount;
+        for (std::size_t column = 0; column < _columnCount; ++column)
+            if (int result = compareValues(valuesA[column], valuesB[column]))
+                return result * _directions[column];
+        return 0;
+    }
 
 private:
+    // The kind of the last class seen: a column's values mostly share one class, and the casts
+    // that find a kind cost more than the rest of taking a value.
+    struct ClassCache {
+        const Class* record = nullptr;
+        SortValue::Kind kind = SortValue::Kind::Nil;
+    };
+
+    static SortValue::Kind kindOf(const NSObject& object, ClassCache& cache)
+    {
+        using Kind = SortValue::Kind;
+        const Class* record = object.classObject();
+        if (record == cache.record)
+            return cache.kind;
+        Kind kind = dynamic_cast<const NSString*>(&object) ? Kind::Text
+                    : dynamic_cast<const NSNumber*>(&object) ? Kind::Number
+                    : dynamic_cast<const NSDate*>(&object) ? Kind::Date
+                                                             : Kind::Other;
+        cache = ClassCache{record, kind};
+        return kind;
+    }
+
+    SortValue typed(Ref<NSObject> object, ClassCache& cache)
+    {
+        using Kind = SortValue::Kind;
+        SortValue value;
+        value.object = object.get();
+        if (!object)
+            return value;
+        value.kind = kindOf(*object, cache);
+        if (value.kind == Kind::Text)
+            foldASCII(static_cast<const NSString&>(*object).characters(), value);
+        else if (value.kind == Kind::Number)
+            typeNumber(static_cast<const NSNumber&>(*object).value(), value);
+        _objects.push_back(std::move(object));
+        return value;
+    }
+
     void foldASCII(std::u16string_view characters, SortValue& value)
     {
         for (char16_t character : characters)
             if (character >= 0x80)
                 return;
-        value.hasFoldedText = true;
-        value.foldedStart = _folded.size();
-        value.foldedLength = characters.size();
-        for (char16_t character : characters)
-            _folded.push_back(character >= u'A' && character <= u'Z' ? character + 0x20 : character);
+        std::size_t start = _folded.size();
+        _folded.resize(start + characters.size());
+        char* bytes = _folded.data() + start;
+        std::uint64_t prefix = 0;
+        for (std::size_t index = 0; index < characters.size(); ++index) {
+            char16_t character = characters[index];
+            auto byte = static_cast<unsigned char>(character >= u'A' && character <= u'Z' ? character + 0x20 : character);
+            bytes[index] = static_cast<char>(byte);
+            if (index < 8)
+                prefix |= std::uint64_t(byte) << (56 - 8 * index);
+        }
+        value.kind = SortValue::Kind::FoldedText;
+        value.foldedStart = static_cast<std::uint32_t>(start);
+        value.foldedLength = static_cast<std::uint32_t>(characters.size());
+        value.scalar.prefix = prefix;
     }
 
-    std::u16string_view folded(const SortValue& value) const
+    static void typeNumber(const Value& number, SortValue& value)
     {
-        return std::u16string_view(_folded).substr(value.foldedStart, value.foldedLength);
+        if (number.isFloatingPoint()) {
+            double real = number.doubleValue();
+            if (real == real) {
+                value.kind = SortValue::Kind::Real;
+                value.scalar.real = real;
+            }
+            return;
+        }
+        if (number.isSigned() || number.unsignedLongLongValue() <= static_cast<unsigned long long>(INT64_MAX)) {
+            value.kind = SortValue::Kind::Integer;
+            value.scalar.integer = number.longLongValue();
+        }
     }
 
+    std::string_view folded(const SortValue& value) const
+    {
+        return std::string_view(_folded.data() + value.foldedStart, value.foldedLength);
+    }
+
+    // How value a compares with value b: nil after every value, strings case-insensitively,
+    // other values by compare:, direction left out.
     int compareValues(const SortValue& a, const SortValue& b) const
     {
         using Kind = SortValue::Kind;
-        if (a.kind == Kind::Nil || b.kind == Kind::Nil)
-            return a.kind != Kind::Nil ? -1 : b.kind != Kind::Nil ? 1 : 0;
-        if (a.kind != b.kind)
-            return 0;
-        switch (a.kind) {
-        case Kind::String:
-            if (a.hasFoldedText && b.hasFoldedText) {
-                int result = folded(a).compare(folded(b));
-                return result < 0 ? -1 : result > 0 ? 1 : 0;
+        if (a.kind == b.kind) {
+            switch (a.kind) {
+            case Kind::FoldedText:
+                if (a.scalar.prefix != b.scalar.prefix)
+                    return a.scalar.prefix < b.scalar.prefix ? -1 : 1;
+                if (a.foldedLength <= 8 && b.foldedLength <= 8)
+                    return order(a.foldedLength, b.foldedLength);
+                return sign(folded(a).compare(folded(b)));
+            case Kind::Integer:
+                return order(a.scalar.integer, b.scalar.integer);
+            case Kind::Real:
+                return order(a.scalar.real, b.scalar.real);
+            default:
+                break;
             }
+        }
+        return compareTyped(a, b);
+    }
+
+    static int compareTyped(const SortValue& a, const SortValue& b)
+    {
+        Category category = categoryOf(a.kind);
+        if (category == Category::Nil || categoryOf(b.kind) == Category::Nil)
+            return a.kind != SortValue::Kind::Nil ? -1 : b.kind != SortValue::Kind::Nil ? 1 : 0;
+        if (category != categoryOf(b.kind))
+            return 0;
+        switch (category) {
+        case Category::String:
             return static_cast<const NSString*>(a.object)->compare(*static_cast<const NSString*>(b.object),
                                                                    NSCaseInsensitiveSearch);
-        case Kind::Number:
+        case Category::Number:
             return static_cast<const NSNumber*>(a.object)->compare(*static_cast<const NSNumber*>(b.object));
-        case Kind::Date:
+        case Category::Date:
             return static_cast<const NSDate*>(a.object)->compare(*static_cast<const NSDate*>(b.object));
         default:
             return QLCompareValues(a.object, b.object);
         }
     }
 
-    int _direction;
-    std::vector<Ref<NSObject>> _objects;
-    std::vector<SortValue> _values;
-    std::u16string _folded;
-};
-
-// Every element's value for every ordering's key, looked up once: sorting compares each element
-// about log2(n) times, and a key chain costs far more than a comparison.
-class SortKeys {
-public:
-    SortKeys(const NSArray::Storage& elements, const NSArray& orderings)
+    // A column whose values all compare equal leaves every comparison to the next ones, as
+    // inside a group sorted on its own grouping key. Values of one category that equal the
+    // first equal each other; across categories or for other objects that need not hold.
+    void dropConstantColumns()
     {
-        for (const Ref<NSObject>& element : orderings) {
-            auto* ordering = dynamic_cast<const QLSortOrdering*>(element.get());
-            if (!ordering || !ordering->key())
+        for (std::size_t column = _columnCount; column-- > 0;) {
+            if (!isConstant(column))
                 continue;
-            SortColumn& column = _columns.emplace_back(ordering->ordering(), elements.size());
-            for (const Ref<NSObject>& object : elements)
-                column.add(ql::valueForKeyChain(*object, *ordering->key()));
+            std::vector<SortValue> kept;
+            kept.reserve(_count * (_columnCount - 1));
+            for (std::size_t place = 0; place < _values.size(); ++place)
+                if (place % _columnCount != column)
+                    kept.push_back(_values[place]);
+            _values = std::move(kept);
+            _directions.erase(_directions.begin() + static_cast<std::ptrdiff_t>(column));
+            _columnCategories.erase(_columnCategories.begin() + static_cast<std::ptrdiff_t>(column));
+            --_columnCount;
         }
     }
 
-    // The binary insertion's comparison of element a with element b: positive when a goes first.
-    int compare(std::size_t a, std::size_t b) const
+    bool isConstant(std::size_t column) const
     {
-        for (const SortColumn& column : _columns)
-            if (int result = column.compare(a, b))
-                return result;
-        return 0;
+        if (_count == 0)
+            return true;
+        if (_columnCategories[column] == Category::Other)
+            return false;
+        const SortValue& first = _values[column];
+        for (std::size_t index = 1; index < _count; ++index)
+            if (compareValues(first, _values[index * _columnCount + column]) != 0)
+                return false;
+        return true;
     }
 
-private:
-    std::vector<SortColumn> _columns;
+    std::size_t _count;
+    std::size_t _columnCount = 0;
+    std::vector<SortValue> _values;
+    std::vector<int> _directions;
+    // Per column: the one category of its values other than nil, Other when they mix.
+    std::vector<Category> _columnCategories;
+    bool _comparesTransitively = true;
+    std::vector<Ref<NSObject>> _objects;
+    std::string _folded;
 };
 
 // A list of element numbers with position lookup and insertion in O(log n) (an implicit treap),
@@ -319,6 +473,8 @@ std::vector<std::size_t> binaryInsertionOrder(std::size_t count, const SortKeys&
 // is its place in the sorted order, which a stable sort finds; ties need the simulation.
 std::vector<std::size_t> sortedOrder(std::size_t count, const SortKeys& keys)
 {
+    if (!keys.comparesTransitively())
+        return binaryInsertionOrder(count, keys);
     std::vector<std::size_t> order(count);
     for (std::size_t index = 0; index < count; ++index)
         order[index] = index;

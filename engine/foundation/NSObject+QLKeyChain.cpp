@@ -77,6 +77,16 @@ Ref<NSObject> valueInDictionary(const NSDictionary& dictionary, const NSString& 
     return nullptr;
 }
 
+// Whether objectValueForKeyChain takes the whole chain as one key.
+bool isSingleKey(const NSString& chain)
+{
+    std::u16string_view characters = chain.characters();
+    for (std::size_t index = 1; index < characters.size(); ++index)
+        if (characters[index] == u'.' || characters[index] == u'[')
+            return false;
+    return true;
+}
+
 } // namespace
 
 void registerKeyChainLookup(const Class* record, KeyChainLookup lookup)
@@ -87,6 +97,33 @@ void registerKeyChainLookup(const Class* record, KeyChainLookup lookup)
 Ref<NSObject> valueForKeyChain(const NSObject& object, const NSString& chain)
 {
     return (*lookups().entryForClass(object.classObject()))(object, chain);
+}
+
+std::vector<Ref<NSObject>> valuesForKeyChain(const NSArray::Storage& objects, const NSString& chain)
+{
+    using Function = Ref<NSObject> (*)(const NSObject&, const NSString&);
+    // Rows mostly share one class: its lookup is found once, and a plain dictionary asked for a
+    // single key goes straight to the search objectValueForKeyChain would make.
+    const Class* record = nullptr;
+    bool direct = false;
+    bool singleKey = isSingleKey(chain);
+    std::vector<Ref<NSObject>> values;
+    values.reserve(objects.size());
+    for (const Ref<NSObject>& object : objects) {
+        if (object->classObject() != record) {
+            record = object->classObject();
+            const KeyChainLookup* lookup = lookups().entryForClass(record);
+            const Function* function = lookup->target<Function>();
+            direct = singleKey && plainDictionary(*object) && function && *function == &objectValueForKeyChain;
+        }
+        if (!direct) {
+            values.push_back(valueForKeyChain(*object, chain));
+            continue;
+        }
+        ql::KeyChainDepthGuard depth;
+        values.push_back(depth.exceeded() ? nullptr : valueInDictionary(static_cast<const NSDictionary&>(*object), chain));
+    }
+    return values;
 }
 
 Ref<NSObject> objectValueForKeyChain(const NSObject& object, const NSString& chain)

@@ -12,6 +12,7 @@
 #include "platform/foundation/NSString.h"
 
 #include <functional>
+#include <vector>
 
 namespace ql {
 
@@ -30,6 +31,8 @@ void registerMemberKeyChainLookup(const Class& record)
 
 // The value the chain names; nil for an unknown key or a failing accessor, never an exception.
 QL_EXPORT Ref<NSObject> valueForKeyChain(const NSObject& object, const NSString& chain);
+// valueForKeyChain of each object in turn, for sorting and grouping many rows on one chain.
+QL_EXPORT std::vector<Ref<NSObject>> valuesForKeyChain(const NSArray::Storage& objects, const NSString& chain);
 // NSObject's lookup: valueForKey: with the first key, then the rest of the chain on its value.
 QL_EXPORT Ref<NSObject> objectValueForKeyChain(const NSObject& object, const NSString& chain);
 // NSArray's lookup: "[n]" picks an element, an aggregate's name (total, count, countDeep,

@@ -150,8 +150,10 @@ void QLGroup::groupByKeys(const NSArray& keys)
     std::unordered_map<const NSObject*, QLGroup*, ValueHash, ValueEqual> groupsByValue;
     std::vector<Ref<NSObject>> values;
     Storage groups;
-    for (const Ref<NSObject>& element : _objects) {
-        Ref<NSObject> value = groupingValue(ql::valueForKeyChain(*element, *key));
+    std::vector<Ref<NSObject>> keyValues = ql::valuesForKeyChain(_objects, *key);
+    for (std::size_t index = 0; index < _objects.size(); ++index) {
+        const Ref<NSObject>& element = _objects[index];
+        Ref<NSObject> value = groupingValue(std::move(keyValues[index]));
         auto found = groupsByValue.find(value.get());
         QLGroup* group = found == groupsByValue.end() ? nullptr : found->second;
         if (!group) {

@@ -2,10 +2,12 @@
 #include "platform/foundation/NSArray.h"
 
 #include "engine/foundation/QLSortOrdering.h"
+#include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNumber.h"
 #include "tests/support/TestSupport.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -137,6 +139,52 @@ TEST(NSArrayQuilloraArraySortTest, SortingGivesTheOrderOfInsertingOneObjectAtATi
                                                               {"name"_ns, NSString::stringWithUTF8String(names[value % 7])}}));
         }
         for (Ref<NSArray> sortOrderings : {orderings({{"number", ascending}}), orderings({{"name", descending}, {"number", ascending}})}) {
+            auto inserted = NSMutableArray::array();
+            for (const Ref<NSObject>& object : *objects)
+                inserted->insertObjectSortedBySortOrderings(object, sortOrderings.get());
+            EXPECT_EQ(column(*inserted, "id"), column(*objects->arraySortedBySortOrderings(sortOrderings.get()), "id"));
+        }
+    }
+}
+
+TEST(NSArrayQuilloraArraySortTest, SortingAgreesWithInsertionForEveryKindOfValue)
+{
+    // Values of every kind in one column, some equal across kinds (1 and 1.0, "ab" and "AB"),
+    // texts that differ only past their eighth character or by length, and a column that is
+    // the same everywhere, as inside a group sorted on its own key.
+    const Ref<NSObject> values[] = {
+        NSNumber::numberWithInt(-3),
+        NSNumber::numberWithInt(1),
+        NSNumber::numberWithDouble(1.0),
+        NSNumber::numberWithDouble(-0.5),
+        NSNumber::numberWithDouble(std::nan("")),
+        NSNumber::numberWithUnsignedLongLong(18446744073709551615ull),
+        NSNumber::numberWithLongLong(-9223372036854775807ll - 1),
+        NSString::stringWithUTF8String("abcdefgh"),
+        NSString::stringWithUTF8String("ABCDEFGHI"),
+        NSString::stringWithUTF8String("abcdefghA"),
+        NSString::stringWithUTF8String("ab"),
+        NSString::stringWithUTF8String("AB"),
+        NSString::stringWithUTF8String("a"),
+        NSString::stringWithUTF8String("éclair"),
+        NSString::stringWithUTF8String(""),
+        NSDate::dateWithTimeIntervalSinceReferenceDate(100),
+        NSDate::dateWithTimeIntervalSinceReferenceDate(-100),
+        nullptr,
+    };
+    constexpr int kinds = sizeof(values) / sizeof(values[0]);
+    const std::pair<int, int> layouts[] = {{0, kinds}, {0, 7}, {7, 15}, {15, 18}};
+    for (auto [first, last] : layouts) {
+        SCOPED_TRACE(first);
+        auto objects = NSMutableArray::array();
+        for (int index = 0; index < 60; ++index) {
+            const Ref<NSObject>& value = values[first + (index * 7) % (last - first)];
+            objects->addObject(value ? row({{"id"_ns, NSNumber::numberWithInt(index)}, {"same"_ns, "x"_ns}, {"value"_ns, value}})
+                                     : row({{"id"_ns, NSNumber::numberWithInt(index)}, {"same"_ns, "X"_ns}}));
+        }
+        for (Ref<NSArray> sortOrderings :
+             {orderings({{"value", ascending}}), orderings({{"value", descending}}),
+              orderings({{"same", ascending}, {"value", descending}, {"id", ascending}})}) {
             auto inserted = NSMutableArray::array();
             for (const Ref<NSObject>& object : *objects)
                 inserted->insertObjectSortedBySortOrderings(object, sortOrderings.get());
