@@ -34,6 +34,12 @@ Ref<QLFont> times(float size)
     return QLFont::fontWithNameSize(*"Times-Roman"_ns, size);
 }
 
+// A cache of the kind other parts of the engine keep in the state.
+struct LastFontCache final : QLEngineCache {
+    Ref<QLFont> font;
+    void clear() override { font = nullptr; }
+};
+
 } // namespace
 
 TEST_F(QLEngineStateTest, AFontInUseIsTheSameObjectAfterClear)
@@ -68,4 +74,15 @@ TEST_F(QLEngineStateTest, FontsBeyondTheBoundAreLetGoOldestFirst)
     EXPECT_EQ(QLEngineState::maximumKeptFonts, QLEngineState::the().fonts().keptCount());
     EXPECT_EQ(QLEngineState::maximumKeptFonts + 1, QLEngineState::the().fonts().liveCount());
     EXPECT_EQ(held, times(1));
+}
+
+TEST_F(QLEngineStateTest, ClearEmptiesTheOtherPartsCachesAndKeepsThemInPlace)
+{
+    LastFontCache& cache = QLEngineState::the().cache<LastFontCache>();
+    cache.font = times(14);
+    ASSERT_TRUE(cache.font);
+    QLEngineState::the().clear();
+    EXPECT_EQ(nullptr, cache.font);
+    EXPECT_EQ(&cache, &QLEngineState::the().cache<LastFontCache>());
+    EXPECT_EQ(0u, QLEngineState::the().fonts().liveCount());
 }
