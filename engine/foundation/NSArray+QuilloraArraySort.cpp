@@ -204,19 +204,21 @@ private:
     {
         std::size_t start = _folded.size();
         _folded.resize(start + characters.size());
-        char* bytes = _folded.data() + start;
-        std::uint64_t prefix = 0;
+        auto* bytes = reinterpret_cast<unsigned char*>(_folded.data() + start);
+        // Without branches, so the compiler can fold several characters at a time.
+        char16_t seen = 0;
         for (std::size_t index = 0; index < characters.size(); ++index) {
             char16_t character = characters[index];
-            if (character >= 0x80) {
-                _folded.resize(start);
-                return;
-            }
-            auto byte = static_cast<unsigned char>(character >= u'A' && character <= u'Z' ? character + 0x20 : character);
-            bytes[index] = static_cast<char>(byte);
-            if (index < 8)
-                prefix |= std::uint64_t(byte) << (56 - 8 * index);
+            seen |= character;
+            bytes[index] = static_cast<unsigned char>(character + (static_cast<char16_t>(character - u'A') < 26 ? 0x20 : 0));
         }
+        if (seen >= 0x80) {
+            _folded.resize(start);
+            return;
+        }
+        std::uint64_t prefix = 0;
+        for (std::size_t index = 0; index < 8; ++index)
+            prefix = prefix << 8 | (index < characters.size() ? bytes[index] : 0);
         value.kind = SortValue::Kind::FoldedText;
         value.foldedStart = static_cast<std::uint32_t>(start);
         value.foldedLength = static_cast<std::uint32_t>(characters.size());
