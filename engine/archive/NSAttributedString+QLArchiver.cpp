@@ -15,7 +15,7 @@ void ql::writeAttributedStringToArchiver(NSAttributedString& string, QLArchiver&
     if (string.length() > static_cast<NSUInteger>(INT_MAX))
         NSException::raise(NSGenericException, "Attributed string too long for an archive");
     archiver.writeStringWithName(string.string().get(), "String");
-    const std::vector<NSAttributedString::Run>& runs = string.runs();
+    const NSAttributedString::Runs& runs = string.runs();
     auto attributes = NSMutableArray::arrayWithCapacity(runs.size());
     std::vector<int> starts;
     starts.reserve(runs.size());

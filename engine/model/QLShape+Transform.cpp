@@ -21,8 +21,7 @@ Ref<QLTransform> QLShape::transform() const
 {
     // Most shapes are only moved. For them the general formula takes its cosines and tangents
     // of zero and gives exactly the translation, with +0 for a zero (the sum below).
-    if (isPositiveZero(_roll) && _scaleX == 1 && _scaleY == 1 && isPositiveZero(_skx) && isPositiveZero(_sky)
-        && isPositiveZero(_pointOfRotationX) && isPositiveZero(_pointOfRotationY)) {
+    if (isOnlyTranslated()) {
         if (_translationX == 0 && _translationY == 0)
             return QLTransform::identity();
         return QLTransform::transformWithComponents(1, 0, 0, 1, static_cast<double>(_translationX) + 0.0,
@@ -30,6 +29,12 @@ Ref<QLTransform> QLShape::transform() const
     }
     return QLTransform::transformWithTranslationXTranslationYRotationPointOfRotationXPointOfRotationYScaleXScaleYSkewXSkewY(
         _translationX, _translationY, _roll, _pointOfRotationX, _pointOfRotationY, _scaleX, _scaleY, _skx, _sky);
+}
+
+bool QLShape::isOnlyTranslated() const
+{
+    return isPositiveZero(_roll) && _scaleX == 1 && _scaleY == 1 && isPositiveZero(_skx) && isPositiveZero(_sky)
+        && isPositiveZero(_pointOfRotationX) && isPositiveZero(_pointOfRotationY);
 }
 
 Ref<QLTransform> QLShape::inverseTransform() const

@@ -232,6 +232,9 @@ public:
     // QLShape(Transform): engine/model/QLShape+Transform.cpp
     // Maps the shape's coordinates into its parent's.
     Ref<QLTransform> transform() const;
+    // Whether the transform is exactly the translation (no roll, scale or skew): renderers
+    // then write it from translationX and translationY without building a transform.
+    bool isOnlyTranslated() const;
     Ref<QLTransform> inverseTransform() const;
     // nil means world coordinates.
     Ref<QLTransform> transformToShape(QLShape* shape);

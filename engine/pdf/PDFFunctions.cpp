@@ -117,6 +117,37 @@ char* writeSixDigits(char* start, char* end, double magnitude)
     return out + (last - point);
 }
 
+// "%g" of a magnitude that lies within a float's error of whole hundredths, as most positions of
+// a page's text and two-decimal amounts do; nullptr for any other. Six significant digits keep
+// from seven decimals in [0.01, 0.1) down to two in [1000, 10000): a value nearer its hundredths
+// than 0.4 of the last kept decimal rounds to exactly them, whatever "%g" does with the digits
+// beyond, so only the hundredths are written.
+char* writeNearHundredths(char* start, double magnitude)
+{
+    if (!(magnitude >= 0.01 && magnitude < 10000))
+        return nullptr;
+    double tolerance = magnitude >= 1000 ? 0.4
+                       : magnitude >= 100 ? 0.04
+                       : magnitude >= 10  ? 0.004
+                       : magnitude >= 1   ? 0.0004
+                       : magnitude >= 0.1 ? 0.00004
+                                          : 0.000004;
+    double hundredths = magnitude * 100;
+    double rounded = std::nearbyint(hundredths);
+    if (!(std::fabs(hundredths - rounded) < tolerance))
+        return nullptr;
+    auto value = static_cast<unsigned long>(rounded);
+    unsigned long cents = value % 100;
+    char* out = std::to_chars(start, start + ql::pdf::PDFNumberLength, value / 100).ptr;
+    if (cents == 0)
+        return out;
+    *out++ = '.';
+    *out++ = digitPairs[2 * cents];
+    if (cents % 10 != 0)
+        *out++ = digitPairs[2 * cents + 1];
+    return out;
+}
+
 // "%g" of the clamped value from the position, which has room for PDFNumberLength bytes: the
 // clamping keeps it finite and out of exponent form. Answers the end of the text.
 char* writeNumber(char* start, double value)
@@ -134,6 +165,8 @@ char* writeNumber(char* start, double value)
     // so the conversion to an integer is exact for them.
     if (static_cast<double>(static_cast<long>(magnitude)) == magnitude)
         return std::to_chars(start, end, static_cast<long>(magnitude)).ptr;
+    if (char* out = writeNearHundredths(start, magnitude))
+        return out;
     return writeSixDigits(start, end, magnitude);
 }
 

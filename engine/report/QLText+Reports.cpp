@@ -1,6 +1,5 @@
 // QLText(Reports): substitution of "@key@" placeholders from the run's data, and wrapping texts
 // that continue over several report pages.
-#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLText.h"
 
 #include "engine/model/QLOverflowText.h"
@@ -208,7 +207,7 @@ Ref<NSAttributedString> filledString(Quillora& run, const Ref<QLText>& copy, con
             pairs.keep(characters);
             continue;
         } else {
-            Ref<NSObject> value = ql::valueForKeyChain(run, pairs.key());
+            Ref<NSObject> value = run.valueForKeyChain(pairs.key());
             replacement = replacementForValue(run, value.get(), pairs.formatter());
         }
         // Without a text the closing "@" opens the next pair.
@@ -237,6 +236,14 @@ Ref<NSAttributedString> filledString(Quillora& run, const Ref<QLText>& copy, con
     return text;
 }
 
+// The string as an immutable one: a filled cell's new string already is, and is its own copy.
+Ref<NSAttributedString> immutableString(const Ref<NSAttributedString>& string)
+{
+    if (!string || string->classObject() == NSAttributedString::staticClass())
+        return string;
+    return copyObject(string);
+}
+
 } // namespace
 
 Ref<QLText> QLText::filledCopy2()
@@ -251,7 +258,7 @@ Ref<QLText> QLText::filledCopy2()
     else if (run)
         result = filledString(*run, copy, text);
     // Fixed from here on, so the layouts of its pieces can be kept (QLText::endingLayoutIndex).
-    copy->setAttributedString(copyObject(result));
+    copy->setAttributedString(immutableString(result));
     if (url() && url()->length() > 0)
         ql::setFilledUrl(*copy, filledCopyOfUrl());
     if (run)

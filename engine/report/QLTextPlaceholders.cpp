@@ -9,14 +9,25 @@ bool isImmutable(const NSAttributedString& string)
     return string.classObject() == NSAttributedString::staticClass();
 }
 
+const NSMutableAttributedString* mutableString(const NSAttributedString& string)
+{
+    if (!string.isKindOfClass(NSMutableAttributedString::staticClass()))
+        return nullptr;
+    return static_cast<const NSMutableAttributedString*>(&string);
+}
+
 } // namespace
 
 QLTextPlaceholders::QLTextPlaceholders(const NSAttributedString& string)
     : _mutable(!isImmutable(string))
 {
     if (_mutable) {
+        if (const NSMutableAttributedString* editable = mutableString(string)) {
+            _string = editable;
+            _editStamp = editable->editStamp();
+        }
         _characters = string.characters();
-        _runs = string.runs();
+        _runs.assign(string.runs().begin(), string.runs().end());
     }
     std::u16string_view characters = string.characters();
     std::size_t start = characters.find(u'@');
@@ -59,7 +70,10 @@ bool QLTextPlaceholders::isCurrentFor(const NSAttributedString& string) const
 {
     if (!_mutable)
         return true;
-    const std::vector<NSAttributedString::Run>& runs = string.runs();
+    const NSMutableAttributedString* editable = mutableString(string);
+    if (editable && editable == _string && editable->editStamp() == _editStamp)
+        return true;
+    const NSAttributedString::Runs& runs = string.runs();
     if (string.characters() != _characters || runs.size() != _runs.size())
         return false;
     // Editing attributes gives a run a new dictionary; the dictionaries are not changed in place.

@@ -6,6 +6,7 @@
 #include "platform/foundation/NSAttributedString.h"
 #include "platform/foundation/NSString.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ private:
     std::vector<Placeholder> _placeholders;
     // What a mutable string held when the pairs were found; empty for an immutable string.
     bool _mutable = false;
+    // The string's edit stamp then: while it is unchanged, nothing needs comparing.
+    const NSAttributedString* _string = nullptr;
+    std::uint64_t _editStamp = 0;
     std::u16string _characters;
     std::vector<NSAttributedString::Run> _runs;
 };

@@ -393,7 +393,7 @@ private:
             int second = codeForGlyph(items[2], ownCodes);
             std::optional<int> value = metricNumber(items[3]);
             if (first >= 0 && second >= 0 && value)
-                _afm._kerns[kernKey(first, second)] = *value;
+                _afm.setKernPair(static_cast<unsigned>(first), static_cast<unsigned>(second), *value);
         }
         skipBlanks();
         std::size_t afterPairs = _position;

@@ -94,6 +94,9 @@ public:
     {
         if (_kerns.empty())
             return 0;
+        // Most pairs of byte codes have no kern value; their bit answers without a lookup.
+        if (first < 256 && second < 256 && !(_kernedPairs[first << 2 | second >> 6] >> (second & 63) & 1))
+            return 0;
         auto found = _kerns.find(kernKey(first, second));
         return found == _kerns.end() ? 0 : found->second;
     }
@@ -119,6 +122,12 @@ private:
     {
         return static_cast<std::uint32_t>(first) << 16 | (second & 0xffff);
     }
+    void setKernPair(unsigned first, unsigned second, int value)
+    {
+        _kerns[kernKey(first, second)] = value;
+        if (first < 256 && second < 256)
+            _kernedPairs[first << 2 | second >> 6] |= std::uint64_t {1} << (second & 63);
+    }
     int intHeaderValue(std::string_view key) const;
     // Every text's layout and PDF output asks for these: read from the header once it is
     // complete, looked up in it before.
@@ -132,6 +141,8 @@ private:
     Ref<NSMutableDictionary> _afmDictionary;
     Ref<NSMutableDictionary> _encodingdict;
     std::unordered_map<std::uint32_t, int> _kerns;
+    // One bit per pair of byte codes (first · 256 + second) that has an entry in _kerns.
+    std::array<std::uint64_t, 1024> _kernedPairs {};
     Ref<NSString> _filePath;
     int _fontType = 1;
     int _minx = 0;

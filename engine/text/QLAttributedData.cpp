@@ -179,7 +179,9 @@ private:
         Entries entries;
         QLAttributedData::RunStyle style;
     };
-    std::array<Known, 8> _known;
+    // Room for every set of a page of a table report: its page header, footer, columns and
+    // group rows, which come round again on every page.
+    std::array<Known, 32> _known;
     std::size_t _next = 0;
     std::size_t _lastFound = 0;
 };

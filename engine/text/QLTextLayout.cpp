@@ -438,7 +438,8 @@ void QLTextLayout::setAttributedString(const Ref<NSAttributedString>& string)
     }
     // The converted text first: a string that cannot be converted leaves the layout as it was.
     Ref<QLAttributedData> text = convertedText(*string);
-    _oldtext = copyObject(string);
+    // An immutable string is its own copy: held as it is, without the copy's cast.
+    _oldtext = string->classObject() == NSAttributedString::staticClass() ? string : copyObject(string);
     setText(std::move(text));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/foundation/NSException.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -12,6 +13,41 @@ Ref<NSDictionary> orEmpty(Ref<NSDictionary> attributes)
 }
 
 } // namespace
+
+void NSAttributedString::Runs::push_back(Run run)
+{
+    if (!_inline && _many.empty()) {
+        _single = std::move(run);
+        _inline = true;
+        return;
+    }
+    spill();
+    _many.push_back(std::move(run));
+}
+
+NSAttributedString::Run* NSAttributedString::Runs::insert(const Run* position, Run run)
+{
+    std::size_t index = static_cast<std::size_t>(position - begin());
+    spill();
+    return &*_many.insert(_many.begin() + static_cast<std::ptrdiff_t>(index), std::move(run));
+}
+
+void NSAttributedString::Runs::erase(const Run* first, const Run* last)
+{
+    std::size_t from = static_cast<std::size_t>(first - begin());
+    std::size_t to = static_cast<std::size_t>(last - begin());
+    spill();
+    _many.erase(_many.begin() + static_cast<std::ptrdiff_t>(from), _many.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+void NSAttributedString::Runs::spill()
+{
+    if (!_inline)
+        return;
+    _many.push_back(std::move(_single));
+    _single = Run();
+    _inline = false;
+}
 
 NSAttributedString::NSAttributedString() = default;
 
@@ -238,7 +274,18 @@ NSMutableAttributedString::NSMutableAttributedString(const NSAttributedString& o
     _runs = other.runs();
 }
 
+NSMutableAttributedString::NSMutableAttributedString(const NSMutableAttributedString& other)
+    : NSAttributedString(other)
+{
+}
+
 NSMutableAttributedString::~NSMutableAttributedString() = default;
+
+std::uint64_t NSMutableAttributedString::nextEditStamp()
+{
+    static std::atomic<std::uint64_t> stamps {0};
+    return stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 void NSMutableAttributedString::replaceCharactersInRange(NSRange range, const NSString& string)
 {
@@ -257,7 +304,8 @@ void NSMutableAttributedString::replaceCharactersInRange(NSRange range, const NS
     checkRange(range, "replaceCharactersInRange:withAttributedString:");
     std::size_t first = splitRunAt(range.location);
     std::size_t last = splitRunAt(NSMaxRange(range));
-    std::vector<Run> inserted = string.runs();
+    Runs inserted = string.runs();
+    _editStamp = nextEditStamp();
     _runs.erase(_runs.begin() + static_cast<std::ptrdiff_t>(first), _runs.begin() + static_cast<std::ptrdiff_t>(last));
     _runs.insert(_runs.begin() + static_cast<std::ptrdiff_t>(first), inserted.begin(), inserted.end());
     _characters.replace(range.location, range.length, string.characters());
@@ -287,6 +335,7 @@ void NSMutableAttributedString::editAttributes(NSRange range,
         return;
     std::size_t first = splitRunAt(range.location);
     std::size_t last = splitRunAt(NSMaxRange(range));
+    _editStamp = nextEditStamp();
     for (std::size_t run = first; run < last; ++run)
         _runs[run].attributes = orEmpty(change(*_runs[run].attributes));
     coalesceRuns(first, last);
@@ -328,4 +377,5 @@ void NSMutableAttributedString::setAttributedString(const NSAttributedString& st
 {
     _characters = string.characters();
     _runs = string.runs();
+    _editStamp = nextEditStamp();
 }

@@ -7,6 +7,7 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
+#include <cstdint>
 #include <vector>
 
 class QL_EXPORT NSAttributedString : public NSObject {
@@ -15,6 +16,41 @@ public:
     struct Run {
         NSUInteger length = 0;
         Ref<NSDictionary> attributes;
+    };
+    // The runs of a string: most strings (every filled cell) have one, kept in place without an
+    // allocation of its own; a second run moves them into a vector.
+    class QL_EXPORT Runs {
+    public:
+        std::size_t size() const { return _inline ? 1 : _many.size(); }
+        bool empty() const { return size() == 0; }
+        Run* begin() { return _inline ? &_single : _many.data(); }
+        Run* end() { return begin() + size(); }
+        const Run* begin() const { return _inline ? &_single : _many.data(); }
+        const Run* end() const { return begin() + size(); }
+        Run& operator[](std::size_t index) { return begin()[index]; }
+        const Run& operator[](std::size_t index) const { return begin()[index]; }
+        const Run& front() const { return *begin(); }
+        const Run& back() const { return end()[-1]; }
+
+        void push_back(Run run);
+        Run* insert(const Run* position, Run run);
+        template <class Iterator>
+        void insert(const Run* position, Iterator first, Iterator last)
+        {
+            std::size_t index = static_cast<std::size_t>(position - begin());
+            spill();
+            _many.insert(_many.begin() + static_cast<std::ptrdiff_t>(index), first, last);
+        }
+        void erase(const Run* first, const Run* last);
+
+    private:
+        // Moves a run held in place into the vector.
+        void spill();
+
+        Run _single;
+        std::vector<Run> _many;
+        // Whether the one run is _single (and _many is empty).
+        bool _inline = false;
     };
 
     ~NSAttributedString() override;
@@ -26,7 +62,7 @@ public:
     NSUInteger length() const { return _characters.size(); }
     std::u16string_view characters() const { return _characters; }
     // The runs as stored; empty text has none.
-    const std::vector<Run>& runs() const { return _runs; }
+    const Runs& runs() const { return _runs; }
 
     // The attributes of the run holding the index (never nil), and that run's range.
     // Raises NSRangeException for an index at or beyond the end.
@@ -60,7 +96,7 @@ protected:
     std::vector<Run> joinedRuns() const;
 
     std::u16string _characters;
-    std::vector<Run> _runs;
+    Runs _runs;
 };
 
 class QL_EXPORT NSMutableAttributedString : public NSAttributedString {
@@ -82,15 +118,22 @@ public:
     void setAttributedString(const NSAttributedString& string);
     void beginEditing() {}
     void endEditing() {}
+    // A number no other state of any string shares: every edit takes a new one, so a reader that
+    // kept it knows the text still holds what it read.
+    std::uint64_t editStamp() const { return _editStamp; }
 
 protected:
     NSMutableAttributedString() = default;
     explicit NSMutableAttributedString(const NSString& string);
     NSMutableAttributedString(const NSString& string, Ref<NSDictionary> attributes);
     explicit NSMutableAttributedString(const NSAttributedString& other);
-    NSMutableAttributedString(const NSMutableAttributedString& other) = default;
+    // The copy takes a stamp of its own.
+    NSMutableAttributedString(const NSMutableAttributedString& other);
 
 private:
+    static std::uint64_t nextEditStamp();
+
+    std::uint64_t _editStamp = nextEditStamp();
     // Applies the change to the attributes of every run in the range.
     void editAttributes(NSRange range, const std::function<Ref<NSDictionary>(const NSDictionary&)>& change);
 };

@@ -189,7 +189,8 @@ Ref<NSString> NSNumber::stringValue() const
         std::to_chars_result written = _value.isSigned()
                                            ? std::to_chars(std::begin(digits), std::end(digits), _value.longLongValue())
                                            : std::to_chars(std::begin(digits), std::end(digits), _value.unsignedLongLongValue());
-        return NSString::stringWithUTF8String(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
+        // Digits are ASCII: widened as they are, with no UTF-8 decoding.
+        return make<NSString>(std::u16string(digits, written.ptr));
     }
     }
 }

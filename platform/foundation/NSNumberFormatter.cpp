@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -83,12 +84,22 @@ NumberPattern parsePattern(std::u16string_view format)
     return pattern;
 }
 
-// A magnitude as decimal digits: value = 0.digits x 10^point.
+// A magnitude as decimal digits: value = 0.digits x 10^point. Held in place: a double's shortest
+// text has at most 17 digits, an integer at most 20, and rounding adds at most one.
 struct Decimal {
-    std::string digits;
+    char digits[24] = {};
+    int count = 0;
     int point = 0;
 
-    bool isZero() const { return digits.find_first_not_of('0') == std::string::npos; }
+    bool isZero() const { return std::all_of(digits, digits + count, [](char digit) { return digit == '0'; }); }
+    void setZero()
+    {
+        digits[0] = '0';
+        count = 1;
+        point = 1;
+    }
+    // The digit at a place counted from the first digit; zero outside the digits.
+    char digitAt(long place) const { return place >= 0 && place < count ? digits[place] : '0'; }
 };
 
 // The shortest text that reads back as the value, so rounding works on the digits people see.
@@ -102,7 +113,7 @@ Decimal decimalOfFloating(Floating magnitude)
     Decimal decimal;
     for (char character : text.substr(0, exponentAt))
         if (character != '.')
-            decimal.digits.push_back(character);
+            decimal.digits[decimal.count++] = character;
     std::string_view exponentText = text.substr(exponentAt + 1);
     bool negativeExponent = !exponentText.empty() && exponentText.front() == '-';
     if (!exponentText.empty() && (exponentText.front() == '-' || exponentText.front() == '+'))
@@ -115,11 +126,10 @@ Decimal decimalOfFloating(Floating magnitude)
 
 Decimal decimalOfInteger(unsigned long long magnitude)
 {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
     Decimal decimal;
-    decimal.digits.assign(buffer, result.ptr);
-    decimal.point = static_cast<int>(decimal.digits.size());
+    auto result = std::to_chars(decimal.digits, decimal.digits + sizeof decimal.digits, magnitude);
+    decimal.count = static_cast<int>(result.ptr - decimal.digits);
+    decimal.point = decimal.count;
     return decimal;
 }
 
@@ -127,17 +137,17 @@ Decimal decimalOfInteger(unsigned long long magnitude)
 void roundDecimal(Decimal& decimal, int fractionDigits)
 {
     long keep = static_cast<long>(decimal.point) + fractionDigits;
-    if (keep >= static_cast<long>(decimal.digits.size()))
+    if (keep >= decimal.count)
         return;
     if (keep < 0) {
-        decimal = {"0", 1};
+        decimal.setZero();
         return;
     }
     bool up = decimal.digits[keep] >= '5';
-    decimal.digits.resize(keep);
+    decimal.count = static_cast<int>(keep);
     if (!up) {
-        if (decimal.digits.empty())
-            decimal = {"0", 1};
+        if (decimal.count == 0)
+            decimal.setZero();
         return;
     }
     long index = keep - 1;
@@ -147,50 +157,43 @@ void roundDecimal(Decimal& decimal, int fractionDigits)
         ++decimal.digits[index];
         return;
     }
-    decimal.digits.insert(decimal.digits.begin(), '1');
+    std::memmove(decimal.digits + 1, decimal.digits, static_cast<std::size_t>(decimal.count));
+    decimal.digits[0] = '1';
+    ++decimal.count;
     ++decimal.point;
 }
 
-std::u16string groupedDigits(const std::u16string& digits, std::u16string_view separator)
+// Writes the number into the text, digit by digit, without building its parts apart.
+void appendPattern(std::u16string& text, const NumberPattern& pattern, const Decimal& decimal,
+                   std::u16string_view thousandSeparator, std::u16string_view decimalSeparator, bool grouping)
 {
-    std::u16string grouped;
-    for (std::size_t index = 0; index < digits.size(); ++index) {
-        if (index > 0 && (digits.size() - index) % 3 == 0)
-            grouped += separator;
-        grouped.push_back(digits[index]);
-    }
-    return grouped;
-}
-
-std::u16string applyPattern(const NumberPattern& pattern, const Decimal& decimal, std::u16string_view thousandSeparator,
-                            std::u16string_view decimalSeparator, bool grouping)
-{
+    text += pattern.prefix;
     if (!pattern.hasDigits)
-        return pattern.prefix;
-    std::u16string integer;
-    for (int index = 0; index < decimal.point; ++index)
-        integer.push_back(static_cast<std::size_t>(index) < decimal.digits.size() ? decimal.digits[index] : u'0');
-    integer.erase(0, std::min(integer.find_first_not_of(u'0'), integer.size()));
-    if (integer.size() < static_cast<std::size_t>(pattern.minimumIntegerDigits))
-        integer.insert(0, pattern.minimumIntegerDigits - integer.size(), u'0');
-    std::u16string fraction;
-    for (int index = 0; index < pattern.maximumFractionDigits; ++index) {
-        long at = static_cast<long>(decimal.point) + index;
-        bool inside = at >= 0 && at < static_cast<long>(decimal.digits.size());
-        fraction.push_back(inside ? decimal.digits[at] : u'0');
+        return;
+    // The integer digits are places 0..point-1, leading zeros dropped, then padded.
+    long first = 0;
+    while (first < decimal.point && decimal.digitAt(first) == '0')
+        ++first;
+    long significant = std::max(0L, static_cast<long>(decimal.point) - first);
+    long padding = std::max(0L, static_cast<long>(pattern.minimumIntegerDigits) - significant);
+    long fraction = pattern.maximumFractionDigits;
+    while (fraction > pattern.minimumFractionDigits && decimal.digitAt(decimal.point + fraction - 1) == '0')
+        --fraction;
+    long integer = padding + significant;
+    bool zero = integer == 0 && fraction == 0;
+    if (zero)
+        text.push_back(u'0');
+    for (long index = 0; index < integer; ++index) {
+        if (grouping && index > 0 && (integer - index) % 3 == 0)
+            text += thousandSeparator;
+        text.push_back(index < padding ? u'0' : static_cast<char16_t>(decimal.digitAt(first + index - padding)));
     }
-    while (fraction.size() > static_cast<std::size_t>(pattern.minimumFractionDigits) && fraction.back() == u'0')
-        fraction.pop_back();
-    if (integer.empty() && fraction.empty())
-        integer = u"0";
-    std::u16string text = pattern.prefix;
-    text += grouping ? groupedDigits(integer, thousandSeparator) : integer;
-    if (!fraction.empty()) {
+    if (fraction > 0) {
         text += decimalSeparator;
-        text += fraction;
+        for (long index = 0; index < fraction; ++index)
+            text.push_back(static_cast<char16_t>(decimal.digitAt(decimal.point + index)));
     }
     text += pattern.suffix;
-    return text;
 }
 
 std::vector<std::u16string_view> formatParts(std::u16string_view format)
@@ -258,12 +261,29 @@ void NSNumberFormatter::setDecimalSeparator(const NSString& separator)
     _decimalSeparator = NSString::stringWithString(separator);
 }
 
+struct NSNumberFormatter::Patterns {
+    // The strings parsed; holding them keeps a replaced format from lending its address to the next.
+    Ref<NSString> positiveFormat;
+    Ref<NSString> negativeFormat;
+    NumberPattern positive;
+    NumberPattern negative;
+};
+
+const NSNumberFormatter::Patterns& NSNumberFormatter::patterns() const
+{
+    if (!_patterns || _patterns->positiveFormat != _positiveFormat || _patterns->negativeFormat != _negativeFormat) {
+        _patterns = std::make_shared<const Patterns>(Patterns {_positiveFormat, _negativeFormat,
+                                                               parsePattern(_positiveFormat->characters()),
+                                                               parsePattern(_negativeFormat->characters())});
+    }
+    return *_patterns;
+}
+
 std::optional<NSNumberFormatter::Formatted> NSNumberFormatter::formatObject(const NSObject* object) const
 {
-    auto* number = dynamic_cast<const NSNumber*>(object);
-    if (!number)
+    if (!object || !object->isKindOfClass(NSNumber::staticClass()))
         return std::nullopt;
-    const Value& value = number->value();
+    const Value& value = static_cast<const NSNumber*>(object)->value();
     bool negative = false;
     Decimal decimal;
     if (value.isFloatingPoint()) {
@@ -285,18 +305,21 @@ std::optional<NSNumberFormatter::Formatted> NSNumberFormatter::formatObject(cons
     } else {
         decimal = decimalOfInteger(value.unsignedLongLongValue());
     }
-    NumberPattern pattern = parsePattern((negative ? _negativeFormat : _positiveFormat)->characters());
+    const Patterns& patterns = this->patterns();
+    const NumberPattern* pattern = negative ? &patterns.negative : &patterns.positive;
     Decimal rounded = decimal;
-    roundDecimal(rounded, pattern.maximumFractionDigits);
+    roundDecimal(rounded, pattern->maximumFractionDigits);
     // A negative number that rounds to zero shows as zero.
     if (negative && rounded.isZero()) {
-        pattern = parsePattern(_positiveFormat->characters());
+        pattern = &patterns.positive;
         rounded = decimal;
-        roundDecimal(rounded, pattern.maximumFractionDigits);
+        roundDecimal(rounded, pattern->maximumFractionDigits);
     }
-    return Formatted {applyPattern(pattern, rounded, _thousandSeparator->characters(), _decimalSeparator->characters(),
-                                   _hasThousandSeparators),
-                      pattern.red};
+    Formatted formatted {{}, pattern->red};
+    formatted.text.reserve(pattern->prefix.size() + pattern->suffix.size() + 32);
+    appendPattern(formatted.text, *pattern, rounded, _thousandSeparator->characters(), _decimalSeparator->characters(),
+                  _hasThousandSeparators);
+    return formatted;
 }
 
 Ref<NSString> NSNumberFormatter::stringForObjectValue(const NSObject* object) const
@@ -304,7 +327,7 @@ Ref<NSString> NSNumberFormatter::stringForObjectValue(const NSObject* object) co
     std::optional<Formatted> formatted = formatObject(object);
     if (!formatted)
         return nullptr;
-    return NSString::stringWithCharacters(formatted->text);
+    return make<NSString>(std::move(formatted->text));
 }
 
 Ref<NSAttributedString> NSNumberFormatter::attributedStringForObjectValue(const NSObject* object,

@@ -27,6 +27,7 @@
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -76,6 +77,12 @@ private:
     };
     // nullopt for an object that is not a number.
     std::optional<Formatted> formatObject(const NSObject* object) const;
+    // The two formats taken apart, kept while they are the formats set: every cell of a
+    // column formats with the same ones.
+    struct Patterns;
+    const Patterns& patterns() const;
+
+    mutable std::shared_ptr<const Patterns> _patterns;
 
     Ref<NSString> _positiveFormat;
     Ref<NSString> _negativeFormat;

@@ -63,6 +63,20 @@ TEST(PDFFunctionsTest, NumbersAreWhatPrintfWritesAcrossTheRange)
         values.push_back(thousandths / 1000.0);
     for (int whole = -100000; whole <= 100000; whole += 37)
         values.push_back(whole);
+    // Hundredths, as doubles, as floats and as differences of floats (text moves), around every
+    // decade where the digits kept after the point change.
+    for (int cents = -1000100; cents <= 1000100; cents += 41) {
+        values.push_back(cents / 100.0);
+        values.push_back(static_cast<float>(cents / 100.0));
+        values.push_back(static_cast<double>(static_cast<float>(cents / 100.0)) - static_cast<float>(cents / 300.0));
+    }
+    for (double decade : {0.01, 0.1, 1.0, 10.0, 100.0, 1000.0, 10000.0}) {
+        for (double offset : {-1e-3, -1e-5, -4e-6, -1e-7, -1e-9, 0.0, 1e-9, 1e-7, 4e-6, 1e-5, 1e-3}) {
+            values.push_back(decade + offset);
+            values.push_back(decade * (1 + offset));
+            values.push_back(decade + 0.005 + offset);
+        }
+    }
     std::uint64_t state = 12345;
     for (int index = 0; index < 20000; ++index) {
         state = state * 6364136223846793005ULL + 1442695040888963407ULL;

@@ -1,10 +1,12 @@
 #include "engine/graphics/QLColor.h"
 #include "engine/graphics/QLMutablePath.h"
+#include "engine/graphics/QLTransform.h"
 #include "engine/model/QLRect.h"
 #include "engine/model/QLShape.h"
 #include "engine/pdf/NSMutableData+PDFAppendString.h"
 #include "engine/pdf/NSObject+PDFEncoding.h"
 #include "engine/pdf/PDFFile.h"
+#include "engine/pdf/PDFFunctions.h"
 #include "engine/pdf/PDFPage.h"
 #include "engine/pdf/QLShape+PDFEncoding.h"
 #include "tests/engine/pdf/PDFDrawingTestSupport.h"
@@ -107,6 +109,41 @@ TEST(QLShapePDFEncodingTest, TransformIsWrittenWithClampedNumbers)
     shape->setTranslationY(0.00001f);
     shape->setRoll(90);
     EXPECT_EQ("q\n0 1 -1 0 100000 0 cm\n\nQ\n", deepText(*shape));
+}
+
+TEST(QLShapePDFEncodingTest, MatrixOfAMovedShapeIsTheOneItsTransformGives)
+{
+    // Moved-only shapes are written without building their transform: the text must be the
+    // transform's own, identity tolerance included, for them and for the shapes next to them.
+    struct Case {
+        float translationX, translationY, roll, scaleX, skewX, pointOfRotationX;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 1, 0, 0},        {-0.0f, 0, 0, 1, 0, 0},     {-0.0f, -0.0f, 0, 1, 0, 0},
+        {10, 20, 0, 1, 0, 0},      {36.5f, 743.25f, 0, 1, 0, 0}, {-12.125f, 0.1f, 0, 1, 0, 0},
+        {0.000009f, 0, 0, 1, 0, 0}, {0, -0.000009f, 0, 1, 0, 0}, {0.00002f, 0, 0, 1, 0, 0},
+        {200000, -200000, 0, 1, 0, 0}, {1.0f / 3, 2.0f / 3, 0, 1, 0, 0}, {10, 20, -0.0f, 1, 0, 0},
+        {10, 20, 90, 1, 0, 0},     {10, 20, 0, 2, 0, 0},       {10, 20, 0, 1, 15, 0},
+        {10, 20, 0, 1, 0, -0.0f},  {0, 0, 30, 1, 0, 5},        {0, 0, 0, 0.5f, 0, 0},
+    };
+    for (const Case& row : cases) {
+        Ref<QLShape> shape = shapeAt(0, 0, 10, 10);
+        shape->setTranslationX(row.translationX);
+        shape->setTranslationY(row.translationY);
+        shape->setRoll(row.roll);
+        shape->setScaleX(row.scaleX);
+        shape->setSkewX(row.skewX);
+        shape->setPointOfRotationX(row.pointOfRotationX);
+        Ref<QLTransform> matrix = shape->transform();
+        std::string expected = "q\n";
+        if (!matrix->isEqualToTransform(*QLTransform::identity())) {
+            for (double entry : {matrix->a(), matrix->b(), matrix->c(), matrix->d(), matrix->tx(), matrix->ty()})
+                expected += PDFNumberDescription(entry) + " ";
+            expected += "cm\n";
+        }
+        expected += "\nQ\n";
+        EXPECT_EQ(expected, deepText(*shape)) << row.translationX << " " << row.translationY << " " << row.roll;
+    }
 }
 
 TEST(QLShapePDFEncodingTest, ChildrenAreDrawnInsideTheirParentAndLinkAfterThem)

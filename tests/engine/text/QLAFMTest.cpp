@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -157,6 +158,24 @@ TEST(QLAFMTest, KernPairsByByteCode)
         EXPECT_EQ(row.kern, afm->kernPair(row.first, row.second));
     }
     EXPECT_EQ(0, fixtureMetrics("TestNoLig")->kernPair('f', 'i')) << "no kern table";
+}
+
+TEST(QLAFMTest, EveryPairOfByteCodesAnswersItsOwnKernValue)
+{
+    // Pairs without a value are answered before the table is searched: over all of them, no
+    // value may be hidden and none invented, whatever bits lie next to a pair's.
+    Ref<QLAFM> afm = fixtureMetrics("TestSans");
+    std::map<std::pair<unsigned, unsigned>, int> found;
+    for (unsigned first = 0; first < 256; ++first) {
+        for (unsigned second = 0; second < 256; ++second) {
+            if (int kern = afm->kernPair(first, second))
+                found[{first, second}] = kern;
+        }
+    }
+    std::map<std::pair<unsigned, unsigned>, int> expected {{{'A', 'V'}, -80}, {{'T', 'o'}, -40}, {{'V', 0xD9}, -60}};
+    EXPECT_EQ(expected, found);
+    EXPECT_EQ(0, afm->kernPair('A' + 256, 'V')) << "codes beyond a byte";
+    EXPECT_EQ(0, afm->kernPair('A', 'V' + 256));
 }
 
 TEST(QLAFMTest, LigaturesNeedBothGlyphsAndSerifsCompareStems)

@@ -455,6 +455,37 @@ TEST(QLTextLayoutTest, ChangedInputsAreLaidOutAgain)
     EXPECT_EQ("cc@0,92", describe(walk(*layout)));
 }
 
+// The layout holds an immutable string as it is and a mutable one as a copy: a string changed in
+// place after it was set and set again must be laid out again, an equal one must not.
+TEST(QLTextLayoutTest, StringSetAgainIsLaidOutAgainOnlyWhenItChanged)
+{
+    struct Row {
+        const char* name;
+        bool isMutable;
+        bool changeInPlace;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"immutable, equal", false, false, "abcd@0,92"},
+        {"mutable, equal", true, false, "abcd@0,92"},
+        {"mutable, changed in place", true, true, "wxyz@0,92"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Ref<NSAttributedString> text = sansText("abcd");
+        if (row.isMutable)
+            text = static_ref_cast<NSAttributedString>(text->mutableCopy());
+        Ref<QLTextLayout> layout = layoutOf(text, NSMakeRect(0, 0, 100, 100));
+        EXPECT_EQ("abcd@0,92", describe(walk(*layout)));
+        if (row.changeInPlace)
+            static_ref_cast<NSMutableAttributedString>(text)->replaceCharactersInRange(NSMakeRange(0, 4), *"wxyz"_ns);
+        unsigned long long before = QLTextLayout::layoutPasses();
+        layout->setAttributedString(row.isMutable ? text : sansText("abcd"));
+        EXPECT_EQ(row.expected, describe(walk(*layout)));
+        EXPECT_EQ(row.changeInPlace ? 1u : 0u, QLTextLayout::layoutPasses() - before);
+    }
+}
+
 // The shared layout converts each text into the storage of the one before and keeps its line
 // storage; every text must still come out as from a layout of its own.
 TEST(QLTextLayoutTest, OneLayoutForManyTextsLaysEachOutAsAFreshLayoutDoes)

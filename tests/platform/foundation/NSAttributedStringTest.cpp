@@ -3,6 +3,9 @@
 #include "platform/foundation/NSNumber.h"
 #include "tests/support/TestSupport.h"
 
+#include <cstdint>
+#include <functional>
+
 namespace {
 
 Ref<NSDictionary> attributes(const char* font)
@@ -50,6 +53,51 @@ TEST(NSAttributedStringTest, EqualNeighboursJoinAfterEdits)
     EXPECT_EQ("[af|Courier]", runs(*text));
     text->deleteCharactersInRange(NSMakeRange(0, text->length()));
     EXPECT_TRUE(text->runs().empty());
+}
+
+TEST(NSAttributedStringTest, OneRunStringsGrowAndShrinkThroughEdits)
+{
+    auto original = make<NSAttributedString>(*"cell"_ns, attributes("Helvetica"));
+    auto edited = ref_cast<NSMutableAttributedString>(original->mutableCopy());
+    edited->setAttributes(attributes("Courier"), NSMakeRange(1, 2));
+    edited->insertAttributedString(*make<NSAttributedString>(*"<"_ns, attributes("Symbol")), 0);
+    EXPECT_EQ("[<|Symbol][c|Helvetica][el|Courier][l|Helvetica]", runs(*edited));
+    EXPECT_EQ("[cell|Helvetica]", runs(*original));
+    edited->deleteCharactersInRange(NSMakeRange(0, edited->length()));
+    EXPECT_TRUE(edited->runs().empty());
+    edited->appendAttributedString(*original);
+    EXPECT_EQ("[cell|Helvetica]", runs(*edited));
+    edited->appendAttributedString(*make<NSAttributedString>(*"s"_ns, attributes("Courier")));
+    EXPECT_EQ("[cell|Helvetica][s|Courier]", runs(*edited));
+    EXPECT_EQ("s", ref_cast<NSString>(edited->attributedSubstringFromRange(NSMakeRange(4, 1))->string())->UTF8String());
+}
+
+TEST(NSAttributedStringTest, EveryEditTakesANewStamp)
+{
+    using Edit = std::function<void(NSMutableAttributedString&)>;
+    const std::pair<const char*, Edit> edits[] = {
+        {"replace", [](NSMutableAttributedString& text) { text.replaceCharactersInRange(NSMakeRange(0, 1), *"x"_ns); }},
+        {"delete", [](NSMutableAttributedString& text) { text.deleteCharactersInRange(NSMakeRange(0, 1)); }},
+        {"append", [](NSMutableAttributedString& text) { text.appendAttributedString(*make<NSAttributedString>(*"!"_ns)); }},
+        {"set attributes", [](NSMutableAttributedString& text) { text.setAttributes(attributes("Symbol"), NSMakeRange(0, 2)); }},
+        {"add attribute", [](NSMutableAttributedString& text) { text.addAttribute(*"NSColor"_ns, "red"_ns, NSMakeRange(1, 1)); }},
+        {"remove attribute", [](NSMutableAttributedString& text) { text.removeAttribute(*"NSFont"_ns, NSMakeRange(0, 1)); }},
+        {"set string", [](NSMutableAttributedString& text) { text.setAttributedString(*make<NSAttributedString>(*"ab"_ns)); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        auto text = make<NSMutableAttributedString>(*"abc"_ns, attributes("Courier"));
+        std::uint64_t before = text->editStamp();
+        auto copy = ref_cast<NSMutableAttributedString>(text->mutableCopy());
+        EXPECT_NE(before, copy->editStamp());
+        edit(*text);
+        EXPECT_NE(before, text->editStamp());
+        EXPECT_NE(copy->editStamp(), text->editStamp());
+    }
+    auto text = make<NSMutableAttributedString>(*"abc"_ns, attributes("Courier"));
+    std::uint64_t stamp = text->editStamp();
+    text->setAttributes(attributes("Symbol"), NSMakeRange(1, 0));
+    EXPECT_EQ(stamp, text->editStamp());
 }
 
 TEST(NSAttributedStringTest, LongestEffectiveRangeAndEquality)

@@ -79,6 +79,15 @@ TEST(NSNumberFormatterTest, Formats)
         {"0.00 USD", NSNumber::numberWithInt(3), "3.00 USD"},
         {"Total: 0.", NSNumber::numberWithInt(3), "Total: 3."},
         {"0;zero;<0>", NSNumber::numberWithInt(-4), "<4>"},
+        // Halves on either side of zero, negative zero, and values beyond any integer type.
+        {"0.00", NSNumber::numberWithDouble(1.005), "1.01"},
+        {"#,##0.00", NSNumber::numberWithDouble(-0.005), "-0.01"},
+        {"#,##0.00", NSNumber::numberWithDouble(-0.0), "0.00"},
+        {"#,##0.00;(#,##0.00)", NSNumber::numberWithDouble(-999.995), "(1,000.00)"},
+        {"#,##0.00", NSNumber::numberWithDouble(1.5e21), "1,500,000,000,000,000,000,000.00"},
+        {"000.0#", NSNumber::numberWithDouble(5e-324), "000.0"},
+        {"#,##0.000000", NSNumber::numberWithDouble(123456789.125), "123,456,789.125000"},
+        {"#", NSNumber::numberWithDouble(0.4), "0"},
         {"#,##0.00", NSNumber::numberWithDouble(std::nan("")), "NaN"},
         {"#,##0.00", NSNumber::numberWithDouble(-INFINITY), "-Infinity"},
         {"n/a", NSNumber::numberWithInt(3), "n/a"},
@@ -112,6 +121,11 @@ TEST(NSNumberFormatterTest, SeparatorsComeFromTheSettings)
     EXPECT_EQ("1'234'567,00", formatted(*formatter, NSNumber::numberWithInt(1234567)));
     formatter->setHasThousandSeparators(false);
     EXPECT_EQ("1234567,00", formatted(*formatter, NSNumber::numberWithInt(1234567)));
+    // A new format replaces the one the formatter has taken apart already.
+    formatter->setPositiveFormat(*"0.0"_ns);
+    EXPECT_EQ("1234567,0", formatted(*formatter, NSNumber::numberWithInt(1234567)));
+    formatter->setNegativeFormat(*"<0>"_ns);
+    EXPECT_EQ("<3>", formatted(*formatter, NSNumber::numberWithDouble(-2.5)));
 }
 
 TEST(NSNumberFormatterTest, OnlyNumbersAreFormatted)
