@@ -228,20 +228,21 @@ bool QLAttributedData::convertASCIIRun(const NSAttributedString& string)
 {
     if (string.runs().size() != 1)
         return false;
-    std::u16string_view characters = string.characters();
-    // ASCII text holds no attachment character.
-    if (!std::all_of(characters.begin(), characters.end(), [](char16_t character) { return character < 0x80; }))
-        return false;
+    // The style first, which the general conversion asks for too: the characters are then
+    // checked and encoded in one pass.
     const Ref<NSDictionary>& attributes = string.runs().front().attributes;
     RunStyle style = runStyle(attributes);
     NSStringEncoding encoding = style.font->stringEncoding();
     if (encoding == NSUTF8StringEncoding || encoding == NSUnicodeStringEncoding)
         return false;
     const AsciiCodes& codes = asciiCodes(encoding);
+    std::u16string_view characters = string.characters();
     std::string& bytes = _characters->storage();
     bytes.resize(characters.size());
     for (std::size_t index = 0; index < characters.size(); ++index) {
-        short code = codes[characters[index]];
+        // ASCII text holds no attachment character.
+        char16_t character = characters[index];
+        short code = character < 0x80 ? codes[character] : -1;
         if (code < 0) {
             bytes.clear();
             return false;

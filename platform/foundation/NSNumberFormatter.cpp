@@ -133,6 +133,26 @@ Decimal decimalOfInteger(unsigned long long magnitude)
     return decimal;
 }
 
+// The digits of a double's shortest text, found without writing it out when the value is a
+// decimal of at most 15 digits with at most one decimal past those shown. Two such decimals
+// are never the same double, so the one that reads back as the value is the shortest text,
+// give or take trailing zeros, which rounding and showing treat as the absent digits they are.
+Decimal decimalOfDouble(double magnitude, int fractionDigits)
+{
+    constexpr double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    int scale = fractionDigits + 1;
+    if (scale < 16 && magnitude > 0) {
+        double scaled = std::round(magnitude * powersOfTen[scale]);
+        if (scaled >= 1 && scaled < 1e15 && scaled / powersOfTen[scale] == magnitude) {
+            Decimal decimal = decimalOfInteger(static_cast<unsigned long long>(scaled));
+            decimal.point -= scale;
+            return decimal;
+        }
+    }
+    return decimalOfFloating(magnitude);
+}
+
 // Rounds half away from zero to the number of decimals.
 void roundDecimal(Decimal& decimal, int fractionDigits)
 {
@@ -284,6 +304,7 @@ std::optional<NSNumberFormatter::Formatted> NSNumberFormatter::formatObject(cons
     if (!object || !object->isKindOfClass(NSNumber::staticClass()))
         return std::nullopt;
     const Value& value = static_cast<const NSNumber*>(object)->value();
+    const Patterns& patterns = this->patterns();
     bool negative = false;
     Decimal decimal;
     if (value.isFloatingPoint()) {
@@ -295,8 +316,9 @@ std::optional<NSNumberFormatter::Formatted> NSNumberFormatter::formatObject(cons
             return Formatted {negative ? u"-Infinity" : u"Infinity", false};
         magnitude = std::fabs(magnitude);
         // A float shows the digits of the float, not of its widened double.
+        int fractionDigits = (negative ? patterns.negative : patterns.positive).maximumFractionDigits;
         decimal = value.kind() == Value::Kind::Float ? decimalOfFloating(static_cast<float>(magnitude))
-                                                     : decimalOfFloating(magnitude);
+                                                     : decimalOfDouble(magnitude, fractionDigits);
     } else if (value.isSigned()) {
         long long signedValue = value.longLongValue();
         negative = signedValue < 0;
@@ -305,7 +327,6 @@ std::optional<NSNumberFormatter::Formatted> NSNumberFormatter::formatObject(cons
     } else {
         decimal = decimalOfInteger(value.unsignedLongLongValue());
     }
-    const Patterns& patterns = this->patterns();
     const NumberPattern* pattern = negative ? &patterns.negative : &patterns.positive;
     Decimal rounded = decimal;
     roundDecimal(rounded, pattern->maximumFractionDigits);

@@ -88,6 +88,11 @@ TEST(NSNumberFormatterTest, Formats)
         {"000.0#", NSNumber::numberWithDouble(5e-324), "000.0"},
         {"#,##0.000000", NSNumber::numberWithDouble(123456789.125), "123,456,789.125000"},
         {"#", NSNumber::numberWithDouble(0.4), "0"},
+        {"0.00", NSNumber::numberWithDouble(0.125), "0.13"},
+        {"#,##0.00", NSNumber::numberWithDouble(999999999999.995), "1,000,000,000,000.00"},
+        // Past 15 digits the double nearest the literal reads back as ...99.994.
+        {"#,##0.00", NSNumber::numberWithDouble(9999999999999.995), "9,999,999,999,999.99"},
+        {"0.0", NSNumber::numberWithDouble(0.1 + 0.2), "0.3"},
         {"#,##0.00", NSNumber::numberWithDouble(std::nan("")), "NaN"},
         {"#,##0.00", NSNumber::numberWithDouble(-INFINITY), "-Infinity"},
         {"n/a", NSNumber::numberWithInt(3), "n/a"},
