@@ -87,6 +87,30 @@ bool isSingleKey(const NSString& chain)
     return true;
 }
 
+// Where the rows of one lookup hold the key, as KeyPlace for a single chain.
+struct RowPlace {
+    Ref<NSObject> key;
+    std::size_t index = 0;
+};
+
+// valueInDictionary, first at the entry where the previous row held the key.
+Ref<NSObject> valueInRow(const NSDictionary& dictionary, const NSString& chain, RowPlace& place)
+{
+    const std::vector<NSDictionary::Entry>& entries = dictionary.entries();
+    if (entries.size() > placedDictionaryCount)
+        return dictionary.objectForKey(&chain);
+    if (place.key && place.index < entries.size() && entries[place.index].first == place.key)
+        return entries[place.index].second;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const NSObject* key = entries[index].first.get();
+        if (key == &chain || key->isEqual(&chain)) {
+            place = RowPlace{entries[index].first, index};
+            return entries[index].second;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void registerKeyChainLookup(const Class* record, KeyChainLookup lookup)
@@ -107,6 +131,7 @@ std::vector<Ref<NSObject>> valuesForKeyChain(const NSArray::Storage& objects, co
     const Class* record = nullptr;
     bool direct = false;
     bool singleKey = isSingleKey(chain);
+    RowPlace place;
     std::vector<Ref<NSObject>> values;
     values.reserve(objects.size());
     for (const Ref<NSObject>& object : objects) {
@@ -121,7 +146,7 @@ std::vector<Ref<NSObject>> valuesForKeyChain(const NSArray::Storage& objects, co
             continue;
         }
         ql::KeyChainDepthGuard depth;
-        values.push_back(depth.exceeded() ? nullptr : valueInDictionary(static_cast<const NSDictionary&>(*object), chain));
+        values.push_back(depth.exceeded() ? nullptr : valueInRow(static_cast<const NSDictionary&>(*object), chain, place));
     }
     return values;
 }
