@@ -3,6 +3,7 @@
 
 #include "engine/foundation/KeyChainDepthGuard.h"
 #include "engine/foundation/QLClassTable.h"
+#include "engine/foundation/QLEngineState.h"
 #include "engine/foundation/NSPiggyBackString.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSException.h"
@@ -41,6 +42,24 @@ struct KeyPlace {
     std::size_t index = 0;
 };
 
+// The places of the last keys looked up, by the chain's address spread by a multiplicative hash
+// so that strings allocated a fixed distance apart do not share one. In the engine state, so
+// that clearing it lets go of the strings.
+class KeyPlaces final : public QLEngineCache {
+public:
+    KeyPlace& placeFor(const NSString& chain)
+    {
+        std::uint64_t address = reinterpret_cast<std::uintptr_t>(&chain);
+        return _places[(address * 0x9E3779B97F4A7C15ULL) >> (64 - placeBits)];
+    }
+
+    void clear() override { _places.fill(KeyPlace {}); }
+
+private:
+    static constexpr int placeBits = 8;
+    std::array<KeyPlace, std::size_t(1) << placeBits> _places;
+};
+
 // Dictionaries up to this size are searched in order, as NSDictionary itself does below its
 // index; larger ones take their index.
 constexpr std::size_t placedDictionaryCount = 8;
@@ -59,12 +78,8 @@ Ref<NSObject> valueInDictionary(const NSDictionary& dictionary, const NSString& 
     const std::vector<NSDictionary::Entry>& entries = dictionary.entries();
     if (entries.size() > placedDictionaryCount)
         return dictionary.objectForKey(&chain);
-    // Places by the chain's address, spread by a multiplicative hash so that strings allocated
-    // a fixed distance apart do not share one.
-    constexpr int placeBits = 8;
-    static std::array<KeyPlace, std::size_t(1) << placeBits> places;
-    std::uint64_t address = reinterpret_cast<std::uintptr_t>(&chain);
-    KeyPlace& place = places[(address * 0x9E3779B97F4A7C15ULL) >> (64 - placeBits)];
+    static KeyPlaces& places = QLEngineState::the().cache<KeyPlaces>();
+    KeyPlace& place = places.placeFor(chain);
     if (place.chain.get() == &chain && place.index < entries.size() && entries[place.index].first == place.key)
         return entries[place.index].second;
     for (std::size_t index = 0; index < entries.size(); ++index) {
