@@ -2,6 +2,8 @@
 
 #include "engine/report/Quillora.h"
 #include "engine/text/QLAFM.h"
+#include "engine/text/QLAttributedData.h"
+#include "tests/engine/text/TextTestSupport.h"
 #include "engine/text/QLFont.h"
 #include "tests/support/TestSupport.h"
 
@@ -84,5 +86,14 @@ TEST_F(QLEngineStateTest, ClearEmptiesTheOtherPartsCachesAndKeepsThemInPlace)
     QLEngineState::the().clear();
     EXPECT_EQ(nullptr, cache.font);
     EXPECT_EQ(&cache, &QLEngineState::the().cache<LastFontCache>());
+    EXPECT_EQ(0u, QLEngineState::the().fonts().liveCount());
+}
+
+TEST_F(QLEngineStateTest, ClearLetsGoOfTheFontsOfConvertedTexts)
+{
+    QLEngineState::the().clear();
+    make<QLAttributedData>(*attributedText({{"cell", textAttributes(times(15))}}));
+    EXPECT_EQ(1u, QLEngineState::the().fonts().liveCount());
+    QLEngineState::the().clear();
     EXPECT_EQ(0u, QLEngineState::the().fonts().liveCount());
 }
