@@ -128,7 +128,6 @@ public:
         }
         _columnCount = columns.size();
         _values.resize(_count * _columnCount);
-        _objects.reserve(_count * _columnCount);
         for (std::size_t column = 0; column < _columnCount; ++column) {
             _directions.push_back(columns[column]->ordering());
             ClassCache cache;
@@ -136,12 +135,13 @@ public:
             Category category = Category::Nil;
             for (std::size_t index = 0; index < _count; ++index) {
                 SortValue& value = _values[index * _columnCount + column];
-                value = typed(std::move(values[index]), cache);
+                value = typed(values[index].get(), cache);
                 Category valueCategory = categoryOf(value.kind);
                 if (valueCategory != Category::Nil)
                     category = category == Category::Nil || category == valueCategory ? valueCategory : Category::Other;
             }
             _columnCategories.push_back(category);
+            _objects.push_back(std::move(values));
         }
         dropConstantColumns();
         _comparesTransitively = std::none_of(_columnCategories.begin(), _columnCategories.end(),
@@ -185,11 +185,11 @@ private:
         return kind;
     }
 
-    SortValue typed(Ref<NSObject> object, ClassCache& cache)
+    SortValue typed(const NSObject* object, ClassCache& cache)
     {
         using Kind = SortValue::Kind;
         SortValue value;
-        value.object = object.get();
+        value.object = object;
         if (!object)
             return value;
         value.kind = kindOf(*object, cache);
@@ -197,26 +197,28 @@ private:
             foldASCII(static_cast<const NSString&>(*object).characters(), value);
         else if (value.kind == Kind::Number)
             typeNumber(static_cast<const NSNumber&>(*object).value(), value);
-        _objects.push_back(std::move(object));
         return value;
     }
 
     void foldASCII(std::u16string_view characters, SortValue& value)
     {
-        for (char16_t character : characters)
-            if (character >= 0x80)
-                return;
         std::size_t start = _folded.size();
         _folded.resize(start + characters.size());
-        char* bytes = _folded.data() + start;
-        std::uint64_t prefix = 0;
+        auto* bytes = reinterpret_cast<unsigned char*>(_folded.data() + start);
+        // Without branches, so the compiler can fold several characters at a time.
+        char16_t seen = 0;
         for (std::size_t index = 0; index < characters.size(); ++index) {
             char16_t character = characters[index];
-            auto byte = static_cast<unsigned char>(character >= u'A' && character <= u'Z' ? character + 0x20 : character);
-            bytes[index] = static_cast<char>(byte);
-            if (index < 8)
-                prefix |= std::uint64_t(byte) << (56 - 8 * index);
+            seen |= character;
+            bytes[index] = static_cast<unsigned char>(character + (static_cast<char16_t>(character - u'A') < 26 ? 0x20 : 0));
         }
+        if (seen >= 0x80) {
+            _folded.resize(start);
+            return;
+        }
+        std::uint64_t prefix = 0;
+        for (std::size_t index = 0; index < 8; ++index)
+            prefix = prefix << 8 | (index < characters.size() ? bytes[index] : 0);
         value.kind = SortValue::Kind::FoldedText;
         value.foldedStart = static_cast<std::uint32_t>(start);
         value.foldedLength = static_cast<std::uint32_t>(characters.size());
@@ -328,7 +330,8 @@ private:
     // Per column: the one category of its values other than nil, Other when they mix.
     std::vector<Category> _columnCategories;
     bool _comparesTransitively = true;
-    std::vector<Ref<NSObject>> _objects;
+    // Every column's values, which the typed values point into.
+    std::vector<std::vector<Ref<NSObject>>> _objects;
     std::string _folded;
 };
 
@@ -485,16 +488,22 @@ std::vector<std::size_t> sortedOrder(std::size_t count, const SortKeys& keys)
     return order;
 }
 
+// The elements' indexes in the order the orderings give.
+std::vector<std::size_t> orderOf(const NSArray::Storage& elements, const NSArray& orderings)
+{
+    SortKeys keys(elements, orderings);
+    return sortedOrder(elements.size(), keys);
+}
+
 } // namespace
 
 Ref<NSMutableArray> NSArray::arraySortedBySortOrderings(const NSArray* orderings) const
 {
     if (!orderings || orderings->count() == 0)
         return NSMutableArray::arrayWithArray(*this);
-    SortKeys keys(_objects, *orderings);
     Storage sorted;
     sorted.reserve(_objects.size());
-    for (std::size_t index : sortedOrder(_objects.size(), keys))
+    for (std::size_t index : orderOf(_objects, *orderings))
         sorted.push_back(_objects[index]);
     return make<NSMutableArray>(std::move(sorted));
 }
@@ -512,7 +521,12 @@ void NSMutableArray::sortBySortOrderings(const NSArray* orderings)
     ql::KeyChainDepthGuard depth;
     if (depth.exceeded())
         return;
-    setArray(*arraySortedBySortOrderings(orderings));
+    std::vector<std::size_t> order = orderOf(_objects, *orderings);
+    Storage sorted;
+    sorted.reserve(order.size());
+    for (std::size_t index : order)
+        sorted.push_back(std::move(_objects[index]));
+    _objects = std::move(sorted);
     if (_objects.empty() || !dynamic_cast<NSMutableArray*>(_objects.front().get()))
         return;
     for (const Ref<NSObject>& element : Storage(_objects))

@@ -3,6 +3,7 @@
 
 #include "engine/foundation/KeyChainDepthGuard.h"
 #include "engine/foundation/QLClassTable.h"
+#include "engine/foundation/QLEngineState.h"
 #include "engine/foundation/NSPiggyBackString.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSException.h"
@@ -41,6 +42,24 @@ struct KeyPlace {
     std::size_t index = 0;
 };
 
+// The places of the last keys looked up, by the chain's address spread by a multiplicative hash
+// so that strings allocated a fixed distance apart do not share one. In the engine state, so
+// that clearing it lets go of the strings.
+class KeyPlaces final : public QLEngineCache {
+public:
+    KeyPlace& placeFor(const NSString& chain)
+    {
+        std::uint64_t address = reinterpret_cast<std::uintptr_t>(&chain);
+        return _places[(address * 0x9E3779B97F4A7C15ULL) >> (64 - placeBits)];
+    }
+
+    void clear() override { _places.fill(KeyPlace {}); }
+
+private:
+    static constexpr int placeBits = 8;
+    std::array<KeyPlace, std::size_t(1) << placeBits> _places;
+};
+
 // Dictionaries up to this size are searched in order, as NSDictionary itself does below its
 // index; larger ones take their index.
 constexpr std::size_t placedDictionaryCount = 8;
@@ -59,12 +78,8 @@ Ref<NSObject> valueInDictionary(const NSDictionary& dictionary, const NSString& 
     const std::vector<NSDictionary::Entry>& entries = dictionary.entries();
     if (entries.size() > placedDictionaryCount)
         return dictionary.objectForKey(&chain);
-    // Places by the chain's address, spread by a multiplicative hash so that strings allocated
-    // a fixed distance apart do not share one.
-    constexpr int placeBits = 8;
-    static std::array<KeyPlace, std::size_t(1) << placeBits> places;
-    std::uint64_t address = reinterpret_cast<std::uintptr_t>(&chain);
-    KeyPlace& place = places[(address * 0x9E3779B97F4A7C15ULL) >> (64 - placeBits)];
+    static KeyPlaces& places = QLEngineState::the().cache<KeyPlaces>();
+    KeyPlace& place = places.placeFor(chain);
     if (place.chain.get() == &chain && place.index < entries.size() && entries[place.index].first == place.key)
         return entries[place.index].second;
     for (std::size_t index = 0; index < entries.size(); ++index) {
@@ -87,6 +102,30 @@ bool isSingleKey(const NSString& chain)
     return true;
 }
 
+// Where the rows of one lookup hold the key, as KeyPlace for a single chain.
+struct RowPlace {
+    Ref<NSObject> key;
+    std::size_t index = 0;
+};
+
+// valueInDictionary, first at the entry where the previous row held the key.
+Ref<NSObject> valueInRow(const NSDictionary& dictionary, const NSString& chain, RowPlace& place)
+{
+    const std::vector<NSDictionary::Entry>& entries = dictionary.entries();
+    if (entries.size() > placedDictionaryCount)
+        return dictionary.objectForKey(&chain);
+    if (place.key && place.index < entries.size() && entries[place.index].first == place.key)
+        return entries[place.index].second;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const NSObject* key = entries[index].first.get();
+        if (key == &chain || key->isEqual(&chain)) {
+            place = RowPlace{entries[index].first, index};
+            return entries[index].second;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void registerKeyChainLookup(const Class* record, KeyChainLookup lookup)
@@ -107,6 +146,7 @@ std::vector<Ref<NSObject>> valuesForKeyChain(const NSArray::Storage& objects, co
     const Class* record = nullptr;
     bool direct = false;
     bool singleKey = isSingleKey(chain);
+    RowPlace place;
     std::vector<Ref<NSObject>> values;
     values.reserve(objects.size());
     for (const Ref<NSObject>& object : objects) {
@@ -121,7 +161,7 @@ std::vector<Ref<NSObject>> valuesForKeyChain(const NSArray::Storage& objects, co
             continue;
         }
         ql::KeyChainDepthGuard depth;
-        values.push_back(depth.exceeded() ? nullptr : valueInDictionary(static_cast<const NSDictionary&>(*object), chain));
+        values.push_back(depth.exceeded() ? nullptr : valueInRow(static_cast<const NSDictionary&>(*object), chain, place));
     }
     return values;
 }

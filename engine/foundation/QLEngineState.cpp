@@ -23,7 +23,9 @@ void QLEngineState::setGlyphTable(std::unique_ptr<const QLGlyphTable> table)
 
 void QLEngineState::clear()
 {
-    // Fonts first: they hold their metrics.
+    // The other parts' caches may hold fonts; fonts hold their metrics.
+    for (const std::unique_ptr<QLEngineCache>& cache : _caches)
+        cache->clear();
     _fonts.clear();
     _fontMetrics.clear();
     _glyphTable.reset();

@@ -30,6 +30,15 @@ struct QL_EXPORT QLGlyphTable {
     std::unordered_map<std::string, int, NameHash, std::equal_to<>> codes;
 };
 
+// A cache kept by another part of the engine (text styles, PDF operators, key places): it lives in
+// the engine state, so that clearing the state empties it too.
+class QL_EXPORT QLEngineCache {
+public:
+    virtual ~QLEngineCache() = default;
+    // Lets go of every object the cache holds; the cache stays usable.
+    virtual void clear() = 0;
+};
+
 class QL_EXPORT QLEngineState final {
 public:
     // How many fonts (by name and size) and font metrics (by font name) stay alive after their
@@ -52,8 +61,17 @@ public:
     // Folders the host allows image paths taken from data to point into.
     std::vector<std::string>& allowedImageFolders() { return _allowedImageFolders; }
 
+    // The one cache of type T (a QLEngineCache with a default constructor), made on first use and
+    // kept at the same address for the life of the process, so a caller may hold the reference.
+    template <class T>
+    T& cache()
+    {
+        static T* instance = &adoptCache(std::make_unique<T>());
+        return *instance;
+    }
+
     // Back to the state at start-up: the caches let go of what only they keep (fonts still in
-    // use stay shared), the glyph table is read again when next needed and the host's folders
+    // use stay shared), the other parts' caches are emptied, the glyph table is read again when next needed and the host's folders
     // are forgotten.
     void clear();
 
@@ -66,4 +84,13 @@ private:
     std::unique_ptr<const QLGlyphTable> _glyphTable;
     std::vector<std::string> _fontSearchFolders;
     std::vector<std::string> _allowedImageFolders;
+    std::vector<std::unique_ptr<QLEngineCache>> _caches;
+
+    template <class T>
+    T& adoptCache(std::unique_ptr<T> cache)
+    {
+        T& kept = *cache;
+        _caches.push_back(std::move(cache));
+        return kept;
+    }
 };

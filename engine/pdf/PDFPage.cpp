@@ -45,13 +45,28 @@ void PDFPage::compressContents()
 {
     if (!_contents)
         return;
+    setContentStreamFromData(*_contents);
+    _contents = nullptr;
+}
+
+void PDFPage::compressContentsFromData(const NSData& data)
+{
+    if (_contents || _contentStream) {
+        appendPDFData(data);
+        compressContents();
+        return;
+    }
+    setContentStreamFromData(data);
+}
+
+void PDFPage::setContentStreamFromData(const NSData& data)
+{
     Ref<PDFNameValue> filter;
-    Ref<NSData> bytes = ql::pdf::compressDataFilterString(*_contents, *_pdf, filter);
+    Ref<NSData> bytes = ql::pdf::compressDataFilterString(data, *_pdf, filter);
     Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionary();
     if (filter)
         dictionary->setObjectForKey(filter, "Filter");
     _contentStream = make<PDFStream>(bytes, dictionary.get());
-    _contents = nullptr;
 }
 
 void PDFPage::addFont(Ref<NSObject> font)

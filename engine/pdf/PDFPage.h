@@ -36,6 +36,9 @@ public:
     // The contents are complete: they are encoded now by the file's compression rule, so that
     // until the file is written it holds only the encoded bytes of each page.
     void compressContents();
+    // appendPDFData and compressContents at once; on a page without contents the data is
+    // compressed where it lies instead of being copied first.
+    void compressContentsFromData(const NSData& data);
     void addFont(Ref<NSObject> font);
     void addImage(Ref<NSObject> image);
     void addAnnotation(Ref<NSObject> annotation);
@@ -46,6 +49,8 @@ public:
     void writePDF(PDFFile& file, NSMutableData& stream) const;
 
 private:
+    void setContentStreamFromData(const NSData& data);
+
     Ref<NSMutableArray> _annotations;
     Ref<NSMutableDictionary> _resources;
     NSRect _mediabox;

@@ -47,8 +47,8 @@ Ref<NSData> PDFDescription(const QLDocumentInfo& document)
     pdf->setCreator(*"Quillora Object Reporting System 1.2"_ns);
     Ref<NSMutableArray> pages = document.pages();
     NSUInteger pageCount = pages ? pages->count() : 0;
-    // One buffer for every page's operators, which the page copies: it grows for the first page
-    // only.
+    // One buffer for every page's operators, which each page compresses where it lies: it grows
+    // for the first page only.
     Ref<NSMutableData> content = NSMutableData::dataWithCapacity(64);
     for (NSUInteger index = 0; index < pageCount; ++index) {
         Ref<QLShape> root = ref_cast<QLShape>(pages->objectAtIndex(index));
@@ -59,8 +59,7 @@ Ref<NSData> PDFDescription(const QLDocumentInfo& document)
         content->storage().clear();
         appendFormat(*content, "\n%% ------ page %d -----\n", index);
         writePDFDeep(*root, *pdf, *content, *page);
-        page->appendPDFData(*content);
-        page->compressContents();
+        page->compressContentsFromData(*content);
     }
     return pdf->PDFDescription();
 }

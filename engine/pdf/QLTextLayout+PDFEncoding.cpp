@@ -1,5 +1,6 @@
 #include "engine/pdf/QLTextLayout+PDFEncoding.h"
 
+#include "engine/foundation/QLEngineState.h"
 #include "engine/graphics/QLColor.h"
 #include "engine/pdf/NSMutableData+PDFAppendString.h"
 #include "engine/pdf/NSString+PDFEncoding.h"
@@ -67,7 +68,7 @@ private:
 // The operator text of the font and of the colour of the text before, which nearly every text of
 // a report repeats. Fonts' resource names are process-wide and colours immutable, so the text
 // stays right for the object it was made from, which is held so that no other takes its address.
-// Process-wide, single-threaded by design.
+// Single-threaded by design.
 template <class Object>
 class LastOperator {
 public:
@@ -86,10 +87,29 @@ public:
         return _text;
     }
 
+    void clear()
+    {
+        _object = nullptr;
+        _text.clear();
+    }
+
 private:
     Writer _writer;
     Ref<Object> _object;
     std::string _text;
+};
+
+// The operators of the last font and colour written, in the engine state so that clearing it
+// lets go of them.
+struct LastTextOperators final : QLEngineCache {
+    LastOperator<QLFont> fonts {appendSetFontOperator};
+    LastOperator<QLColor> colours {appendFillOperator};
+
+    void clear() override
+    {
+        fonts.clear();
+        colours.clear();
+    }
 };
 
 // "x y Td (chars) Tj" and a line break, put together before it joins the stream.
@@ -130,8 +150,7 @@ void writeTextLayoutPDF(QLTextLayout& layout, PDFFile& file, NSMutableData& stre
     Ref<QLFont> lastFont;
     Ref<QLColor> lastColour;
     UnderlinePath underlines;
-    static LastOperator<QLFont> fontOperators(appendSetFontOperator);
-    static LastOperator<QLColor> colourOperators(appendFillOperator);
+    static LastTextOperators& operators = QLEngineState::the().cache<LastTextOperators>();
     QLTextLayout::Fragment fragment;
     while (layout.nextFragment(fragment)) {
         Ref<QLFont> font = fragment.font->nonAppKitVersion();
@@ -140,11 +159,11 @@ void writeTextLayoutPDF(QLTextLayout& layout, PDFFile& file, NSMutableData& stre
         std::string& line = stream.storage();
         if (font != lastFont) {
             file.addFont(font);
-            appendLine(line, fontOperators.textFor(font));
+            appendLine(line, operators.fonts.textFor(font));
             lastFont = font;
         }
         if (colour != lastColour)
-            appendLine(line, colourOperators.textFor(colour));
+            appendLine(line, operators.colours.textFor(colour));
         // Td moves from the start of the previous line of text, which is the previous origin.
         appendShowOperator(line, fragment.origin.x - lastOrigin.x, fragment.origin.y - lastOrigin.y, fragment.chars);
         lastOrigin = fragment.origin;

@@ -23,15 +23,57 @@ struct ValueEqual {
     bool operator()(const NSObject* a, const NSObject* b) const { return a->isEqual(b); }
 };
 
+// Whether an object is of a kind, cast once per run of objects of one class: rows mostly
+// share their classes, and a failing cast walks the whole class hierarchy.
+class KindByClass {
+public:
+    using Test = bool (*)(const NSObject& object);
+
+    explicit KindByClass(Test test) : _test(test) {}
+
+    bool operator()(const NSObject& object)
+    {
+        const Class* record = object.classObject();
+        if (record != _record) {
+            _record = record;
+            _isKind = _test(object);
+        }
+        return _isKind;
+    }
+
+private:
+    Test _test;
+    const Class* _record = nullptr;
+    bool _isKind = false;
+};
+
 // The value a group is found by: nil is "NullKey"; strings, values and dates as they are; any
 // other object wrapped, so equal objects meet in one group.
-Ref<NSObject> groupingValue(Ref<NSObject> value)
+class GroupingValues {
+public:
+    Ref<NSObject> operator()(Ref<NSObject> value)
+    {
+        if (!value || _isNull(*value))
+            return NSString::stringWithUTF8String("NullKey");
+        if (_isPlain(*value))
+            return value;
+        return ql::valueWithObject(std::move(value));
+    }
+
+private:
+    static bool isNull(const NSObject& object) { return dynamic_cast<const NSNull*>(&object); }
+    static bool isPlain(const NSObject& object)
+    {
+        return dynamic_cast<const NSString*>(&object) || dynamic_cast<const NSValue*>(&object) || dynamic_cast<const NSDate*>(&object);
+    }
+
+    KindByClass _isNull {isNull};
+    KindByClass _isPlain {isPlain};
+};
+
+bool isGroup(const NSObject& object)
 {
-    if (!value || dynamic_cast<NSNull*>(value.get()))
-        return NSString::stringWithUTF8String("NullKey");
-    if (dynamic_cast<NSString*>(value.get()) || dynamic_cast<NSValue*>(value.get()) || dynamic_cast<NSDate*>(value.get()))
-        return value;
-    return ql::valueWithObject(std::move(value));
+    return dynamic_cast<const QLGroup*>(&object);
 }
 
 // The grouping keys that are strings: the list comes from a template.
@@ -68,10 +110,13 @@ QLGroup::QLGroup(const QLGroup& other)
 
 QLGroup::~QLGroup()
 {
+    KindByClass elementIsGroup(isGroup);
     for (const Ref<NSObject>& element : _objects) {
-        auto* group = dynamic_cast<QLGroup*>(element.get());
-        if (group && group->_parent == this)
-            group->_parent = nullptr;
+        if (!elementIsGroup(*element))
+            continue;
+        auto& group = static_cast<QLGroup&>(*element);
+        if (group._parent == this)
+            group._parent = nullptr;
     }
 }
 
@@ -151,6 +196,7 @@ void QLGroup::groupByKeys(const NSArray& keys)
     std::vector<Ref<NSObject>> values;
     Storage groups;
     std::vector<Ref<NSObject>> keyValues = ql::valuesForKeyChain(_objects, *key);
+    GroupingValues groupingValue;
     for (std::size_t index = 0; index < _objects.size(); ++index) {
         const Ref<NSObject>& element = _objects[index];
         Ref<NSObject> value = groupingValue(std::move(keyValues[index]));

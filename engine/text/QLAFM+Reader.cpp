@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -58,7 +59,9 @@ std::optional<int> metricNumber(std::string_view text)
 
 bool isBlank(char character)
 {
-    return character == ' ' || character == '\t' || character == '\r' || character == '\n';
+    // Most characters are past the space: one comparison settles them.
+    return static_cast<unsigned char>(character) <= ' ' &&
+           (character == ' ' || character == '\t' || character == '\r' || character == '\n');
 }
 
 // The first N items of the text between blanks, as splitAtBlanks gives them, without allocating:
@@ -172,12 +175,25 @@ private:
     }
 
     // The rest of the line without surrounding blanks; the line end is consumed.
+    // Where the line from start ends: at its first '\n' or '\r', or the end of the text.
+    std::size_t lineEnd(std::size_t start) const
+    {
+        if (start >= _text.size())
+            return start;
+        const char* begin = _text.data() + start;
+        std::size_t length = _text.size() - start;
+        if (const void* newline = std::memchr(begin, '\n', length))
+            length = static_cast<std::size_t>(static_cast<const char*>(newline) - begin);
+        if (const void* carriageReturn = std::memchr(begin, '\r', length))
+            length = static_cast<std::size_t>(static_cast<const char*>(carriageReturn) - begin);
+        return start + length;
+    }
+
     std::string_view restOfLine()
     {
         skipSpaces();
         std::size_t start = _position;
-        while (!atEnd() && _text[_position] != '\n' && _text[_position] != '\r')
-            ++_position;
+        _position = lineEnd(start);
         std::size_t end = _position;
         while (end > start && isBlank(_text[end - 1]))
             --end;
@@ -374,6 +390,9 @@ private:
             _afm._kerns.reserve(static_cast<std::size_t>(std::min(*expected, kMostPairs)));
         bool ownCodes = keepsOwnCodes();
         long long count = 0;
+        // Pairs come sorted by their first glyph: its code is looked up once per run of lines.
+        std::string_view firstName;
+        int firstCode = -1;
         while (true) {
             skipBlanks();
             if (atEnd())
@@ -389,7 +408,11 @@ private:
             ++count;
             if (items[0] != "KPX" || line.count < 4)
                 continue;
-            int first = codeForGlyph(items[1], ownCodes);
+            if (items[1] != firstName) {
+                firstName = items[1];
+                firstCode = codeForGlyph(firstName, ownCodes);
+            }
+            int first = firstCode;
             int second = codeForGlyph(items[2], ownCodes);
             std::optional<int> value = metricNumber(items[3]);
             if (first >= 0 && second >= 0 && value)

@@ -1,5 +1,6 @@
 #include "engine/text/QLAttributedData.h"
 
+#include "engine/foundation/QLEngineState.h"
 #include "engine/graphics/QLColor.h"
 #include "engine/text/NSString+QLControlEncoding.h"
 #include "engine/text/QLFont.h"
@@ -129,8 +130,8 @@ std::optional<std::string> encodedCharacters(std::u16string_view run, NSStringEn
 // thousands of times, each in a dictionary of its own. A set is recognised by its keys and values
 // being the very objects seen before, which the cache holds so that no other takes their address;
 // only sets whose style values are engine objects themselves are kept, as their style cannot
-// change. Process-wide, single-threaded by design.
-class KnownStyles {
+// change. In the engine state, so that clearing it lets go of them; single-threaded by design.
+class KnownStyles final : public QLEngineCache {
 public:
     // Looks from the set after the last one found: a table's cells come column after column.
     const QLAttributedData::RunStyle* find(const NSDictionary& attributes)
@@ -152,6 +153,13 @@ public:
             return;
         _known[_next] = {attributes.entries(), style};
         _next = (_next + 1) % _known.size();
+    }
+
+    void clear() override
+    {
+        _known.fill(Known {});
+        _next = 0;
+        _lastFound = 0;
     }
 
 private:
@@ -188,7 +196,7 @@ private:
 
 KnownStyles& knownStyles()
 {
-    static KnownStyles styles;
+    static KnownStyles& styles = QLEngineState::the().cache<KnownStyles>();
     return styles;
 }
 
@@ -228,20 +236,21 @@ bool QLAttributedData::convertASCIIRun(const NSAttributedString& string)
 {
     if (string.runs().size() != 1)
         return false;
-    std::u16string_view characters = string.characters();
-    // ASCII text holds no attachment character.
-    if (!std::all_of(characters.begin(), characters.end(), [](char16_t character) { return character < 0x80; }))
-        return false;
+    // The style first, which the general conversion asks for too: the characters are then
+    // checked and encoded in one pass.
     const Ref<NSDictionary>& attributes = string.runs().front().attributes;
     RunStyle style = runStyle(attributes);
     NSStringEncoding encoding = style.font->stringEncoding();
     if (encoding == NSUTF8StringEncoding || encoding == NSUnicodeStringEncoding)
         return false;
     const AsciiCodes& codes = asciiCodes(encoding);
+    std::u16string_view characters = string.characters();
     std::string& bytes = _characters->storage();
     bytes.resize(characters.size());
     for (std::size_t index = 0; index < characters.size(); ++index) {
-        short code = codes[characters[index]];
+        // ASCII text holds no attachment character.
+        char16_t character = characters[index];
+        short code = character < 0x80 ? codes[character] : -1;
         if (code < 0) {
             bytes.clear();
             return false;

@@ -66,3 +66,35 @@ TEST(NSObjectQLKeyChainTest, DictionaryRowsAnswerTheirOwnValues)
     EXPECT_EQ("nil", textOf(ql::valueForKeyChain(*changing, *city)));
     EXPECT_EQ("Zed", textOf(ql::valueForKeyChain(*changing, *name)));
 }
+
+// Looking a chain up in many rows at once answers what each row answers alone, whatever mix of
+// rows, key orders, sizes and other objects the list holds.
+TEST(NSObjectQLKeyChainTest, ManyRowsAnswerAsEachRowAlone)
+{
+    Ref<NSString> name = "name"_ns;
+    Ref<NSString> city = "city"_ns;
+    Ref<NSMutableDictionary> large = NSMutableDictionary::dictionary();
+    for (int index = 0; index < 12; ++index)
+        large->setObjectForKey(NSNumber::numberWithInt(index), NSString::stringWithFormat("k%d", index));
+    large->setObjectForKey("Big"_ns, name);
+    Ref<NSDictionary> ann = NSDictionary::dictionaryWithKeysAndObjects({{name, "Ann"_ns}, {city, "Paris"_ns}});
+    const NSArray::Storage rows = {
+        ann,
+        NSDictionary::dictionaryWithKeysAndObjects({{name, "Bob"_ns}, {city, "Lyon"_ns}}),
+        NSDictionary::dictionaryWithKeysAndObjects({{city, "Metz"_ns}, {name, "Cid"_ns}}),
+        NSDictionary::dictionaryWithKeysAndObjects({{"city"_ns, "Nice"_ns}, {"name"_ns, "Dan"_ns}}),
+        NSDictionary::dictionaryWithKeysAndObjects({{city, "Caen"_ns}}),
+        large,
+        NSArray::arrayWithObject(ann),
+        "text"_ns,
+        NSDictionary::dictionaryWithKeysAndObjects({{name, "Eve"_ns}, {city, "Albi"_ns}}),
+    };
+    for (const char* chain : {"name", "city", "k3", "name.length", ".name", "missing"}) {
+        SCOPED_TRACE(chain);
+        Ref<NSString> key = NSString::stringWithUTF8String(chain);
+        std::vector<Ref<NSObject>> values = ql::valuesForKeyChain(rows, *key);
+        ASSERT_EQ(rows.size(), values.size());
+        for (std::size_t index = 0; index < rows.size(); ++index)
+            EXPECT_EQ(textOf(ql::valueForKeyChain(*rows[index], *key)), textOf(values[index])) << index;
+    }
+}

@@ -2,6 +2,8 @@
 
 #include "engine/report/Quillora.h"
 #include "engine/text/QLAFM.h"
+#include "engine/text/QLAttributedData.h"
+#include "tests/engine/text/TextTestSupport.h"
 #include "engine/text/QLFont.h"
 #include "tests/support/TestSupport.h"
 
@@ -33,6 +35,12 @@ Ref<QLFont> times(float size)
 {
     return QLFont::fontWithNameSize(*"Times-Roman"_ns, size);
 }
+
+// A cache of the kind other parts of the engine keep in the state.
+struct LastFontCache final : QLEngineCache {
+    Ref<QLFont> font;
+    void clear() override { font = nullptr; }
+};
 
 } // namespace
 
@@ -68,4 +76,24 @@ TEST_F(QLEngineStateTest, FontsBeyondTheBoundAreLetGoOldestFirst)
     EXPECT_EQ(QLEngineState::maximumKeptFonts, QLEngineState::the().fonts().keptCount());
     EXPECT_EQ(QLEngineState::maximumKeptFonts + 1, QLEngineState::the().fonts().liveCount());
     EXPECT_EQ(held, times(1));
+}
+
+TEST_F(QLEngineStateTest, ClearEmptiesTheOtherPartsCachesAndKeepsThemInPlace)
+{
+    LastFontCache& cache = QLEngineState::the().cache<LastFontCache>();
+    cache.font = times(14);
+    ASSERT_TRUE(cache.font);
+    QLEngineState::the().clear();
+    EXPECT_EQ(nullptr, cache.font);
+    EXPECT_EQ(&cache, &QLEngineState::the().cache<LastFontCache>());
+    EXPECT_EQ(0u, QLEngineState::the().fonts().liveCount());
+}
+
+TEST_F(QLEngineStateTest, ClearLetsGoOfTheFontsOfConvertedTexts)
+{
+    QLEngineState::the().clear();
+    make<QLAttributedData>(*attributedText({{"cell", textAttributes(times(15))}}));
+    EXPECT_EQ(1u, QLEngineState::the().fonts().liveCount());
+    QLEngineState::the().clear();
+    EXPECT_EQ(0u, QLEngineState::the().fonts().liveCount());
 }

@@ -7,6 +7,7 @@
 #include "tests/engine/pdf/PDFTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <string>
 #include <vector>
 
 using namespace ql::pdf;
@@ -114,6 +115,51 @@ TEST(PDFPageTest, ContentsCompressedEarlyAreWrittenAsAtWritingAndTakeNoMore)
     EXPECT_EQ(atWriting, early);
     EXPECT_NE(std::string::npos, early.find("/Filter /FlateDecode"));
     EXPECT_RAISES(page->appendPDFData(*NSData::dataWithBytes("Q")), NSInternalInconsistencyException);
+}
+
+// Compressing data where it lies must give the file that appending it and compressing gives,
+// with compression on or off, on a fresh page and on one that already holds contents (which
+// the data then joins) or already has its stream (which takes no more).
+TEST(PDFPageTest, DataCompressedWhereItLiesGivesTheFileOfAppendingAndCompressing)
+{
+    std::string lines;
+    for (int line = 0; line < 40; ++line)
+        lines += "0 0 m 100 " + std::to_string(line) + " l S\n";
+    struct Row {
+        const char* name;
+        std::string data;
+        const char* before;
+        bool compresses;
+    };
+    const Row rows[] = {
+        {"empty", "", nullptr, true},
+        {"short", "q 0 0 m Q", nullptr, true},
+        {"long", lines, nullptr, true},
+        {"long, uncompressed file", lines, nullptr, false},
+        {"after contents", lines, "q", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto fileOf = [&](bool whereItLies) {
+            Ref<PDFFile> file = makeDatedFile(row.compresses ? PDFCompressOption : 0);
+            Ref<PDFPage> page = file->newPage();
+            if (row.before)
+                page->appendPDFString(*NSString::stringWithUTF8String(row.before));
+            Ref<NSData> data = NSData::dataWithBytes(row.data);
+            if (whereItLies) {
+                page->compressContentsFromData(*data);
+            } else {
+                page->appendPDFData(*data);
+                page->compressContents();
+            }
+            return fileBytes(*file);
+        };
+        EXPECT_EQ(fileOf(false), fileOf(true));
+    }
+    Ref<PDFFile> file = makeDatedFile();
+    Ref<PDFPage> page = file->newPage();
+    page->compressContentsFromData(*NSData::dataWithBytes("q"));
+    EXPECT_RAISES(page->compressContentsFromData(*NSData::dataWithBytes("Q")), NSInternalInconsistencyException);
 }
 
 TEST(PDFPageTest, PageLinksAreResolvedLastFirstBeforeWriting)

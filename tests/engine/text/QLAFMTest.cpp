@@ -299,6 +299,33 @@ TEST(QLAFMTest, KernSectionPassesOverOtherLines)
     EXPECT_EQ(0, metrics->kernPair('A', ' '));
 }
 
+// Lines end in "\n", "\r\n" or "\r"; kern pairs of several first glyphs, interleaved, each find
+// their own value.
+TEST(QLAFMTest, KernPairsReadWithEveryLineEnding)
+{
+    std::string folder = makeTemporaryDirectory();
+    useFixtureFonts();
+    int index = 0;
+    for (const char* ending : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(index);
+        std::string name = "Endings" + std::to_string(index++);
+        std::string afm = "StartFontMetrics 2.0\nFontName " + name
+            + "\nFontBBox 0 0 1 1\nStartCharMetrics 2\nC 32 ; WX 250 ; N space ;\nC 65 ; WX 600 ; N A ;\n"
+              "EndCharMetrics\nStartKernData\nStartKernPairs 4\nKPX A A -10\nKPX A space -20\n"
+              "KPX space A 30\nKPX A nosuchglyph 5\nEndKernPairs\nEndKernData\nEndFontMetrics\n";
+        std::string text;
+        for (char character : afm)
+            text += character == '\n' ? std::string(ending) : std::string(1, character);
+        Ref<QLAFM> metrics = QLAFM::afmWithFontDirectory(*writeFontFolder(folder, name, text));
+        ASSERT_TRUE(metrics);
+        EXPECT_EQ(600, metrics->widths()['A']);
+        EXPECT_EQ(-10, metrics->kernPair('A', 'A'));
+        EXPECT_EQ(-20, metrics->kernPair('A', ' '));
+        EXPECT_EQ(30, metrics->kernPair(' ', 'A'));
+        EXPECT_EQ(0, metrics->kernPair(' ', ' '));
+    }
+}
+
 TEST(QLAFMTest, KernDataWithoutPairsIsNoTable)
 {
     std::string folder = makeTemporaryDirectory();

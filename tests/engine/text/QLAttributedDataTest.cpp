@@ -148,6 +148,41 @@ TEST(QLAttributedDataTest, CharacterTheFontCannotEncodeBecomesAQuestionMark)
     EXPECT_EQ(1u, log.lines().size());
 }
 
+// A text of one ASCII run is encoded by a table in one pass, which stops at the first other
+// character and leaves the text to the general conversion: wherever it stops, the bytes must be
+// those of the general conversion, also in a data that held another text before.
+TEST(QLAttributedDataTest, OneRunTextsComeOutAsTheGeneralConversionGivesThem)
+{
+    struct Row {
+        const char* text;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"abc", "abc"},
+        {"", ""},
+        {"\xC3\xA9" "ab", "\xDD" "ab"},
+        {"ab\xC3\xA9", "ab\xDD"},
+        {"a\xC3\xA9z and more", "a\xDDz and more"},
+        {"a\xEF\xBF\xBC" "b", "ab"},
+        {"x\xE2\x82\xAC", "x?"},
+        {"tab\tand\nnewline", "tab\tand\nnewline"},
+        {"short", "short"},
+    };
+    Ref<QLFont> font = fixtureFont("TestSans", 10);
+    Ref<QLAttributedData> reused = make<QLAttributedData>(*attributedText({{"previous text", textAttributes(font)}}));
+    NSLogCapture log;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        Ref<NSAttributedString> text = attributedText({{row.text, textAttributes(font)}});
+        reused->setAttributedString(*text);
+        EXPECT_EQ(row.expected, bytesOf(*reused));
+        EXPECT_EQ(row.expected, bytesOf(*make<QLAttributedData>(*text)));
+        EXPECT_EQ(row.expected.empty() ? 0u : 1u, reused->numAttributes());
+    }
+    EXPECT_RAISES(reused->setAttributedString(*attributedText({{"a\xC3\xA9", NSDictionary::dictionary()}})),
+                  NSGenericException, "No font information in string");
+}
+
 TEST(QLAttributedDataTest, AttachmentCharactersVanish)
 {
     Ref<NSAttributedString> text
