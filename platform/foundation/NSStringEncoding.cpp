@@ -171,25 +171,6 @@ bool isLowSurrogate(char16_t unit)
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-void appendUTF8(std::string& out, char32_t codePoint)
-{
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
-
 std::optional<std::string> encodeUTF8(std::u16string_view characters, bool allowLossyConversion)
 {
     std::string out;
@@ -197,17 +178,17 @@ std::optional<std::string> encodeUTF8(std::u16string_view characters, bool allow
     for (std::size_t i = 0; i < characters.size(); ++i) {
         char16_t unit = characters[i];
         if (isHighSurrogate(unit) && i + 1 < characters.size() && isLowSurrogate(characters[i + 1])) {
-            appendUTF8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (characters[i + 1] - 0xDC00));
+            ql::appendUTF8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (characters[i + 1] - 0xDC00));
             ++i;
             continue;
         }
         if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
             if (!allowLossyConversion)
                 return std::nullopt;
-            appendUTF8(out, 0xFFFD);
+            ql::appendUTF8(out, 0xFFFD);
             continue;
         }
-        appendUTF8(out, unit);
+        ql::appendUTF8(out, unit);
     }
     return out;
 }
@@ -258,6 +239,25 @@ bool isEightBitEncoding(NSStringEncoding encoding)
 }
 
 } // namespace
+
+void ql::appendUTF8(std::string& out, char32_t codePoint)
+{
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
 
 char16_t ql::characterForCode(unsigned char code, NSStringEncoding encoding)
 {

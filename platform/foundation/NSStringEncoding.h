@@ -35,6 +35,9 @@ QL_EXPORT std::optional<std::u16string> decodeUTF8(std::string_view bytes, Malfo
 QL_EXPORT std::optional<std::string> encodeCharacters(std::u16string_view characters, NSStringEncoding encoding,
                                                       bool allowLossyConversion);
 
+// The UTF-8 bytes of one code point (at most U+10FFFF, no surrogate), appended.
+QL_EXPORT void appendUTF8(std::string& out, char32_t codePoint);
+
 // UTF-16 <-> UTF-8 at the C boundaries. Malformed input becomes U+FFFD.
 QL_EXPORT std::u16string utf16FromUTF8(std::string_view text);
 QL_EXPORT std::string utf8FromUTF16(std::u16string_view text);

@@ -7,6 +7,7 @@
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
+#include "platform/foundation/NSStringEncoding.h"
 
 #include <algorithm>
 #include <array>
@@ -71,25 +72,6 @@ std::size_t utf8SequenceLength(std::string_view text)
         return inRange(1, low, high) && inRange(2, 0x80, 0xBF) && inRange(3, 0x80, 0xBF) ? 4 : 0;
     }
     return 0;
-}
-
-void appendUTF8(std::string& out, char32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 // Whether a number a double cannot hold is tiny rather than huge: its first significant digit,
@@ -446,7 +428,7 @@ private:
                 fail("a \\u escape with a lone surrogate", escape);
             code = 0x10000 + ((code - 0xD800) << 10) + (second - 0xDC00);
         }
-        appendUTF8(_scratch, code);
+        ql::appendUTF8(_scratch, code);
     }
 
     // The four hex digits after "\u".
