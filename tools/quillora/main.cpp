@@ -4,6 +4,7 @@
 
 #include "engine/EngineClasses.h"
 #include "engine/model/QLDocumentInfo.h"
+#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
 #include "engine/report/Quillora.h"
 #include "platform/eof/EOFClasses.h"
 #include "platform/foundation/NSData.h"
@@ -78,8 +79,14 @@ QLCommandInputs readInputs(const QLCommandLine& command)
     return inputs;
 }
 
-// The report's bytes; nil when it was printed.
-Ref<NSData> renderReport(const QLCommandLine& command, const QLCommandInputs& inputs)
+// The rendered report: its bytes (nil when it was printed) and, for PDF and PostScript, the filled
+// document they were written from.
+struct QLCommandReport {
+    Ref<QLDocumentInfo> document;
+    Ref<NSData> bytes;
+};
+
+QLCommandReport renderReport(const QLCommandLine& command, const QLCommandInputs& inputs)
 {
     for (const std::string& folder : command.imageFolders)
         Quillora::addAllowedImageFolder(*NSString::stringWithUTF8String(folder));
@@ -89,13 +96,16 @@ Ref<NSData> renderReport(const QLCommandLine& command, const QLCommandInputs& in
     if (command.print) {
         setUpPrinting(command);
         Quillora::printReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
-        return nullptr;
+        return {};
     }
     if (command.format == "html")
-        return Quillora::HTMLReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
-    if (command.format == "ps")
-        return Quillora::PSReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
-    return Quillora::PDFReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
+        return {nullptr, Quillora::HTMLReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo)};
+    // The filled document is kept, not freed with the bytes, so that the command can end without
+    // taking its tens of thousands of shapes apart.
+    QLCommandReport report;
+    report.document = Quillora::reportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
+    report.bytes = command.format == "ps" ? report.document->PSData() : ql::pdf::PDFData(*report.document);
+    return report;
 }
 
 bool writesStandardOutput(const QLCommandLine& command)
@@ -143,10 +153,11 @@ void checkOutputIsNoInput(const QLCommandLine& command)
 }
 
 // Ends the process with the report and the data still held by the caller's frame. Freeing the
-// report's large buffer would make malloc merge every small block the run freed, and freeing the
-// data objects one by one costs as much again, only for the process to end; the exit handlers (the
-// sanitizers' leak check among them, which finds both on the stack) still run.
-[[noreturn]] void exitWithoutFreeing(const Ref<NSData>&, const QLCommandInputs&)
+// report's large buffer would make malloc merge every small block the run freed, and taking the
+// filled document and the data objects apart one by one costs as much again, only for the process
+// to end; the exit handlers (the sanitizers' leak check among them, which finds all on the stack)
+// still run.
+[[noreturn]] void exitWithoutFreeing(const QLCommandReport&, const QLCommandInputs&)
 {
     std::exit(0);
 }
@@ -183,8 +194,8 @@ int main(int argc, char** argv)
     try {
         checkOutputIsNoInput(*command);
         QLCommandInputs inputs = readInputs(*command);
-        Ref<NSData> report = renderReport(*command, inputs);
-        if (report && !writeOutput(*command, *report)) {
+        QLCommandReport report = renderReport(*command, inputs);
+        if (report.bytes && !writeOutput(*command, *report.bytes)) {
             const char* reason = std::strerror(errno);
             std::cerr << "quillora: cannot write "
                       << (writesStandardOutput(*command) ? std::string("standard output") : *command->outputFile) << ": "
