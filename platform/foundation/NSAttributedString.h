@@ -32,6 +32,8 @@ public:
         const Run& front() const { return *begin(); }
         const Run& back() const { return end()[-1]; }
 
+        // Makes the run the only one.
+        void setSingle(Run run);
         void push_back(Run run);
         Run* insert(const Run* position, Run run);
         template <class Iterator>
@@ -86,6 +88,8 @@ protected:
     NSAttributedString();
     explicit NSAttributedString(const NSString& string);
     NSAttributedString(const NSString& string, Ref<NSDictionary> attributes);
+    // Holds the string itself (which must never change) in one run of the attributes (not nil).
+    NSAttributedString(Ref<NSString> shared, Ref<NSDictionary> attributes);
     NSAttributedString(const NSAttributedString& other) = default;
 
     void checkRange(NSRange range, const char* method) const;
