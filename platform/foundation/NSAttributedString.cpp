@@ -7,6 +7,8 @@
 
 namespace {
 
+static_assert(alignof(NSAttributedString) <= FixedSizePool::blockAlignment);
+
 Ref<NSDictionary> orEmpty(Ref<NSDictionary> attributes)
 {
     return attributes ? attributes : NSDictionary::dictionary();
@@ -70,6 +72,13 @@ NSAttributedString::NSAttributedString(const NSString& string, Ref<NSDictionary>
 }
 
 NSAttributedString::~NSAttributedString() = default;
+
+FixedSizePool& NSAttributedString::pool()
+{
+    // Never destroyed: strings may outlive the end of main.
+    static FixedSizePool& pool = *new FixedSizePool(sizeof(NSAttributedString));
+    return pool;
+}
 
 Ref<NSAttributedString> NSAttributedString::attributedStringWithString(const NSString& string,
                                                                        Ref<NSDictionary> attributes)

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "platform/foundation/Export.h"
+#include "platform/foundation/FixedSizePool.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -56,6 +58,18 @@ public:
     };
 
     ~NSAttributedString() override;
+    // A filled report holds a string per cell: strings of this class's size come from a pool.
+    static void* operator new(std::size_t size)
+    {
+        return ql::poolsObjects && size == sizeof(NSAttributedString) ? pool().allocate() : ::operator new(size);
+    }
+    static void operator delete(void* pointer, std::size_t size) noexcept
+    {
+        if (ql::poolsObjects && size == sizeof(NSAttributedString))
+            pool().deallocate(pointer);
+        else
+            ::operator delete(pointer, size);
+    }
 
     static Ref<NSAttributedString> attributedStringWithString(const NSString& string,
                                                               Ref<NSDictionary> attributes = nullptr);
@@ -83,6 +97,9 @@ public:
     Ref<NSString> description() const override;
     Ref<NSObject> copyWithZone() const override;
     Ref<NSObject> mutableCopy() const override;
+
+private:
+    static FixedSizePool& pool();
 
 protected:
     NSAttributedString();
