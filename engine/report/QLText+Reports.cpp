@@ -28,25 +28,24 @@ constexpr NSUInteger maximumTextPieces = 1000;
 constexpr float maximumLayoutSize = 10000;
 
 // What a placeholder is replaced by: nothing (the pair stays), text taking the placeholder's
-// attributes, or text with attributes of its own.
-using Replacement = std::variant<std::monostate, Ref<NSString>, Ref<NSAttributedString>>;
-
-bool isEmptyReplacement(const Replacement& replacement)
-{
-    if (auto* string = std::get_if<Ref<NSString>>(&replacement))
-        return (*string)->length() == 0;
-    if (auto* attributed = std::get_if<Ref<NSAttributedString>>(&replacement))
-        return (*attributed)->length() == 0;
-    return false;
-}
+// attributes (a string, or characters made for the cell, such as a number's digits), or text
+// with attributes of its own.
+using Replacement = std::variant<std::monostate, Ref<NSString>, std::u16string, Ref<NSAttributedString>>;
 
 NSUInteger replacementLength(const Replacement& replacement)
 {
     if (auto* string = std::get_if<Ref<NSString>>(&replacement))
         return (*string)->length();
+    if (auto* characters = std::get_if<std::u16string>(&replacement))
+        return characters->size();
     if (auto* attributed = std::get_if<Ref<NSAttributedString>>(&replacement))
         return (*attributed)->length();
     return 0;
+}
+
+bool isEmptyReplacement(const Replacement& replacement)
+{
+    return !std::holds_alternative<std::monostate>(replacement) && replacementLength(replacement) == 0;
 }
 
 Replacement stringOrNothing(Ref<NSString> string)
@@ -80,7 +79,9 @@ Replacement replacementForNumberOrDate(Quillora& run, const NSObject* value, con
 {
     if (formatter)
         return stringOrNothing(formatter->stringForObjectValue(value));
-    return number ? number->stringValue() : run.defaultDateString(*date);
+    if (number)
+        return number->stringValueCharacters();
+    return run.defaultDateString(*date);
 }
 
 Replacement replacementForValue(Quillora& run, const NSObject* value, const NSFormatter* formatter)
@@ -247,16 +248,22 @@ Ref<NSAttributedString> filledString(Quillora& run, const Ref<QLText>& copy, con
                 return nullptr;
             if (auto* string = std::get_if<Ref<NSString>>(&replacement))
                 return NSAttributedString::attributedStringWithString(**string, attributesAfterOpening(*text));
+            if (auto* characters = std::get_if<std::u16string>(&replacement))
+                return NSAttributedString::attributedStringWithCharacters(std::move(*characters),
+                                                                          attributesAfterOpening(*text));
             return std::get<Ref<NSAttributedString>>(replacement);
         }
         if (!changed)
             changed = make<NSMutableAttributedString>(*text);
         NSRange range = NSMakeRange(pairs.start(), pairs.end() - pairs.start() + 1);
+        NSUInteger length = replacementLength(replacement);
         if (auto* string = std::get_if<Ref<NSString>>(&replacement))
             changed->replaceCharactersInRange(range, **string);
+        else if (auto* characters = std::get_if<std::u16string>(&replacement))
+            changed->replaceCharactersInRange(range, *NSString::stringWithCharacters(*characters));
         else
             changed->replaceCharactersInRange(range, *std::get<Ref<NSAttributedString>>(replacement));
-        pairs.replaced(changed->characters(), replacementLength(replacement));
+        pairs.replaced(changed->characters(), length);
     }
     if (changed)
         return changed;

@@ -89,6 +89,13 @@ NSAttributedString::NSAttributedString(const NSString& string, Ref<NSDictionary>
         _runs.setSingle({_characters.size(), orEmpty(std::move(attributes))});
 }
 
+NSAttributedString::NSAttributedString(std::u16string characters, Ref<NSDictionary> attributes)
+    : _characters(std::move(characters))
+{
+    if (!_characters.empty())
+        _runs.setSingle({_characters.size(), orEmpty(std::move(attributes))});
+}
+
 NSAttributedString::~NSAttributedString() = default;
 
 FixedSizePool& NSAttributedString::pool()
@@ -96,6 +103,12 @@ FixedSizePool& NSAttributedString::pool()
     // Never destroyed: strings may outlive the end of main.
     static FixedSizePool& pool = *new FixedSizePool(sizeof(NSAttributedString));
     return pool;
+}
+
+Ref<NSAttributedString> NSAttributedString::attributedStringWithCharacters(std::u16string characters,
+                                                                           Ref<NSDictionary> attributes)
+{
+    return make<NSAttributedString>(std::move(characters), std::move(attributes));
 }
 
 Ref<NSAttributedString> NSAttributedString::attributedStringWithString(const NSString& string,

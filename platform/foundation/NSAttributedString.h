@@ -79,6 +79,9 @@ public:
             ::operator delete(pointer, size);
     }
 
+    // The characters taken over, in one run of the attributes.
+    static Ref<NSAttributedString> attributedStringWithCharacters(std::u16string characters,
+                                                                  Ref<NSDictionary> attributes = nullptr);
     static Ref<NSAttributedString> attributedStringWithString(const NSString& string,
                                                               Ref<NSDictionary> attributes = nullptr);
 
@@ -113,6 +116,7 @@ protected:
     NSAttributedString();
     explicit NSAttributedString(const NSString& string);
     NSAttributedString(const NSString& string, Ref<NSDictionary> attributes);
+    NSAttributedString(std::u16string characters, Ref<NSDictionary> attributes);
     // Holds the string itself (which must never change) in one run of the attributes (not nil).
     NSAttributedString(Ref<NSString> shared, Ref<NSDictionary> attributes);
     NSAttributedString(const NSAttributedString& other) = default;

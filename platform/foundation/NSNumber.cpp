@@ -183,6 +183,15 @@ Ref<NSString> NSNumber::stringValue() const
     switch (_value.kind()) {
     case Value::Kind::Float: return NSString::stringWithFormat("%0.7g", _value.doubleValue());
     case Value::Kind::Double: return NSString::stringWithFormat("%0.16g", _value.doubleValue());
+    default: return make<NSString>(stringValueCharacters());
+    }
+}
+
+std::u16string NSNumber::stringValueCharacters() const
+{
+    switch (_value.kind()) {
+    case Value::Kind::Float:
+    case Value::Kind::Double: return std::u16string(stringValue()->characters());
     default: {
         // Integers are the common case of report data: written without the formatter.
         char digits[24];
@@ -190,7 +199,7 @@ Ref<NSString> NSNumber::stringValue() const
                                            ? std::to_chars(std::begin(digits), std::end(digits), _value.longLongValue())
                                            : std::to_chars(std::begin(digits), std::end(digits), _value.unsignedLongLongValue());
         // Digits are ASCII: widened as they are, with no UTF-8 decoding.
-        return make<NSString>(std::u16string(digits, written.ptr));
+        return std::u16string(digits, written.ptr);
     }
     }
 }

@@ -5,6 +5,8 @@
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSValue.h"
 
+#include <string>
+
 class QL_EXPORT NSNumber : public NSValue {
     QL_OBJECT(NSNumber, NSValue)
 protected:
@@ -47,6 +49,8 @@ public:
     // Integers in decimal; floats and doubles as "%g" would show them at their own precision
     // ("%0.7g" and "%0.16g"); booleans as 1 or 0.
     Ref<NSString> stringValue() const;
+    // The characters of stringValue, without making a string (a report cell takes them in place).
+    std::u16string stringValueCharacters() const;
     NSComparisonResult compare(const NSNumber& other) const;
     bool isEqualToNumber(const NSNumber& other) const;
 

@@ -336,11 +336,13 @@ std::optional<NSNumberFormatter::Formatted> NSNumberFormatter::formatObject(cons
         rounded = decimal;
         roundDecimal(rounded, pattern->maximumFractionDigits);
     }
-    Formatted formatted {{}, pattern->red};
-    formatted.text.reserve(pattern->prefix.size() + pattern->suffix.size() + 32);
-    appendPattern(formatted.text, *pattern, rounded, _thousandSeparator->characters(), _decimalSeparator->characters(),
+    // Written into a buffer kept between calls (single-threaded by design), then copied at its
+    // length: the text lives on in the cell that shows it.
+    static std::u16string buffer;
+    buffer.clear();
+    appendPattern(buffer, *pattern, rounded, _thousandSeparator->characters(), _decimalSeparator->characters(),
                   _hasThousandSeparators);
-    return formatted;
+    return Formatted {buffer, pattern->red};
 }
 
 Ref<NSString> NSNumberFormatter::stringForObjectValue(const NSObject* object) const

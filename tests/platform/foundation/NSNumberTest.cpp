@@ -110,6 +110,7 @@ TEST(NSNumberTest, StringValue)
         SCOPED_TRACE(row.expected);
         EXPECT_EQ(row.expected, text(row.number->stringValue()));
         EXPECT_EQ(row.expected, text(row.number->description()));
+        EXPECT_EQ(row.expected, text(NSString::stringWithCharacters(row.number->stringValueCharacters())));
     }
 }
 
