@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -133,12 +134,19 @@ std::optional<std::string> encodedCharacters(std::u16string_view run, NSStringEn
 // change. In the engine state, so that clearing it lets go of them; single-threaded by design.
 class KnownStyles final : public QLEngineCache {
 public:
-    // Looks from the set after the last one found: a table's cells come column after column.
+    // Looks first at the set that came after the last one found the time before: a table's
+    // texts repeat their sets in the same order row after row. Then from the set after it.
     const QLAttributedData::RunStyle* find(const NSDictionary& attributes)
     {
+        std::size_t expected = _follower[_lastFound];
+        if (sameEntries(_known[expected].entries, attributes.entries())) {
+            _lastFound = expected;
+            return &_known[expected].style;
+        }
         for (std::size_t step = 1; step <= _known.size(); ++step) {
             std::size_t index = (_lastFound + step) % _known.size();
             if (sameEntries(_known[index].entries, attributes.entries())) {
+                _follower[_lastFound] = index;
                 _lastFound = index;
                 return &_known[index].style;
             }
@@ -158,6 +166,7 @@ public:
     void clear() override
     {
         _known.fill(Known {});
+        _follower = initialFollowers();
         _next = 0;
         _lastFound = 0;
     }
@@ -190,6 +199,16 @@ private:
     // Room for every set of a page of a table report: its page header, footer, columns and
     // group rows, which come round again on every page.
     std::array<Known, 32> _known;
+    // For each set, the set found right after it last time.
+    using Followers = std::array<std::uint8_t, 32>;
+    static Followers initialFollowers()
+    {
+        Followers followers;
+        for (std::size_t index = 0; index < followers.size(); ++index)
+            followers[index] = static_cast<std::uint8_t>((index + 1) % followers.size());
+        return followers;
+    }
+    Followers _follower = initialFollowers();
     std::size_t _next = 0;
     std::size_t _lastFound = 0;
 };

@@ -722,6 +722,35 @@ void QLTextLayout::startLayoutInRect(NSRect rect)
     }
 }
 
+namespace {
+
+const Ref<QLColor>& blackColor()
+{
+    static const Ref<QLColor> black = QLColor::blackColor();
+    return black;
+}
+
+} // namespace
+
+bool QLTextLayout::singleLine(SingleLine& line) const
+{
+    if (_dirty || !_thetext || _allLines.size() != 1 || _lineEnumeration != 0 || _fragEnumeration != 0
+        || _thetext->numAttributes() != 1)
+        return false;
+    const TextLine& only = _allLines.front();
+    const QLAttributedData::RunStyle& style = _thetext->styleAtAttributeIndex(0);
+    if (only.frags.empty() || only.y + _verticalOffset > _frame.size.height
+        || (only.underlineThickness >= 0 && style.underlineStyle != 0))
+        return false;
+    line.font = style.font.get();
+    line.color = style.color ? style.color.get() : blackColor().get();
+    line.left = _frame.origin.x;
+    line.baseline = NSMaxY(_frame) - (only.y + _verticalOffset);
+    line.frags = only.frags;
+    line.bytes = _thetext->encodedBytes();
+    return true;
+}
+
 bool QLTextLayout::nextFragment(Fragment& fragment)
 {
     if (_dirty || !_thetext)
@@ -743,8 +772,7 @@ bool QLTextLayout::nextFragment(Fragment& fragment)
     // they are the same objects.
     NSUInteger run = _thetext->numAttributes() == 1 ? 0 : _thetext->attributeIndexForCharacterIndexRange(frag.start, nullptr);
     const QLAttributedData::RunStyle& style = _thetext->styleAtAttributeIndex(run);
-    static const Ref<QLColor> black = QLColor::blackColor();
-    const Ref<QLColor>& color = style.color ? style.color : black;
+    const Ref<QLColor>& color = style.color ? style.color : blackColor();
     if (fragment.font != style.font)
         fragment.font = style.font;
     if (fragment.color != color)

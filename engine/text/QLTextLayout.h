@@ -18,6 +18,7 @@
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSObject.h"
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,26 @@ public:
         float underlinePosition = 0;
         float underlineThickness = 0;
         float underlineWidth = 0;
+    };
+
+    // A fragment of a line: bytes [start, start + length) of the converted text.
+    struct Frag {
+        NSUInteger start = 0;
+        NSUInteger length = 0;
+        // From the frame's left edge once the line is finished.
+        float x = 0;
+    };
+
+    // The whole walk at once when it is fragments of one run on one line without underline, as
+    // nearly every text of a report is: nextFragment would give the same fragments, each with
+    // this font and colour, at (left + frag.x, baseline).
+    struct SingleLine {
+        QLFont* font = nullptr;
+        QLColor* color = nullptr;
+        float left = 0;
+        float baseline = 0;
+        std::span<const Frag> frags;
+        const unsigned char* bytes = nullptr;
     };
 
     ~QLTextLayout() override;
@@ -83,6 +104,9 @@ public:
     void startLayoutInRect(NSRect rect);
     // The next fragment of the walk; NO when there is none (or the layout changed since the start).
     bool nextFragment(Fragment& fragment);
+    // The walk just started, when it is one line as SingleLine describes; NO for any other, which
+    // nextFragment walks.
+    bool singleLine(SingleLine& line) const;
     // Where the next piece of the text starts: the first byte after the last line laid out
     // (passing over the space, tab or newline that ended it), or NSNotFound (0x7fffffff) when
     // the whole text was laid out. When not even one line fits, the starting index itself. A
@@ -98,12 +122,6 @@ public:
     static void setUsesSingleLineLayout(bool flag);
 
 private:
-    struct Frag {
-        NSUInteger start = 0;
-        NSUInteger length = 0;
-        // From the frame's left edge once the line is finished.
-        float x = 0;
-    };
     struct TextLine {
         // From the frame's top edge down to the baseline.
         float y = 0;
