@@ -69,8 +69,9 @@ constexpr std::array<char, 200> digitPairs = [] {
 // "%g" of a magnitude in [0.0001, 100000] by integer arithmetic: the value scaled to six
 // significant digits and rounded. Falls back to the exact conversion when the scaled value lies
 // too near a rounding tie for the multiplication's error to be ruled out. The hottest text of
-// content streams, hence no formatter and no allocation.
-char* writeSixDigits(char* start, char* end, double magnitude)
+// content streams, hence no formatter and no allocation; kept out of line, as few numbers need
+// it, so that the common paths save no registers for it.
+[[gnu::noinline]] char* writeSixDigits(char* start, char* end, double magnitude)
 {
     int exponent = -4;
     for (double step : exponentSteps) {

@@ -97,9 +97,16 @@ using AsciiCodes = std::array<short, 0x80>;
 const AsciiCodes& asciiCodes(NSStringEncoding encoding)
 {
     static std::vector<std::pair<NSStringEncoding, AsciiCodes>> tables;
-    for (const auto& [known, codes] : tables) {
-        if (known == encoding)
-            return codes;
+    // The table answered last: nearly every text of a report has the one encoding. Set again
+    // whenever a table is added, which may move the others.
+    static const std::pair<NSStringEncoding, AsciiCodes>* last = nullptr;
+    if (last && last->first == encoding)
+        return last->second;
+    for (const auto& known : tables) {
+        if (known.first == encoding) {
+            last = &known;
+            return known.second;
+        }
     }
     AsciiCodes codes;
     for (char16_t character = 0; character < 0x80; ++character) {
@@ -107,7 +114,8 @@ const AsciiCodes& asciiCodes(NSStringEncoding encoding)
         codes[character] = code ? *code : -1;
     }
     tables.emplace_back(encoding, codes);
-    return tables.back().second;
+    last = &tables.back();
+    return last->second;
 }
 
 // What ql::encodeCharacters answers without lossy conversion, by the ASCII table first.
@@ -233,6 +241,15 @@ QLAttributedData::RunStyle runStyle(const Ref<NSDictionary>& attributes)
     return style;
 }
 
+// The style of a run with these attributes: one known before, or the one made into the scratch.
+const QLAttributedData::RunStyle& runStyle(const Ref<NSDictionary>& attributes, QLAttributedData::RunStyle& scratch)
+{
+    if (const QLAttributedData::RunStyle* known = knownStyles().find(*attributes))
+        return *known;
+    scratch = runStyle(attributes);
+    return scratch;
+}
+
 } // namespace
 
 QLAttributedData::QLAttributedData(const NSAttributedString& string)
@@ -244,7 +261,6 @@ QLAttributedData::QLAttributedData(const NSAttributedString& string)
 void QLAttributedData::setAttributedString(const NSAttributedString& string)
 {
     _characters->storage().clear();
-    _runs.clear();
     _lastCharIndex = 0;
     _lastAttrIndex = 0;
     _lastStartingPosition = 0;
@@ -258,7 +274,8 @@ bool QLAttributedData::convertASCIIRun(const NSAttributedString& string)
     // The style first, which the general conversion asks for too: the characters are then
     // checked and encoded in one pass.
     const Ref<NSDictionary>& attributes = string.runs().front().attributes;
-    RunStyle style = runStyle(attributes);
+    RunStyle scratch;
+    const RunStyle& style = runStyle(attributes, scratch);
     NSStringEncoding encoding = style.font->stringEncoding();
     if (encoding == NSUTF8StringEncoding || encoding == NSUnicodeStringEncoding)
         return false;
@@ -276,7 +293,13 @@ bool QLAttributedData::convertASCIIRun(const NSAttributedString& string)
         }
         bytes[index] = static_cast<char>(code);
     }
-    _runs.push_back({characters.size(), std::move(style), attributes, nullptr});
+    // The run of the text converted before takes this one's values.
+    _runs.resize(1);
+    Run& run = _runs.front();
+    run.length = characters.size();
+    run.style = style;
+    run.attributes = attributes;
+    run.engineAttributes = nullptr;
     return true;
 }
 
@@ -284,6 +307,7 @@ void QLAttributedData::convert(const NSAttributedString& string)
 {
     if (convertASCIIRun(string))
         return;
+    _runs.clear();
     Ref<NSAttributedString> text = attributedStringByDeletingAttachments(string);
     NSUInteger length = text->length();
     std::u16string_view characters = text->characters();

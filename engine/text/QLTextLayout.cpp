@@ -252,7 +252,7 @@ private:
 
     void startLine()
     {
-        std::vector<TextLine>& lines = _layout._allLines;
+        Lines& lines = _layout._allLines;
         if (lines.empty() || !lines.back().frags.empty())
             _layout.addLine();
         else
@@ -445,20 +445,12 @@ void QLTextLayout::setAttributedString(const Ref<NSAttributedString>& string)
 
 void QLTextLayout::clearLines()
 {
-    for (TextLine& line : _allLines) {
-        line.frags.clear();
-        _spareFrags.push_back(std::move(line.frags));
-    }
     _allLines.clear();
 }
 
 void QLTextLayout::addLine()
 {
     _allLines.emplace_back();
-    if (_spareFrags.empty())
-        return;
-    _allLines.back().frags = std::move(_spareFrags.back());
-    _spareFrags.pop_back();
 }
 
 Ref<QLAttributedData> QLTextLayout::convertedText(const NSAttributedString& string)

@@ -132,6 +132,42 @@ private:
         float underlineThickness = -1;
         float underlinePosition = 0;
     };
+    // The lines of the last layout, used as a vector of them. Lines taken off keep their storage,
+    // fragments included, for the next layout: the shared layout lays out one text after another.
+    class Lines {
+    public:
+        std::size_t size() const { return _count; }
+        bool empty() const { return _count == 0; }
+        TextLine& operator[](std::size_t index) { return _storage[index]; }
+        const TextLine& operator[](std::size_t index) const { return _storage[index]; }
+        TextLine& front() { return _storage.front(); }
+        const TextLine& front() const { return _storage.front(); }
+        TextLine& back() { return _storage[_count - 1]; }
+        TextLine* begin() { return _storage.data(); }
+        TextLine* end() { return _storage.data() + _count; }
+        const TextLine* begin() const { return _storage.data(); }
+        const TextLine* end() const { return _storage.data() + _count; }
+        // A line with no fragments.
+        void emplace_back()
+        {
+            if (_count == _storage.size()) {
+                _storage.emplace_back();
+                ++_count;
+                return;
+            }
+            TextLine& line = _storage[_count++];
+            std::vector<Frag> frags = std::move(line.frags);
+            frags.clear();
+            line = TextLine {};
+            line.frags = std::move(frags);
+        }
+        void pop_back() { --_count; }
+        void clear() { _count = 0; }
+
+    private:
+        std::vector<TextLine> _storage;
+        std::size_t _count = 0;
+    };
     class LineBreaker;
     friend class LineBreaker;
 
@@ -139,7 +175,6 @@ private:
     // The string converted, into the storage of the text replaced last when there is one: the
     // shared layout converts one text per table cell.
     Ref<QLAttributedData> convertedText(const NSAttributedString& string);
-    // Lines are cleared and added keeping their fragment storage for the next layout.
     void clearLines();
     void addLine();
     // The one-line layout of a simple text; NO, with no line made, for any other text.
@@ -156,8 +191,7 @@ private:
     NSUInteger _lineEnumeration = 0;
     NSUInteger _fragEnumeration = 0;
     NSUInteger _startingLayoutIndex = 0;
-    std::vector<TextLine> _allLines;
-    std::vector<std::vector<Frag>> _spareFrags;
+    Lines _allLines;
     // The vertical extent of the font laid out last, in whole points.
     Ref<QLFont> _metricsFont;
     float _metricsLowest = 0;
