@@ -96,12 +96,12 @@ using AsciiCodes = std::array<short, 0x80>;
 
 const AsciiCodes& asciiCodes(NSStringEncoding encoding)
 {
-    static std::vector<std::pair<NSStringEncoding, AsciiCodes>> tables;
-    // The table answered last: nearly every text of a report has the one encoding. Set again
-    // whenever a table is added, which may move the others.
+    // The table answered last, asked first: nearly every text of a report has the one encoding.
+    // Set again whenever a table is added, which may move the others.
     static const std::pair<NSStringEncoding, AsciiCodes>* last = nullptr;
     if (last && last->first == encoding)
         return last->second;
+    static std::vector<std::pair<NSStringEncoding, AsciiCodes>> tables;
     for (const auto& known : tables) {
         if (known.first == encoding) {
             last = &known;

@@ -131,6 +131,16 @@ private:
         // -1 when no underlined run is on the line.
         float underlineThickness = -1;
         float underlinePosition = 0;
+
+        // A new line's values, keeping the fragments' storage.
+        void reset()
+        {
+            y = 0;
+            frags.clear();
+            width = 0;
+            underlineThickness = -1;
+            underlinePosition = 0;
+        }
     };
     // The lines of the last layout, used as a vector of them. Lines taken off keep their storage,
     // fragments included, for the next layout: the shared layout lays out one text after another.
@@ -155,11 +165,7 @@ private:
                 ++_count;
                 return;
             }
-            TextLine& line = _storage[_count++];
-            std::vector<Frag> frags = std::move(line.frags);
-            frags.clear();
-            line = TextLine {};
-            line.frags = std::move(frags);
+            _storage[_count++].reset();
         }
         void pop_back() { --_count; }
         void clear() { _count = 0; }
