@@ -60,6 +60,18 @@ private:
     std::array<KeyPlace, std::size_t(1) << placeBits> _places;
 };
 
+KeyPlaces& keyPlaces()
+{
+    static KeyPlaces& places = QLEngineState::the().cache<KeyPlaces>();
+    return places;
+}
+
+// Only a chain taken as one key gets a place, so a chain holding one is known to be one.
+bool hasKeyPlace(const NSString& chain)
+{
+    return keyPlaces().placeFor(chain).chain.get() == &chain;
+}
+
 // Dictionaries up to this size are searched in order, as NSDictionary itself does below its
 // index; larger ones take their index.
 constexpr std::size_t placedDictionaryCount = 8;
@@ -78,8 +90,7 @@ Ref<NSObject> valueInDictionary(const NSDictionary& dictionary, const NSString& 
     const std::vector<NSDictionary::Entry>& entries = dictionary.entries();
     if (entries.size() > placedDictionaryCount)
         return dictionary.objectForKey(&chain);
-    static KeyPlaces& places = QLEngineState::the().cache<KeyPlaces>();
-    KeyPlace& place = places.placeFor(chain);
+    KeyPlace& place = keyPlaces().placeFor(chain);
     if (place.chain.get() == &chain && place.index < entries.size() && entries[place.index].first == place.key)
         return entries[place.index].second;
     for (std::size_t index = 0; index < entries.size(); ++index) {
@@ -102,14 +113,8 @@ bool isSingleKey(const NSString& chain)
     return true;
 }
 
-// Where the rows of one lookup hold the key, as KeyPlace for a single chain.
-struct RowPlace {
-    Ref<NSObject> key;
-    std::size_t index = 0;
-};
-
 // valueInDictionary, first at the entry where the previous row held the key.
-Ref<NSObject> valueInRow(const NSDictionary& dictionary, const NSString& chain, RowPlace& place)
+Ref<NSObject> valueInRow(const NSDictionary& dictionary, const NSString& chain, KeyChainPlace& place)
 {
     const std::vector<NSDictionary::Entry>& entries = dictionary.entries();
     if (entries.size() > placedDictionaryCount)
@@ -119,11 +124,49 @@ Ref<NSObject> valueInRow(const NSDictionary& dictionary, const NSString& chain, 
     for (std::size_t index = 0; index < entries.size(); ++index) {
         const NSObject* key = entries[index].first.get();
         if (key == &chain || key->isEqual(&chain)) {
-            place = RowPlace{entries[index].first, index};
+            place = KeyChainPlace {entries[index].first, index};
             return entries[index].second;
         }
     }
     return nullptr;
+}
+
+// The dictionary classes left to NSObject's lookup, whose one-key chains are read from the entries
+// without the class table (filling reads one per cell); found again after any registration.
+struct DirectDictionaryClasses {
+    bool known = false;
+    const Class* plain = nullptr;
+    const Class* editable = nullptr;
+};
+
+DirectDictionaryClasses& directDictionaryClasses()
+{
+    static DirectDictionaryClasses classes;
+    return classes;
+}
+
+bool usesObjectLookup(const Class* record)
+{
+    using Function = Ref<NSObject> (*)(const NSObject&, const NSString&);
+    const KeyChainLookup* lookup = lookups().entryForClass(record);
+    const Function* function = lookup ? lookup->target<Function>() : nullptr;
+    return function && *function == &objectValueForKeyChain;
+}
+
+// The object as a dictionary whose one-key chains are its entries, or null.
+const NSDictionary* directDictionary(const NSObject& object)
+{
+    DirectDictionaryClasses& classes = directDictionaryClasses();
+    if (!classes.known) {
+        classes.plain = usesObjectLookup(NSDictionary::staticClass()) ? NSDictionary::staticClass() : nullptr;
+        classes.editable =
+            usesObjectLookup(NSMutableDictionary::staticClass()) ? NSMutableDictionary::staticClass() : nullptr;
+        classes.known = true;
+    }
+    const Class* record = object.classObject();
+    if ((record != classes.plain && record != classes.editable) || !record)
+        return nullptr;
+    return static_cast<const NSDictionary*>(&object);
 }
 
 } // namespace
@@ -131,11 +174,27 @@ Ref<NSObject> valueInRow(const NSDictionary& dictionary, const NSString& chain, 
 void registerKeyChainLookup(const Class* record, KeyChainLookup lookup)
 {
     lookups().setEntryForClass(record, std::move(lookup));
+    directDictionaryClasses().known = false;
 }
 
 Ref<NSObject> valueForKeyChain(const NSObject& object, const NSString& chain)
 {
+    // What objectValueForKeyChain answers for a one-key chain on a plain dictionary.
+    if (const NSDictionary* dictionary = directDictionary(object); dictionary && (hasKeyPlace(chain) || isSingleKey(chain))) {
+        ql::KeyChainDepthGuard depth;
+        return depth.exceeded() ? nullptr : valueInDictionary(*dictionary, chain);
+    }
     return (*lookups().entryForClass(object.classObject()))(object, chain);
+}
+
+Ref<NSObject> valueForKeyChain(const NSObject& object, const NSString& chain, KeyChainPlace& place)
+{
+    // A place is only given a key for a chain of one key.
+    if (const NSDictionary* dictionary = directDictionary(object); dictionary && (place.key || isSingleKey(chain))) {
+        ql::KeyChainDepthGuard depth;
+        return depth.exceeded() ? nullptr : valueInRow(*dictionary, chain, place);
+    }
+    return valueForKeyChain(object, chain);
 }
 
 std::vector<Ref<NSObject>> valuesForKeyChain(const NSArray::Storage& objects, const NSString& chain)
@@ -146,7 +205,7 @@ std::vector<Ref<NSObject>> valuesForKeyChain(const NSArray::Storage& objects, co
     const Class* record = nullptr;
     bool direct = false;
     bool singleKey = isSingleKey(chain);
-    RowPlace place;
+    KeyChainPlace place;
     std::vector<Ref<NSObject>> values;
     values.reserve(objects.size());
     for (const Ref<NSObject>& object : objects) {

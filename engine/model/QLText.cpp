@@ -6,6 +6,8 @@
 
 namespace {
 
+static_assert(alignof(QLText) <= FixedSizePool::blockAlignment);
+
 // The messages a text records and replays.
 constexpr const char* setAttributedStringName = "setAttributedString:";
 constexpr const char* setDrawsSelectionRectName = "setDrawsSelectionRect:";
@@ -20,6 +22,13 @@ constexpr float horizontalInset = 2;
 QLText::QLText() = default;
 
 QLText::~QLText() = default;
+
+FixedSizePool& QLText::pool()
+{
+    // Never destroyed: texts may outlive the end of main.
+    static FixedSizePool& pool = *new FixedSizePool(sizeof(QLText));
+    return pool;
+}
 
 void QLText::setUpClass(Class& record)
 {
