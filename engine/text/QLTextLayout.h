@@ -160,17 +160,17 @@ private:
         // A line with no fragments.
         void emplace_back()
         {
-            if (_count == _storage.size()) {
-                _storage.emplace_back();
-                ++_count;
-                return;
-            }
+            if (_count == _storage.size())
+                grow();
             _storage[_count++].reset();
         }
         void pop_back() { --_count; }
         void clear() { _count = 0; }
 
     private:
+        // One more line of storage, out of line: layouts seldom need it.
+        void grow();
+
         std::vector<TextLine> _storage;
         std::size_t _count = 0;
     };
@@ -181,8 +181,8 @@ private:
     // The string converted, into the storage of the text replaced last when there is one: the
     // shared layout converts one text per table cell.
     Ref<QLAttributedData> convertedText(const NSAttributedString& string);
-    void clearLines();
-    void addLine();
+    void clearLines() { _allLines.clear(); }
+    void addLine() { _allLines.emplace_back(); }
     // The one-line layout of a simple text; NO, with no line made, for any other text.
     // isSingleLineText rules out what can be seen before laying the line out.
     bool isSingleLineText(const QLAttributedData::RunStyle& style) const;
