@@ -9,9 +9,11 @@
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSString.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <span>
 #include <vector>
 
 namespace ql {
@@ -24,12 +26,52 @@ QLClassTable<KeyChainLookup>& lookups()
     static QLClassTable<KeyChainLookup> table = [] {
         QLClassTable<KeyChainLookup> initial;
         initial.setEntryForClass(NSObject::staticClass(), objectValueForKeyChain);
-        initial.setEntryForClass(NSArray::staticClass(), [](const NSObject& object, const NSString& chain) {
+        initial.setEntryForClass(NSArray::staticClass(), +[](const NSObject& object, const NSString& chain) {
             return arrayValueForKeyChain(static_cast<const NSArray&>(object), chain);
         });
         return initial;
     }();
     return table;
+}
+
+using Function = Ref<NSObject> (*)(const NSObject&, const NSString&);
+
+// A class's lookup as the table resolves it, with the plain function it holds when it holds one.
+struct ResolvedLookup {
+    const Class* record = nullptr;
+    const KeyChainLookup* lookup = nullptr;
+    Function function = nullptr;
+};
+
+// The resolved lookups of the classes met last, by the record's address spread by a
+// multiplicative hash: the table's search walks the superclasses one hash lookup at a time,
+// and every cell of a report asks again for the same few classes. Class records live as long
+// as the process; a registration empties the cache.
+class ResolvedLookups {
+public:
+    const ResolvedLookup& forClass(const Class* record)
+    {
+        std::uint64_t address = reinterpret_cast<std::uintptr_t>(record);
+        ResolvedLookup& slot = _slots[(address * 0x9E3779B97F4A7C15ULL) >> (64 - slotBits)];
+        if (slot.record != record) {
+            const KeyChainLookup* lookup = lookups().entryForClass(record);
+            const Function* function = lookup->target<Function>();
+            slot = ResolvedLookup {record, lookup, function ? *function : nullptr};
+        }
+        return slot;
+    }
+
+    void clear() { _slots.fill(ResolvedLookup {}); }
+
+private:
+    static constexpr int slotBits = 5;
+    std::array<ResolvedLookup, std::size_t(1) << slotBits> _slots;
+};
+
+ResolvedLookups& resolvedLookups()
+{
+    static ResolvedLookups cache;
+    return cache;
 }
 
 // Where a key was last found in a plain dictionary. The rows of one data set hold their keys in
@@ -42,22 +84,33 @@ struct KeyPlace {
     std::size_t index = 0;
 };
 
-// The places of the last keys looked up, by the chain's address spread by a multiplicative hash
-// so that strings allocated a fixed distance apart do not share one. In the engine state, so
-// that clearing it lets go of the strings.
+// The places of the last keys looked up, in sets chosen by the chain's address spread by a
+// multiplicative hash so that strings allocated a fixed distance apart do not share one. A set
+// holds several chains: a report's few chains then never push each other out, whatever
+// addresses they got. In the engine state, so that clearing it lets go of the strings.
 class KeyPlaces final : public QLEngineCache {
 public:
-    KeyPlace& placeFor(const NSString& chain)
+    // The set of the chain's place: its place among them when it has one.
+    std::span<KeyPlace, 4> setFor(const NSString& chain)
     {
         std::uint64_t address = reinterpret_cast<std::uintptr_t>(&chain);
-        return _places[(address * 0x9E3779B97F4A7C15ULL) >> (64 - placeBits)];
+        std::size_t set = (address * 0x9E3779B97F4A7C15ULL) >> (64 - setBits);
+        return std::span<KeyPlace, 4>(_places.data() + set * 4, 4);
+    }
+
+    // A new place for the chain in its set: the set's first, the others moved down a place
+    // (the last one leaves).
+    static KeyPlace& newPlace(std::span<KeyPlace, 4> set)
+    {
+        std::move_backward(set.begin(), set.end() - 1, set.end());
+        return set.front();
     }
 
     void clear() override { _places.fill(KeyPlace {}); }
 
 private:
-    static constexpr int placeBits = 8;
-    std::array<KeyPlace, std::size_t(1) << placeBits> _places;
+    static constexpr int setBits = 6;
+    std::array<KeyPlace, (std::size_t(1) << setBits) * 4> _places;
 };
 
 // Dictionaries up to this size are searched in order, as NSDictionary itself does below its
@@ -79,13 +132,22 @@ Ref<NSObject> valueInDictionary(const NSDictionary& dictionary, const NSString& 
     if (entries.size() > placedDictionaryCount)
         return dictionary.objectForKey(&chain);
     static KeyPlaces& places = QLEngineState::the().cache<KeyPlaces>();
-    KeyPlace& place = places.placeFor(chain);
-    if (place.chain.get() == &chain && place.index < entries.size() && entries[place.index].first == place.key)
-        return entries[place.index].second;
+    std::span<KeyPlace, 4> set = places.setFor(chain);
+    KeyPlace* place = nullptr;
+    for (KeyPlace& candidate : set) {
+        if (candidate.chain.get() == &chain) {
+            place = &candidate;
+            break;
+        }
+    }
+    if (place && place->index < entries.size() && entries[place->index].first == place->key)
+        return entries[place->index].second;
     for (std::size_t index = 0; index < entries.size(); ++index) {
         const NSObject* key = entries[index].first.get();
         if (key == &chain || key->isEqual(&chain)) {
-            place = KeyPlace{Ref<NSString>(const_cast<NSString*>(&chain)), entries[index].first, index};
+            if (!place)
+                place = &KeyPlaces::newPlace(set);
+            *place = KeyPlace {Ref<NSString>(const_cast<NSString*>(&chain)), entries[index].first, index};
             return entries[index].second;
         }
     }
@@ -131,16 +193,19 @@ Ref<NSObject> valueInRow(const NSDictionary& dictionary, const NSString& chain, 
 void registerKeyChainLookup(const Class* record, KeyChainLookup lookup)
 {
     lookups().setEntryForClass(record, std::move(lookup));
+    resolvedLookups().clear();
 }
 
 Ref<NSObject> valueForKeyChain(const NSObject& object, const NSString& chain)
 {
-    return (*lookups().entryForClass(object.classObject()))(object, chain);
+    const ResolvedLookup& resolved = resolvedLookups().forClass(object.classObject());
+    if (resolved.function)
+        return resolved.function(object, chain);
+    return (*resolved.lookup)(object, chain);
 }
 
 std::vector<Ref<NSObject>> valuesForKeyChain(const NSArray::Storage& objects, const NSString& chain)
 {
-    using Function = Ref<NSObject> (*)(const NSObject&, const NSString&);
     // Rows mostly share one class: its lookup is found once, and a plain dictionary asked for a
     // single key goes straight to the search objectValueForKeyChain would make.
     const Class* record = nullptr;
@@ -152,9 +217,8 @@ std::vector<Ref<NSObject>> valuesForKeyChain(const NSArray::Storage& objects, co
     for (const Ref<NSObject>& object : objects) {
         if (object->classObject() != record) {
             record = object->classObject();
-            const KeyChainLookup* lookup = lookups().entryForClass(record);
-            const Function* function = lookup->target<Function>();
-            direct = singleKey && plainDictionary(*object) && function && *function == &objectValueForKeyChain;
+            direct = singleKey && plainDictionary(*object) &&
+                     resolvedLookups().forClass(record).function == &objectValueForKeyChain;
         }
         if (!direct) {
             values.push_back(valueForKeyChain(*object, chain));
@@ -176,19 +240,19 @@ Ref<NSObject> objectValueForKeyChain(const NSObject& object, const NSString& cha
     std::size_t cut = 0;
     while (cut < characters.size() && characters[cut] != u'.' && characters[cut] != u'[')
         ++cut;
-    if (cut == characters.size())
-        cut = std::u16string_view::npos;
+    // A chain without a separator after its first character is one key.
+    bool singleKey = cut == characters.size() || cut == 0;
+    if (singleKey) {
+        if (const NSDictionary* dictionary = plainDictionary(object))
+            return valueInDictionary(*dictionary, chain);
+    }
     Ref<NSString> key(const_cast<NSString*>(&chain));
     Ref<NSString> rest;
-    if (cut != std::u16string_view::npos && cut != 0) {
+    if (!singleKey) {
         key = make<NSPiggyBackString>(key, NSMakeRange(0, cut));
         std::size_t restStart = characters[cut] == u'.' ? cut + 1 : cut;
         rest = make<NSPiggyBackString>(Ref<NSString>(const_cast<NSString*>(&chain)),
                                        NSMakeRange(restStart, characters.size() - restStart));
-    }
-    if (!rest) {
-        if (const NSDictionary* dictionary = plainDictionary(object))
-            return valueInDictionary(*dictionary, chain);
     }
     try {
         Ref<NSObject> value = object.valueForKey(*key);
