@@ -5,15 +5,29 @@
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSValue.h"
 
+#include <cstddef>
+
+namespace ql {
+
+// The memory of numbers (NSNumber.cpp): blocks of a pool for NSNumber's own size.
+QL_EXPORT void* allocateNumberBlock(std::size_t size);
+QL_EXPORT void releaseNumberBlock(void* block, std::size_t size) noexcept;
+
+} // namespace ql
+
 class QL_EXPORT NSNumber : public NSValue {
     QL_OBJECT(NSNumber, NSValue)
 protected:
     // A value that is not numeric raises NSInvalidArgumentException.
-    explicit NSNumber(Value value);
+    explicit NSNumber(Value&& value);
     NSNumber(const NSNumber&) = default;
 
 public:
     ~NSNumber() override;
+    // A data file makes numbers by the ten thousand: they come from a pool of blocks of their
+    // size, to which a freed number returns its block.
+    static void* operator new(std::size_t size) { return ql::allocateNumberBlock(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { ql::releaseNumberBlock(block, size); }
     // Registers "compare:" for sorting by selector.
     static void setUpClass(Class& record);
 
