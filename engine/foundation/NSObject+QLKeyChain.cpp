@@ -41,6 +41,8 @@ struct ResolvedLookup {
     const Class* record = nullptr;
     const KeyChainLookup* lookup = nullptr;
     Function function = nullptr;
+    // A dictionary class whose lookup is objectValueForKeyChain's search of its entries.
+    bool plainDictionary = false;
 };
 
 // The resolved lookups of the classes met last, by the record's address spread by a
@@ -56,7 +58,9 @@ public:
         if (slot.record != record) {
             const KeyChainLookup* lookup = lookups().entryForClass(record);
             const Function* function = lookup->target<Function>();
-            slot = ResolvedLookup {record, lookup, function ? *function : nullptr};
+            bool dictionary = record == NSDictionary::staticClass() || record == NSMutableDictionary::staticClass();
+            bool plain = dictionary && function && *function == &objectValueForKeyChain;
+            slot = ResolvedLookup {record, lookup, function ? *function : nullptr, plain};
         }
         return slot;
     }
@@ -126,20 +130,41 @@ const NSDictionary* plainDictionary(const NSObject& object)
     return static_cast<const NSDictionary*>(&object);
 }
 
+KeyPlaces& keyPlaces()
+{
+    static KeyPlaces& places = QLEngineState::the().cache<KeyPlaces>();
+    return places;
+}
+
+KeyPlace* placeInSet(std::span<KeyPlace, 4> set, const NSString& chain)
+{
+    for (KeyPlace& place : set) {
+        if (place.chain.get() == &chain)
+            return &place;
+    }
+    return nullptr;
+}
+
+// The value at the chain's place in a small plain dictionary, when the place still holds the
+// key there; null otherwise. Only single keys get places.
+const Ref<NSObject>* valueAtPlace(const NSDictionary& dictionary, const NSString& chain)
+{
+    const std::vector<NSDictionary::Entry>& entries = dictionary.entries();
+    if (entries.size() > placedDictionaryCount)
+        return nullptr;
+    KeyPlace* place = placeInSet(keyPlaces().setFor(chain), chain);
+    if (!place || place->index >= entries.size() || entries[place->index].first != place->key)
+        return nullptr;
+    return &entries[place->index].second;
+}
+
 Ref<NSObject> valueInDictionary(const NSDictionary& dictionary, const NSString& chain)
 {
     const std::vector<NSDictionary::Entry>& entries = dictionary.entries();
     if (entries.size() > placedDictionaryCount)
         return dictionary.objectForKey(&chain);
-    static KeyPlaces& places = QLEngineState::the().cache<KeyPlaces>();
-    std::span<KeyPlace, 4> set = places.setFor(chain);
-    KeyPlace* place = nullptr;
-    for (KeyPlace& candidate : set) {
-        if (candidate.chain.get() == &chain) {
-            place = &candidate;
-            break;
-        }
-    }
+    std::span<KeyPlace, 4> set = keyPlaces().setFor(chain);
+    KeyPlace* place = placeInSet(set, chain);
     if (place && place->index < entries.size() && entries[place->index].first == place->key)
         return entries[place->index].second;
     for (std::size_t index = 0; index < entries.size(); ++index) {
@@ -199,6 +224,14 @@ void registerKeyChainLookup(const Class* record, KeyChainLookup lookup)
 Ref<NSObject> valueForKeyChain(const NSObject& object, const NSString& chain)
 {
     const ResolvedLookup& resolved = resolvedLookups().forClass(object.classObject());
+    // A row asked again for a key it held at a known place answers from there.
+    if (resolved.plainDictionary) {
+        ql::KeyChainDepthGuard depth;
+        if (depth.exceeded())
+            return nullptr;
+        if (const Ref<NSObject>* value = valueAtPlace(static_cast<const NSDictionary&>(object), chain))
+            return *value;
+    }
     if (resolved.function)
         return resolved.function(object, chain);
     return (*resolved.lookup)(object, chain);
