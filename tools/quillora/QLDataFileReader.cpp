@@ -104,6 +104,83 @@ bool isTinyNumber(std::string_view token)
     return magnitude + (negative ? -exponent : exponent) <= 0;
 }
 
+// The strings of a file by their UTF-8, in an open-addressed table: the values of a column
+// repeat, and a lookup costs a short hash and one comparison.
+class StringTable {
+public:
+    StringTable() : _slots(64) {}
+
+    // The string read before with this text, or null.
+    const Ref<NSString>* find(std::string_view text, std::uint64_t hash) const
+    {
+        for (std::size_t index = hash & (_slots.size() - 1);; index = (index + 1) & (_slots.size() - 1)) {
+            const Slot& slot = _slots[index];
+            if (!slot.string)
+                return nullptr;
+            if (slot.hash == hash && slot.text == text)
+                return &slot.string;
+        }
+    }
+
+    // text must outlive the table; it is not there yet.
+    void insert(std::string_view text, std::uint64_t hash, Ref<NSString> string)
+    {
+        if (2 * (_count + 1) > _slots.size())
+            grow();
+        place(Slot {text, hash, std::move(string)});
+        ++_count;
+    }
+
+    // Eight bytes at a time, mixed by multiplication; the tail byte by byte.
+    static std::uint64_t hashText(std::string_view text)
+    {
+        std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ text.size();
+        std::size_t index = 0;
+        for (; index + 8 <= text.size(); index += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + index, 8);
+            hash = mix(hash ^ word);
+        }
+        std::uint64_t tail = 0;
+        for (std::size_t shift = 0; index < text.size(); ++index, shift += 8)
+            tail |= std::uint64_t(static_cast<unsigned char>(text[index])) << shift;
+        return mix(hash ^ tail);
+    }
+
+private:
+    struct Slot {
+        std::string_view text;
+        std::uint64_t hash = 0;
+        Ref<NSString> string;
+    };
+
+    static std::uint64_t mix(std::uint64_t value)
+    {
+        value *= 0xBF58476D1CE4E5B9ULL;
+        return value ^ (value >> 31);
+    }
+
+    void place(Slot slot)
+    {
+        std::size_t index = slot.hash & (_slots.size() - 1);
+        while (_slots[index].string)
+            index = (index + 1) & (_slots.size() - 1);
+        _slots[index] = std::move(slot);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old = std::exchange(_slots, std::vector<Slot>(_slots.size() * 2));
+        for (Slot& slot : old) {
+            if (slot.string)
+                place(std::move(slot));
+        }
+    }
+
+    std::vector<Slot> _slots; // a power of two in size, at most half full
+    std::size_t _count = 0;
+};
+
 // Reads JSON in one pass over its bytes, building the objects as it goes. An object's members are
 // kept until it closes: as in a parsed document, a repeated key keeps its last value and the keys
 // come out in byte order.
@@ -532,11 +609,11 @@ private:
     {
         if (text.size() > longestSharedString)
             return NSString::stringWithUTF8String(text);
-        auto found = _strings.find(text);
-        if (found != _strings.end())
-            return found->second;
+        std::uint64_t hash = StringTable::hashText(text);
+        if (const Ref<NSString>* found = _strings.find(text, hash))
+            return *found;
         Ref<NSString> string = NSString::stringWithUTF8String(text);
-        _strings.emplace(stable ? text : std::string_view(_stableTexts.emplace_back(text)), string);
+        _strings.insert(stable ? text : std::string_view(_stableTexts.emplace_back(text)), hash, string);
         return string;
     }
 
@@ -586,7 +663,7 @@ private:
     std::vector<Shape> _shapes;   // by depth
     std::string _scratch;
     std::deque<std::string> _stableTexts;
-    std::unordered_map<std::string_view, Ref<NSString>> _strings;
+    StringTable _strings;
     std::unordered_map<const NSString*, SharedDate> _dates;
     std::vector<Ref<NSNumber>> _integers;
     Ref<NSNumber> _true;
