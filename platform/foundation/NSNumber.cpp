@@ -8,7 +8,6 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
-#include <new>
 #include <string_view>
 
 namespace {
@@ -82,82 +81,7 @@ std::size_t hashValue(const Value& value)
     return std::hash<double>()(number);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QL_POOLED_NUMBERS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QL_POOLED_NUMBERS 0
-#endif
-#endif
-#ifndef QL_POOLED_NUMBERS
-#define QL_POOLED_NUMBERS 1
-#endif
-
-// Blocks of one number's size carved from slabs, and the freed ones in a list: a number costs
-// a few instructions instead of a trip through malloc. Slabs are kept for the process (freed
-// blocks are reused). Single-threaded, like the reference counts of the objects themselves.
-// Address-sanitized builds leave numbers to the sanitizer's allocator, which checks their use.
-class NumberPool {
-public:
-    void* allocate()
-    {
-        if (_free) {
-            FreeBlock* block = _free;
-            _free = block->next;
-            return block;
-        }
-        if (_next == _end)
-            addSlab();
-        void* block = _next;
-        _next += blockSize;
-        return block;
-    }
-
-    void release(void* block) noexcept { _free = new (block) FreeBlock {_free}; }
-
-private:
-    struct FreeBlock {
-        FreeBlock* next;
-    };
-    static constexpr std::size_t blockSize = (sizeof(NSNumber) + alignof(std::max_align_t) - 1) /
-                                             alignof(std::max_align_t) * alignof(std::max_align_t);
-    static constexpr std::size_t blocksPerSlab = 512;
-
-    void addSlab()
-    {
-        _next = static_cast<char*>(::operator new(blockSize * blocksPerSlab));
-        _end = _next + blockSize * blocksPerSlab;
-    }
-
-    FreeBlock* _free = nullptr;
-    char* _next = nullptr;
-    char* _end = nullptr;
-};
-
-NumberPool& numberPool()
-{
-    // Never destroyed: numbers may be released by other objects' destructors at exit.
-    static NumberPool* pool = new NumberPool;
-    return *pool;
-}
-
 } // namespace
-
-void* ql::allocateNumberBlock(std::size_t size)
-{
-    if (!QL_POOLED_NUMBERS || size != sizeof(NSNumber))
-        return ::operator new(size);
-    return numberPool().allocate();
-}
-
-void ql::releaseNumberBlock(void* block, std::size_t size) noexcept
-{
-    if (!QL_POOLED_NUMBERS || size != sizeof(NSNumber)) {
-        ::operator delete(block, size);
-        return;
-    }
-    numberPool().release(block);
-}
 
 NSNumber::NSNumber(Value&& value)
     : NSValue(std::move(value))

@@ -4,16 +4,9 @@
 
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSValue.h"
+#include "platform/foundation/ObjectBlocks.h"
 
 #include <cstddef>
-
-namespace ql {
-
-// The memory of numbers (NSNumber.cpp): blocks of a pool for NSNumber's own size.
-QL_EXPORT void* allocateNumberBlock(std::size_t size);
-QL_EXPORT void releaseNumberBlock(void* block, std::size_t size) noexcept;
-
-} // namespace ql
 
 class QL_EXPORT NSNumber : public NSValue {
     QL_OBJECT(NSNumber, NSValue)
@@ -24,10 +17,9 @@ protected:
 
 public:
     ~NSNumber() override;
-    // A data file makes numbers by the ten thousand: they come from a pool of blocks of their
-    // size, to which a freed number returns its block.
-    static void* operator new(std::size_t size) { return ql::allocateNumberBlock(size); }
-    static void operator delete(void* block, std::size_t size) noexcept { ql::releaseNumberBlock(block, size); }
+    // A data file makes numbers by the ten thousand: they live in object blocks.
+    static void* operator new(std::size_t size) { return ql::allocateObjectBlock(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { ql::releaseObjectBlock(block, size); }
     // Registers "compare:" for sorting by selector.
     static void setUpClass(Class& record);
 
