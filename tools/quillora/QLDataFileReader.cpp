@@ -360,8 +360,7 @@ private:
             object = date(_members[first + shape.order.front()].value.get());
         } else {
             std::vector<NSDictionary::Entry> entries;
-            entries.reserve(static_cast<std::size_t>(std::count_if(
-                shape.order.begin(), shape.order.end(), [&](std::uint32_t index) { return _members[first + index].value; })));
+            entries.reserve(shape.order.size());
             for (std::uint32_t index : shape.order) {
                 Member& member = _members[first + index];
                 if (member.value)
