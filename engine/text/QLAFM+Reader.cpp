@@ -71,6 +71,7 @@ struct LeadingItems {
     std::array<std::string_view, N> items;
     std::size_t count = 0;
 
+    LeadingItems() = default;
     explicit LeadingItems(std::string_view text)
     {
         std::size_t index = 0;
@@ -200,6 +201,28 @@ private:
             --end;
         skipBlanks();
         return _text.substr(start, end - start);
+    }
+
+    // The first N items of the line at the position, as LeadingItems of restOfLine gives them,
+    // in one pass over the bytes; the position moves past the line and the blanks after it.
+    template <std::size_t N>
+    LeadingItems<N> lineItems()
+    {
+        LeadingItems<N> line;
+        std::size_t index = _position;
+        while (line.count < N) {
+            while (index < _text.size() && (_text[index] == ' ' || _text[index] == '\t'))
+                ++index;
+            std::size_t start = index;
+            while (index < _text.size() && !isBlank(_text[index]))
+                ++index;
+            if (index == start)
+                break;
+            line.items[line.count++] = _text.substr(start, index - start);
+        }
+        _position = index < _text.size() && _text[index] == '\n' ? index : lineEnd(index);
+        skipBlanks();
+        return line;
     }
 
     void skipPastToken(std::string_view wanted)
@@ -398,7 +421,7 @@ private:
             skipBlanks();
             if (atEnd())
                 break;
-            LeadingItems<4> line(restOfLine());
+            LeadingItems<4> line = lineItems<4>();
             if (line.count == 0)
                 continue;
             const auto& items = line.items;
