@@ -117,6 +117,12 @@ private:
     std::array<KeyPlace, (std::size_t(1) << setBits) * 4> _places;
 };
 
+KeyPlaces& keyPlaces()
+{
+    static KeyPlaces& places = QLEngineState::the().cache<KeyPlaces>();
+    return places;
+}
+
 // Dictionaries up to this size are searched in order, as NSDictionary itself does below its
 // index; larger ones take their index.
 constexpr std::size_t placedDictionaryCount = 8;
@@ -128,12 +134,6 @@ const NSDictionary* plainDictionary(const NSObject& object)
     if (record != NSDictionary::staticClass() && record != NSMutableDictionary::staticClass())
         return nullptr;
     return static_cast<const NSDictionary*>(&object);
-}
-
-KeyPlaces& keyPlaces()
-{
-    static KeyPlaces& places = QLEngineState::the().cache<KeyPlaces>();
-    return places;
 }
 
 KeyPlace* placeInSet(std::span<KeyPlace, 4> set, const NSString& chain)
@@ -189,14 +189,8 @@ bool isSingleKey(const NSString& chain)
     return true;
 }
 
-// Where the rows of one lookup hold the key, as KeyPlace for a single chain.
-struct RowPlace {
-    Ref<NSObject> key;
-    std::size_t index = 0;
-};
-
 // valueInDictionary, first at the entry where the previous row held the key.
-Ref<NSObject> valueInRow(const NSDictionary& dictionary, const NSString& chain, RowPlace& place)
+Ref<NSObject> valueInRow(const NSDictionary& dictionary, const NSString& chain, KeyChainPlace& place)
 {
     const std::vector<NSDictionary::Entry>& entries = dictionary.entries();
     if (entries.size() > placedDictionaryCount)
@@ -206,7 +200,7 @@ Ref<NSObject> valueInRow(const NSDictionary& dictionary, const NSString& chain, 
     for (std::size_t index = 0; index < entries.size(); ++index) {
         const NSObject* key = entries[index].first.get();
         if (key == &chain || key->isEqual(&chain)) {
-            place = RowPlace{entries[index].first, index};
+            place = KeyChainPlace {entries[index].first, index};
             return entries[index].second;
         }
     }
@@ -237,6 +231,16 @@ Ref<NSObject> valueForKeyChain(const NSObject& object, const NSString& chain)
     return (*resolved.lookup)(object, chain);
 }
 
+Ref<NSObject> valueForKeyChain(const NSObject& object, const NSString& chain, KeyChainPlace& place)
+{
+    // A place is only given a key for a chain of one key.
+    if (resolvedLookups().forClass(object.classObject()).plainDictionary && (place.key || isSingleKey(chain))) {
+        ql::KeyChainDepthGuard depth;
+        return depth.exceeded() ? nullptr : valueInRow(static_cast<const NSDictionary&>(object), chain, place);
+    }
+    return valueForKeyChain(object, chain);
+}
+
 std::vector<Ref<NSObject>> valuesForKeyChain(const NSArray::Storage& objects, const NSString& chain)
 {
     // Rows mostly share one class: its lookup is found once, and a plain dictionary asked for a
@@ -244,7 +248,7 @@ std::vector<Ref<NSObject>> valuesForKeyChain(const NSArray::Storage& objects, co
     const Class* record = nullptr;
     bool direct = false;
     bool singleKey = isSingleKey(chain);
-    RowPlace place;
+    KeyChainPlace place;
     std::vector<Ref<NSObject>> values;
     values.reserve(objects.size());
     for (const Ref<NSObject>& object : objects) {

@@ -11,6 +11,7 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -32,6 +33,14 @@ void registerMemberKeyChainLookup(const Class& record)
 
 // The value the chain names; nil for an unknown key or a failing accessor, never an exception.
 QL_EXPORT Ref<NSObject> valueForKeyChain(const NSObject& object, const NSString& chain);
+// Where rows of one data set hold a key: the entry at that index is tried first in the next row.
+// A place serves one chain only.
+struct KeyChainPlace {
+    Ref<NSObject> key;
+    std::size_t index = 0;
+};
+// valueForKeyChain for a chain asked of row after row (a template's key), through its place.
+QL_EXPORT Ref<NSObject> valueForKeyChain(const NSObject& object, const NSString& chain, KeyChainPlace& place);
 // valueForKeyChain of each object in turn, for sorting and grouping many rows on one chain.
 QL_EXPORT std::vector<Ref<NSObject>> valuesForKeyChain(const NSArray::Storage& objects, const NSString& chain);
 // NSObject's lookup: valueForKey: with the first key, then the rest of the chain on its value.

@@ -15,6 +15,9 @@
 class QLDataSource;
 class QLTableGroup;
 class QLTableRow;
+namespace ql {
+struct KeyChainPlace;
+}
 
 // Posted for every row a table adds while it is filled, when the table asks for it; the object is
 // the report run, the userInfo holds "TableRow", "Table" and "RowObject".
@@ -104,6 +107,8 @@ public:
     // The chain's value for the group or object being filled; "Row" answers its 1-based position
     // when that has no value of its own.
     Ref<NSObject> valueForKeyChain(const NSString& chain) const;
+    // The same through the chain's place among the rows (ql::valueForKeyChain).
+    Ref<NSObject> valueForKeyChain(const NSString& chain, ql::KeyChainPlace& place) const;
     // The grouped objects while the table is filled.
     const Ref<NSArray>& groups() const { return _groups; }
     const Ref<NSMutableArray>& pageBreaks() const { return _pageBreaks; }

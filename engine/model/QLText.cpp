@@ -6,6 +6,8 @@
 
 namespace {
 
+static_assert(alignof(QLText) <= FixedSizePool::blockAlignment);
+
 // The messages a text records and replays.
 constexpr const char* setAttributedStringName = "setAttributedString:";
 constexpr const char* setDrawsSelectionRectName = "setDrawsSelectionRect:";
@@ -20,6 +22,13 @@ constexpr float horizontalInset = 2;
 QLText::QLText() = default;
 
 QLText::~QLText() = default;
+
+FixedSizePool& QLText::pool()
+{
+    // Never destroyed: texts may outlive the end of main.
+    static FixedSizePool& pool = *new FixedSizePool(sizeof(QLText));
+    return pool;
+}
 
 void QLText::setUpClass(Class& record)
 {
@@ -81,7 +90,9 @@ Ref<QLTextLayout> QLText::beginTextLayoutFrom(NSUInteger startingIndex) const
     Ref<NSAttributedString> string = attributedString();
     if (!string)
         return nullptr;
-    Ref<QLTextLayout> layout = sharedInstance<QLTextLayout>();
+    // Shared instances live as long as the process: looked up once, not once per text.
+    static QLTextLayout& shared = *sharedInstance<QLTextLayout>();
+    Ref<QLTextLayout> layout(&shared);
     layout->setTextFrame(textLayoutRect());
     layout->setHorizontallyResizable(false);
     layout->setVerticallyResizable(false);

@@ -4,9 +4,11 @@
 
 #include "engine/model/QLShape.h"
 #include "platform/foundation/Export.h"
+#include "platform/foundation/FixedSizePool.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSAttributedString.h"
 
+#include <cstddef>
 #include <memory>
 
 class QLTextLayout;
@@ -20,6 +22,18 @@ protected:
 public:
     ~QLText() override;
     static void setUpClass(Class& record);
+    // A filled report holds a text per cell: texts of this class's size come from a pool.
+    static void* operator new(std::size_t size)
+    {
+        return ql::poolsObjects && size == sizeof(QLText) ? pool().allocate() : ::operator new(size);
+    }
+    static void operator delete(void* pointer, std::size_t size) noexcept
+    {
+        if (ql::poolsObjects && size == sizeof(QLText))
+            pool().deallocate(pointer);
+        else
+            ::operator delete(pointer, size);
+    }
 
     virtual Ref<NSAttributedString> attributedString() const { return _attributedString; }
     // Records the old string for undo; no equality test, no locked guard. Forgets the desired
@@ -74,6 +88,8 @@ public:
     static Ref<NSMutableArray> textPagesForText(const QLText& text);
 
 private:
+    static FixedSizePool& pool();
+
     // What endingLayoutIndex last answered and what it was laid out from. Kept only for a string
     // that cannot change, so a chain of overflow pieces is laid out once and not once per piece.
     struct LaidOutEnd {

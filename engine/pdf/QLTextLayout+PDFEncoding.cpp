@@ -112,11 +112,28 @@ struct LastTextOperators final : QLEngineCache {
     }
 };
 
-// "x y Td (chars) Tj" and a line break, put together before it joins the stream.
+// The most bytes "x y Td (chars) Tj" and a line break take, with the room the number writer needs.
+std::size_t showOperatorRoom(std::size_t charCount)
+{
+    return 2 * PDFNumberLength + 4 * charCount + 12;
+}
+
+// "x y Td (chars) Tj" and a line break at the position, which has showOperatorRoom for them.
+char* writeShowOperator(char* out, double x, double y, std::string_view chars)
+{
+    out = writePDFNumber(out, x);
+    *out++ = ' ';
+    out = writePDFNumber(out, y);
+    out = std::copy_n(" Td ", 4, out);
+    out = writePDFStringForEncodedChars(out, chars);
+    return std::copy_n(" Tj\n", 4, out);
+}
+
+// The same, put together before it joins the stream.
 void appendShowOperator(std::string& stream, double x, double y, std::string_view chars)
 {
     char text[256];
-    if (2 * PDFNumberLength + PDFStringLengthForEncodedChars(chars) + 10 > sizeof text) {
+    if (showOperatorRoom(chars.size()) > sizeof text) {
         appendPDFNumber(stream, x);
         stream += ' ';
         appendPDFNumber(stream, y);
@@ -125,13 +142,7 @@ void appendShowOperator(std::string& stream, double x, double y, std::string_vie
         stream += " Tj\n";
         return;
     }
-    char* out = writePDFNumber(text, x);
-    *out++ = ' ';
-    out = writePDFNumber(out, y);
-    out = std::copy_n(" Td ", 4, out);
-    out = writePDFStringForEncodedChars(out, chars);
-    out = std::copy_n(" Tj\n", 4, out);
-    stream.append(text, static_cast<std::size_t>(out - text));
+    stream.append(text, static_cast<std::size_t>(writeShowOperator(text, x, y, chars) - text));
 }
 
 void appendLine(std::string& stream, std::string_view text)
@@ -140,17 +151,64 @@ void appendLine(std::string& stream, std::string_view text)
     stream += '\n';
 }
 
+// Whether the walk of one line is written in one step (setWritesSingleLinesDirectly).
+bool singleLinesDirectly = true;
+
+// The text object of a layout that is one line of one run (QLTextLayout::singleLine), the same
+// bytes as the general walk writes, without a fragment at a time and added to the stream at once;
+// NO, with nothing written, for any other layout and for a line too long for the buffer.
+bool writeSingleLine(QLTextLayout& layout, PDFFile& file, std::string& stream, LastTextOperators& operators)
+{
+    QLTextLayout::SingleLine line;
+    if (!singleLinesDirectly || !layout.singleLine(line))
+        return false;
+    char text[1024];
+    std::size_t room = sizeof "BT\n" + sizeof "ET\n";
+    for (const QLTextLayout::Frag& frag : line.frags)
+        room += showOperatorRoom(frag.length);
+    Ref<QLFont> font = line.font->nonAppKitVersion();
+    Ref<QLColor> colour = line.color->nonAppKitVersion();
+    file.addFont(font);
+    const std::string& fontOperator = operators.fonts.textFor(font);
+    const std::string& colourOperator = operators.colours.textFor(colour);
+    if (room + fontOperator.size() + colourOperator.size() + 2 > sizeof text)
+        return false;
+    char* out = std::copy_n("BT\n", 3, text);
+    out = std::copy(fontOperator.begin(), fontOperator.end(), out);
+    *out++ = '\n';
+    out = std::copy(colourOperator.begin(), colourOperator.end(), out);
+    *out++ = '\n';
+    // Td moves from the start of the previous line of text, which is the previous origin.
+    NSPoint lastOrigin = NSMakePoint(0, 0);
+    for (const QLTextLayout::Frag& frag : line.frags) {
+        NSPoint origin = NSMakePoint(line.left + frag.x, line.baseline);
+        std::string_view chars(reinterpret_cast<const char*>(line.bytes) + frag.start, frag.length);
+        out = writeShowOperator(out, origin.x - lastOrigin.x, origin.y - lastOrigin.y, chars);
+        lastOrigin = origin;
+    }
+    out = std::copy_n("ET\n", 3, out);
+    stream.append(text, static_cast<std::size_t>(out - text));
+    return true;
+}
+
 } // namespace
+
+void setWritesSingleLinesDirectly(bool flag)
+{
+    singleLinesDirectly = flag;
+}
 
 void writeTextLayoutPDF(QLTextLayout& layout, PDFFile& file, NSMutableData& stream)
 {
     layout.startLayout();
+    static LastTextOperators& operators = QLEngineState::the().cache<LastTextOperators>();
+    if (writeSingleLine(layout, file, stream.storage(), operators))
+        return;
     stream.storage() += "BT\n";
     NSPoint lastOrigin = NSMakePoint(0, 0);
     Ref<QLFont> lastFont;
     Ref<QLColor> lastColour;
     UnderlinePath underlines;
-    static LastTextOperators& operators = QLEngineState::the().cache<LastTextOperators>();
     QLTextLayout::Fragment fragment;
     while (layout.nextFragment(fragment)) {
         Ref<QLFont> font = fragment.font->nonAppKitVersion();

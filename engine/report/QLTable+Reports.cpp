@@ -165,10 +165,15 @@ Ref<QLShape> QLTable::filledCopy()
 
 Ref<NSObject> QLTable::valueForKeyChain(const NSString& chain) const
 {
-    Ref<NSObject> object = topGroup();
-    if (!object)
+    ql::KeyChainPlace place;
+    return valueForKeyChain(chain, place);
+}
+
+Ref<NSObject> QLTable::valueForKeyChain(const NSString& chain, ql::KeyChainPlace& place) const
+{
+    if (groupStackDepth() == 0)
         return nullptr;
-    if (Ref<NSObject> value = ql::valueForKeyChain(*object, chain))
+    if (Ref<NSObject> value = ql::valueForKeyChain(*_groupStack->lastObject(), chain, place))
         return value;
     if (!chain.isEqualToString("Row") || _groupPositions.empty())
         return nullptr;

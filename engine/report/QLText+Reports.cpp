@@ -9,6 +9,7 @@
 #include "engine/report/Quillora.h"
 #include "engine/text/QLTextLayout.h"
 #include "platform/foundation/NSData.h"
+#include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSFormatter.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNumber.h"
@@ -74,19 +75,32 @@ const T* objectOfClass(const NSObject* value)
     return value && value->isKindOfClass(T::staticClass()) ? static_cast<const T*>(value) : nullptr;
 }
 
+Replacement replacementForNumberOrDate(Quillora& run, const NSObject* value, const NSNumber* number,
+                                       const NSDate* date, const NSFormatter* formatter)
+{
+    if (formatter)
+        return stringOrNothing(formatter->stringForObjectValue(value));
+    return number ? number->stringValue() : run.defaultDateString(*date);
+}
+
 Replacement replacementForValue(Quillora& run, const NSObject* value, const NSFormatter* formatter)
 {
+    // Data values are mostly of these classes themselves: one look at the record answers them.
+    const Class* record = value ? value->classObject() : nullptr;
+    if (record == NSString::staticClass())
+        return Ref<NSString>(const_cast<NSString*>(static_cast<const NSString*>(value)));
+    if (record == NSNumber::staticClass())
+        return replacementForNumberOrDate(run, value, static_cast<const NSNumber*>(value), nullptr, formatter);
+    if (record == NSDate::staticClass())
+        return replacementForNumberOrDate(run, value, nullptr, static_cast<const NSDate*>(value), formatter);
     if (const NSString* string = NSString::stringOrNull(value))
         return Ref<NSString>(const_cast<NSString*>(string));
     if (auto* attributed = objectOfClass<NSAttributedString>(value))
         return Ref<NSAttributedString>(const_cast<NSAttributedString*>(attributed));
     auto* number = objectOfClass<NSNumber>(value);
     auto* date = number ? nullptr : objectOfClass<NSDate>(value);
-    if (number || date) {
-        if (formatter)
-            return stringOrNothing(formatter->stringForObjectValue(value));
-        return number ? number->stringValue() : run.defaultDateString(*date);
-    }
+    if (number || date)
+        return replacementForNumberOrDate(run, value, number, date, formatter);
     if (auto* data = objectOfClass<NSData>(value))
         return replacementForData(*data);
     if (!value && formatter) {
@@ -127,6 +141,7 @@ public:
         _kind = pair.kind;
         _key = pair.key.get();
         _formatter = pair.formatter.get();
+        _place = &pair.place;
         return true;
     }
     // The pair stays as it stands.
@@ -154,6 +169,7 @@ public:
     QLTextPlaceholders::Kind kind() const { return _kind; }
     const NSString& key() const { return *_key; }
     const NSFormatter* formatter() const { return static_cast<const NSFormatter*>(_formatter); }
+    ql::KeyChainPlace& place() const { return *_place; }
 
 private:
     bool scan(const NSAttributedString& current)
@@ -170,6 +186,8 @@ private:
         _scannedFormatter = _scannedKey ? QLTextPlaceholders::formatterAtIndex(current, _start + 1) : nullptr;
         _key = _scannedKey.get();
         _formatter = _scannedFormatter.get();
+        _scannedPlace = {};
+        _place = &_scannedPlace;
         return true;
     }
 
@@ -186,7 +204,16 @@ private:
     const NSObject* _formatter = nullptr;
     Ref<NSString> _scannedKey;
     Ref<NSObject> _scannedFormatter;
+    ql::KeyChainPlace _scannedPlace;
+    ql::KeyChainPlace* _place = nullptr;
 };
+
+// The attributes of the character after a leading "@": a template text mostly has one run.
+Ref<NSDictionary> attributesAfterOpening(const NSAttributedString& text)
+{
+    const NSAttributedString::Runs& runs = text.runs();
+    return runs.size() == 1 ? runs.front().attributes : text.attributesAtIndex(1);
+}
 
 // The template's string with its placeholders substituted from the run.
 Ref<NSAttributedString> filledString(Quillora& run, const Ref<QLText>& copy, const Ref<NSAttributedString>& text)
@@ -207,7 +234,7 @@ Ref<NSAttributedString> filledString(Quillora& run, const Ref<QLText>& copy, con
             pairs.keep(characters);
             continue;
         } else {
-            Ref<NSObject> value = run.valueForKeyChain(pairs.key());
+            Ref<NSObject> value = run.valueForKeyChain(pairs.key(), pairs.place());
             replacement = replacementForValue(run, value.get(), pairs.formatter());
         }
         // Without a text the closing "@" opens the next pair.
@@ -219,7 +246,7 @@ Ref<NSAttributedString> filledString(Quillora& run, const Ref<QLText>& copy, con
             if (isEmptyReplacement(replacement))
                 return nullptr;
             if (auto* string = std::get_if<Ref<NSString>>(&replacement))
-                return NSAttributedString::attributedStringWithString(**string, text->attributesAtIndex(1));
+                return NSAttributedString::attributedStringWithString(**string, attributesAfterOpening(*text));
             return std::get<Ref<NSAttributedString>>(replacement);
         }
         if (!changed)

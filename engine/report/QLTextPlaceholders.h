@@ -2,6 +2,7 @@
 // filled copy of the text substitutes them without scanning the string again.
 #pragma once
 
+#include "engine/foundation/NSObject+QLKeyChain.h"
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSAttributedString.h"
 #include "platform/foundation/NSString.h"
@@ -30,6 +31,8 @@ public:
         Ref<NSString> key;
         // The "Formatter" attribute of the key's first character, when it is a formatter.
         Ref<NSObject> formatter;
+        // Where the rows hold the key: learnt as copies are filled, whatever the pairs are shared by.
+        mutable ql::KeyChainPlace place;
     };
 
     // The pairs as filling meets them when every key has a value: from the first "@", each

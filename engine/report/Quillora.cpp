@@ -5,6 +5,7 @@
 #include "engine/model/QLChangeRecording.h"
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLShape.h"
+#include "engine/model/QLTable.h"
 #include "engine/model/QLText.h"
 #include "engine/report/QLReportPrivate.h"
 #include "engine/report/QLShape+HTMLFlow.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -261,6 +263,7 @@ void Quillora::forgetRunObjects()
     _filledTexts.clear();
     _textPages.clear();
     _placeholders.clear();
+    _recentPlaceholders.fill(nullptr);
     _defaultDateStrings.clear();
     _messagesLoggedThisRun.clear();
     _dataSourceObjectsDictionary->removeAllObjects();
@@ -374,12 +377,17 @@ Ref<NSString> Quillora::defaultDateString(const NSDate& date)
 
 std::shared_ptr<const QLTextPlaceholders> Quillora::placeholdersOfString(const Ref<NSAttributedString>& string)
 {
+    auto address = reinterpret_cast<std::uintptr_t>(string.get());
+    const KnownPlaceholders*& recent = _recentPlaceholders[(address >> 4) % _recentPlaceholders.size()];
+    if (recent && recent->string.get() == string.get() && recent->placeholders->isCurrentFor(*string))
+        return recent->placeholders;
     auto entry = _placeholders.find(string.get());
-    if (entry != _placeholders.end() && entry->second.placeholders->isCurrentFor(*string))
-        return entry->second.placeholders;
-    auto placeholders = std::make_shared<const QLTextPlaceholders>(*string);
-    _placeholders[string.get()] = KnownPlaceholders{string, placeholders};
-    return placeholders;
+    if (entry == _placeholders.end() || !entry->second.placeholders->isCurrentFor(*string)) {
+        auto placeholders = std::make_shared<const QLTextPlaceholders>(*string);
+        entry = _placeholders.insert_or_assign(string.get(), KnownPlaceholders {string, placeholders}).first;
+    }
+    recent = &entry->second;
+    return entry->second.placeholders;
 }
 
 Ref<NSMutableArray> Quillora::textPagesForText(const QLText& templateText) const
@@ -400,8 +408,19 @@ void Quillora::removeTextPagesForText(const QLText& templateText)
 
 Ref<NSObject> Quillora::valueForKeyChain(const NSString& chain) const
 {
+    ql::KeyChainPlace place;
+    return valueForKeyChain(chain, place);
+}
+
+Ref<NSObject> Quillora::valueForKeyChain(const NSString& chain, ql::KeyChainPlace& place) const
+{
     for (NSUInteger index = _dataBearingObjects->count(); index-- > 0;) {
-        if (Ref<NSObject> value = ql::valueForKeyChain(*_dataBearingObjects->objectAtIndex(index), chain))
+        const NSObject& object = *_dataBearingObjects->objectAtIndex(index);
+        // A table answers every cell of its rows: its own lookup, without the class table.
+        Ref<NSObject> value = object.classObject() == QLTable::staticClass()
+                                  ? static_cast<const QLTable&>(object).valueForKeyChain(chain, place)
+                                  : ql::valueForKeyChain(object, chain, place);
+        if (value)
             return value;
     }
     if (chain.isEqualToString("Date"))

@@ -17,6 +17,7 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -28,6 +29,9 @@ class NSDate;
 class QLDocumentInfo;
 class QLShape;
 class QLText;
+namespace ql {
+struct KeyChainPlace;
+}
 class QLTextPlaceholders;
 
 class QL_EXPORT Quillora : public NSObject {
@@ -134,6 +138,9 @@ public:
     // ("Date", "Page", "PageMax", "PageBreak", "PageBreakMax", "PageBreakPage",
     // "PageBreakPageMax") as whole chains; nil otherwise.
     Ref<NSObject> valueForKeyChain(const NSString& chain) const;
+    // The same for a chain asked once per row (a template text's key), through its place among
+    // the rows (ql::valueForKeyChain).
+    Ref<NSObject> valueForKeyChain(const NSString& chain, ql::KeyChainPlace& place) const;
 
     // The path an image named in data may be read from: the path with symbolic links and ".."
     // resolved when that lies inside the template's package or folder or an allowed image
@@ -163,6 +170,9 @@ private:
         std::shared_ptr<const QLTextPlaceholders> placeholders;
     };
     std::unordered_map<const NSAttributedString*, KnownPlaceholders> _placeholders;
+    // Entries of _placeholders asked for lately, by the string's address: the texts of a row ask
+    // in turn for every row, and a look here costs no hashing.
+    std::array<const KnownPlaceholders*, 32> _recentPlaceholders {};
     // By the date's seconds since the reference date.
     std::unordered_map<double, Ref<NSString>> _defaultDateStrings;
     Ref<NSMutableDictionary> _dataSourceObjectsDictionary;

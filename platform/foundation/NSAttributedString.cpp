@@ -7,6 +7,8 @@
 
 namespace {
 
+static_assert(alignof(NSAttributedString) <= FixedSizePool::blockAlignment);
+
 Ref<NSDictionary> orEmpty(Ref<NSDictionary> attributes)
 {
     return attributes ? attributes : NSDictionary::dictionary();
@@ -14,11 +16,17 @@ Ref<NSDictionary> orEmpty(Ref<NSDictionary> attributes)
 
 } // namespace
 
+void NSAttributedString::Runs::setSingle(Run run)
+{
+    _many.clear();
+    _single = std::move(run);
+    _inline = true;
+}
+
 void NSAttributedString::Runs::push_back(Run run)
 {
     if (!_inline && _many.empty()) {
-        _single = std::move(run);
-        _inline = true;
+        setSingle(std::move(run));
         return;
     }
     spill();
@@ -60,23 +68,33 @@ NSAttributedString::NSAttributedString(const NSString& string, Ref<NSDictionary>
     : _characters(string.characters())
 {
     if (!_characters.empty())
-        _runs.push_back({_characters.size(), orEmpty(std::move(attributes))});
+        _runs.setSingle({_characters.size(), orEmpty(std::move(attributes))});
 }
 
 NSAttributedString::~NSAttributedString() = default;
+
+FixedSizePool& NSAttributedString::pool()
+{
+    // Never destroyed: strings may outlive the end of main.
+    static FixedSizePool& pool = *new FixedSizePool(sizeof(NSAttributedString));
+    return pool;
+}
 
 Ref<NSAttributedString> NSAttributedString::attributedStringWithString(const NSString& string,
                                                                        Ref<NSDictionary> attributes)
 {
     // Only an NSString itself is known never to change; a subclass's characters are copied. So
     // are characters that fit in place, which keeps the string's object from living on with it.
-    static const std::size_t inPlace = std::u16string().capacity();
-    if (string.classObject() != NSString::staticClass() || string.length() <= inPlace)
+    constexpr std::size_t inPlace = std::u16string().capacity();
+    if (string.length() <= inPlace || string.classObject() != NSString::staticClass())
         return make<NSAttributedString>(string, std::move(attributes));
-    auto result = make<NSAttributedString>();
-    result->_shared = Ref<NSString>(const_cast<NSString*>(&string));
-    result->_runs.push_back({string.length(), orEmpty(std::move(attributes))});
-    return result;
+    return make<NSAttributedString>(Ref<NSString>(const_cast<NSString*>(&string)), orEmpty(std::move(attributes)));
+}
+
+NSAttributedString::NSAttributedString(Ref<NSString> shared, Ref<NSDictionary> attributes)
+    : _shared(std::move(shared))
+{
+    _runs.setSingle(Run {_shared->length(), std::move(attributes)});
 }
 
 Ref<NSString> NSAttributedString::string() const

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "platform/foundation/Export.h"
+#include "platform/foundation/FixedSizePool.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +34,8 @@ public:
         const Run& front() const { return *begin(); }
         const Run& back() const { return end()[-1]; }
 
+        // Makes the run the only one.
+        void setSingle(Run run);
         void push_back(Run run);
         Run* insert(const Run* position, Run run);
         template <class Iterator>
@@ -54,6 +58,18 @@ public:
     };
 
     ~NSAttributedString() override;
+    // A filled report holds a string per cell: strings of this class's size come from a pool.
+    static void* operator new(std::size_t size)
+    {
+        return ql::poolsObjects && size == sizeof(NSAttributedString) ? pool().allocate() : ::operator new(size);
+    }
+    static void operator delete(void* pointer, std::size_t size) noexcept
+    {
+        if (ql::poolsObjects && size == sizeof(NSAttributedString))
+            pool().deallocate(pointer);
+        else
+            ::operator delete(pointer, size);
+    }
 
     static Ref<NSAttributedString> attributedStringWithString(const NSString& string,
                                                               Ref<NSDictionary> attributes = nullptr);
@@ -82,10 +98,15 @@ public:
     Ref<NSObject> copyWithZone() const override;
     Ref<NSObject> mutableCopy() const override;
 
+private:
+    static FixedSizePool& pool();
+
 protected:
     NSAttributedString();
     explicit NSAttributedString(const NSString& string);
     NSAttributedString(const NSString& string, Ref<NSDictionary> attributes);
+    // Holds the string itself (which must never change) in one run of the attributes (not nil).
+    NSAttributedString(Ref<NSString> shared, Ref<NSDictionary> attributes);
     NSAttributedString(const NSAttributedString& other) = default;
 
     void checkRange(NSRange range, const char* method) const;

@@ -1,7 +1,7 @@
-// Object blocks: the memory of the small value objects a data file makes by the ten thousand
-// (numbers, row dictionaries), carved in order from slabs so that the objects of one row lie side
-// by side, with a free list for the blocks of released objects. A few instructions per object
-// instead of a trip through malloc. Sizes above the block go to the global allocator.
+// Object blocks: one pool shared by the small value objects a data file makes by the ten
+// thousand (numbers, row dictionaries), so that the objects of one row, made one after the other,
+// lie side by side. Sizes above the block, and every size under AddressSanitizer, go to the
+// global allocator.
 #pragma once
 
 #include "platform/foundation/Export.h"

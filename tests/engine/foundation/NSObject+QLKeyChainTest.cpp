@@ -98,3 +98,28 @@ TEST(NSObjectQLKeyChainTest, ManyRowsAnswerAsEachRowAlone)
             EXPECT_EQ(textOf(ql::valueForKeyChain(*rows[index], *key)), textOf(values[index])) << index;
     }
 }
+
+// A plain dictionary answers one-key chains from its entries without its class's lookup, so the
+// answer must stay NSObject's for every chain form, and a lookup registered later for the class
+// must take over.
+TEST(NSObjectQLKeyChainTest, DictionaryChainsAnswerAsTheirClassLookup)
+{
+    Ref<NSMutableDictionary> row = NSMutableDictionary::dictionary();
+    row->setObjectForKey("Ann"_ns, "name"_ns);
+    row->setObjectForKey("dot"_ns, ".name"_ns);
+    row->setObjectForKey("first"_ns, "[0]"_ns);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const char* text : {"name", ".name", "[0]", "name.length", "name[0]", "missing", ""}) {
+            SCOPED_TRACE(text);
+            Ref<NSString> chain = NSString::stringWithUTF8String(text);
+            EXPECT_EQ(textOf(ql::objectValueForKeyChain(*row, *chain)), textOf(ql::valueForKeyChain(*row, *chain)));
+        }
+    }
+    Ref<NSString> name = "name"_ns;
+    EXPECT_EQ("Ann", textOf(ql::valueForKeyChain(*row, *name)));
+    ql::registerKeyChainLookup(NSMutableDictionary::staticClass(),
+                               [](const NSObject&, const NSString&) -> Ref<NSObject> { return "own"_ns; });
+    EXPECT_EQ("own", textOf(ql::valueForKeyChain(*row, *name)));
+    ql::registerKeyChainLookup(NSMutableDictionary::staticClass(), ql::objectValueForKeyChain);
+    EXPECT_EQ("Ann", textOf(ql::valueForKeyChain(*row, *name)));
+}

@@ -1,0 +1,67 @@
+// FixedSizePool: memory for many objects of one size, handed out from large slabs and taken back
+// into a free list. A filled report makes a text and an attributed string per table cell; a
+// block from here costs a few instructions where the general allocator searches its bins, and
+// carries no header. Slabs are kept until the pool goes. Single-threaded by design.
+#pragma once
+
+#include "platform/foundation/Export.h"
+
+#include <cstddef>
+#include <vector>
+
+class QL_EXPORT FixedSizePool {
+public:
+    // Blocks are aligned to this, which objects of the size must not need more than.
+    static constexpr std::size_t blockAlignment = alignof(void*);
+
+    // The size is rounded up to the alignment.
+    explicit FixedSizePool(std::size_t blockSize);
+    ~FixedSizePool();
+    FixedSizePool(const FixedSizePool&) = delete;
+    FixedSizePool& operator=(const FixedSizePool&) = delete;
+
+    std::size_t blockSize() const { return _blockSize; }
+    void* allocate()
+    {
+        if (FreeBlock* block = _free) {
+            _free = block->next;
+            return block;
+        }
+        if (_next == _end)
+            addSlab();
+        void* block = _next;
+        _next += _blockSize;
+        return block;
+    }
+    // A block this pool handed out.
+    void deallocate(void* block) noexcept
+    {
+        auto* freed = static_cast<FreeBlock*>(block);
+        freed->next = _free;
+        _free = freed;
+    }
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    void addSlab();
+
+    std::size_t _blockSize;
+    FreeBlock* _free = nullptr;
+    char* _next = nullptr;
+    char* _end = nullptr;
+    std::vector<char*> _slabs;
+};
+
+namespace ql {
+
+// Whether classes take their objects from pools: not under AddressSanitizer, which must see each
+// object's own allocation to report a use after release.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool poolsObjects = false;
+#else
+inline constexpr bool poolsObjects = true;
+#endif
+
+} // namespace ql

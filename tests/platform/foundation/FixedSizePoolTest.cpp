@@ -1,0 +1,39 @@
+#include "platform/foundation/FixedSizePool.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <vector>
+
+// Blocks never overlap, across many slabs, for sizes below, at and above the alignment; a block
+// given back is handed out again before new memory is taken.
+TEST(FixedSizePoolTest, BlocksAreDistinctAlignedAndReused)
+{
+    struct Case {
+        std::size_t requested;
+        std::size_t expected;
+    };
+    for (Case size : {Case {1, 8}, Case {8, 8}, Case {13, 16}, Case {104, 104}, Case {184, 184}}) {
+        SCOPED_TRACE(size.requested);
+        FixedSizePool pool(size.requested);
+        EXPECT_EQ(size.expected, pool.blockSize());
+        std::vector<unsigned char*> blocks;
+        for (int index = 0; index < 1000; ++index) {
+            auto* block = static_cast<unsigned char*>(pool.allocate());
+            EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(block) % FixedSizePool::blockAlignment);
+            std::memset(block, index & 0xff, pool.blockSize());
+            blocks.push_back(block);
+        }
+        for (int index = 0; index < 1000; ++index)
+            ASSERT_EQ(index & 0xff, blocks[index][pool.blockSize() - 1]) << index;
+        std::set<unsigned char*> distinct(blocks.begin(), blocks.end());
+        EXPECT_EQ(blocks.size(), distinct.size());
+        pool.deallocate(blocks[10]);
+        pool.deallocate(blocks[500]);
+        EXPECT_EQ(blocks[500], pool.allocate());
+        EXPECT_EQ(blocks[10], pool.allocate());
+        EXPECT_EQ(0u, distinct.count(static_cast<unsigned char*>(pool.allocate())));
+    }
+}
