@@ -175,6 +175,29 @@ TEST(QLDataFileReaderTest, StringsKeysAndTheirOrder)
     EXPECT_EQ(1u, ref_cast<NSArray>(read(std::string("[1] \0[2", 7)))->count());
 }
 
+// Equal short strings are made once per file, however many distinct ones it holds, those read
+// through escapes as well.
+TEST(QLDataFileReaderTest, EqualStringsAreOneObject)
+{
+    constexpr int distinct = 300;
+    std::string text = "[";
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int index = 0; index < distinct; ++index)
+            text += "\"s" + std::to_string(index) + "\", \"\\u0074" + std::to_string(index) + "\", ";
+    }
+    text += "\"end\"]";
+    auto strings = ref_cast<NSArray>(read(text));
+    ASSERT_TRUE(strings);
+    ASSERT_EQ(4u * distinct + 1, strings->count());
+    for (NSUInteger index = 0; index < 2 * distinct; ++index) {
+        SCOPED_TRACE(index);
+        const NSObject* first = strings->objectAtIndex(index).get();
+        EXPECT_EQ(first, strings->objectAtIndex(index + 2 * distinct).get());
+        std::string expected = (index % 2 ? "t" : "s") + std::to_string(index / 2);
+        EXPECT_EQ(expected, static_cast<const NSString*>(first)->UTF8String());
+    }
+}
+
 TEST(QLDataFileReaderTest, RowsWhoseKeysChange)
 {
     auto rows = ref_cast<NSArray>(read(R"([{"a": 1, "b": 2}, {"a": 3, "b": 4}, {"b": 5, "a": 6}, {"a": 7},
