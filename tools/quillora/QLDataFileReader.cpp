@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -72,6 +73,34 @@ std::size_t utf8SequenceLength(std::string_view text)
         return inRange(1, low, high) && inRange(2, 0x80, 0xBF) && inRange(3, 0x80, 0xBF) ? 4 : 0;
     }
     return 0;
+}
+
+// A decimal without exponent of at most 15 digits ("6255.2"), as most data files hold: its
+// digits as a whole number and the power of ten of its fraction are both exact doubles, so one
+// division rounds it as the full parser does. Nothing for any other number.
+std::optional<double> shortDecimal(std::string_view token)
+{
+    constexpr int mostDigits = 15;
+    constexpr double powersOfTen[mostDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    bool negative = token.front() == '-';
+    std::uint64_t digits = 0;
+    int count = 0;
+    int fraction = 0;
+    bool inFraction = false;
+    for (std::size_t index = negative ? 1 : 0; index < token.size(); ++index) {
+        char c = token[index];
+        if (c == '.') {
+            inFraction = true;
+            continue;
+        }
+        if (++count > mostDigits)
+            return std::nullopt;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        fraction += inFraction ? 1 : 0;
+    }
+    double value = static_cast<double>(digits) / powersOfTen[fraction];
+    return negative ? -value : value;
 }
 
 // Whether a number a double cannot hold is tiny rather than huge: its first significant digit,
@@ -543,6 +572,10 @@ private:
                 fail("invalid number", start);
             skipDigits();
             integral = false;
+            if (_next == _end || (*_next != 'e' && *_next != 'E')) {
+                if (std::optional<double> value = shortDecimal(std::string_view(start, _next - start)))
+                    return NSNumber::numberWithDouble(*value);
+            }
         }
         if (_next != _end && (*_next == 'e' || *_next == 'E')) {
             ++_next;
