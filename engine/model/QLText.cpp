@@ -90,7 +90,9 @@ Ref<QLTextLayout> QLText::beginTextLayoutFrom(NSUInteger startingIndex) const
     Ref<NSAttributedString> string = attributedString();
     if (!string)
         return nullptr;
-    Ref<QLTextLayout> layout = sharedInstance<QLTextLayout>();
+    // Shared instances live as long as the process: looked up once, not once per text.
+    static QLTextLayout& shared = *sharedInstance<QLTextLayout>();
+    Ref<QLTextLayout> layout(&shared);
     layout->setTextFrame(textLayoutRect());
     layout->setHorizontallyResizable(false);
     layout->setVerticallyResizable(false);

@@ -69,8 +69,9 @@ constexpr std::array<char, 200> digitPairs = [] {
 // "%g" of a magnitude in [0.0001, 100000] by integer arithmetic: the value scaled to six
 // significant digits and rounded. Falls back to the exact conversion when the scaled value lies
 // too near a rounding tie for the multiplication's error to be ruled out. The hottest text of
-// content streams, hence no formatter and no allocation.
-char* writeSixDigits(char* start, char* end, double magnitude)
+// content streams, hence no formatter and no allocation; kept out of line, as few numbers need
+// it, so that the common paths save no registers for it.
+[[gnu::noinline]] char* writeSixDigits(char* start, char* end, double magnitude)
 {
     int exponent = -4;
     for (double step : exponentSteps) {
@@ -117,6 +118,24 @@ char* writeSixDigits(char* start, char* end, double magnitude)
     return out + (last - point);
 }
 
+// The digits of a whole number below 1000000, the most a clamped number has before its point.
+char* writeWhole(char* out, unsigned value)
+{
+    unsigned length = value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : value < 10000 ? 4 : value < 100000 ? 5 : 6;
+    char* end = out + length;
+    char* first = end;
+    while (value >= 100) {
+        first -= 2;
+        std::memcpy(first, &digitPairs[2 * (value % 100)], 2);
+        value /= 100;
+    }
+    if (value >= 10)
+        std::memcpy(first - 2, &digitPairs[2 * value], 2);
+    else
+        first[-1] = static_cast<char>('0' + value);
+    return end;
+}
+
 // "%g" of a magnitude that lies within a float's error of whole hundredths, as most positions of
 // a page's text and two-decimal amounts do; nullptr for any other. Six significant digits keep
 // from seven decimals in [0.01, 0.1) down to two in [1000, 10000): a value nearer its hundredths
@@ -133,12 +152,13 @@ char* writeNearHundredths(char* start, double magnitude)
                        : magnitude >= 0.1 ? 0.00004
                                           : 0.000004;
     double hundredths = magnitude * 100;
-    double rounded = std::nearbyint(hundredths);
-    if (!(std::fabs(hundredths - rounded) < tolerance))
+    // Rounded half up, not to even, without a library call: a value that near a tie is refused
+    // below whichever way it rounds.
+    auto value = static_cast<unsigned>(hundredths + 0.5);
+    if (!(std::fabs(hundredths - static_cast<double>(value)) < tolerance))
         return nullptr;
-    auto value = static_cast<unsigned long>(rounded);
-    unsigned long cents = value % 100;
-    char* out = std::to_chars(start, start + ql::pdf::PDFNumberLength, value / 100).ptr;
+    unsigned cents = value % 100;
+    char* out = writeWhole(start, value / 100);
     if (cents == 0)
         return out;
     *out++ = '.';
@@ -153,18 +173,21 @@ char* writeNearHundredths(char* start, double magnitude)
 char* writeNumber(char* start, double value)
 {
     char* end = start + ql::pdf::PDFNumberLength;
-    double clamped = clampedNumber(value);
-    if (clamped == 0) {
+    // The clamping rule on the magnitude; NaN fails every comparison.
+    double magnitude = std::fabs(value);
+    if (!(magnitude >= 0.0001)) {
         *start = '0';
         return start + 1;
     }
-    if (std::signbit(clamped))
+    if (std::signbit(value))
         *start++ = '-';
-    double magnitude = std::fabs(clamped);
+    if (magnitude > 100000)
+        magnitude = 100000;
     // Whole numbers (matrix entries, most coordinates) have six digits at most after clamping,
     // so the conversion to an integer is exact for them.
-    if (static_cast<double>(static_cast<long>(magnitude)) == magnitude)
-        return std::to_chars(start, end, static_cast<long>(magnitude)).ptr;
+    auto whole = static_cast<unsigned>(magnitude);
+    if (static_cast<double>(whole) == magnitude)
+        return writeWhole(start, whole);
     if (char* out = writeNearHundredths(start, magnitude))
         return out;
     return writeSixDigits(start, end, magnitude);

@@ -17,7 +17,6 @@
 #include <cmath>
 #include <initializer_list>
 #include <string>
-#include <string_view>
 
 namespace ql::pdf {
 
@@ -39,36 +38,43 @@ void registerShapeWriter(const Class* record, ShapeWriter writer)
 
 namespace {
 
-// "a b c d tx ty cm" and a newline, after the text already in the line.
-void appendMatrix(std::string& bytes, std::string_view start, std::initializer_list<double> entries)
+// "q", a newline and the shape's matrix with its newline unless the matrix is the identity (within
+// QLTransform's tolerance), in one piece. A shape that is only moved (most of a report's) has its
+// translation written as its transform would hold it, without one being built.
+void appendSaveAndMatrix(std::string& bytes, const QLShape& shape)
 {
-    char line[6 * (PDFNumberLength + 1) + 3];
-    char* out = std::copy(start.begin(), start.end(), line);
-    for (double entry : entries) {
-        out = writePDFNumber(out, entry);
-        *out++ = ' ';
-    }
-    out = std::copy_n("cm\n", 3, out);
-    bytes.append(line, static_cast<std::size_t>(out - line));
-}
-
-// The shape's matrix unless it is the identity (within QLTransform's tolerance). A shape that is
-// only moved (most of a report's) has its translation written as its transform would hold it,
-// without one being built.
-void appendShapeMatrix(std::string& bytes, const QLShape& shape)
-{
+    char line[6 * (PDFNumberLength + 1) + 16];
+    char* out = std::copy_n("q\n", 2, line);
+    auto append = [&] {
+        out = std::copy_n("cm\n", 3, out);
+        bytes.append(line, static_cast<std::size_t>(out - line));
+    };
     if (shape.isOnlyTranslated()) {
         // The sum turns -0 into +0, as the transform's components have it.
         float tx = shape.translationX() + 0.0f;
         float ty = shape.translationY() + 0.0f;
-        if (std::fabs(tx) < 0.00001f && std::fabs(ty) < 0.00001f)
+        if (std::fabs(tx) < 0.00001f && std::fabs(ty) < 0.00001f) {
+            bytes.append(line, 2);
             return;
-        appendMatrix(bytes, "1 0 0 1 ", {tx, ty});
+        }
+        out = std::copy_n("1 0 0 1 ", 8, out);
+        out = writePDFNumber(out, tx);
+        *out++ = ' ';
+        out = writePDFNumber(out, ty);
+        *out++ = ' ';
+        append();
         return;
     }
     Ref<QLTransform> matrix = shape.transform();
-    if (!matrix->isEqualToTransform(*QLTransform::identity()))
-        appendMatrix(bytes, {}, {matrix->a(), matrix->b(), matrix->c(), matrix->d(), matrix->tx(), matrix->ty()});
+    if (matrix->isEqualToTransform(*QLTransform::identity())) {
+        bytes.append(line, 2);
+        return;
+    }
+    for (double entry : {matrix->a(), matrix->b(), matrix->c(), matrix->d(), matrix->tx(), matrix->ty()}) {
+        out = writePDFNumber(out, entry);
+        *out++ = ' ';
+    }
+    append();
 }
 
 } // namespace
@@ -77,15 +83,18 @@ void writePDFDeep(QLShape& shape, PDFFile& file, NSMutableData& stream, PDFPage&
 {
     // Written straight into the stream's bytes: a page has a few hundred shapes.
     std::string& bytes = stream.storage();
-    bytes += "q\n";
-    appendShapeMatrix(bytes, shape);
+    appendSaveAndMatrix(bytes, shape);
     writePDF(shape, file, stream);
-    bytes += '\n';
     // The array is replaced, never changed, when children change: hold the one being walked.
     Ref<NSArray> children = shape.children();
-    for (NSUInteger index = 0; index < children->count(); ++index)
-        writePDFDeep(*static_ref_cast<QLShape>(children->objectAtIndex(index)), file, stream, page);
-    bytes += "Q\n";
+    if (children->count() == 0) {
+        bytes += "\nQ\n";
+    } else {
+        bytes += '\n';
+        for (NSUInteger index = 0; index < children->count(); ++index)
+            writePDFDeep(*static_ref_cast<QLShape>(children->objectAtIndex(index)), file, stream, page);
+        bytes += "Q\n";
+    }
     if (Ref<NSString> url = shape.url())
         page.addAnnotation(make<PDFHyperlink>(*url, shape.convertRectToShape(shape.bounds(), nullptr)));
 }

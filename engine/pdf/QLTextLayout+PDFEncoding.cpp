@@ -105,18 +105,60 @@ struct LastTextOperators final : QLEngineCache {
     LastOperator<QLFont> fonts {appendSetFontOperator};
     LastOperator<QLColor> colours {appendFillOperator};
 
+    // "BT", the font's and the colour's operators, each on its line: how a text object of one
+    // run starts, the same for most texts of a page.
+    const std::string& textObjectStart(const Ref<QLFont>& font, const Ref<QLColor>& colour)
+    {
+        if (font != _startFont || colour != _startColour)
+            startTextObjectsWith(font, colour);
+        return _start;
+    }
+
     void clear() override
     {
         fonts.clear();
         colours.clear();
+        _start.clear();
+        _startFont = nullptr;
+        _startColour = nullptr;
     }
+
+private:
+    // Out of line, which keeps the common case of textObjectStart small.
+    [[gnu::noinline]] void startTextObjectsWith(const Ref<QLFont>& font, const Ref<QLColor>& colour)
+    {
+        _start = "BT\n" + fonts.textFor(font) + "\n" + colours.textFor(colour) + "\n";
+        _startFont = font;
+        _startColour = colour;
+    }
+
+    std::string _start;
+    Ref<QLFont> _startFont;
+    Ref<QLColor> _startColour;
 };
 
-// "x y Td (chars) Tj" and a line break, put together before it joins the stream.
+// The most bytes "x y Td (chars) Tj" and a line break take, with the room the number writer needs.
+std::size_t showOperatorRoom(std::size_t charCount)
+{
+    return 2 * PDFNumberLength + 4 * charCount + 12;
+}
+
+// "x y Td (chars) Tj" and a line break at the position, which has showOperatorRoom for them.
+char* writeShowOperator(char* out, double x, double y, std::string_view chars)
+{
+    out = writePDFNumber(out, x);
+    *out++ = ' ';
+    out = writePDFNumber(out, y);
+    out = std::copy_n(" Td ", 4, out);
+    out = writePDFStringForEncodedChars(out, chars);
+    return std::copy_n(" Tj\n", 4, out);
+}
+
+// The same, put together before it joins the stream.
 void appendShowOperator(std::string& stream, double x, double y, std::string_view chars)
 {
     char text[256];
-    if (2 * PDFNumberLength + PDFStringLengthForEncodedChars(chars) + 10 > sizeof text) {
+    if (showOperatorRoom(chars.size()) > sizeof text) {
         appendPDFNumber(stream, x);
         stream += ' ';
         appendPDFNumber(stream, y);
@@ -125,13 +167,16 @@ void appendShowOperator(std::string& stream, double x, double y, std::string_vie
         stream += " Tj\n";
         return;
     }
-    char* out = writePDFNumber(text, x);
-    *out++ = ' ';
-    out = writePDFNumber(out, y);
-    out = std::copy_n(" Td ", 4, out);
+    stream.append(text, static_cast<std::size_t>(writeShowOperator(text, x, y, chars) - text));
+}
+
+// writeShowOperator for a move along the baseline: "x 0 Td (chars) Tj" and a line break.
+char* writeShowOperatorAlongLine(char* out, double x, std::string_view chars)
+{
+    out = writePDFNumber(out, x);
+    out = std::copy_n(" 0 Td ", 6, out);
     out = writePDFStringForEncodedChars(out, chars);
-    out = std::copy_n(" Tj\n", 4, out);
-    stream.append(text, static_cast<std::size_t>(out - text));
+    return std::copy_n(" Tj\n", 4, out);
 }
 
 void appendLine(std::string& stream, std::string_view text)
@@ -140,17 +185,63 @@ void appendLine(std::string& stream, std::string_view text)
     stream += '\n';
 }
 
+// Whether the walk of one line is written in one step (setWritesSingleLinesDirectly).
+bool singleLinesDirectly = true;
+
+// The text object of a layout that is one line of one run (QLTextLayout::singleLine), the same
+// bytes as the general walk writes, without a fragment at a time and added to the stream at once;
+// NO, with nothing written, for any other layout and for a line too long for the buffer.
+bool writeSingleLine(QLTextLayout& layout, PDFFile& file, std::string& stream, LastTextOperators& operators)
+{
+    QLTextLayout::SingleLine line;
+    if (!singleLinesDirectly || !layout.singleLine(line))
+        return false;
+    char text[1024];
+    std::size_t room = sizeof "BT\n" + sizeof "ET\n";
+    for (const QLTextLayout::Frag& frag : line.frags)
+        room += showOperatorRoom(frag.length);
+    Ref<QLFont> font = line.font->nonAppKitVersion();
+    Ref<QLColor> colour = line.color->nonAppKitVersion();
+    file.addFont(font);
+    const std::string& start = operators.textObjectStart(font, colour);
+    if (room + start.size() > sizeof text)
+        return false;
+    char* out = std::copy(start.begin(), start.end(), text);
+    // Td moves from the start of the previous fragment, which is on the same baseline after the
+    // first: its move up or down is 0.
+    auto chars = [&](const QLTextLayout::Frag& frag) {
+        return std::string_view(reinterpret_cast<const char*>(line.bytes) + frag.start, frag.length);
+    };
+    float lastX = line.left + line.frags.front().x;
+    out = writeShowOperator(out, lastX, line.baseline, chars(line.frags.front()));
+    for (const QLTextLayout::Frag& frag : line.frags.subspan(1)) {
+        float x = line.left + frag.x;
+        out = writeShowOperatorAlongLine(out, x - lastX, chars(frag));
+        lastX = x;
+    }
+    out = std::copy_n("ET\n", 3, out);
+    stream.append(text, static_cast<std::size_t>(out - text));
+    return true;
+}
+
 } // namespace
+
+void setWritesSingleLinesDirectly(bool flag)
+{
+    singleLinesDirectly = flag;
+}
 
 void writeTextLayoutPDF(QLTextLayout& layout, PDFFile& file, NSMutableData& stream)
 {
     layout.startLayout();
+    static LastTextOperators& operators = QLEngineState::the().cache<LastTextOperators>();
+    if (writeSingleLine(layout, file, stream.storage(), operators))
+        return;
     stream.storage() += "BT\n";
     NSPoint lastOrigin = NSMakePoint(0, 0);
     Ref<QLFont> lastFont;
     Ref<QLColor> lastColour;
     UnderlinePath underlines;
-    static LastTextOperators& operators = QLEngineState::the().cache<LastTextOperators>();
     QLTextLayout::Fragment fragment;
     while (layout.nextFragment(fragment)) {
         Ref<QLFont> font = fragment.font->nonAppKitVersion();

@@ -13,5 +13,8 @@ namespace ql::pdf {
 // the file's font resources) and fill colour when it changes, then the underlines as one stroked
 // path.
 QL_EXPORT void writeTextLayoutPDF(QLTextLayout& layout, PDFFile& file, NSMutableData& stream);
+// Whether a layout of one line of one run is written in one step rather than a fragment at a
+// time, to the same bytes. On by default; off to compare the two.
+QL_EXPORT void setWritesSingleLinesDirectly(bool flag);
 
 } // namespace ql::pdf

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -93,12 +94,20 @@ void logReplacedCharacters(const NSString& text, const QLFont& font, const std::
 // character of a report is ASCII, and the encodings' own lookup searches a table per character.
 using AsciiCodes = std::array<short, 0x80>;
 
-const AsciiCodes& asciiCodes(NSStringEncoding encoding)
+using EncodingCodes = std::pair<NSStringEncoding, AsciiCodes>;
+
+// The table answered last, asked first: nearly every text of a report has the one encoding. Set
+// again whenever a table is added, which may move the others.
+const EncodingCodes* lastAsciiCodes = nullptr;
+
+const AsciiCodes& findAsciiCodes(NSStringEncoding encoding)
 {
-    static std::vector<std::pair<NSStringEncoding, AsciiCodes>> tables;
-    for (const auto& [known, codes] : tables) {
-        if (known == encoding)
-            return codes;
+    static std::vector<EncodingCodes> tables;
+    for (const EncodingCodes& known : tables) {
+        if (known.first == encoding) {
+            lastAsciiCodes = &known;
+            return known.second;
+        }
     }
     AsciiCodes codes;
     for (char16_t character = 0; character < 0x80; ++character) {
@@ -106,7 +115,15 @@ const AsciiCodes& asciiCodes(NSStringEncoding encoding)
         codes[character] = code ? *code : -1;
     }
     tables.emplace_back(encoding, codes);
-    return tables.back().second;
+    lastAsciiCodes = &tables.back();
+    return lastAsciiCodes->second;
+}
+
+inline const AsciiCodes& asciiCodes(NSStringEncoding encoding)
+{
+    if (lastAsciiCodes && lastAsciiCodes->first == encoding)
+        return lastAsciiCodes->second;
+    return findAsciiCodes(encoding);
 }
 
 // What ql::encodeCharacters answers without lossy conversion, by the ASCII table first.
@@ -133,12 +150,19 @@ std::optional<std::string> encodedCharacters(std::u16string_view run, NSStringEn
 // change. In the engine state, so that clearing it lets go of them; single-threaded by design.
 class KnownStyles final : public QLEngineCache {
 public:
-    // Looks from the set after the last one found: a table's cells come column after column.
+    // Looks first at the set that came after the last one found the time before: a table's
+    // texts repeat their sets in the same order row after row. Then from the set after it.
     const QLAttributedData::RunStyle* find(const NSDictionary& attributes)
     {
+        std::size_t expected = _follower[_lastFound];
+        if (sameEntries(_known[expected].entries, attributes.entries())) {
+            _lastFound = expected;
+            return &_known[expected].style;
+        }
         for (std::size_t step = 1; step <= _known.size(); ++step) {
             std::size_t index = (_lastFound + step) % _known.size();
             if (sameEntries(_known[index].entries, attributes.entries())) {
+                _follower[_lastFound] = index;
                 _lastFound = index;
                 return &_known[index].style;
             }
@@ -158,6 +182,7 @@ public:
     void clear() override
     {
         _known.fill(Known {});
+        _follower = initialFollowers();
         _next = 0;
         _lastFound = 0;
     }
@@ -190,6 +215,16 @@ private:
     // Room for every set of a page of a table report: its page header, footer, columns and
     // group rows, which come round again on every page.
     std::array<Known, 32> _known;
+    // For each set, the set found right after it last time.
+    using Followers = std::array<std::uint8_t, 32>;
+    static Followers initialFollowers()
+    {
+        Followers followers;
+        for (std::size_t index = 0; index < followers.size(); ++index)
+            followers[index] = static_cast<std::uint8_t>((index + 1) % followers.size());
+        return followers;
+    }
+    Followers _follower = initialFollowers();
     std::size_t _next = 0;
     std::size_t _lastFound = 0;
 };
@@ -214,6 +249,15 @@ QLAttributedData::RunStyle runStyle(const Ref<NSDictionary>& attributes)
     return style;
 }
 
+// The style of a run with these attributes: one known before, or the one made into the scratch.
+const QLAttributedData::RunStyle& runStyle(const Ref<NSDictionary>& attributes, QLAttributedData::RunStyle& scratch)
+{
+    if (const QLAttributedData::RunStyle* known = knownStyles().find(*attributes))
+        return *known;
+    scratch = runStyle(attributes);
+    return scratch;
+}
+
 } // namespace
 
 QLAttributedData::QLAttributedData(const NSAttributedString& string)
@@ -225,11 +269,11 @@ QLAttributedData::QLAttributedData(const NSAttributedString& string)
 void QLAttributedData::setAttributedString(const NSAttributedString& string)
 {
     _characters->storage().clear();
-    _runs.clear();
     _lastCharIndex = 0;
     _lastAttrIndex = 0;
     _lastStartingPosition = 0;
-    convert(string);
+    if (!convertASCIIRun(string))
+        convertRuns(string);
 }
 
 bool QLAttributedData::convertASCIIRun(const NSAttributedString& string)
@@ -239,7 +283,8 @@ bool QLAttributedData::convertASCIIRun(const NSAttributedString& string)
     // The style first, which the general conversion asks for too: the characters are then
     // checked and encoded in one pass.
     const Ref<NSDictionary>& attributes = string.runs().front().attributes;
-    RunStyle style = runStyle(attributes);
+    RunStyle scratch;
+    const RunStyle& style = runStyle(attributes, scratch);
     NSStringEncoding encoding = style.font->stringEncoding();
     if (encoding == NSUTF8StringEncoding || encoding == NSUnicodeStringEncoding)
         return false;
@@ -257,14 +302,25 @@ bool QLAttributedData::convertASCIIRun(const NSAttributedString& string)
         }
         bytes[index] = static_cast<char>(code);
     }
-    _runs.push_back({characters.size(), std::move(style), attributes, nullptr});
+    // The run of the text converted before takes this one's values.
+    _runs.resize(1);
+    Run& run = _runs.front();
+    run.length = characters.size();
+    run.style = style;
+    run.attributes = attributes;
+    run.engineAttributes = nullptr;
     return true;
 }
 
 void QLAttributedData::convert(const NSAttributedString& string)
 {
-    if (convertASCIIRun(string))
-        return;
+    if (!convertASCIIRun(string))
+        convertRuns(string);
+}
+
+void QLAttributedData::convertRuns(const NSAttributedString& string)
+{
+    _runs.clear();
     Ref<NSAttributedString> text = attributedStringByDeletingAttachments(string);
     NSUInteger length = text->length();
     std::u16string_view characters = text->characters();

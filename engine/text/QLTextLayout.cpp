@@ -252,7 +252,7 @@ private:
 
     void startLine()
     {
-        std::vector<TextLine>& lines = _layout._allLines;
+        Lines& lines = _layout._allLines;
         if (lines.empty() || !lines.back().frags.empty())
             _layout.addLine();
         else
@@ -443,22 +443,9 @@ void QLTextLayout::setAttributedString(const Ref<NSAttributedString>& string)
     setText(std::move(text));
 }
 
-void QLTextLayout::clearLines()
+void QLTextLayout::Lines::grow()
 {
-    for (TextLine& line : _allLines) {
-        line.frags.clear();
-        _spareFrags.push_back(std::move(line.frags));
-    }
-    _allLines.clear();
-}
-
-void QLTextLayout::addLine()
-{
-    _allLines.emplace_back();
-    if (_spareFrags.empty())
-        return;
-    _allLines.back().frags = std::move(_spareFrags.back());
-    _spareFrags.pop_back();
+    _storage.emplace_back();
 }
 
 Ref<QLAttributedData> QLTextLayout::convertedText(const NSAttributedString& string)
@@ -722,6 +709,35 @@ void QLTextLayout::startLayoutInRect(NSRect rect)
     }
 }
 
+namespace {
+
+const Ref<QLColor>& blackColor()
+{
+    static const Ref<QLColor> black = QLColor::blackColor();
+    return black;
+}
+
+} // namespace
+
+bool QLTextLayout::singleLine(SingleLine& line) const
+{
+    if (_dirty || !_thetext || _allLines.size() != 1 || _lineEnumeration != 0 || _fragEnumeration != 0
+        || _thetext->numAttributes() != 1)
+        return false;
+    const TextLine& only = _allLines.front();
+    const QLAttributedData::RunStyle& style = _thetext->styleAtAttributeIndex(0);
+    if (only.frags.empty() || only.y + _verticalOffset > _frame.size.height
+        || (only.underlineThickness >= 0 && style.underlineStyle != 0))
+        return false;
+    line.font = style.font.get();
+    line.color = style.color ? style.color.get() : blackColor().get();
+    line.left = _frame.origin.x;
+    line.baseline = NSMaxY(_frame) - (only.y + _verticalOffset);
+    line.frags = only.frags;
+    line.bytes = _thetext->encodedBytes();
+    return true;
+}
+
 bool QLTextLayout::nextFragment(Fragment& fragment)
 {
     if (_dirty || !_thetext)
@@ -743,8 +759,7 @@ bool QLTextLayout::nextFragment(Fragment& fragment)
     // they are the same objects.
     NSUInteger run = _thetext->numAttributes() == 1 ? 0 : _thetext->attributeIndexForCharacterIndexRange(frag.start, nullptr);
     const QLAttributedData::RunStyle& style = _thetext->styleAtAttributeIndex(run);
-    static const Ref<QLColor> black = QLColor::blackColor();
-    const Ref<QLColor>& color = style.color ? style.color : black;
+    const Ref<QLColor>& color = style.color ? style.color : blackColor();
     if (fragment.font != style.font)
         fragment.font = style.font;
     if (fragment.color != color)

@@ -18,6 +18,7 @@
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSObject.h"
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,26 @@ public:
         float underlinePosition = 0;
         float underlineThickness = 0;
         float underlineWidth = 0;
+    };
+
+    // A fragment of a line: bytes [start, start + length) of the converted text.
+    struct Frag {
+        NSUInteger start = 0;
+        NSUInteger length = 0;
+        // From the frame's left edge once the line is finished.
+        float x = 0;
+    };
+
+    // The whole walk at once when it is fragments of one run on one line without underline, as
+    // nearly every text of a report is: nextFragment would give the same fragments, each with
+    // this font and colour, at (left + frag.x, baseline).
+    struct SingleLine {
+        QLFont* font = nullptr;
+        QLColor* color = nullptr;
+        float left = 0;
+        float baseline = 0;
+        std::span<const Frag> frags;
+        const unsigned char* bytes = nullptr;
     };
 
     ~QLTextLayout() override;
@@ -83,6 +104,9 @@ public:
     void startLayoutInRect(NSRect rect);
     // The next fragment of the walk; NO when there is none (or the layout changed since the start).
     bool nextFragment(Fragment& fragment);
+    // The walk just started, when it is one line as SingleLine describes; NO for any other, which
+    // nextFragment walks.
+    bool singleLine(SingleLine& line) const;
     // Where the next piece of the text starts: the first byte after the last line laid out
     // (passing over the space, tab or newline that ended it), or NSNotFound (0x7fffffff) when
     // the whole text was laid out. When not even one line fits, the starting index itself. A
@@ -98,12 +122,6 @@ public:
     static void setUsesSingleLineLayout(bool flag);
 
 private:
-    struct Frag {
-        NSUInteger start = 0;
-        NSUInteger length = 0;
-        // From the frame's left edge once the line is finished.
-        float x = 0;
-    };
     struct TextLine {
         // From the frame's top edge down to the baseline.
         float y = 0;
@@ -113,6 +131,48 @@ private:
         // -1 when no underlined run is on the line.
         float underlineThickness = -1;
         float underlinePosition = 0;
+
+        // A new line's values, keeping the fragments' storage.
+        void reset()
+        {
+            y = 0;
+            frags.clear();
+            width = 0;
+            underlineThickness = -1;
+            underlinePosition = 0;
+        }
+    };
+    // The lines of the last layout, used as a vector of them. Lines taken off keep their storage,
+    // fragments included, for the next layout: the shared layout lays out one text after another.
+    class Lines {
+    public:
+        std::size_t size() const { return _count; }
+        bool empty() const { return _count == 0; }
+        TextLine& operator[](std::size_t index) { return _storage[index]; }
+        const TextLine& operator[](std::size_t index) const { return _storage[index]; }
+        TextLine& front() { return _storage.front(); }
+        const TextLine& front() const { return _storage.front(); }
+        TextLine& back() { return _storage[_count - 1]; }
+        TextLine* begin() { return _storage.data(); }
+        TextLine* end() { return _storage.data() + _count; }
+        const TextLine* begin() const { return _storage.data(); }
+        const TextLine* end() const { return _storage.data() + _count; }
+        // A line with no fragments.
+        void emplace_back()
+        {
+            if (_count == _storage.size())
+                grow();
+            _storage[_count++].reset();
+        }
+        void pop_back() { --_count; }
+        void clear() { _count = 0; }
+
+    private:
+        // One more line of storage, out of line: layouts seldom need it.
+        void grow();
+
+        std::vector<TextLine> _storage;
+        std::size_t _count = 0;
     };
     class LineBreaker;
     friend class LineBreaker;
@@ -121,9 +181,8 @@ private:
     // The string converted, into the storage of the text replaced last when there is one: the
     // shared layout converts one text per table cell.
     Ref<QLAttributedData> convertedText(const NSAttributedString& string);
-    // Lines are cleared and added keeping their fragment storage for the next layout.
-    void clearLines();
-    void addLine();
+    void clearLines() { _allLines.clear(); }
+    void addLine() { _allLines.emplace_back(); }
     // The one-line layout of a simple text; NO, with no line made, for any other text.
     // isSingleLineText rules out what can be seen before laying the line out.
     bool isSingleLineText(const QLAttributedData::RunStyle& style) const;
@@ -138,8 +197,7 @@ private:
     NSUInteger _lineEnumeration = 0;
     NSUInteger _fragEnumeration = 0;
     NSUInteger _startingLayoutIndex = 0;
-    std::vector<TextLine> _allLines;
-    std::vector<std::vector<Frag>> _spareFrags;
+    Lines _allLines;
     // The vertical extent of the font laid out last, in whole points.
     Ref<QLFont> _metricsFont;
     float _metricsLowest = 0;

@@ -4,6 +4,7 @@
 #include "engine/pdf/PDFFunctions.h"
 #include "engine/pdf/QLFont+PDFEncoding.h"
 #include "engine/pdf/QLTextLayout+PDFEncoding.h"
+#include "engine/text/QLParagraphStyle.h"
 #include "engine/text/QLTextLayout.h"
 #include "platform/foundation/NSAttributedString.h"
 #include "platform/foundation/NSNumber.h"
@@ -22,6 +23,8 @@ struct TextRun {
     Ref<QLFont> font;
     Ref<QLColor> color;
     bool underlined = false;
+    // A paragraph alignment other than left's.
+    int alignment = 0;
 };
 
 Ref<NSAttributedString> runsText(const std::vector<TextRun>& runs)
@@ -34,6 +37,9 @@ Ref<NSAttributedString> runsText(const std::vector<TextRun>& runs)
             attributes->setObjectForKey(run.color, "NSColor");
         if (run.underlined)
             attributes->setObjectForKey(NSNumber::numberWithInt(1), "NSUnderline");
+        if (run.alignment != 0)
+            attributes->setObjectForKey(make<QLParagraphStyle>(0, 0, 0, 0, 0, 0, run.alignment, nullptr),
+                                        "NSParagraphStyle");
         text->appendAttributedString(
             *NSAttributedString::attributedStringWithString(*NSString::stringWithUTF8String(run.text), attributes));
     }
@@ -181,5 +187,70 @@ TEST(QLTextLayoutPDFEncodingTest, UnderlinesBecomeOnePathAfterTheText)
         EXPECT_EQ(row.lines, occurrences(path, " l ")) << path;
         EXPECT_EQ(row.strokeColours, occurrences(path, " RG "));
         EXPECT_EQ(path.size() - 5, path.find(" l s\n"));
+    }
+}
+
+// A text of one run on one line is written in one step; it must read exactly as the fragment
+// walk writes it, and every other layout must still take the walk.
+TEST(QLTextLayoutPDFEncodingTest, OneLineIsWrittenInOneStepAsTheWalkWritesIt)
+{
+    Ref<QLFont> helvetica = drawingTestFont("Helvetica", 10);
+    Ref<QLFont> times = drawingTestFont("Times-Bold", 12);
+    struct Row {
+        const char* name;
+        std::vector<TextRun> runs;
+        NSRect frame;
+        int verticalAlignment;
+        // What the layout answers to singleLine.
+        bool oneLine;
+    };
+    const NSRect cell = NSMakeRect(2.5f, 0, 136, 14);
+    const std::string longText(300, ')');
+    const Row rows[] = {
+        {"plain", {{"Central", helvetica, nullptr}}, cell, 0, true},
+        {"kerned into fragments", {{"AVATAR Toys, Wavy", helvetica, red()}}, cell, 0, true},
+        {"right aligned", {{"12,345.67", helvetica, nullptr, false, 1}}, cell, 0, true},
+        {"centred", {{"Page 3 of 218", times, blue(), false, 2}}, NSMakeRect(-270, 3, 540, 20), 0, true},
+        {"vertically centred", {{"Today", helvetica, nullptr}}, NSMakeRect(0, 0, 100, 40), 1, true},
+        {"at the bottom", {{"Today", helvetica, nullptr}}, NSMakeRect(0, 0, 100, 40), 2, true},
+        {"escaped and non-ASCII bytes", {{"(caf\xC3\xA9) \\", helvetica, nullptr}}, cell, 0, true},
+        {"leading spaces", {{"  indented", helvetica, nullptr}}, cell, 0, true},
+        {"longer than the buffer", {{longText.c_str(), helvetica, nullptr}}, NSMakeRect(0, 0, 2000, 14), 0,
+         true},
+        {"underlined", {{"under", helvetica, nullptr, true}}, cell, 0, false},
+        {"two runs", {{"Sum: ", times, nullptr}, {"12.50", helvetica, nullptr}}, cell, 0, false},
+        {"wrapped", {{"many words that wrap onto lines", helvetica, nullptr}}, NSMakeRect(0, 0, 60, 100), 0, false},
+        {"only spaces", {{"   ", helvetica, nullptr}}, cell, 0, false},
+        {"frame too low for the line", {{"hidden", helvetica, nullptr}}, NSMakeRect(0, 0, 100, 4), 0, false},
+        {"centred in a frame too low", {{"hidden", helvetica, nullptr}}, NSMakeRect(0, 0, 100, 4), 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Ref<NSAttributedString> string = runsText(row.runs);
+        auto writtenText = [&](bool inOneStep) {
+            setWritesSingleLinesDirectly(inOneStep);
+            Ref<QLTextLayout> layout = make<QLTextLayout>();
+            layout->setTextFrame(row.frame);
+            layout->setVerticalAlignment(row.verticalAlignment);
+            layout->setAttributedString(string);
+            Ref<PDFFile> file = makeDatedFile();
+            std::string text = written([&](NSMutableData& stream) { writeTextLayoutPDF(*layout, *file, stream); });
+            setWritesSingleLinesDirectly(true);
+            return text;
+        };
+        std::string walked = writtenText(false);
+        EXPECT_EQ(walked, writtenText(true));
+
+        Ref<QLTextLayout> layout = make<QLTextLayout>();
+        layout->setTextFrame(row.frame);
+        layout->setVerticalAlignment(row.verticalAlignment);
+        layout->setAttributedString(string);
+        layout->startLayout();
+        QLTextLayout::SingleLine line;
+        bool oneLine = layout->singleLine(line);
+        EXPECT_EQ(row.oneLine, oneLine);
+        if (oneLine) {
+            EXPECT_EQ(line.frags.size(), occurrences(walked, " Tj\n")) << walked;
+        }
     }
 }
