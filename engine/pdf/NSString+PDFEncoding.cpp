@@ -1,5 +1,6 @@
 #include "engine/pdf/NSString+PDFEncoding.h"
 
+#include <array>
 #include <string>
 
 namespace {
@@ -20,6 +21,14 @@ void appendLiteralByte(Text& text, unsigned char byte)
         text += '\\';
     text += static_cast<char>(byte);
 }
+
+// The bytes a literal string holds as they are: nearly all of a report's text.
+constexpr std::array<bool, 256> plainBytes = [] {
+    std::array<bool, 256> plain {};
+    for (int byte = 0; byte < 128; ++byte)
+        plain[byte] = byte != '(' && byte != ')' && byte != '\\';
+    return plain;
+}();
 
 } // namespace
 
@@ -77,6 +86,10 @@ char* writePDFStringForEncodedChars(char* out, std::string_view chars)
     *out++ = '(';
     for (char character : chars) {
         auto byte = static_cast<unsigned char>(character);
+        if (plainBytes[byte]) {
+            *out++ = character;
+            continue;
+        }
         if (byte >= 128) {
             *out++ = '\\';
             *out++ = static_cast<char>('0' + (byte >> 6));
@@ -84,8 +97,8 @@ char* writePDFStringForEncodedChars(char* out, std::string_view chars)
             *out++ = static_cast<char>('0' + (byte & 7));
             continue;
         }
-        if (byte == '(' || byte == ')' || byte == '\\')
-            *out++ = '\\';
+        // A delimiter or the escape character.
+        *out++ = '\\';
         *out++ = character;
     }
     *out++ = ')';

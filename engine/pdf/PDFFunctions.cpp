@@ -173,14 +173,16 @@ char* writeNearHundredths(char* start, double magnitude)
 char* writeNumber(char* start, double value)
 {
     char* end = start + ql::pdf::PDFNumberLength;
-    double clamped = clampedNumber(value);
-    if (clamped == 0) {
+    // The clamping rule on the magnitude; NaN fails every comparison.
+    double magnitude = std::fabs(value);
+    if (!(magnitude >= 0.0001)) {
         *start = '0';
         return start + 1;
     }
-    if (std::signbit(clamped))
+    if (std::signbit(value))
         *start++ = '-';
-    double magnitude = std::fabs(clamped);
+    if (magnitude > 100000)
+        magnitude = 100000;
     // Whole numbers (matrix entries, most coordinates) have six digits at most after clamping,
     // so the conversion to an integer is exact for them.
     auto whole = static_cast<unsigned>(magnitude);

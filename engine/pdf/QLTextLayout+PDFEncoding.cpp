@@ -105,11 +105,36 @@ struct LastTextOperators final : QLEngineCache {
     LastOperator<QLFont> fonts {appendSetFontOperator};
     LastOperator<QLColor> colours {appendFillOperator};
 
+    // "BT", the font's and the colour's operators, each on its line: how a text object of one
+    // run starts, the same for most texts of a page.
+    const std::string& textObjectStart(const Ref<QLFont>& font, const Ref<QLColor>& colour)
+    {
+        if (font != _startFont || colour != _startColour)
+            startTextObjectsWith(font, colour);
+        return _start;
+    }
+
     void clear() override
     {
         fonts.clear();
         colours.clear();
+        _start.clear();
+        _startFont = nullptr;
+        _startColour = nullptr;
     }
+
+private:
+    // Out of line, which keeps the common case of textObjectStart small.
+    [[gnu::noinline]] void startTextObjectsWith(const Ref<QLFont>& font, const Ref<QLColor>& colour)
+    {
+        _start = "BT\n" + fonts.textFor(font) + "\n" + colours.textFor(colour) + "\n";
+        _startFont = font;
+        _startColour = colour;
+    }
+
+    std::string _start;
+    Ref<QLFont> _startFont;
+    Ref<QLColor> _startColour;
 };
 
 // The most bytes "x y Td (chars) Tj" and a line break take, with the room the number writer needs.
@@ -145,6 +170,15 @@ void appendShowOperator(std::string& stream, double x, double y, std::string_vie
     stream.append(text, static_cast<std::size_t>(writeShowOperator(text, x, y, chars) - text));
 }
 
+// writeShowOperator for a move along the baseline: "x 0 Td (chars) Tj" and a line break.
+char* writeShowOperatorAlongLine(char* out, double x, std::string_view chars)
+{
+    out = writePDFNumber(out, x);
+    out = std::copy_n(" 0 Td ", 6, out);
+    out = writePDFStringForEncodedChars(out, chars);
+    return std::copy_n(" Tj\n", 4, out);
+}
+
 void appendLine(std::string& stream, std::string_view text)
 {
     stream += text;
@@ -169,22 +203,21 @@ bool writeSingleLine(QLTextLayout& layout, PDFFile& file, std::string& stream, L
     Ref<QLFont> font = line.font->nonAppKitVersion();
     Ref<QLColor> colour = line.color->nonAppKitVersion();
     file.addFont(font);
-    const std::string& fontOperator = operators.fonts.textFor(font);
-    const std::string& colourOperator = operators.colours.textFor(colour);
-    if (room + fontOperator.size() + colourOperator.size() + 2 > sizeof text)
+    const std::string& start = operators.textObjectStart(font, colour);
+    if (room + start.size() > sizeof text)
         return false;
-    char* out = std::copy_n("BT\n", 3, text);
-    out = std::copy(fontOperator.begin(), fontOperator.end(), out);
-    *out++ = '\n';
-    out = std::copy(colourOperator.begin(), colourOperator.end(), out);
-    *out++ = '\n';
-    // Td moves from the start of the previous line of text, which is the previous origin.
-    NSPoint lastOrigin = NSMakePoint(0, 0);
-    for (const QLTextLayout::Frag& frag : line.frags) {
-        NSPoint origin = NSMakePoint(line.left + frag.x, line.baseline);
-        std::string_view chars(reinterpret_cast<const char*>(line.bytes) + frag.start, frag.length);
-        out = writeShowOperator(out, origin.x - lastOrigin.x, origin.y - lastOrigin.y, chars);
-        lastOrigin = origin;
+    char* out = std::copy(start.begin(), start.end(), text);
+    // Td moves from the start of the previous fragment, which is on the same baseline after the
+    // first: its move up or down is 0.
+    auto chars = [&](const QLTextLayout::Frag& frag) {
+        return std::string_view(reinterpret_cast<const char*>(line.bytes) + frag.start, frag.length);
+    };
+    float lastX = line.left + line.frags.front().x;
+    out = writeShowOperator(out, lastX, line.baseline, chars(line.frags.front()));
+    for (const QLTextLayout::Frag& frag : line.frags.subspan(1)) {
+        float x = line.left + frag.x;
+        out = writeShowOperatorAlongLine(out, x - lastX, chars(frag));
+        lastX = x;
     }
     out = std::copy_n("ET\n", 3, out);
     stream.append(text, static_cast<std::size_t>(out - text));

@@ -94,17 +94,18 @@ void logReplacedCharacters(const NSString& text, const QLFont& font, const std::
 // character of a report is ASCII, and the encodings' own lookup searches a table per character.
 using AsciiCodes = std::array<short, 0x80>;
 
-const AsciiCodes& asciiCodes(NSStringEncoding encoding)
+using EncodingCodes = std::pair<NSStringEncoding, AsciiCodes>;
+
+// The table answered last, asked first: nearly every text of a report has the one encoding. Set
+// again whenever a table is added, which may move the others.
+const EncodingCodes* lastAsciiCodes = nullptr;
+
+const AsciiCodes& findAsciiCodes(NSStringEncoding encoding)
 {
-    static std::vector<std::pair<NSStringEncoding, AsciiCodes>> tables;
-    // The table answered last: nearly every text of a report has the one encoding. Set again
-    // whenever a table is added, which may move the others.
-    static const std::pair<NSStringEncoding, AsciiCodes>* last = nullptr;
-    if (last && last->first == encoding)
-        return last->second;
-    for (const auto& known : tables) {
+    static std::vector<EncodingCodes> tables;
+    for (const EncodingCodes& known : tables) {
         if (known.first == encoding) {
-            last = &known;
+            lastAsciiCodes = &known;
             return known.second;
         }
     }
@@ -114,8 +115,15 @@ const AsciiCodes& asciiCodes(NSStringEncoding encoding)
         codes[character] = code ? *code : -1;
     }
     tables.emplace_back(encoding, codes);
-    last = &tables.back();
-    return last->second;
+    lastAsciiCodes = &tables.back();
+    return lastAsciiCodes->second;
+}
+
+inline const AsciiCodes& asciiCodes(NSStringEncoding encoding)
+{
+    if (lastAsciiCodes && lastAsciiCodes->first == encoding)
+        return lastAsciiCodes->second;
+    return findAsciiCodes(encoding);
 }
 
 // What ql::encodeCharacters answers without lossy conversion, by the ASCII table first.
@@ -264,7 +272,8 @@ void QLAttributedData::setAttributedString(const NSAttributedString& string)
     _lastCharIndex = 0;
     _lastAttrIndex = 0;
     _lastStartingPosition = 0;
-    convert(string);
+    if (!convertASCIIRun(string))
+        convertRuns(string);
 }
 
 bool QLAttributedData::convertASCIIRun(const NSAttributedString& string)
@@ -305,8 +314,12 @@ bool QLAttributedData::convertASCIIRun(const NSAttributedString& string)
 
 void QLAttributedData::convert(const NSAttributedString& string)
 {
-    if (convertASCIIRun(string))
-        return;
+    if (!convertASCIIRun(string))
+        convertRuns(string);
+}
+
+void QLAttributedData::convertRuns(const NSAttributedString& string)
+{
     _runs.clear();
     Ref<NSAttributedString> text = attributedStringByDeletingAttachments(string);
     NSUInteger length = text->length();

@@ -67,8 +67,10 @@ public:
     static Ref<NSAttributedString> attributedStringByDeletingAttachments(const NSAttributedString& string);
 
 private:
-    // Appends the string's runs to the empty text.
+    // Converts the string into the empty text.
     void convert(const NSAttributedString& string);
+    // The general steps of that, for any string.
+    void convertRuns(const NSAttributedString& string);
     // The same for a string of one run of ASCII characters that the run's font encodes, nearly
     // every text of a report, without the general steps; NO, with nothing added, for any other.
     bool convertASCIIRun(const NSAttributedString& string);

@@ -443,14 +443,9 @@ void QLTextLayout::setAttributedString(const Ref<NSAttributedString>& string)
     setText(std::move(text));
 }
 
-void QLTextLayout::clearLines()
+void QLTextLayout::Lines::grow()
 {
-    _allLines.clear();
-}
-
-void QLTextLayout::addLine()
-{
-    _allLines.emplace_back();
+    _storage.emplace_back();
 }
 
 Ref<QLAttributedData> QLTextLayout::convertedText(const NSAttributedString& string)

@@ -131,6 +131,16 @@ private:
         // -1 when no underlined run is on the line.
         float underlineThickness = -1;
         float underlinePosition = 0;
+
+        // A new line's values, keeping the fragments' storage.
+        void reset()
+        {
+            y = 0;
+            frags.clear();
+            width = 0;
+            underlineThickness = -1;
+            underlinePosition = 0;
+        }
     };
     // The lines of the last layout, used as a vector of them. Lines taken off keep their storage,
     // fragments included, for the next layout: the shared layout lays out one text after another.
@@ -150,21 +160,17 @@ private:
         // A line with no fragments.
         void emplace_back()
         {
-            if (_count == _storage.size()) {
-                _storage.emplace_back();
-                ++_count;
-                return;
-            }
-            TextLine& line = _storage[_count++];
-            std::vector<Frag> frags = std::move(line.frags);
-            frags.clear();
-            line = TextLine {};
-            line.frags = std::move(frags);
+            if (_count == _storage.size())
+                grow();
+            _storage[_count++].reset();
         }
         void pop_back() { --_count; }
         void clear() { _count = 0; }
 
     private:
+        // One more line of storage, out of line: layouts seldom need it.
+        void grow();
+
         std::vector<TextLine> _storage;
         std::size_t _count = 0;
     };
@@ -175,8 +181,8 @@ private:
     // The string converted, into the storage of the text replaced last when there is one: the
     // shared layout converts one text per table cell.
     Ref<QLAttributedData> convertedText(const NSAttributedString& string);
-    void clearLines();
-    void addLine();
+    void clearLines() { _allLines.clear(); }
+    void addLine() { _allLines.emplace_back(); }
     // The one-line layout of a simple text; NO, with no line made, for any other text.
     // isSingleLineText rules out what can be seen before laying the line out.
     bool isSingleLineText(const QLAttributedData::RunStyle& style) const;
