@@ -6,22 +6,25 @@
 include(CMakePackageConfigHelpers)
 include(${CMAKE_CURRENT_LIST_DIR}/QuilloraHeaders.cmake)
 
+# The build tree has the install's layout, so its binaries carry the install's run paths too: the
+# build paths CMake would set are padded with empty entries, which the loader takes for the current
+# folder and searches (with its subfolders) for every system library at each start.
 foreach(library Quillora ql_kit)
   set_target_properties(${library} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
-                                              INSTALL_RPATH "$ORIGIN")
+                                              INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
 endforeach()
 file(RELATIVE_PATH QL_BIN_TO_LIB ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
-set_target_properties(quillora PROPERTIES INSTALL_RPATH "$ORIGIN/${QL_BIN_TO_LIB}")
+set_target_properties(quillora PROPERTIES INSTALL_RPATH "$ORIGIN/${QL_BIN_TO_LIB}" BUILD_WITH_INSTALL_RPATH ON)
 set(QL_INSTALL_FRAMEWORK ${CMAKE_INSTALL_DATADIR}/quillora/Quillora.framework)
 file(RELATIVE_PATH QL_BUNDLE_TO_LIB ${CMAKE_INSTALL_PREFIX}/${QL_INSTALL_FRAMEWORK}/Resources/PostScript.bundle
      ${CMAKE_INSTALL_FULL_LIBDIR})
-set_target_properties(PostScript PROPERTIES INSTALL_RPATH "$ORIGIN/${QL_BUNDLE_TO_LIB}")
+set_target_properties(PostScript PROPERTIES INSTALL_RPATH "$ORIGIN/${QL_BUNDLE_TO_LIB}" BUILD_WITH_INSTALL_RPATH ON)
 
 install(TARGETS Quillora LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 # The kit serves the PostScript bundle; hosts do not link it.
 install(TARGETS ql_kit LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
 # The decoder module, which the engine loads from its own folder on first use.
-set_target_properties(ql_decoders PROPERTIES INSTALL_RPATH "$ORIGIN")
+set_target_properties(ql_decoders PROPERTIES INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
 install(TARGETS ql_decoders LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS quillora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${QL_FRAMEWORK_RESOURCES} DESTINATION ${QL_INSTALL_FRAMEWORK} USE_SOURCE_PERMISSIONS

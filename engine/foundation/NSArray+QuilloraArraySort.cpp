@@ -121,17 +121,23 @@ public:
     SortKeys(const NSArray::Storage& elements, const NSArray& orderings) : _count(elements.size())
     {
         std::vector<const QLSortOrdering*> columns;
+        std::vector<std::vector<Ref<NSObject>>> columnValues;
         for (const Ref<NSObject>& element : orderings) {
             auto* ordering = dynamic_cast<const QLSortOrdering*>(element.get());
-            if (ordering && ordering->key())
-                columns.push_back(ordering);
+            if (!ordering || !ordering->key())
+                continue;
+            std::vector<Ref<NSObject>> values = ql::valuesForKeyChain(elements, *ordering->key());
+            if (isSameValue(values))
+                continue;
+            columns.push_back(ordering);
+            columnValues.push_back(std::move(values));
         }
         _columnCount = columns.size();
         _values.resize(_count * _columnCount);
         for (std::size_t column = 0; column < _columnCount; ++column) {
             _directions.push_back(columns[column]->ordering());
             ClassCache cache;
-            std::vector<Ref<NSObject>> values = ql::valuesForKeyChain(elements, *columns[column]->key());
+            std::vector<Ref<NSObject>> values = std::move(columnValues[column]);
             Category category = Category::Nil;
             for (std::size_t index = 0; index < _count; ++index) {
                 SortValue& value = _values[index * _columnCount + column];
@@ -164,6 +170,22 @@ public:
     }
 
 private:
+    // Whether every element has the one same value object (a group sorted on its own grouping
+    // key: a data file shares equal strings): a column dropConstantColumns would drop, found
+    // without typing its values. Other objects need not equal themselves under compare:.
+    static bool isSameValue(const std::vector<Ref<NSObject>>& values)
+    {
+        if (values.empty())
+            return true;
+        const NSObject* first = values.front().get();
+        for (const Ref<NSObject>& value : values) {
+            if (value.get() != first)
+                return false;
+        }
+        ClassCache cache;
+        return !first || kindOf(*first, cache) != SortValue::Kind::Other;
+    }
+
     // The kind of the last class seen: a column's values mostly share one class, and the casts
     // that find a kind cost more than the rest of taking a value.
     struct ClassCache {

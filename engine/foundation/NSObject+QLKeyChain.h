@@ -25,7 +25,8 @@ QL_EXPORT void registerKeyChainLookup(const Class* record, KeyChainLookup lookup
 template <class T>
 void registerMemberKeyChainLookup(const Class& record)
 {
-    registerKeyChainLookup(&record, [](const NSObject& object, const NSString& chain) {
+    // A plain function, which the lookup of each class can call without the std::function.
+    registerKeyChainLookup(&record, +[](const NSObject& object, const NSString& chain) -> Ref<NSObject> {
         return static_cast<const T&>(object).valueForKeyChain(chain);
     });
 }

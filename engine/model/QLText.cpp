@@ -112,14 +112,17 @@ NSUInteger QLText::endingLayoutIndex() const
 NSUInteger QLText::endingLayoutIndexFrom(NSUInteger start, const Ref<NSAttributedString>& string) const
 {
     NSRect frame = textLayoutRect();
-    const std::shared_ptr<const LaidOutEnd>& known = _laidOutEnd;
+    const Ref<const LaidOutEnd>& known = _laidOutEnd;
     if (known && known->string.get() == string.get() && known->frame == frame
         && known->verticalAlignment == _verticalAlignment && known->start == start)
         return known->end;
     NSUInteger end = beginTextLayoutFrom(start)->endingLayoutIndex();
     // A mutable string may change without this text noticing.
-    if (string->classObject() == NSAttributedString::staticClass())
-        _laidOutEnd = std::make_shared<const LaidOutEnd>(LaidOutEnd{string, frame, _verticalAlignment, start, end});
+    if (string->classObject() == NSAttributedString::staticClass()) {
+        auto* laidOut = new LaidOutEnd {string, frame, _verticalAlignment, start, end};
+        laidOut->retain();
+        _laidOutEnd = Ref<const LaidOutEnd>::adopt(laidOut);
+    }
     return end;
 }
 

@@ -9,7 +9,6 @@
 #include "platform/foundation/NSAttributedString.h"
 
 #include <cstddef>
-#include <memory>
 
 class QLTextLayout;
 
@@ -92,12 +91,22 @@ private:
 
     // What endingLayoutIndex last answered and what it was laid out from. Kept only for a string
     // that cannot change, so a chain of overflow pieces is laid out once and not once per piece.
+    // Counted in place, without the atomic count and second pointer of a shared_ptr: every filled
+    // cell copies the pointer.
     struct LaidOutEnd {
         Ref<NSAttributedString> string;
         NSRect frame;
         int verticalAlignment = 0;
         NSUInteger start = 0;
         NSUInteger end = 0;
+        mutable unsigned count = 0;
+
+        void retain() const noexcept { ++count; }
+        void release() const noexcept
+        {
+            if (--count == 0)
+                delete this;
+        }
     };
     Ref<QLTextLayout> beginTextLayoutFrom(NSUInteger startingIndex) const;
 
@@ -108,7 +117,7 @@ private:
     Ref<NSAttributedString> _attributedString;
     // Shared by copies, never changed (a new answer replaces it): a report holds a copy of a
     // text per filled cell, and most are never asked.
-    mutable std::shared_ptr<const LaidOutEnd> _laidOutEnd;
+    mutable Ref<const LaidOutEnd> _laidOutEnd;
     float _desiredHeight = -1;
     int _verticalAlignment = 0;
 };

@@ -70,8 +70,8 @@ bool QLTextPlaceholders::isCurrentFor(const NSAttributedString& string) const
 {
     if (!_mutable)
         return true;
-    const NSMutableAttributedString* editable = mutableString(string);
-    if (editable && editable == _string && editable->editStamp() == _editStamp)
+    // The string the pairs were found in is mutable, so one at its address needs no class check.
+    if (&string == _string && static_cast<const NSMutableAttributedString&>(string).editStamp() == _editStamp)
         return true;
     const NSAttributedString::Runs& runs = string.runs();
     if (string.characters() != _characters || runs.size() != _runs.size())

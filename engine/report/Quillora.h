@@ -18,6 +18,9 @@
 #include "platform/foundation/NSString.h"
 
 #include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -173,8 +176,17 @@ private:
     // Entries of _placeholders asked for lately, by the string's address: the texts of a row ask
     // in turn for every row, and a look here costs no hashing.
     std::array<const KnownPlaceholders*, 32> _recentPlaceholders {};
-    // By the date's seconds since the reference date.
-    std::unordered_map<double, Ref<NSString>> _defaultDateStrings;
+    // By the date's seconds since the reference date, hashed by their bits: the standard hash
+    // of a double runs a byte hash over them, once per date cell.
+    struct SecondsHash {
+        std::size_t operator()(double seconds) const noexcept
+        {
+            // 0 and -0 are equal keys and must hash alike.
+            std::uint64_t bits = seconds == 0 ? 0 : std::bit_cast<std::uint64_t>(seconds);
+            return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ULL) >> 32);
+        }
+    };
+    std::unordered_map<double, Ref<NSString>, SecondsHash> _defaultDateStrings;
     Ref<NSMutableDictionary> _dataSourceObjectsDictionary;
     std::unordered_set<std::u16string> _messagesLoggedThisRun;
     Ref<NSMutableArray> _dataBearingObjects;

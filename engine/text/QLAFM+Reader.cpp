@@ -71,6 +71,7 @@ struct LeadingItems {
     std::array<std::string_view, N> items;
     std::size_t count = 0;
 
+    LeadingItems() = default;
     explicit LeadingItems(std::string_view text)
     {
         std::size_t index = 0;
@@ -148,6 +149,7 @@ public:
             }
             _afm._afmDictionary->setObjectForKey(stringFromFileText(value), stringFromFileText(key));
         }
+        _afm.setKernPairs(std::move(_kernPairs));
         return true;
     }
 
@@ -199,6 +201,28 @@ private:
             --end;
         skipBlanks();
         return _text.substr(start, end - start);
+    }
+
+    // The first N items of the line at the position, as LeadingItems of restOfLine gives them,
+    // in one pass over the bytes; the position moves past the line and the blanks after it.
+    template <std::size_t N>
+    LeadingItems<N> lineItems()
+    {
+        LeadingItems<N> line;
+        std::size_t index = _position;
+        while (line.count < N) {
+            while (index < _text.size() && (_text[index] == ' ' || _text[index] == '\t'))
+                ++index;
+            std::size_t start = index;
+            while (index < _text.size() && !isBlank(_text[index]))
+                ++index;
+            if (index == start)
+                break;
+            line.items[line.count++] = _text.substr(start, index - start);
+        }
+        _position = index < _text.size() && _text[index] == '\n' ? index : lineEnd(index);
+        skipBlanks();
+        return line;
     }
 
     void skipPastToken(std::string_view wanted)
@@ -387,7 +411,7 @@ private:
         // Room for the declared pairs at once; pairs of byte codes are never more than 256 x 256.
         constexpr long long kMostPairs = 256 * 256;
         if (expected && *expected > 0)
-            _afm._kerns.reserve(static_cast<std::size_t>(std::min(*expected, kMostPairs)));
+            _kernPairs.reserve(_kernPairs.size() + static_cast<std::size_t>(std::min(*expected, kMostPairs)));
         bool ownCodes = keepsOwnCodes();
         long long count = 0;
         // Pairs come sorted by their first glyph: its code is looked up once per run of lines.
@@ -397,7 +421,7 @@ private:
             skipBlanks();
             if (atEnd())
                 break;
-            LeadingItems<4> line(restOfLine());
+            LeadingItems<4> line = lineItems<4>();
             if (line.count == 0)
                 continue;
             const auto& items = line.items;
@@ -415,8 +439,8 @@ private:
             int first = firstCode;
             int second = codeForGlyph(items[2], ownCodes);
             std::optional<int> value = metricNumber(items[3]);
-            if (first >= 0 && second >= 0 && value)
-                _afm.setKernPair(static_cast<unsigned>(first), static_cast<unsigned>(second), *value);
+            if (first >= 0 && first < 256 && second >= 0 && second < 256 && value)
+                _kernPairs.push_back(KernPair {static_cast<std::uint16_t>(first << 8 | second), *value});
         }
         skipBlanks();
         std::size_t afterPairs = _position;
@@ -432,7 +456,30 @@ private:
     std::string_view _text;
     std::string _path;
     std::size_t _position = 0;
+    // Codes are bytes: the glyph-name table and a font's own encoding hold none above 255.
+    std::vector<KernPair> _kernPairs;
 };
+
+void QLAFM::setKernPairs(std::vector<KernPair> pairs)
+{
+    auto byCodes = [](const KernPair& a, const KernPair& b) { return a.codes < b.codes; };
+    std::stable_sort(pairs.begin(), pairs.end(), byCodes);
+    // The stable sort leaves the last pair read last among pairs of the same codes: it stays.
+    auto sameCodes = [](const KernPair& a, const KernPair& b) { return a.codes == b.codes; };
+    auto kept = std::unique(pairs.rbegin(), pairs.rend(), sameCodes).base();
+    _kernedPairs.fill(0);
+    _kernValues.clear();
+    _kernValues.reserve(static_cast<std::size_t>(pairs.end() - kept));
+    for (auto pair = kept; pair != pairs.end(); ++pair) {
+        _kernedPairs[pair->codes >> 6] |= std::uint64_t {1} << (pair->codes & 63);
+        _kernValues.push_back(pair->value);
+    }
+    std::uint16_t rank = 0;
+    for (std::size_t word = 0; word < _kernedPairs.size(); ++word) {
+        _kernRanks[word] = rank;
+        rank = static_cast<std::uint16_t>(rank + bitCount(_kernedPairs[word]));
+    }
+}
 
 bool QLAFM::readMetricsFile(QLAFM& afm, std::string_view text, std::string path)
 {

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 class QL_EXPORT QLAFM : public NSObject {
     QL_OBJECT(QLAFM, NSObject)
@@ -92,13 +92,16 @@ public:
     // The kern value of two byte codes in font units; 0 without one.
     int kernPair(unsigned first, unsigned second) const
     {
-        if (_kerns.empty())
+        if (_kernValues.empty() || first >= 256 || second >= 256)
             return 0;
-        // Most pairs of byte codes have no kern value; their bit answers without a lookup.
-        if (first < 256 && second < 256 && !(_kernedPairs[first << 2 | second >> 6] >> (second & 63) & 1))
+        // Most pairs have no kern value: their bit answers. Else the bits set before the pair's
+        // count its place among the values.
+        unsigned word = first << 2 | second >> 6;
+        std::uint64_t bit = std::uint64_t {1} << (second & 63);
+        std::uint64_t bits = _kernedPairs[word];
+        if (!(bits & bit))
             return 0;
-        auto found = _kerns.find(kernKey(first, second));
-        return found == _kerns.end() ? 0 : found->second;
+        return _kernValues[_kernRanks[word] + bitCount(bits & (bit - 1))];
     }
     // The width of the string in the font's encoding at that size, kerned; characters the
     // encoding lacks add nothing and break the kerning pair.
@@ -118,16 +121,22 @@ private:
     // Fills the metrics from the text of the file at the path; false when the file is unusable.
     static bool readMetricsFile(QLAFM& afm, std::string_view text, std::string path);
 
-    static std::uint32_t kernKey(unsigned first, unsigned second)
+    // The bits set, counted inline: without a popcnt instruction in the baseline, the
+    // standard count becomes a library call.
+    static unsigned bitCount(std::uint64_t bits)
     {
-        return static_cast<std::uint32_t>(first) << 16 | (second & 0xffff);
+        bits -= (bits >> 1) & 0x5555555555555555ULL;
+        bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
+        bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        return static_cast<unsigned>((bits * 0x0101010101010101ULL) >> 56);
     }
-    void setKernPair(unsigned first, unsigned second, int value)
-    {
-        _kerns[kernKey(first, second)] = value;
-        if (first < 256 && second < 256)
-            _kernedPairs[first << 2 | second >> 6] |= std::uint64_t {1} << (second & 63);
-    }
+    // A kern pair of two byte codes as the reader finds it: first · 256 + second.
+    struct KernPair {
+        std::uint16_t codes;
+        int value;
+    };
+    // The kern table of the file's pairs; of pairs of the same codes the last one counts.
+    void setKernPairs(std::vector<KernPair> pairs);
     int intHeaderValue(std::string_view key) const;
     // Every text's layout and PDF output asks for these: read from the header once it is
     // complete, looked up in it before.
@@ -140,9 +149,12 @@ private:
 
     Ref<NSMutableDictionary> _afmDictionary;
     Ref<NSMutableDictionary> _encodingdict;
-    std::unordered_map<std::uint32_t, int> _kerns;
-    // One bit per pair of byte codes (first · 256 + second) that has an entry in _kerns.
+    // The kern values in the order of their pairs' codes, one small block.
+    std::vector<int> _kernValues;
+    // One bit per pair of byte codes (first · 256 + second) that has a kern value.
     std::array<std::uint64_t, 1024> _kernedPairs {};
+    // Per word of _kernedPairs, the bits set in the words before it.
+    std::array<std::uint16_t, 1024> _kernRanks {};
     Ref<NSString> _filePath;
     int _fontType = 1;
     int _minx = 0;

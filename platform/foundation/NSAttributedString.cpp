@@ -16,28 +16,44 @@ Ref<NSDictionary> orEmpty(Ref<NSDictionary> attributes)
 
 } // namespace
 
+NSAttributedString::Runs::Runs(const Runs& other)
+    : _single(other._single)
+    , _many(other._many ? std::make_unique<std::vector<Run>>(*other._many) : nullptr)
+    , _inline(other._inline)
+{
+}
+
+NSAttributedString::Runs& NSAttributedString::Runs::operator=(const Runs& other)
+{
+    if (this != &other)
+        *this = Runs(other);
+    return *this;
+}
+
+NSAttributedString::Runs::~Runs() = default;
+
 void NSAttributedString::Runs::setSingle(Run run)
 {
-    _many.clear();
+    _many.reset();
     _single = std::move(run);
     _inline = true;
 }
 
 void NSAttributedString::Runs::push_back(Run run)
 {
-    if (!_inline && _many.empty()) {
+    if (!_inline && (!_many || _many->empty())) {
         setSingle(std::move(run));
         return;
     }
     spill();
-    _many.push_back(std::move(run));
+    _many->push_back(std::move(run));
 }
 
 NSAttributedString::Run* NSAttributedString::Runs::insert(const Run* position, Run run)
 {
     std::size_t index = static_cast<std::size_t>(position - begin());
     spill();
-    return &*_many.insert(_many.begin() + static_cast<std::ptrdiff_t>(index), std::move(run));
+    return &*_many->insert(_many->begin() + static_cast<std::ptrdiff_t>(index), std::move(run));
 }
 
 void NSAttributedString::Runs::erase(const Run* first, const Run* last)
@@ -45,14 +61,16 @@ void NSAttributedString::Runs::erase(const Run* first, const Run* last)
     std::size_t from = static_cast<std::size_t>(first - begin());
     std::size_t to = static_cast<std::size_t>(last - begin());
     spill();
-    _many.erase(_many.begin() + static_cast<std::ptrdiff_t>(from), _many.begin() + static_cast<std::ptrdiff_t>(to));
+    _many->erase(_many->begin() + static_cast<std::ptrdiff_t>(from), _many->begin() + static_cast<std::ptrdiff_t>(to));
 }
 
 void NSAttributedString::Runs::spill()
 {
+    if (!_many)
+        _many = std::make_unique<std::vector<Run>>();
     if (!_inline)
         return;
-    _many.push_back(std::move(_single));
+    _many->push_back(std::move(_single));
     _single = Run();
     _inline = false;
 }

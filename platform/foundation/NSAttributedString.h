@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QL_EXPORT NSAttributedString : public NSObject {
@@ -20,14 +21,21 @@ public:
         Ref<NSDictionary> attributes;
     };
     // The runs of a string: most strings (every filled cell) have one, kept in place without an
-    // allocation of its own; a second run moves them into a vector.
+    // allocation of its own; a second run moves them into a vector, made only then.
     class QL_EXPORT Runs {
     public:
-        std::size_t size() const { return _inline ? 1 : _many.size(); }
+        Runs() = default;
+        Runs(const Runs& other);
+        Runs& operator=(const Runs& other);
+        Runs(Runs&& other) noexcept = default;
+        Runs& operator=(Runs&& other) noexcept = default;
+        ~Runs();
+
+        std::size_t size() const { return _inline ? 1 : _many ? _many->size() : 0; }
         bool empty() const { return size() == 0; }
-        Run* begin() { return _inline ? &_single : _many.data(); }
+        Run* begin() { return _inline ? &_single : _many ? _many->data() : nullptr; }
         Run* end() { return begin() + size(); }
-        const Run* begin() const { return _inline ? &_single : _many.data(); }
+        const Run* begin() const { return _inline ? &_single : _many ? _many->data() : nullptr; }
         const Run* end() const { return begin() + size(); }
         Run& operator[](std::size_t index) { return begin()[index]; }
         const Run& operator[](std::size_t index) const { return begin()[index]; }
@@ -43,17 +51,17 @@ public:
         {
             std::size_t index = static_cast<std::size_t>(position - begin());
             spill();
-            _many.insert(_many.begin() + static_cast<std::ptrdiff_t>(index), first, last);
+            _many->insert(_many->begin() + static_cast<std::ptrdiff_t>(index), first, last);
         }
         void erase(const Run* first, const Run* last);
 
     private:
-        // Moves a run held in place into the vector.
+        // Moves a run held in place into the vector, which it makes when there is none.
         void spill();
 
         Run _single;
-        std::vector<Run> _many;
-        // Whether the one run is _single (and _many is empty).
+        std::unique_ptr<std::vector<Run>> _many;
+        // Whether the one run is _single (and _many holds none).
         bool _inline = false;
     };
 

@@ -282,7 +282,9 @@ Ref<NSMutableDictionary> NSMutableDictionary::dictionaryWithDistinctEntries(std:
 {
     for (Entry& entry : entries) {
         checkEntry(entry.second.get(), entry.first.get());
-        entry.first = entry.first->copy();
+        // A plain string is its own copy: the common key needs no call.
+        if (entry.first->classObject() != NSString::staticClass())
+            entry.first = entry.first->copy();
     }
     auto dictionary = make<NSMutableDictionary>();
     dictionary->_entries = std::move(entries);

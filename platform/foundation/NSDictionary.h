@@ -7,7 +7,9 @@
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
+#include "platform/foundation/ObjectBlocks.h"
 
+#include <cstddef>
 #include <initializer_list>
 #include <unordered_map>
 #include <utility>
@@ -22,6 +24,10 @@ public:
     using const_iterator = std::vector<Entry>::const_iterator;
 
     ~NSDictionary() override;
+    // Rows of a data file are dictionaries by the ten thousand: they live in object blocks, next
+    // to their numbers (subclasses larger than a block take the global allocator).
+    static void* operator new(std::size_t size) { return ql::allocateObjectBlock(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { ql::releaseObjectBlock(block, size); }
 
     static Ref<NSDictionary> dictionary();
     // Pairs of key and object: {{"name"_ns, value}, ...}.

@@ -83,7 +83,7 @@ std::size_t hashValue(const Value& value)
 
 } // namespace
 
-NSNumber::NSNumber(Value value)
+NSNumber::NSNumber(Value&& value)
     : NSValue(std::move(value))
 {
     if (!_value.isNumeric())
@@ -175,7 +175,7 @@ Ref<NSNumber> NSNumber::numberWithValue(const Value& value)
 {
     if (!value.isNumeric())
         return nullptr;
-    return make<NSNumber>(value);
+    return make<NSNumber>(Value(value));
 }
 
 Ref<NSString> NSNumber::stringValue() const

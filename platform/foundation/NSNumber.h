@@ -4,16 +4,22 @@
 
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSValue.h"
+#include "platform/foundation/ObjectBlocks.h"
+
+#include <cstddef>
 
 class QL_EXPORT NSNumber : public NSValue {
     QL_OBJECT(NSNumber, NSValue)
 protected:
     // A value that is not numeric raises NSInvalidArgumentException.
-    explicit NSNumber(Value value);
+    explicit NSNumber(Value&& value);
     NSNumber(const NSNumber&) = default;
 
 public:
     ~NSNumber() override;
+    // A data file makes numbers by the ten thousand: they live in object blocks.
+    static void* operator new(std::size_t size) { return ql::allocateObjectBlock(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { ql::releaseObjectBlock(block, size); }
     // Registers "compare:" for sorting by selector.
     static void setUpClass(Class& record);
 

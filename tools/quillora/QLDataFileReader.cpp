@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -74,6 +75,34 @@ std::size_t utf8SequenceLength(std::string_view text)
     return 0;
 }
 
+// A decimal without exponent of at most 15 digits ("6255.2"), as most data files hold: its
+// digits as a whole number and the power of ten of its fraction are both exact doubles, so one
+// division rounds it as the full parser does. Nothing for any other number.
+std::optional<double> shortDecimal(std::string_view token)
+{
+    constexpr int mostDigits = 15;
+    constexpr double powersOfTen[mostDigits + 1] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    bool negative = token.front() == '-';
+    std::uint64_t digits = 0;
+    int count = 0;
+    int fraction = 0;
+    bool inFraction = false;
+    for (std::size_t index = negative ? 1 : 0; index < token.size(); ++index) {
+        char c = token[index];
+        if (c == '.') {
+            inFraction = true;
+            continue;
+        }
+        if (++count > mostDigits)
+            return std::nullopt;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        fraction += inFraction ? 1 : 0;
+    }
+    double value = static_cast<double>(digits) / powersOfTen[fraction];
+    return negative ? -value : value;
+}
+
 // Whether a number a double cannot hold is tiny rather than huge: its first significant digit,
 // once the exponent is applied, lies after the decimal point.
 bool isTinyNumber(std::string_view token)
@@ -103,6 +132,83 @@ bool isTinyNumber(std::string_view token)
         exponent = std::min(exponent * 10 + (token[index] - '0'), largestExponent);
     return magnitude + (negative ? -exponent : exponent) <= 0;
 }
+
+// The strings of a file by their UTF-8, in an open-addressed table: the values of a column
+// repeat, and a lookup costs a short hash and one comparison.
+class StringTable {
+public:
+    StringTable() : _slots(64) {}
+
+    // The string read before with this text, or null.
+    const Ref<NSString>* find(std::string_view text, std::uint64_t hash) const
+    {
+        for (std::size_t index = hash & (_slots.size() - 1);; index = (index + 1) & (_slots.size() - 1)) {
+            const Slot& slot = _slots[index];
+            if (!slot.string)
+                return nullptr;
+            if (slot.hash == hash && slot.text == text)
+                return &slot.string;
+        }
+    }
+
+    // text must outlive the table; it is not there yet.
+    void insert(std::string_view text, std::uint64_t hash, Ref<NSString> string)
+    {
+        if (2 * (_count + 1) > _slots.size())
+            grow();
+        place(Slot {text, hash, std::move(string)});
+        ++_count;
+    }
+
+    // Eight bytes at a time, mixed by multiplication; the tail byte by byte.
+    static std::uint64_t hashText(std::string_view text)
+    {
+        std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ text.size();
+        std::size_t index = 0;
+        for (; index + 8 <= text.size(); index += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + index, 8);
+            hash = mix(hash ^ word);
+        }
+        std::uint64_t tail = 0;
+        for (std::size_t shift = 0; index < text.size(); ++index, shift += 8)
+            tail |= std::uint64_t(static_cast<unsigned char>(text[index])) << shift;
+        return mix(hash ^ tail);
+    }
+
+private:
+    struct Slot {
+        std::string_view text;
+        std::uint64_t hash = 0;
+        Ref<NSString> string;
+    };
+
+    static std::uint64_t mix(std::uint64_t value)
+    {
+        value *= 0xBF58476D1CE4E5B9ULL;
+        return value ^ (value >> 31);
+    }
+
+    void place(Slot slot)
+    {
+        std::size_t index = slot.hash & (_slots.size() - 1);
+        while (_slots[index].string)
+            index = (index + 1) & (_slots.size() - 1);
+        _slots[index] = std::move(slot);
+    }
+
+    void grow()
+    {
+        std::vector<Slot> old = std::exchange(_slots, std::vector<Slot>(_slots.size() * 2));
+        for (Slot& slot : old) {
+            if (slot.string)
+                place(std::move(slot));
+        }
+    }
+
+    std::vector<Slot> _slots; // a power of two in size, at most half full
+    std::size_t _count = 0;
+};
 
 // Reads JSON in one pass over its bytes, building the objects as it goes. An object's members are
 // kept until it closes: as in a parsed document, a repeated key keeps its last value and the keys
@@ -283,8 +389,7 @@ private:
             object = date(_members[first + shape.order.front()].value.get());
         } else {
             std::vector<NSDictionary::Entry> entries;
-            entries.reserve(static_cast<std::size_t>(std::count_if(
-                shape.order.begin(), shape.order.end(), [&](std::uint32_t index) { return _members[first + index].value; })));
+            entries.reserve(shape.order.size());
             for (std::uint32_t index : shape.order) {
                 Member& member = _members[first + index];
                 if (member.value)
@@ -467,6 +572,10 @@ private:
                 fail("invalid number", start);
             skipDigits();
             integral = false;
+            if (_next == _end || (*_next != 'e' && *_next != 'E')) {
+                if (std::optional<double> value = shortDecimal(std::string_view(start, _next - start)))
+                    return NSNumber::numberWithDouble(*value);
+            }
         }
         if (_next != _end && (*_next == 'e' || *_next == 'E')) {
             ++_next;
@@ -532,11 +641,11 @@ private:
     {
         if (text.size() > longestSharedString)
             return NSString::stringWithUTF8String(text);
-        auto found = _strings.find(text);
-        if (found != _strings.end())
-            return found->second;
+        std::uint64_t hash = StringTable::hashText(text);
+        if (const Ref<NSString>* found = _strings.find(text, hash))
+            return *found;
         Ref<NSString> string = NSString::stringWithUTF8String(text);
-        _strings.emplace(stable ? text : std::string_view(_stableTexts.emplace_back(text)), string);
+        _strings.insert(stable ? text : std::string_view(_stableTexts.emplace_back(text)), hash, string);
         return string;
     }
 
@@ -586,7 +695,7 @@ private:
     std::vector<Shape> _shapes;   // by depth
     std::string _scratch;
     std::deque<std::string> _stableTexts;
-    std::unordered_map<std::string_view, Ref<NSString>> _strings;
+    StringTable _strings;
     std::unordered_map<const NSString*, SharedDate> _dates;
     std::vector<Ref<NSNumber>> _integers;
     Ref<NSNumber> _true;

@@ -601,3 +601,26 @@ TEST(QLAFMTest, EveryBuiltFontLoadsAndMeasures)
     EXPECT_EQ(846, dingbats->widths()['4']) << "a20, the check mark";
     EXPECT_EQ(761, dingbats->widths()['n']) << "a73, the black square";
 }
+
+// Values are found by counting the pairs before them: pairs sharing a bitmap word, pairs in the
+// words before, and a pair given twice (its last value counts) must all answer their own value.
+TEST(QLAFMTest, KernPairsSharingAWordAndARepeatedPair)
+{
+    std::string folder = makeTemporaryDirectory();
+    useFixtureFonts();
+    std::string afm = smallAFM("2.0", "CrowdedKerns",
+                               "StartKernData\nStartKernPairs 7\nKPX A A -10\nKPX A B -20\nKPX A C -30\nKPX A z -40\n"
+                               "KPX space A 5\nKPX B A 7\nKPX A B -25\nEndKernPairs\nEndKernData\n");
+    Ref<QLAFM> metrics = QLAFM::afmWithFontDirectory(*writeFontFolder(folder, "CrowdedKerns", afm));
+    ASSERT_TRUE(metrics);
+    std::map<std::pair<unsigned, unsigned>, int> found;
+    for (unsigned first = 0; first < 256; ++first) {
+        for (unsigned second = 0; second < 256; ++second) {
+            if (int kern = metrics->kernPair(first, second))
+                found[{first, second}] = kern;
+        }
+    }
+    std::map<std::pair<unsigned, unsigned>, int> expected {{{'A', 'A'}, -10}, {{'A', 'B'}, -25}, {{'A', 'C'}, -30},
+                                                           {{'A', 'z'}, -40}, {{' ', 'A'}, 5},   {{'B', 'A'}, 7}};
+    EXPECT_EQ(expected, found);
+}

@@ -7,8 +7,12 @@
 #include "platform/foundation/NSNumber.h"
 #include "tests/support/TestSupport.h"
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -156,6 +160,40 @@ TEST(QLDataFileReaderTest, NumbersKeepTheirKind)
     EXPECT_EQ(18446744073709551615ull, largest->unsignedLongLongValue());
 }
 
+// Short decimals take a quicker path than other numbers: each must still be the double nearest
+// to its text, bit for bit what the full parser gives.
+TEST(QLDataFileReaderTest, DecimalsAreTheNearestDoubles)
+{
+    std::mt19937_64 random(11);
+    std::vector<std::string> tokens {"0.1", "-0.0", "0.30000000000000004", "123456789012345.6", "9007199254740.993",
+                                     "1.7976931348623157", "-0.5"};
+    for (int index = 0; index < 2000; ++index) {
+        int digits = 1 + static_cast<int>(random() % 17);
+        std::string token = random() % 2 ? "-" : "";
+        std::string body;
+        for (int digit = 0; digit < digits; ++digit)
+            body += static_cast<char>('0' + random() % 10);
+        std::size_t point = 1 + random() % static_cast<std::size_t>(digits);
+        body.insert(point, ".");
+        if (body.size() > 2 && body[0] == '0' && body[1] != '.')
+            body[0] = '1';
+        tokens.push_back(token + (body.back() == '.' ? body + "5" : body));
+    }
+    std::string text = "[";
+    for (const std::string& token : tokens)
+        text += (text.size() > 1 ? "," : "") + token;
+    auto numbers = ref_cast<NSArray>(read(text + "]"));
+    ASSERT_TRUE(numbers);
+    ASSERT_EQ(tokens.size(), numbers->count());
+    for (std::size_t index = 0; index < tokens.size(); ++index) {
+        SCOPED_TRACE(tokens[index]);
+        double expected = 0;
+        std::from_chars(tokens[index].data(), tokens[index].data() + tokens[index].size(), expected);
+        double read = ref_cast<NSNumber>(numbers->objectAtIndex(index))->doubleValue();
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(expected), std::bit_cast<std::uint64_t>(read));
+    }
+}
+
 TEST(QLDataFileReaderTest, StringsKeysAndTheirOrder)
 {
     auto root = ref_cast<NSDictionary>(read("\xef\xbb\xbf"
@@ -173,6 +211,29 @@ TEST(QLDataFileReaderTest, StringsKeysAndTheirOrder)
     EXPECT_EQ(0u, ref_cast<NSDictionary>(root->objectForKey(""))->count());
     // A NUL byte ends the data.
     EXPECT_EQ(1u, ref_cast<NSArray>(read(std::string("[1] \0[2", 7)))->count());
+}
+
+// Equal short strings are made once per file, however many distinct ones it holds, those read
+// through escapes as well.
+TEST(QLDataFileReaderTest, EqualStringsAreOneObject)
+{
+    constexpr int distinct = 300;
+    std::string text = "[";
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int index = 0; index < distinct; ++index)
+            text += "\"s" + std::to_string(index) + "\", \"\\u0074" + std::to_string(index) + "\", ";
+    }
+    text += "\"end\"]";
+    auto strings = ref_cast<NSArray>(read(text));
+    ASSERT_TRUE(strings);
+    ASSERT_EQ(4u * distinct + 1, strings->count());
+    for (NSUInteger index = 0; index < 2 * distinct; ++index) {
+        SCOPED_TRACE(index);
+        const NSObject* first = strings->objectAtIndex(index).get();
+        EXPECT_EQ(first, strings->objectAtIndex(index + 2 * distinct).get());
+        std::string expected = (index % 2 ? "t" : "s") + std::to_string(index / 2);
+        EXPECT_EQ(expected, static_cast<const NSString*>(first)->UTF8String());
+    }
 }
 
 TEST(QLDataFileReaderTest, RowsWhoseKeysChange)
