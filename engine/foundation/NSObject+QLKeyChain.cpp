@@ -236,7 +236,14 @@ Ref<NSObject> valueForKeyChain(const NSObject& object, const NSString& chain, Ke
     // A place is only given a key for a chain of one key.
     if (resolvedLookups().forClass(object.classObject()).plainDictionary && (place.key || isSingleKey(chain))) {
         ql::KeyChainDepthGuard depth;
-        return depth.exceeded() ? nullptr : valueInRow(static_cast<const NSDictionary&>(object), chain, place);
+        if (depth.exceeded())
+            return nullptr;
+        // The next row mostly holds the key where the last one did: answered here, without a call.
+        const std::vector<NSDictionary::Entry>& entries = static_cast<const NSDictionary&>(object).entries();
+        if (place.key && place.index < entries.size() && entries.size() <= placedDictionaryCount &&
+            entries[place.index].first == place.key)
+            return entries[place.index].second;
+        return valueInRow(static_cast<const NSDictionary&>(object), chain, place);
     }
     return valueForKeyChain(object, chain);
 }

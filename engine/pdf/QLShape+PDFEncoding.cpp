@@ -105,13 +105,13 @@ void writePDF(const QLShape& shape, PDFFile& file, NSMutableData& stream)
         (*writer)(shape, file, stream);
 }
 
-void writeOutlinePDF(const QLShape& shape, PDFFile& file, NSMutableData& stream)
+namespace {
+
+// The outline of a shape that strokes or fills it; out of line, so that the test before stays
+// cheap for the shapes without one, nearly every text.
+[[gnu::noinline]] void writePaintedOutlinePDF(const QLShape& shape, bool strokes, bool fills, PDFFile& file,
+                                              NSMutableData& stream)
 {
-    bool strokes = shape.drawsStroke();
-    bool fills = shape.drawsFill();
-    // Asked only when drawn: most texts have no outline, and some shapes build their path.
-    if (!strokes && !fills)
-        return;
     Ref<QLPath> outline = shape.path();
     if (!outline)
         return;
@@ -132,6 +132,17 @@ void writeOutlinePDF(const QLShape& shape, PDFFile& file, NSMutableData& stream)
                              : strokes ? PDFFillAndStrokeOperator(*outline)
                                        : PDFFillOperator(*outline);
     appendString(stream, painting ? *painting : *"n"_ns);
+}
+
+} // namespace
+
+void writeOutlinePDF(const QLShape& shape, PDFFile& file, NSMutableData& stream)
+{
+    bool strokes = shape.drawsStroke();
+    bool fills = shape.drawsFill();
+    // Asked only when drawn: most texts have no outline, and some shapes build their path.
+    if (strokes || fills)
+        writePaintedOutlinePDF(shape, strokes, fills, file, stream);
 }
 
 } // namespace ql::pdf

@@ -268,7 +268,7 @@ QLAttributedData::QLAttributedData(const NSAttributedString& string)
 
 void QLAttributedData::setAttributedString(const NSAttributedString& string)
 {
-    _characters->storage().clear();
+    // The bytes are replaced by each conversion: the ASCII path overwrites them in place.
     _lastCharIndex = 0;
     _lastAttrIndex = 0;
     _lastStartingPosition = 0;
@@ -320,6 +320,7 @@ void QLAttributedData::convert(const NSAttributedString& string)
 
 void QLAttributedData::convertRuns(const NSAttributedString& string)
 {
+    _characters->storage().clear();
     _runs.clear();
     Ref<NSAttributedString> text = attributedStringByDeletingAttachments(string);
     NSUInteger length = text->length();

@@ -471,62 +471,6 @@ void QLTextLayout::setText(Ref<QLAttributedData> text)
     _dirty = true;
 }
 
-void QLTextLayout::setTextFrame(NSRect frame)
-{
-    if (frame == _frame)
-        return;
-    _frame = frame;
-    _dirty = true;
-}
-
-void QLTextLayout::setMaxSize(NSSize size)
-{
-    if (size == _maxSize)
-        return;
-    _maxSize = size;
-    _dirty = true;
-}
-
-void QLTextLayout::setMinSize(NSSize size)
-{
-    if (size == _minSize)
-        return;
-    _minSize = size;
-    _dirty = true;
-}
-
-void QLTextLayout::setHorizontallyResizable(bool flag)
-{
-    if (flag == _growsHorizontally)
-        return;
-    _growsHorizontally = flag;
-    _dirty = true;
-}
-
-void QLTextLayout::setVerticallyResizable(bool flag)
-{
-    if (flag == _growsVertically)
-        return;
-    _growsVertically = flag;
-    _dirty = true;
-}
-
-void QLTextLayout::setVerticalAlignment(int alignment)
-{
-    if (alignment == _verticalAlign)
-        return;
-    _verticalAlign = alignment;
-    _dirty = true;
-}
-
-void QLTextLayout::setStartingLayoutIndex(NSUInteger index)
-{
-    if (index == _startingLayoutIndex)
-        return;
-    _startingLayoutIndex = index;
-    _dirty = true;
-}
-
 void QLTextLayout::noteLigatureAt(NSUInteger index)
 {
     auto later = std::upper_bound(_ligaturePositions.begin(), _ligaturePositions.end(), index);

@@ -78,18 +78,60 @@ public:
     // font cannot encode.
     void setAttributedString(const Ref<NSAttributedString>& string);
     // Each setter marks the layout for recomputation only when the value changes.
-    void setTextFrame(NSRect frame);
+    void setTextFrame(NSRect frame)
+    {
+        if (frame == _frame)
+            return;
+        _frame = frame;
+        _dirty = true;
+    }
     NSRect textFrame() const { return _frame; }
-    void setMaxSize(NSSize size);
+    void setMaxSize(NSSize size)
+    {
+        if (size == _maxSize)
+            return;
+        _maxSize = size;
+        _dirty = true;
+    }
     NSSize maxSize() const { return _maxSize; }
-    void setMinSize(NSSize size);
+    void setMinSize(NSSize size)
+    {
+        if (size == _minSize)
+            return;
+        _minSize = size;
+        _dirty = true;
+    }
     NSSize minSize() const { return _minSize; }
-    void setHorizontallyResizable(bool flag);
-    void setVerticallyResizable(bool flag);
+    void setHorizontallyResizable(bool flag)
+    {
+        if (flag == _growsHorizontally)
+            return;
+        _growsHorizontally = flag;
+        _dirty = true;
+    }
+    void setVerticallyResizable(bool flag)
+    {
+        if (flag == _growsVertically)
+            return;
+        _growsVertically = flag;
+        _dirty = true;
+    }
     // 0 top, 1 middle, 2 bottom; other values act as middle.
-    void setVerticalAlignment(int alignment);
+    void setVerticalAlignment(int alignment)
+    {
+        if (alignment == _verticalAlign)
+            return;
+        _verticalAlign = alignment;
+        _dirty = true;
+    }
     // The first byte to lay out, as endingLayoutIndex of the previous piece gave it.
-    void setStartingLayoutIndex(NSUInteger index);
+    void setStartingLayoutIndex(NSUInteger index)
+    {
+        if (index == _startingLayoutIndex)
+            return;
+        _startingLayoutIndex = index;
+        _dirty = true;
+    }
     void invalidateLayout() { _dirty = true; }
 
     // The number of bytes of the converted text, counting each ligature as its two letters.

@@ -112,12 +112,13 @@ std::string linkTarget(std::string path)
     return {};
 }
 
-// A complete new file beside the old one, synced, then renamed over it: readers see either the
+// A complete new file beside the old one, synced when asked, then renamed over it: readers see either the
 // old or the new contents, and a failure leaves no stray file. A symbolic link stays and the file
 // it leads to is replaced; a device, pipe or socket cannot be replaced and is written to directly.
 // On failure errno tells why.
-bool writeAtomically(const std::string& requestedPath, std::string_view bytes)
+bool writeAtomically(const std::string& requestedPath, std::string_view bytes, NSData::Durability durability)
 {
+    bool syncs = durability == NSData::Durability::Synced;
     std::string path = linkTarget(requestedPath);
     if (path.empty())
         return false;
@@ -138,7 +139,8 @@ bool writeAtomically(const std::string& requestedPath, std::string_view bytes)
     std::string temporaryPath(pattern.data());
     struct stat existing {};
     mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : modeForNewFile();
-    bool written = writeAll(file.get(), bytes) && ::fchmod(file.get(), mode) == 0 && ::fsync(file.get()) == 0;
+    bool written = writeAll(file.get(), bytes) && ::fchmod(file.get(), mode) == 0
+        && (!syncs || ::fsync(file.get()) == 0);
     written = file.close() && written;
     if (!written || ::rename(temporaryPath.c_str(), path.c_str()) != 0) {
         int reason = errno;
@@ -146,7 +148,8 @@ bool writeAtomically(const std::string& requestedPath, std::string_view bytes)
         errno = reason;
         return false;
     }
-    syncDirectory(directory);
+    if (syncs)
+        syncDirectory(directory);
     return true;
 }
 
@@ -251,11 +254,11 @@ bool NSData::writeToFile(const NSString& path, bool atomically) const
     return writeToFile(path.UTF8String(), atomically);
 }
 
-bool NSData::writeToFile(const std::string& path, bool atomically) const
+bool NSData::writeToFile(const std::string& path, bool atomically, Durability durability) const
 {
     if (path.empty())
         return false;
-    return atomically ? writeAtomically(path, _bytes) : writeInPlace(path, _bytes);
+    return atomically ? writeAtomically(path, _bytes, durability) : writeInPlace(path, _bytes);
 }
 
 bool NSData::isEqual(const NSObject* other) const

@@ -31,11 +31,17 @@ public:
     Ref<NSString> dataAsCString() const;
     static Ref<NSData> cStringDataFromString(const NSString& string);
 
+    // Whether an atomic write waits for the new file and its folder to reach the disk. A file
+    // that can be made again (a rendered report) need not: the rename still keeps readers from
+    // ever seeing part of it, and waiting ties the writer's time to all other disk traffic.
+    enum class Durability { Synced, Unsynced };
+
     // Writes a complete new file beside the old one and renames it into place, so a failure
     // never loses the old file; through a symbolic link the file it leads to is replaced, and a
     // device or pipe is written to directly. Answers NO on failure, with errno telling why.
     bool writeToFile(const NSString& path, bool atomically = true) const;
-    bool writeToFile(const std::string& path, bool atomically = true) const;
+    bool writeToFile(const std::string& path, bool atomically = true,
+                     Durability durability = Durability::Synced) const;
 
     bool isEqual(const NSObject* other) const override;
     std::size_t hash() const override;

@@ -65,7 +65,7 @@ std::size_t valueHash(const Value& value)
 
 } // namespace
 
-NSValue::NSValue(Value value)
+NSValue::NSValue(Value&& value)
     : _value(std::move(value))
 {
 }

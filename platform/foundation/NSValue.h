@@ -32,7 +32,7 @@ public:
     Ref<NSObject> copyWithZone() const override;
 
 protected:
-    explicit NSValue(Value value);
+    explicit NSValue(Value&& value);
     NSValue() = default;
     NSValue(const NSValue& other) = default;
 

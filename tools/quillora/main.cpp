@@ -165,7 +165,7 @@ void checkOutputIsNoInput(const QLCommandLine& command)
 bool writeOutput(const QLCommandLine& command, const NSData& data)
 {
     if (!writesStandardOutput(command))
-        return data.writeToFile(*command.outputFile);
+        return data.writeToFile(*command.outputFile, true, NSData::Durability::Unsynced);
     return std::fwrite(data.bytes(), 1, data.length(), stdout) == data.length() && std::fflush(stdout) == 0;
 }
 

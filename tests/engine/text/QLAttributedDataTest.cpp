@@ -1,3 +1,4 @@
+#include "engine/graphics/QLColor.h"
 #include "engine/text/NSString+QLControlEncoding.h"
 #include "engine/text/NSString+QLStringHexData.h"
 #include "engine/text/QLAttributedData.h"
@@ -181,6 +182,48 @@ TEST(QLAttributedDataTest, OneRunTextsComeOutAsTheGeneralConversionGivesThem)
     }
     EXPECT_RAISES(reused->setAttributedString(*attributedText({{"a\xC3\xA9", NSDictionary::dictionary()}})),
                   NSGenericException, "No font information in string");
+}
+
+// A data converts one text after another in place: each text's runs, styles and attributes must
+// be its own, whatever the text before held.
+TEST(QLAttributedDataTest, AReusedDataHoldsOnlyTheNewTextsRuns)
+{
+    Ref<QLFont> sans = fixtureFont("TestSans", 10);
+    Ref<QLFont> larger = fixtureFont("TestSans", 14);
+    Ref<QLColor> red = QLColor::colorWithCalibratedRedGreenBlueAlpha(1, 0, 0, 1);
+    struct Row {
+        const char* name;
+        Ref<NSAttributedString> text;
+        std::size_t runs;
+        Ref<QLFont> font;
+        Ref<QLColor> color;
+        int underline;
+    };
+    Ref<NSNumber> underlined = NSNumber::numberWithInt(1);
+    const Row rows[] = {
+        {"two runs", attributedText({{"ab", textAttributes(sans)}, {"cd", textAttributes(larger, {{"NSUnderline", underlined}})}}),
+         2, sans, nullptr, 0},
+        {"one run after two", attributedText({{"xyz", textAttributes(larger, {{"NSColor", red}})}}), 1, larger, red, 0},
+        {"one run without a colour", attributedText({{"q", textAttributes(sans)}}), 1, sans, nullptr, 0},
+        {"one underlined run", attributedText({{"under", textAttributes(sans, {{"NSUnderline", underlined}})}}), 1, sans,
+         nullptr, 1},
+        {"one run again", attributedText({{"plain text", textAttributes(larger)}}), 1, larger, nullptr, 0},
+    };
+    Ref<QLAttributedData> reused = make<QLAttributedData>(*attributedText({{"previous", textAttributes(sans)}}));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        reused->attributesAtAttributeIndex(0);
+        reused->setAttributedString(*row.text);
+        ASSERT_EQ(row.runs, reused->numAttributes());
+        const QLAttributedData::RunStyle& style = reused->styleAtAttributeIndex(0);
+        EXPECT_EQ(row.font, style.font);
+        EXPECT_EQ(row.color, style.color);
+        EXPECT_EQ(row.underline, style.underlineStyle);
+        Ref<NSDictionary> attributes = reused->attributesAtAttributeIndex(0);
+        EXPECT_EQ(row.font.get(), attributes->objectForKey("NSFont").get());
+        EXPECT_EQ(static_cast<NSObject*>(row.color.get()), attributes->objectForKey("NSColor").get());
+        EXPECT_EQ(bytesOf(*make<QLAttributedData>(*row.text)), bytesOf(*reused));
+    }
 }
 
 TEST(QLAttributedDataTest, AttachmentCharactersVanish)

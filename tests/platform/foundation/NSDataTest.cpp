@@ -88,11 +88,17 @@ TEST(NSDataTest, MutableDataEditing)
 TEST(NSDataTest, WritesAndReadsFiles)
 {
     std::string directory = makeTemporaryDirectory();
-    for (bool atomically : {true, false}) {
-        SCOPED_TRACE(atomically);
+    struct Way {
+        bool atomically;
+        NSData::Durability durability;
+    };
+    for (Way way : {Way {true, NSData::Durability::Synced}, Way {true, NSData::Durability::Unsynced},
+                    Way {false, NSData::Durability::Synced}}) {
+        SCOPED_TRACE(testing::Message() << way.atomically << " " << int(way.durability));
         std::string path = directory + "/Archive.rpt";
         std::string bytes("{ version = 1; }\0\xff", 18);
-        EXPECT_TRUE(NSData::dataWithBytes(bytes)->writeToFile(path, atomically));
+        EXPECT_TRUE(NSData::dataWithBytes("older and longer contents")->writeToFile(path, way.atomically, way.durability));
+        EXPECT_TRUE(NSData::dataWithBytes(bytes)->writeToFile(path, way.atomically, way.durability));
         Ref<NSData> read = NSData::dataWithContentsOfFile(path);
         ASSERT_TRUE(read);
         EXPECT_EQ(bytes, read->view());
