@@ -22,17 +22,8 @@ public:
     ~QLText() override;
     static void setUpClass(Class& record);
     // A filled report holds a text per cell: texts of this class's size come from a pool.
-    static void* operator new(std::size_t size)
-    {
-        return ql::poolsObjects && size == sizeof(QLText) ? pool().allocate() : ::operator new(size);
-    }
-    static void operator delete(void* pointer, std::size_t size) noexcept
-    {
-        if (ql::poolsObjects && size == sizeof(QLText))
-            pool().deallocate(pointer);
-        else
-            ::operator delete(pointer, size);
-    }
+    static void* operator new(std::size_t size) { return pool().allocate(size); }
+    static void operator delete(void* pointer, std::size_t size) noexcept { pool().deallocate(pointer, size); }
 
     virtual Ref<NSAttributedString> attributedString() const { return _attributedString; }
     // Records the old string for undo; no equality test, no locked guard. Forgets the desired

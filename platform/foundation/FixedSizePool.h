@@ -7,7 +7,20 @@
 #include "platform/foundation/Export.h"
 
 #include <cstddef>
+#include <new>
 #include <vector>
+
+namespace ql {
+
+// Whether classes take their objects from pools: not under AddressSanitizer, which must see each
+// object's own allocation to report a use after release.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool poolsObjects = false;
+#else
+inline constexpr bool poolsObjects = true;
+#endif
+
+} // namespace ql
 
 class QL_EXPORT FixedSizePool {
 public:
@@ -40,8 +53,20 @@ public:
         freed->next = _free;
         _free = freed;
     }
+    // For a class's own operator new and delete: a block for an object that fits while pools are
+    // on, the global allocator's memory otherwise (a larger subclass, a sanitized build).
+    void* allocate(std::size_t size) { return fits(size) ? allocate() : ::operator new(size); }
+    void deallocate(void* block, std::size_t size) noexcept
+    {
+        if (fits(size))
+            deallocate(block);
+        else
+            ::operator delete(block, size);
+    }
 
 private:
+    bool fits(std::size_t size) const { return ql::poolsObjects && size <= _blockSize; }
+
     struct FreeBlock {
         FreeBlock* next;
     };
@@ -53,15 +78,3 @@ private:
     char* _end = nullptr;
     std::vector<char*> _slabs;
 };
-
-namespace ql {
-
-// Whether classes take their objects from pools: not under AddressSanitizer, which must see each
-// object's own allocation to report a use after release.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool poolsObjects = false;
-#else
-inline constexpr bool poolsObjects = true;
-#endif
-
-} // namespace ql

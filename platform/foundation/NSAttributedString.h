@@ -67,17 +67,8 @@ public:
 
     ~NSAttributedString() override;
     // A filled report holds a string per cell: strings of this class's size come from a pool.
-    static void* operator new(std::size_t size)
-    {
-        return ql::poolsObjects && size == sizeof(NSAttributedString) ? pool().allocate() : ::operator new(size);
-    }
-    static void operator delete(void* pointer, std::size_t size) noexcept
-    {
-        if (ql::poolsObjects && size == sizeof(NSAttributedString))
-            pool().deallocate(pointer);
-        else
-            ::operator delete(pointer, size);
-    }
+    static void* operator new(std::size_t size) { return pool().allocate(size); }
+    static void operator delete(void* pointer, std::size_t size) noexcept { pool().deallocate(pointer, size); }
 
     // The characters taken over, in one run of the attributes.
     static Ref<NSAttributedString> attributedStringWithCharacters(std::u16string characters,

@@ -2,8 +2,6 @@
 
 #include "platform/foundation/FixedSizePool.h"
 
-#include <new>
-
 namespace {
 
 // Room for a number or a dictionary.
@@ -20,16 +18,10 @@ FixedSizePool& blockPool()
 
 void* ql::allocateObjectBlock(std::size_t size)
 {
-    if (!ql::poolsObjects || size > blockSize)
-        return ::operator new(size);
-    return blockPool().allocate();
+    return blockPool().allocate(size);
 }
 
 void ql::releaseObjectBlock(void* block, std::size_t size) noexcept
 {
-    if (!ql::poolsObjects || size > blockSize) {
-        ::operator delete(block, size);
-        return;
-    }
-    blockPool().deallocate(block);
+    blockPool().deallocate(block, size);
 }

@@ -37,3 +37,18 @@ TEST(FixedSizePoolTest, BlocksAreDistinctAlignedAndReused)
         EXPECT_EQ(0u, distinct.count(static_cast<unsigned char*>(pool.allocate())));
     }
 }
+
+// Objects that fit come from the pool while pools are on; a larger one, or any under
+// AddressSanitizer, gets the global allocator's memory and goes back there.
+TEST(FixedSizePoolTest, SizedRequestsTakeBlocksOnlyForObjectsThatFit)
+{
+    FixedSizePool pool(48);
+    void* fitting = pool.allocate(40);
+    void* larger = pool.allocate(200);
+    std::memset(larger, 0xab, 200);
+    pool.deallocate(larger, 200);
+    pool.deallocate(fitting, 40);
+    void* next = pool.allocate();
+    EXPECT_EQ(ql::poolsObjects, next == fitting);
+    pool.deallocate(next);
+}
