@@ -78,60 +78,18 @@ public:
     // font cannot encode.
     void setAttributedString(const Ref<NSAttributedString>& string);
     // Each setter marks the layout for recomputation only when the value changes.
-    void setTextFrame(NSRect frame)
-    {
-        if (frame == _frame)
-            return;
-        _frame = frame;
-        _dirty = true;
-    }
+    void setTextFrame(NSRect frame) { changeSetting(_frame, frame); }
     NSRect textFrame() const { return _frame; }
-    void setMaxSize(NSSize size)
-    {
-        if (size == _maxSize)
-            return;
-        _maxSize = size;
-        _dirty = true;
-    }
+    void setMaxSize(NSSize size) { changeSetting(_maxSize, size); }
     NSSize maxSize() const { return _maxSize; }
-    void setMinSize(NSSize size)
-    {
-        if (size == _minSize)
-            return;
-        _minSize = size;
-        _dirty = true;
-    }
+    void setMinSize(NSSize size) { changeSetting(_minSize, size); }
     NSSize minSize() const { return _minSize; }
-    void setHorizontallyResizable(bool flag)
-    {
-        if (flag == _growsHorizontally)
-            return;
-        _growsHorizontally = flag;
-        _dirty = true;
-    }
-    void setVerticallyResizable(bool flag)
-    {
-        if (flag == _growsVertically)
-            return;
-        _growsVertically = flag;
-        _dirty = true;
-    }
+    void setHorizontallyResizable(bool flag) { changeSetting(_growsHorizontally, flag); }
+    void setVerticallyResizable(bool flag) { changeSetting(_growsVertically, flag); }
     // 0 top, 1 middle, 2 bottom; other values act as middle.
-    void setVerticalAlignment(int alignment)
-    {
-        if (alignment == _verticalAlign)
-            return;
-        _verticalAlign = alignment;
-        _dirty = true;
-    }
+    void setVerticalAlignment(int alignment) { changeSetting(_verticalAlign, alignment); }
     // The first byte to lay out, as endingLayoutIndex of the previous piece gave it.
-    void setStartingLayoutIndex(NSUInteger index)
-    {
-        if (index == _startingLayoutIndex)
-            return;
-        _startingLayoutIndex = index;
-        _dirty = true;
-    }
+    void setStartingLayoutIndex(NSUInteger index) { changeSetting(_startingLayoutIndex, index); }
     void invalidateLayout() { _dirty = true; }
 
     // The number of bytes of the converted text, counting each ligature as its two letters.
@@ -164,6 +122,14 @@ public:
     static void setUsesSingleLineLayout(bool flag);
 
 private:
+    template <class T>
+    void changeSetting(T& setting, T value)
+    {
+        if (value == setting)
+            return;
+        setting = value;
+        _dirty = true;
+    }
     struct TextLine {
         // From the frame's top edge down to the baseline.
         float y = 0;
