@@ -10,6 +10,8 @@
 #include "platform/foundation/NSNumber.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,57 +20,16 @@
 
 namespace {
 
-// How value a compares with value b under a direction: nil after every value in ascending order,
-// strings case-insensitively, other values by compare:, all times the direction.
-int compareValues(const NSObject* valueA, const NSObject* valueB, int direction)
-{
-    int result = 0;
-    if (!valueA || !valueB) {
-        result = valueA ? -1 : valueB ? 1 : 0;
-    } else {
-        auto* stringA = dynamic_cast<const NSString*>(valueA);
-        auto* stringB = dynamic_cast<const NSString*>(valueB);
-        result = stringA && stringB ? stringA->compare(*stringB, NSCaseInsensitiveSearch) : QLCompareValues(valueA, valueB);
-    }
-    return result * direction;
-}
-
-int compareByOrdering(const NSObject& a, const NSObject& b, const QLSortOrdering& ordering)
-{
-    if (!ordering.key())
-        return 0;
-    Ref<NSObject> valueA = ql::valueForKeyChain(a, *ordering.key());
-    Ref<NSObject> valueB = ql::valueForKeyChain(b, *ordering.key());
-    return compareValues(valueA.get(), valueB.get(), ordering.ordering());
-}
-
-int compareBySortOrderings(const NSObject& a, const NSObject& b, const NSArray& orderings)
-{
-    for (const Ref<NSObject>& element : orderings) {
-        auto* ordering = dynamic_cast<const QLSortOrdering*>(element.get());
-        if (!ordering)
-            continue;
-        if (int result = compareByOrdering(a, b, *ordering))
-            return result;
-    }
-    return 0;
-}
-
-Ref<NSArray> ascendingOrderingOnKey(const NSString& key)
-{
-    return NSArray::arrayWithObject(QLSortOrdering::orderingWithKeyOrdering(NSString::stringWithString(key),
-                                                                            QLSortOrdering::ascending));
-}
-
 // One element's value for one ordering, typed once so comparisons need no casts. ASCII text
-// keeps its folded form (for ASCII, the lower case) in the keys' arena, where a plain byte
+// keeps its folded form (for ASCII, the lower case) in the typer's arena, where a plain byte
 // comparison gives the order of a case-insensitive compare:; its first eight bytes, big-endian
 // in one word, settle most comparisons alone. Whole numbers that fit 64 signed bits and
 // doubles other than NaN compare inline; other numbers go through compare:.
 struct SortValue {
     enum class Kind : unsigned char { Nil, FoldedText, Text, Integer, Real, Number, Date, Other };
 
-    const NSObject* object = nullptr; // not retained: the keys keep every value alive
+    // Not retained: the caller keeps every value alive, the typer every number read from text.
+    const NSObject* object = nullptr;
     union {
         std::uint64_t prefix;
         std::int64_t integer;
@@ -79,8 +40,10 @@ struct SortValue {
     Kind kind = Kind::Nil;
 };
 
-// Kinds that compare with each other; values of different categories compare equal.
-enum class Category : unsigned char { Nil, String, Number, Date, Other };
+// One total order over every kind of value, so that a column mixing kinds still sorts: numbers
+// (and text that reads as a number, by its value) before strings before dates before other
+// objects, nil last. Other objects compare by compare: within their class, by class name across.
+enum class Category : unsigned char { Number, String, Date, Other, Nil };
 
 Category categoryOf(SortValue::Kind kind)
 {
@@ -113,113 +76,155 @@ int order(T a, T b)
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-// Every element's value for every ordering's key, looked up once: sorting compares each element
-// about log2(n) times, and a key chain costs far more than a comparison. The values lie element
-// by element, so one comparison reads one place.
-class SortKeys {
+bool isASCIIDigit(char16_t character)
+{
+    return character >= u'0' && character <= u'9';
+}
+
+bool isASCIISpace(char16_t character)
+{
+    return character == u' ' || character == u'\t' || character == u'\n' || character == u'\r';
+}
+
+// The number a text spells in decimal (sign, digits, fraction, exponent; spaces around it), or
+// nil: "30" among numbers sorts as 30, "30 kg" as text.
+Ref<NSNumber> numberFromNumericText(std::u16string_view characters)
+{
+    while (!characters.empty() && isASCIISpace(characters.front()))
+        characters.remove_prefix(1);
+    while (!characters.empty() && isASCIISpace(characters.back()))
+        characters.remove_suffix(1);
+    if (characters.empty() || characters.size() > 400)
+        return nullptr;
+    std::string text;
+    text.reserve(characters.size());
+    std::size_t index = 0;
+    if (characters[0] == u'+' || characters[0] == u'-') {
+        if (characters[0] == u'-')
+            text.push_back('-');
+        ++index;
+    }
+    std::size_t digits = 0;
+    bool whole = true;
+    for (; index < characters.size() && isASCIIDigit(characters[index]); ++index, ++digits)
+        text.push_back(static_cast<char>(characters[index]));
+    if (index < characters.size() && characters[index] == u'.') {
+        whole = false;
+        text.push_back('.');
+        for (++index; index < characters.size() && isASCIIDigit(characters[index]); ++index, ++digits)
+            text.push_back(static_cast<char>(characters[index]));
+    }
+    if (digits == 0)
+        return nullptr;
+    if (index < characters.size() && (characters[index] == u'e' || characters[index] == u'E')) {
+        whole = false;
+        text.push_back('e');
+        ++index;
+        if (index < characters.size() && (characters[index] == u'+' || characters[index] == u'-'))
+            text.push_back(static_cast<char>(characters[index++]));
+        std::size_t exponentDigits = 0;
+        for (; index < characters.size() && isASCIIDigit(characters[index]); ++index, ++exponentDigits)
+            text.push_back(static_cast<char>(characters[index]));
+        if (exponentDigits == 0)
+            return nullptr;
+    }
+    if (index != characters.size())
+        return nullptr;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    if (whole) {
+        long long integer = 0;
+        if (std::from_chars(first, last, integer).ec == std::errc())
+            return NSNumber::numberWithLongLong(integer);
+        unsigned long long unsignedInteger = 0;
+        if (std::from_chars(first, last, unsignedInteger).ec == std::errc())
+            return NSNumber::numberWithUnsignedLongLong(unsignedInteger);
+    }
+    double real = 0;
+    auto [end, error] = std::from_chars(first, last, real);
+    if (error == std::errc::result_out_of_range)
+        real = text[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+    else if (error != std::errc() || end != last)
+        return nullptr;
+    return NSNumber::numberWithDouble(real);
+}
+
+// Types values for comparison and compares them in the one order of every sort.
+class SortValueTyper {
 public:
-    SortKeys(const NSArray::Storage& elements, const NSArray& orderings) : _count(elements.size())
-    {
-        std::vector<const QLSortOrdering*> columns;
-        std::vector<std::vector<Ref<NSObject>>> columnValues;
-        for (const Ref<NSObject>& element : orderings) {
-            auto* ordering = dynamic_cast<const QLSortOrdering*>(element.get());
-            if (!ordering || !ordering->key())
-                continue;
-            std::vector<Ref<NSObject>> values = ql::valuesForKeyChain(elements, *ordering->key());
-            if (isSameValue(values))
-                continue;
-            columns.push_back(ordering);
-            columnValues.push_back(std::move(values));
-        }
-        _columnCount = columns.size();
-        _values.resize(_count * _columnCount);
-        for (std::size_t column = 0; column < _columnCount; ++column) {
-            _directions.push_back(columns[column]->ordering());
-            ClassCache cache;
-            std::vector<Ref<NSObject>> values = std::move(columnValues[column]);
-            Category category = Category::Nil;
-            for (std::size_t index = 0; index < _count; ++index) {
-                SortValue& value = _values[index * _columnCount + column];
-                value = typed(values[index].get(), cache);
-                Category valueCategory = categoryOf(value.kind);
-                if (valueCategory != Category::Nil)
-                    category = category == Category::Nil || category == valueCategory ? valueCategory : Category::Other;
-            }
-            _columnCategories.push_back(category);
-            _objects.push_back(std::move(values));
-        }
-        dropConstantColumns();
-        _comparesTransitively = std::none_of(_columnCategories.begin(), _columnCategories.end(),
-                                             [](Category category) { return category == Category::Other; });
-    }
-
-    // Whether equality is transitive, so that a sort without ties gives the insertion's order:
-    // not when a column mixes kinds (1 equals "a" equals 2) or holds objects of other classes.
-    bool comparesTransitively() const { return _comparesTransitively; }
-
-    // The binary insertion's comparison of element a with element b: positive when a goes first.
-    int compare(std::size_t a, std::size_t b) const
-    {
-        const SortValue* valuesA = _values.data() + a * _columnCount;
-        const SortValue* valuesB = _values.data() + b * _columnCount;
-        for (std::size_t column = 0; column < _columnCount; ++column)
-            if (int result = compareValues(valuesA[column], valuesB[column]))
-                return result * _directions[column];
-        return 0;
-    }
-
-private:
-    // Whether every element has the one same value object (a group sorted on its own grouping
-    // key: a data file shares equal strings): a column dropConstantColumns would drop, found
-    // without typing its values. Other objects need not equal themselves under compare:.
-    static bool isSameValue(const std::vector<Ref<NSObject>>& values)
-    {
-        if (values.empty())
-            return true;
-        const NSObject* first = values.front().get();
-        for (const Ref<NSObject>& value : values) {
-            if (value.get() != first)
-                return false;
-        }
-        ClassCache cache;
-        return !first || kindOf(*first, cache) != SortValue::Kind::Other;
-    }
-
-    // The kind of the last class seen: a column's values mostly share one class, and the casts
-    // that find a kind cost more than the rest of taking a value.
-    struct ClassCache {
-        const Class* record = nullptr;
-        SortValue::Kind kind = SortValue::Kind::Nil;
-    };
-
-    static SortValue::Kind kindOf(const NSObject& object, ClassCache& cache)
-    {
-        using Kind = SortValue::Kind;
-        const Class* record = object.classObject();
-        if (record == cache.record)
-            return cache.kind;
-        Kind kind = dynamic_cast<const NSString*>(&object) ? Kind::Text
-                    : dynamic_cast<const NSNumber*>(&object) ? Kind::Number
-                    : dynamic_cast<const NSDate*>(&object) ? Kind::Date
-                                                             : Kind::Other;
-        cache = ClassCache{record, kind};
-        return kind;
-    }
-
-    SortValue typed(const NSObject* object, ClassCache& cache)
+    SortValue typed(const NSObject* object)
     {
         using Kind = SortValue::Kind;
         SortValue value;
         value.object = object;
         if (!object)
             return value;
-        value.kind = kindOf(*object, cache);
-        if (value.kind == Kind::Text)
-            foldASCII(static_cast<const NSString&>(*object).characters(), value);
-        else if (value.kind == Kind::Number)
-            typeNumber(static_cast<const NSNumber&>(*object).value(), value);
+        value.kind = kindOf(*object);
+        if (value.kind == Kind::Text) {
+            std::u16string_view characters = static_cast<const NSString&>(*object).characters();
+            if (Ref<NSNumber> number = mayBeNumeric(characters) ? numberFromNumericText(characters) : nullptr) {
+                value.object = number.get();
+                value.kind = Kind::Number;
+                _numbers.push_back(std::move(number));
+            } else {
+                foldASCII(characters, value);
+            }
+        }
+        if (value.kind == Kind::Number)
+            typeNumber(static_cast<const NSNumber&>(*value.object).value(), value);
         return value;
+    }
+
+    // How value a compares with value b in the one order, direction left out.
+    int compare(const SortValue& a, const SortValue& b) const
+    {
+        using Kind = SortValue::Kind;
+        if (a.kind == b.kind) {
+            switch (a.kind) {
+            case Kind::FoldedText:
+                if (a.scalar.prefix != b.scalar.prefix)
+                    return a.scalar.prefix < b.scalar.prefix ? -1 : 1;
+                if (a.foldedLength <= 8 && b.foldedLength <= 8)
+                    return order(a.foldedLength, b.foldedLength);
+                return sign(folded(a).compare(folded(b)));
+            case Kind::Integer:
+                return order(a.scalar.integer, b.scalar.integer);
+            case Kind::Real:
+                return order(a.scalar.real, b.scalar.real);
+            default:
+                break;
+            }
+        }
+        return compareTyped(a, b);
+    }
+
+private:
+    // The kind of the last class seen: a column's values mostly share one class, and the casts
+    // that find a kind cost more than the rest of taking a value.
+    SortValue::Kind kindOf(const NSObject& object)
+    {
+        using Kind = SortValue::Kind;
+        const Class* record = object.classObject();
+        if (record == _record)
+            return _kind;
+        Kind kind = dynamic_cast<const NSString*>(&object) ? Kind::Text
+                    : dynamic_cast<const NSNumber*>(&object) ? Kind::Number
+                    : dynamic_cast<const NSDate*>(&object) ? Kind::Date
+                                                             : Kind::Other;
+        _record = record;
+        _kind = kind;
+        return kind;
+    }
+
+    // Only text that starts like a number (after spaces) is read as one.
+    static bool mayBeNumeric(std::u16string_view characters)
+    {
+        for (char16_t character : characters) {
+            if (isASCIISpace(character))
+                continue;
+            return isASCIIDigit(character) || character == u'+' || character == u'-' || character == u'.';
+        }
+        return false;
     }
 
     void foldASCII(std::u16string_view characters, SortValue& value)
@@ -268,38 +273,14 @@ private:
         return std::string_view(_folded.data() + value.foldedStart, value.foldedLength);
     }
 
-    // How value a compares with value b: nil after every value, strings case-insensitively,
-    // other values by compare:, direction left out.
-    int compareValues(const SortValue& a, const SortValue& b) const
-    {
-        using Kind = SortValue::Kind;
-        if (a.kind == b.kind) {
-            switch (a.kind) {
-            case Kind::FoldedText:
-                if (a.scalar.prefix != b.scalar.prefix)
-                    return a.scalar.prefix < b.scalar.prefix ? -1 : 1;
-                if (a.foldedLength <= 8 && b.foldedLength <= 8)
-                    return order(a.foldedLength, b.foldedLength);
-                return sign(folded(a).compare(folded(b)));
-            case Kind::Integer:
-                return order(a.scalar.integer, b.scalar.integer);
-            case Kind::Real:
-                return order(a.scalar.real, b.scalar.real);
-            default:
-                break;
-            }
-        }
-        return compareTyped(a, b);
-    }
-
     static int compareTyped(const SortValue& a, const SortValue& b)
     {
         Category category = categoryOf(a.kind);
-        if (category == Category::Nil || categoryOf(b.kind) == Category::Nil)
-            return a.kind != SortValue::Kind::Nil ? -1 : b.kind != SortValue::Kind::Nil ? 1 : 0;
         if (category != categoryOf(b.kind))
-            return 0;
+            return order(category, categoryOf(b.kind));
         switch (category) {
+        case Category::Nil:
+            return 0;
         case Category::String:
             return static_cast<const NSString*>(a.object)->compare(*static_cast<const NSString*>(b.object),
                                                                    NSCaseInsensitiveSearch);
@@ -308,13 +289,126 @@ private:
         case Category::Date:
             return static_cast<const NSDate*>(a.object)->compare(*static_cast<const NSDate*>(b.object));
         default:
+            if (a.object->classObject() != b.object->classObject())
+                return sign(a.object->classObject()->name().compare(b.object->classObject()->name()));
             return QLCompareValues(a.object, b.object);
         }
     }
 
+    std::string _folded;
+    std::vector<Ref<NSNumber>> _numbers;
+    const Class* _record = nullptr;
+    SortValue::Kind _kind = SortValue::Kind::Nil;
+};
+
+// How value a compares with value b under a direction, in the order of every sort.
+int compareValues(const NSObject* valueA, const NSObject* valueB, int direction)
+{
+    SortValueTyper typer;
+    SortValue a = typer.typed(valueA);
+    SortValue b = typer.typed(valueB);
+    return typer.compare(a, b) * direction;
+}
+
+int compareByOrdering(const NSObject& a, const NSObject& b, const QLSortOrdering& ordering)
+{
+    if (!ordering.key())
+        return 0;
+    Ref<NSObject> valueA = ql::valueForKeyChain(a, *ordering.key());
+    Ref<NSObject> valueB = ql::valueForKeyChain(b, *ordering.key());
+    return compareValues(valueA.get(), valueB.get(), ordering.ordering());
+}
+
+int compareBySortOrderings(const NSObject& a, const NSObject& b, const NSArray& orderings)
+{
+    for (const Ref<NSObject>& element : orderings) {
+        auto* ordering = dynamic_cast<const QLSortOrdering*>(element.get());
+        if (!ordering)
+            continue;
+        if (int result = compareByOrdering(a, b, *ordering))
+            return result;
+    }
+    return 0;
+}
+
+Ref<NSArray> ascendingOrderingOnKey(const NSString& key)
+{
+    return NSArray::arrayWithObject(QLSortOrdering::orderingWithKeyOrdering(NSString::stringWithString(key),
+                                                                            QLSortOrdering::ascending));
+}
+
+// Every element's value for every ordering's key, looked up once: sorting compares each element
+// about log2(n) times, and a key chain costs far more than a comparison. The values lie element
+// by element, so one comparison reads one place.
+class SortKeys {
+public:
+    SortKeys(const NSArray::Storage& elements, const NSArray& orderings) : _count(elements.size())
+    {
+        std::vector<const QLSortOrdering*> columns;
+        std::vector<std::vector<Ref<NSObject>>> columnValues;
+        for (const Ref<NSObject>& element : orderings) {
+            auto* ordering = dynamic_cast<const QLSortOrdering*>(element.get());
+            if (!ordering || !ordering->key())
+                continue;
+            std::vector<Ref<NSObject>> values = ql::valuesForKeyChain(elements, *ordering->key());
+            if (isSameValue(values))
+                continue;
+            columns.push_back(ordering);
+            columnValues.push_back(std::move(values));
+        }
+        _columnCount = columns.size();
+        _values.resize(_count * _columnCount);
+        for (std::size_t column = 0; column < _columnCount; ++column) {
+            _directions.push_back(columns[column]->ordering());
+            std::vector<Ref<NSObject>> values = std::move(columnValues[column]);
+            bool hasOther = false;
+            for (std::size_t index = 0; index < _count; ++index) {
+                SortValue& value = _values[index * _columnCount + column];
+                value = _typer.typed(values[index].get());
+                hasOther = hasOther || categoryOf(value.kind) == Category::Other;
+            }
+            _columnHasOther.push_back(hasOther);
+            _objects.push_back(std::move(values));
+        }
+        dropConstantColumns();
+        _comparesTransitively = std::none_of(_columnHasOther.begin(), _columnHasOther.end(), [](bool other) { return other; });
+    }
+
+    // Whether equality is transitive, so that a sort without ties gives the insertion's order:
+    // not when a column holds objects that compare by a compare: of their own.
+    bool comparesTransitively() const { return _comparesTransitively; }
+
+    // The binary insertion's comparison of element a with element b: positive when a goes first.
+    int compare(std::size_t a, std::size_t b) const
+    {
+        const SortValue* valuesA = _values.data() + a * _columnCount;
+        const SortValue* valuesB = _values.data() + b * _columnCount;
+        for (std::size_t column = 0; column < _columnCount; ++column)
+            if (int result = _typer.compare(valuesA[column], valuesB[column]))
+                return result * _directions[column];
+        return 0;
+    }
+
+private:
+    // Whether every element has the one same value object (a group sorted on its own grouping
+    // key: a data file shares equal strings): a column dropConstantColumns would drop, found
+    // without typing its values. Other objects need not equal themselves under compare:.
+    static bool isSameValue(const std::vector<Ref<NSObject>>& values)
+    {
+        if (values.empty())
+            return true;
+        const NSObject* first = values.front().get();
+        for (const Ref<NSObject>& value : values) {
+            if (value.get() != first)
+                return false;
+        }
+        SortValueTyper typer;
+        return !first || categoryOf(typer.typed(first).kind) != Category::Other;
+    }
+
     // A column whose values all compare equal leaves every comparison to the next ones, as
-    // inside a group sorted on its own grouping key. Values of one category that equal the
-    // first equal each other; across categories or for other objects that need not hold.
+    // inside a group sorted on its own grouping key. Values that equal the first equal each
+    // other in the one order; for objects with a compare: of their own that need not hold.
     void dropConstantColumns()
     {
         for (std::size_t column = _columnCount; column-- > 0;) {
@@ -327,7 +421,7 @@ private:
                     kept.push_back(_values[place]);
             _values = std::move(kept);
             _directions.erase(_directions.begin() + static_cast<std::ptrdiff_t>(column));
-            _columnCategories.erase(_columnCategories.begin() + static_cast<std::ptrdiff_t>(column));
+            _columnHasOther.erase(_columnHasOther.begin() + static_cast<std::ptrdiff_t>(column));
             --_columnCount;
         }
     }
@@ -336,11 +430,11 @@ private:
     {
         if (_count == 0)
             return true;
-        if (_columnCategories[column] == Category::Other)
+        if (_columnHasOther[column])
             return false;
         const SortValue& first = _values[column];
         for (std::size_t index = 1; index < _count; ++index)
-            if (compareValues(first, _values[index * _columnCount + column]) != 0)
+            if (_typer.compare(first, _values[index * _columnCount + column]) != 0)
                 return false;
         return true;
     }
@@ -349,12 +443,12 @@ private:
     std::size_t _columnCount = 0;
     std::vector<SortValue> _values;
     std::vector<int> _directions;
-    // Per column: the one category of its values other than nil, Other when they mix.
-    std::vector<Category> _columnCategories;
+    // Per column: whether it holds objects of other kinds than numbers, strings and dates.
+    std::vector<bool> _columnHasOther;
     bool _comparesTransitively = true;
     // Every column's values, which the typed values point into.
     std::vector<std::vector<Ref<NSObject>>> _objects;
-    std::string _folded;
+    SortValueTyper _typer;
 };
 
 // A list of element numbers with position lookup and insertion in O(log n) (an implicit treap),

@@ -63,6 +63,7 @@ QLTable::QLTable(const QLTable& other)
     , _showSummary(other._showSummary)
     , _tableRowsDefaultToStructured(other._tableRowsDefaultToStructured)
     , _dataSourceName(other._dataSourceName)
+    , _readWithoutWrapsOrPageBreak(other._readWithoutWrapsOrPageBreak)
 {
 }
 
@@ -287,6 +288,7 @@ void QLTable::initWithArchiver(QLArchiver& archiver)
     if (Ref<NSString> qualifier = archiver.readNSStringWithName("Qualifier"))
         setQualifier(qualifier);
     _useQualifierOnlyInLayoutApp = archiver.readBOOLWithName("UseQualifierOnlyInLayoutApp");
+    _readWithoutWrapsOrPageBreak = !archiver.hasValueNamed("Wraps") || !archiver.hasValueNamed("PageBreak");
     _wraps = archiver.readBOOLWithName("Wraps");
     _tableRowsDefaultToStructured = archiver.readBOOLWithName("TableRowsDefaultToStructured");
     setDataSource(archiver.readObjectWithName<QLDataSource>("DataSource"));

@@ -135,7 +135,10 @@ public:
     int numberOfChildrenToStayWithForGroupAndHeader(NSObject* group, QLTableRow* header) const;
     void reprintParentRowsForObjectInGroup(NSObject* object, NSArray& group);
     void reprintParentRowsForObjectInGroupSkipDetails(NSObject* object, NSArray& group, bool skipDetails);
+    void addReprintedRow(Ref<QLShape> row);
     QLTableGroup* tableGroup() const { return _tableGroup; }
+    // Logs once per run a line naming the template, the table and what the report leaves out.
+    void logLeftOut(const NSString& what) const;
     QLTable* parentTable() const { return _parentTable; }
 
     // QLTable(FillCopy): engine/report/QLTable+FillCopy.cpp
@@ -173,6 +176,13 @@ private:
 
     // Filling state, from preprocessReports to postprocessReports of one run.
     void forgetFillingState();
+    Ref<NSString> templateName() const;
+    Ref<NSString> tableName() const;
+    void noteRowsLeftOutOfATableThatDoesNotWrap(bool complete) const;
+    // Read from an archive that has no "Wraps" or no "PageBreak": it does not wrap by default.
+    bool _readWithoutWrapsOrPageBreak = false;
+    // While its layout runs: a table reached again inside it is refused.
+    bool _beingFilled = false;
     Ref<NSArray> _groups;
     Ref<NSArray> _pageBreakObjects;
     Ref<NSMutableArray> _pageBreaks;

@@ -5,11 +5,15 @@
 #include "engine/model/QLChangeRecording.h"
 #include "engine/model/QLModelPrivate.h"
 #include "engine/model/QLTable.h"
+#include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNull.h"
 #include "platform/foundation/NSValue.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -27,6 +31,26 @@ const TableGroupSelectors& groupSelectors()
 QLTable& tableAt(const NSArray& tables, NSUInteger index)
 {
     return static_cast<QLTable&>(*tables.objectAtIndex(index));
+}
+
+// A table reached again among its own detail tables, or nil: filling it would fill it inside
+// itself without end.
+const QLTable* tableInDetailCycle(const NSDictionary& tableDict, const QLTable& table,
+                                  std::vector<const QLTable*>& path, std::unordered_set<const QLTable*>& cleared)
+{
+    if (cleared.count(&table))
+        return nullptr;
+    if (std::find(path.begin(), path.end(), &table) != path.end())
+        return &table;
+    auto* details = dynamic_cast<const NSArray*>(tableDict.objectForKey(ql::valueWithObject(Ref<NSObject>(const_cast<QLTable*>(&table))).get()).get());
+    path.push_back(&table);
+    for (NSUInteger index = 0; details && index < details->count(); ++index) {
+        if (const QLTable* looped = tableInDetailCycle(tableDict, tableAt(*details, index), path, cleared))
+            return looped;
+    }
+    path.pop_back();
+    cleared.insert(&table);
+    return nullptr;
 }
 
 } // namespace
@@ -272,5 +296,29 @@ void QLTableGroup::initWithArchiver(QLArchiver& archiver)
             _tableDict->setObjectForKey(tables, detailList ? entry.first : topLevelKey());
         }
     }
+    refuseDetailCycles(archiver);
     _mainTable = childCount() > 0 ? dynamic_cast<QLTable*>(&childAtIndex(0)) : nullptr;
+}
+
+void QLTableGroup::refuseDetailCycles(const QLArchiver& archiver) const
+{
+    std::vector<const QLTable*> path;
+    std::unordered_set<const QLTable*> cleared;
+    // From the top-level tables first, so the message names the table the report reaches first.
+    std::vector<Ref<NSArray>> lists;
+    if (Ref<NSMutableArray> topLevel = tableArrayForTable(nullptr))
+        lists.push_back(topLevel);
+    for (const NSDictionary::Entry& entry : *_tableDict)
+        lists.push_back(static_ref_cast<NSArray>(entry.second));
+    for (const Ref<NSArray>& list : lists) {
+        for (const Ref<NSObject>& table : *list) {
+            const QLTable* looped = tableInDetailCycle(*_tableDict, static_cast<const QLTable&>(*table), path, cleared);
+            if (!looped)
+                continue;
+            Ref<NSString> name = looped->name();
+            NSException::raiseFormat(NSGenericException, "Archive %@: table group lists table \"%@\" among its own detail tables",
+                                     archiver.filename() ? archiver.filename() : NSString::stringWithUTF8String("(data)"),
+                                     name && name->length() ? name : NSString::stringWithUTF8String("(unnamed)"));
+        }
+    }
 }

@@ -63,6 +63,9 @@ private:
     static Ref<NSObject> keyForTable(const QLTable* table);
     void insertTableIntoList(Ref<QLTable> table, NSMutableArray& list, QLTable* after);
     void removeTableFromList(QLTable& table, NSMutableArray& list, QLTable* parent);
+    // A table listed among its own detail tables (or a cycle of them) raises, naming the file
+    // and the table.
+    void refuseDetailCycles(const QLArchiver& archiver) const;
 
     QLTable* _mainTable = nullptr; // not retained: it is child 0, and the dictionary holds it
     Ref<NSMutableDictionary> _tableDict;

@@ -57,12 +57,18 @@ public:
     // The filled copy of the version that the object's version key names, else by position:
     // row 0 "First Only", odd rows "Alternate", even rows "Standard".
     Ref<QLShape> filledCopyForObjectAtRow(NSObject* object, int row);
+    // The row again at the top of a continuation page: its "Reprint" version; without one, the
+    // version the object's version key names, else for a row printed there for the first time
+    // (row 0 or more) the version of its position, for a repeated row (row -1) "Standard".
+    Ref<QLShape> filledCopyForReprintOfObjectAtRow(NSObject* object, int row);
     // A missing version prints the standard content; a row without it prints what it shows.
     Ref<QLShape> filledCopyWithVersion(const NSString& version);
     // A plain QLShape with the row's attributes and its children's filled copies.
     Ref<QLShape> filledCopy() override;
 
 private:
+    // The version the object's version key names; nil without a key or a value.
+    Ref<NSString> versionForObject(NSObject* object) const;
     // The stored shape of the version, made (with the dictionary) when missing.
     QLShape& storageForVersion(const NSString& version);
     // What a new version starts from: the standard content, or the current content when the

@@ -6,6 +6,8 @@
 #include "engine/report/NSObject+QLGroupFlattening.h"
 #include "engine/report/QLGroupingDictionary.h"
 
+#include <vector>
+
 namespace {
 
 // Passes over one key: each flattens one more to-many step of the chain. A chain whose
@@ -20,15 +22,39 @@ Ref<QLGroupingDictionary> rowForObject(const Ref<NSObject>& object)
     return row;
 }
 
-// One row per element of each object's value for the to-many chain; an object without
-// elements gets one row that asks for the "Empty" row version.
-Ref<NSMutableArray> flattenOverToManyKey(const NSArray& objects, const Ref<NSString>& toManyKey)
+bool isEmptyRow(const NSObject& object)
 {
-    auto rows = NSMutableArray::arrayWithCapacity(objects.count());
+    auto* row = dynamic_cast<const QLGroupingDictionary*>(&object);
+    auto* version = row ? dynamic_cast<const NSString*>(row->objectForKey("tableRowVersion").get()) : nullptr;
+    return version && version->isEqualToString("Empty");
+}
+
+// One pass over the chain, decided object by object: one row per element of each object's value
+// for the first to-many key along the chain; an object without elements there (an empty array,
+// or no value at all, as JSON data often has) gets one row that asks for the "Empty" row
+// version. Nil when no object reaches a to-many key, so the objects stay as they are.
+Ref<NSMutableArray> flattenOverChain(const NSArray& objects, const NSString& chain)
+{
+    std::vector<Ref<NSString>> toManyKeys;
+    toManyKeys.reserve(objects.count());
+    bool anyToMany = false;
     for (const Ref<NSObject>& object : objects) {
-        Ref<NSObject> value = ql::valueForKeyChain(*object, *toManyKey);
+        toManyKeys.push_back(isEmptyRow(*object) ? nullptr : ql::firstToManyKeyForKeyChain(*object, chain));
+        anyToMany = anyToMany || toManyKeys.back();
+    }
+    if (!anyToMany)
+        return nullptr;
+    auto rows = NSMutableArray::arrayWithCapacity(objects.count());
+    for (NSUInteger index = 0; index < objects.count(); ++index) {
+        const Ref<NSObject>& object = objects.objectAtIndex(index);
+        const Ref<NSString>& toManyKey = toManyKeys[index];
+        Ref<NSObject> value = toManyKey ? ql::valueForKeyChain(*object, *toManyKey) : nullptr;
         auto* related = dynamic_cast<const NSArray*>(value.get());
         if (!related || related->count() == 0) {
+            if (isEmptyRow(*object)) {
+                rows->addObject(object);
+                continue;
+            }
             auto row = rowForObject(object);
             row->setObjectForKey(NSString::stringWithUTF8String("Empty"), "tableRowVersion");
             rows->addObject(row);
@@ -55,11 +81,10 @@ Ref<NSArray> QLGroup::flattenArrayWithKeysStartingAtIndex(const NSArray& objects
         if (!chain)
             continue;
         for (int pass = 0; pass < maximumFlatteningPasses; ++pass) {
-            Ref<NSObject> last = list->lastObject();
-            Ref<NSString> toManyKey = last ? ql::firstToManyKeyForKeyChain(*last, *chain) : nullptr;
-            if (!toManyKey)
+            Ref<NSMutableArray> rows = flattenOverChain(*list, *chain);
+            if (!rows)
                 break;
-            list = flattenOverToManyKey(*list, toManyKey);
+            list = rows;
         }
     }
     return list;

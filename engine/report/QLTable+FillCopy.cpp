@@ -3,8 +3,10 @@
 // breaking pages by the keep-with, reprint and page-break rules.
 //
 // Every move to a new page must make progress: an element or header that does not fit even on
-// the page it was moved to is placed there anyway (forced placement), and rows are pulled back
-// from the current page only, so the layout never repeats a step without end and loses no row.
+// the page it was moved to stays there (it is pinned): its first row is placed whether it fits or
+// not, and its content goes on with real fit checks, breaking pages itself instead of handing the
+// element back. Rows are pulled back from the current page only, so the layout never repeats a
+// step without end, and no row ends below the table's edge unless it alone is taller.
 #include "engine/model/QLTable.h"
 
 #include "engine/model/QLTableGroup.h"
@@ -12,6 +14,7 @@
 #include "engine/report/QLGroup.h"
 #include "engine/report/Quillora.h"
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -37,7 +40,7 @@ public:
         _summary = table.summaryRowForKey(key.get());
     }
 
-    ~GroupLayout() { endForcedPlacement(); }
+    ~GroupLayout() { unpin(); }
 
     GroupLayout(const GroupLayout&) = delete;
     GroupLayout& operator=(const GroupLayout&) = delete;
@@ -46,14 +49,24 @@ public:
 
 private:
     // The steps of laying a group out; each names the step that follows it.
-    enum class Step { Header, HeaderOverflow, Element, Content, AfterElement, ElementOverflow, MoveElement,
+    enum class Step { Header, HeaderOverflow, Element, Content, PinElement, EmptySummary, AfterElement, ElementOverflow, MoveElement,
                       SummaryOverflow, PullBack, PageBreakCheck, Done, Incomplete };
 
-    bool forced() const { return _run && _run->forcedPlacementDepth() > 0; }
-    bool fits() const { return forced() || !_table.lastChildCrossesLowerBounds(); }
-    bool exceedsMinimum() const { return !forced() && _table.childCountThisPageExceedsMinimum(); }
-    // The enclosing level, or the master table, can move the whole group to another page.
-    bool enclosingLevelMoves() const { return _group.parent() || _table.parentTable(); }
+    bool fits() const { return !_table.lastChildCrossesLowerBounds(); }
+    bool exceedsMinimum() const { return _table.childCountThisPageExceedsMinimum(); }
+    // The enclosing level, or the master table, can move the whole group to another page; not
+    // when the group is the content of an element pinned to its page.
+    bool enclosingLevelMoves() const { return !_insidePinnedElement && (_group.parent() || _table.parentTable()); }
+    bool isInsidePinnedElement() const
+    {
+        const NSObject* pinned = _run ? _run->pinnedElement() : nullptr;
+        if (!pinned)
+            return false;
+        if (pinned == &_group)
+            return true;
+        QLTable* master = _table.parentTable();
+        return !_group.parent() && master && master->topGroup().get() == pinned;
+    }
     RowMark mark() const
     {
         Ref<QLShape> page = _table.tableShapeForLastPage();
@@ -74,21 +87,21 @@ private:
         Ref<QLShape> page = _table.tableShapeForLastPage();
         return !page || page->childCount() == 0;
     }
-    // Until the element at the index is laid out, its rows (and those of its content, in this and
-    // in detail tables) count as fitting.
-    void beginForcedPlacement()
+    // Until the element at the index is laid out, the groups inside it may not hand it back.
+    void pin()
     {
-        if (_forcedIndex != NSNotFound || !_run)
+        if (_pinnedIndex != NSNotFound || !_run)
             return;
-        _forcedIndex = _index;
-        _run->setForcedPlacementDepth(_run->forcedPlacementDepth() + 1);
+        _pinnedIndex = _index;
+        _enclosingPinned = _run->pinnedElement();
+        _run->setPinnedElement(element(_index).get());
     }
-    void endForcedPlacement()
+    void unpin()
     {
-        if (_forcedIndex == NSNotFound || !_run)
+        if (_pinnedIndex == NSNotFound || !_run)
             return;
-        _forcedIndex = NSNotFound;
-        _run->setForcedPlacementDepth(_run->forcedPlacementDepth() - 1);
+        _pinnedIndex = NSNotFound;
+        _run->setPinnedElement(_enclosingPinned);
     }
     Ref<NSObject> element(NSUInteger index) const { return _group.objectAtIndex(index); }
     bool elementsAreObjects() const { return _count == 0 || !dynamic_cast<QLGroup*>(element(0).get()); }
@@ -97,8 +110,37 @@ private:
         if (_details)
             _table.addRow(_details->filledCopyForObjectAtRow(element(index).get(), static_cast<int>(index)));
     }
+    // The details row of an element moved to a continuation page: its "Reprint" version, else the
+    // version it would have had where it was.
+    void addMovedDetailsRow(NSUInteger index)
+    {
+        if (_details)
+            _table.addRow(_details->filledCopyForReprintOfObjectAtRow(element(index).get(), static_cast<int>(index)));
+    }
+    // A row that must stand on this page after the rows reprinted at its top (from the mark on):
+    // when they leave it no room, it stands there alone. One taller than the page is cut anyway.
+    void makeRoomAtTopOfPage(const RowMark& pageStart, const std::function<void()>& addRow)
+    {
+        if (fits() || !onCurrentPage(pageStart))
+            return;
+        Ref<QLShape> page = _table.tableShapeForLastPage();
+        const QLShape& row = page->childAtIndex(page->childCount() - 1);
+        if (page->childCount() <= pageStart.count + 1 || NSHeight(row.bounds()) > NSHeight(page->bounds()))
+            return;
+        removeRowsSince(pageStart);
+        addRow();
+    }
+    // A row that stays where it is: it is cut at the table's edge when it alone is taller.
+    void noteRowTallerThanPage(const char* part)
+    {
+        if (!fits())
+            _table.logLeftOut(*NSString::stringWithFormat("a %s row taller than the table is cut at the table's bottom edge", part));
+    }
 
     Step placeHeader();
+    Step addHeaderOnPage(const RowMark& pageStart);
+    Step pinElement();
+    Step placeEmptySummary();
     Step headerOverflow();
     Step placeElement();
     bool layOutContent();
@@ -128,7 +170,11 @@ private:
     bool _headerMoved = false;
     bool _restarted = false;
     NSUInteger _movedIndex = NSNotFound;
-    NSUInteger _forcedIndex = NSNotFound;
+    // The start of the page the moved element went to (behind the reprinted parent rows there).
+    RowMark _movedPageStart;
+    NSUInteger _pinnedIndex = NSNotFound;
+    const NSObject* _enclosingPinned = nullptr;
+    bool _insidePinnedElement = isInsidePinnedElement();
 };
 
 bool GroupLayout::layOut()
@@ -140,6 +186,8 @@ bool GroupLayout::layOut()
         case Step::HeaderOverflow: step = headerOverflow(); break;
         case Step::Element: step = placeElement(); break;
         case Step::Content: step = layOutContent() ? Step::AfterElement : Step::ElementOverflow; break;
+        case Step::PinElement: step = pinElement(); break;
+        case Step::EmptySummary: step = placeEmptySummary(); break;
         case Step::AfterElement: step = afterElement(); break;
         case Step::ElementOverflow: step = elementOverflow(); break;
         case Step::MoveElement: step = moveElement(); break;
@@ -178,19 +226,32 @@ GroupLayout::Step GroupLayout::headerOverflow()
     // A header that does not fit on an empty page, or on the page it was moved to, stays.
     if (!_headerMoved && !pageIsEmpty()) {
         _table.addPage();
+        _movedPageStart = mark();
         if (QLGroup* parent = _group.parent())
             _table.reprintParentRowsForObjectInGroup(&_group, *parent);
     }
     _headerMoved = true;
-    _headerStart = mark();
-    if (_filledHeader)
-        _table.addRow(_filledHeader);
+    return addHeaderOnPage(_movedPageStart);
+}
+
+GroupLayout::Step GroupLayout::addHeaderOnPage(const RowMark& pageStart)
+{
+    auto add = [this] {
+        _headerStart = mark();
+        if (_filledHeader)
+            _table.addRow(_filledHeader);
+    };
+    add();
+    makeRoomAtTopOfPage(pageStart, add);
+    noteRowTallerThanPage("header");
     _index = 0;
     return Step::Element;
 }
 
 GroupLayout::Step GroupLayout::placeElement()
 {
+    if (_count == 0 && _summary)
+        return Step::EmptySummary;
     if (_index >= _count)
         return Step::Done;
     _table.pushGroupAtPosition(element(_index), _index);
@@ -223,7 +284,7 @@ bool GroupLayout::layOutContent()
 
 GroupLayout::Step GroupLayout::afterElement()
 {
-    endForcedPlacement();
+    unpin();
     _table.popGroup();
     if (!_summary || _index + 1 != _count)
         return Step::PageBreakCheck;
@@ -236,6 +297,9 @@ GroupLayout::Step GroupLayout::afterElement()
 // The element (on the stack) or its content did not fit.
 GroupLayout::Step GroupLayout::elementOverflow()
 {
+    // A pinned element's content stops only where a table inside it does not wrap.
+    if (_pinnedIndex == _index)
+        return Step::AfterElement;
     removeRowsSince(_starts[_index]);
     if (!_table.wraps()) {
         _table.popGroup();
@@ -244,8 +308,9 @@ GroupLayout::Step GroupLayout::elementOverflow()
     // The header keeps its first elements with it: the group starts again on a new page.
     int keepWith = _table.numberOfChildrenToStayWithForGroupAndHeader(&_group, _header.get());
     RowMark groupStart = _header ? _headerStart : _starts[0];
-    if (static_cast<long long>(_index) < keepWith && !_headerMoved && !_restarted && exceedsMinimum()
-        && onCurrentPage(groupStart)) {
+    // Not inside a pinned element: its first row would be left alone on the page.
+    if (static_cast<long long>(_index) < keepWith && !_headerMoved && !_restarted && !_insidePinnedElement
+        && exceedsMinimum() && onCurrentPage(groupStart)) {
         _table.popGroup();
         removeRowsSince(groupStart);
         if (_header)
@@ -270,20 +335,70 @@ GroupLayout::Step GroupLayout::elementOverflow()
 GroupLayout::Step GroupLayout::moveElement()
 {
     // Moved already, or nothing on this page to leave behind: it stays here.
-    if (_movedIndex == _index || pageIsEmpty()) {
-        _movedIndex = _index;
-        beginForcedPlacement();
-        _starts[_index] = mark();
-        addDetailsRow(_index);
-        return Step::Content;
-    }
+    if (_movedIndex == _index || pageIsEmpty())
+        return Step::PinElement;
     _movedIndex = _index;
     _table.addPage();
+    _movedPageStart = mark();
     _table.reprintParentRowsForObjectInGroupSkipDetails(element(_index).get(), _group, true);
     _starts[_index] = mark();
-    if (_details)
-        _table.addRow(_details->filledCopyWithVersion(*NSString::stringWithUTF8String(ql::TableRowVersionReprint)));
+    addMovedDetailsRow(_index);
+    return fits() ? Step::Content : Step::PinElement;
+}
+
+// The element stays on this page: its details row is placed whether it fits or not (alone at the
+// top when the reprinted rows leave no room), and the groups inside it break pages themselves.
+GroupLayout::Step GroupLayout::pinElement()
+{
+    bool moved = _movedIndex == _index;
+    _movedIndex = _index;
+    removeRowsSince(_starts[_index]);
+    auto add = [this, moved] {
+        _starts[_index] = mark();
+        if (moved)
+            addMovedDetailsRow(_index);
+        else
+            addDetailsRow(_index);
+    };
+    add();
+    if (moved)
+        makeRoomAtTopOfPage(_movedPageStart, add);
+    noteRowTallerThanPage("details");
+    pin();
     return Step::Content;
+}
+
+// A group without elements (no data, a master object without related objects) still prints its
+// summary ("Total: 0"), kept with its header or its master's row like any summary.
+GroupLayout::Step GroupLayout::placeEmptySummary()
+{
+    auto add = [this] {
+        _summaryStart = mark();
+        _table.addRow(_filledSummary);
+    };
+    _filledSummary = _summary->filledCopyForObjectAtRow(&_group, 0);
+    add();
+    if (fits())
+        return Step::Done;
+    removeRowsSince(_summaryStart);
+    if (!_table.wraps())
+        return Step::Incomplete;
+    if (_header && !_headerMoved && !_insidePinnedElement && onCurrentPage(_headerStart) && exceedsMinimum()) {
+        removeRowsSince(_headerStart);
+        return Step::HeaderOverflow;
+    }
+    if (!_header && enclosingLevelMoves() && exceedsMinimum())
+        return Step::Incomplete;
+    RowMark pageStart = mark();
+    if (!pageIsEmpty()) {
+        _table.addPage();
+        pageStart = mark();
+        _table.reprintParentRowsForObjectInGroupSkipDetails(nullptr, _group, true);
+    }
+    add();
+    makeRoomAtTopOfPage(pageStart, add);
+    noteRowTallerThanPage("summary");
+    return Step::Done;
 }
 
 GroupLayout::Step GroupLayout::summaryOverflow()
@@ -317,12 +432,23 @@ GroupLayout::Step GroupLayout::pullBack()
         _table.pushGroupAtPosition(element(_index), _index);
         return Step::MoveElement;
     }
-    // Nothing to take along: the summary goes to a new page on its own.
+    // Nothing to take along: the summary goes to a new page on its own, behind the reprinted
+    // parent rows; the last details row comes along only in a "Reprint" version of its own, as
+    // an identical copy would be counted twice.
     _index = _count - 1;
     _table.addPage();
-    if (_group.parent())
-        _table.reprintParentRowsForObjectInGroup(element(_index).get(), _group);
-    _table.addRow(_filledSummary);
+    RowMark pageStart = mark();
+    if (_group.parent()) {
+        bool skipDetails = !_details || !_details->hasVersion(*NSString::stringWithUTF8String(ql::TableRowVersionReprint));
+        _table.reprintParentRowsForObjectInGroupSkipDetails(element(_index).get(), _group, skipDetails);
+    }
+    auto add = [this] {
+        _summaryStart = mark();
+        _table.addRow(_filledSummary);
+    };
+    add();
+    makeRoomAtTopOfPage(pageStart, add);
+    noteRowTallerThanPage("summary");
     return Step::PageBreakCheck;
 }
 

@@ -3,12 +3,14 @@
 #include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLTable.h"
 
+#include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLTableGroup.h"
 #include "engine/model/QLTableRow.h"
 #include "engine/report/QLDataSource.h"
 #include "engine/report/QLFilledTable.h"
 #include "engine/report/QLGroup.h"
 #include "engine/report/Quillora.h"
+#include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSNumber.h"
 
@@ -60,12 +62,17 @@ bool QLTable::preprocessReportsWithPageBreaksTableGroupMasterObjectParentTable(R
                                                                                QLTable* parentTable)
 {
     Quillora* run = quillora();
+    if (_beingFilled)
+        NSException::raiseFormat(NSGenericException, "%@: table \"%@\" is filled inside itself: it is listed among its own detail tables",
+                                 templateName(), tableName());
     forgetFillingState();
     FillingStateGuard guard(*this, run);
     if (run && !parentTable)
         run->setNeedsPageBreak(false);
     auto* dataSource = dynamic_cast<QLDataSource*>(_dataSource.get());
     Ref<NSArray> objects = dataSource ? dataSource->fetchObjectsForObjectWithObject(this, masterObject) : nullptr;
+    if (run && dataSource && !masterObject && !run->objectsForName(*tableName()))
+        logLeftOut(*NSString::stringWithFormat("the data has no objects named \"%@\", so the table prints no rows", tableName()));
     if (_wraps && run)
         run->addWrappableShape(Ref<QLShape>(this));
     _groupStack = NSMutableArray::array();
@@ -85,9 +92,52 @@ bool QLTable::preprocessReportsWithPageBreaksTableGroupMasterObjectParentTable(R
         addPage();
     }
     pushGroupAtPosition(_groups, 0);
-    bool complete = fillCopy();
+    _beingFilled = true;
+    bool complete = false;
+    try {
+        complete = fillCopy();
+    } catch (...) {
+        _beingFilled = false;
+        throw;
+    }
+    _beingFilled = false;
     popGroup();
+    if (!_wraps)
+        noteRowsLeftOutOfATableThatDoesNotWrap(complete);
     return complete;
+}
+
+Ref<NSString> QLTable::templateName() const
+{
+    Quillora* run = quillora();
+    const QLDocumentInfo* document = run ? run->currentDocumentInfo().get() : nullptr;
+    Ref<NSString> name = document ? document->filename() : nullptr;
+    return name && name->length() ? name : NSString::stringWithUTF8String("(template)");
+}
+
+Ref<NSString> QLTable::tableName() const
+{
+    return name() ? name() : NSString::string();
+}
+
+void QLTable::logLeftOut(const NSString& what) const
+{
+    if (Quillora* run = quillora())
+        run->logOncePerRun(*NSString::stringWithFormat("%@: table \"%@\": %@", templateName(), tableName(), &what));
+}
+
+// A table that does not wrap shows its first page for every page break: what lies beyond is lost.
+void QLTable::noteRowsLeftOutOfATableThatDoesNotWrap(bool complete) const
+{
+    NSUInteger pageBreaks = _pageBreaks ? _pageBreaks->count() : 0;
+    if (complete && pageBreaks <= 1)
+        return;
+    const char* why = _readWithoutWrapsOrPageBreak ? " (its template predates \"Wraps\" and \"PageBreak\")" : "";
+    if (!complete)
+        logLeftOut(*NSString::stringWithFormat("the table does not wrap%s: the rows after its first page are left out", why));
+    else
+        logLeftOut(*NSString::stringWithFormat("the table does not wrap%s: it shows its first group on every page and leaves out the others (%lu)",
+                                               why, static_cast<unsigned long>(pageBreaks - 1)));
 }
 
 void QLTable::forgetFillingState()
@@ -353,17 +403,27 @@ void QLTable::reprintParentRowsForObjectInGroupSkipDetails(NSObject* object, NSA
     }
     if (qlGroup->parent())
         reprintParentRowsForObjectInGroupSkipDetails(qlGroup, *qlGroup->parent(), false);
-    Ref<NSString> reprint = NSString::stringWithUTF8String(ql::TableRowVersionReprint);
     if (header && header->reprintWhenWrapped()) {
         pushGroup(Ref<NSObject>(qlGroup));
-        Ref<QLShape> row = header->filledCopyWithVersion(*reprint);
+        Ref<QLShape> row = header->filledCopyForReprintOfObjectAtRow(qlGroup, -1);
         popGroup();
-        addRow(row);
+        addReprintedRow(row);
     }
     if (skipDetails || !details || !details->reprintWhenWrapped() || !object)
         return;
     pushGroup(Ref<NSObject>(object));
-    Ref<QLShape> row = details->filledCopyWithVersion(*reprint);
+    Ref<QLShape> row = details->filledCopyForReprintOfObjectAtRow(object, -1);
     popGroup();
-    addRow(row);
+    addReprintedRow(row);
+}
+
+// A reprinted row is a copy: one that does not fit on the page is left off rather than run over
+// the table's edge.
+void QLTable::addReprintedRow(Ref<QLShape> row)
+{
+    addRow(std::move(row));
+    if (!lastChildCrossesLowerBounds())
+        return;
+    if (Ref<QLShape> page = tableShapeForLastPage())
+        page->removeLastChild();
 }

@@ -53,14 +53,29 @@ private:
 
 Ref<QLShape> QLTableRow::filledCopyForObjectAtRow(NSObject* object, int row)
 {
-    if (_versionKey && object) {
-        Ref<NSObject> value = ql::valueForKeyChain(*object, *_versionKey);
-        if (auto* name = dynamic_cast<NSString*>(value.get()))
-            return filledCopyWithVersion(*name);
-        if (value)
-            return filledCopyWithVersion(*value->description());
-    }
+    if (Ref<NSString> version = versionForObject(object))
+        return filledCopyWithVersion(*version);
     return filledCopyWithVersion(versionForPosition(row));
+}
+
+Ref<QLShape> QLTableRow::filledCopyForReprintOfObjectAtRow(NSObject* object, int row)
+{
+    static const Ref<NSString> reprint = NSString::stringWithUTF8String(ql::TableRowVersionReprint);
+    if (hasVersion(*reprint))
+        return filledCopyWithVersion(*reprint);
+    if (Ref<NSString> version = versionForObject(object))
+        return filledCopyWithVersion(*version);
+    return filledCopyWithVersion(row < 0 ? standardVersion() : versionForPosition(row));
+}
+
+Ref<NSString> QLTableRow::versionForObject(NSObject* object) const
+{
+    if (!_versionKey || !object)
+        return nullptr;
+    Ref<NSObject> value = ql::valueForKeyChain(*object, *_versionKey);
+    if (auto* name = dynamic_cast<NSString*>(value.get()))
+        return Ref<NSString>(name);
+    return value ? value->description() : nullptr;
 }
 
 Ref<QLShape> QLTableRow::filledCopyWithVersion(const NSString& version)

@@ -194,7 +194,7 @@ Ref<QLDocumentInfo> Quillora::runReportWithDocumentInfoObjectsUserInfo(const QLD
     _pageBreakPageMax = 1;
     _pageBreakMax = 1;
     _needsPageBreak = false;
-    _forcedPlacementDepth = 0;
+    _pinnedElement = nullptr;
     registerObjects(objects.get());
     scope.disableAnimation();
     // The template's own pages are filled, not the copy's; a shape may not change the list.

@@ -130,10 +130,11 @@ public:
     // their summaries. Cleared when a run starts and when a top-level table starts its layout.
     bool needsPageBreak() const { return _needsPageBreak; }
     void setNeedsPageBreak(bool flag) { _needsPageBreak = flag; }
-    // Table layout: while above 0, rows count as fitting wherever they end, so content that does
-    // not fit on a fresh page is placed there anyway and the layout goes on.
-    int forcedPlacementDepth() const { return _forcedPlacementDepth; }
-    void setForcedPlacementDepth(int depth) { _forcedPlacementDepth = depth; }
+    // Table layout: the element placed on a page it cannot leave while its content is laid out;
+    // the groups right inside it (its sub-group, its detail tables) break pages themselves rather
+    // than hand the element back to be moved again. Not retained.
+    const NSObject* pinnedElement() const { return _pinnedElement; }
+    void setPinnedElement(const NSObject* element) { _pinnedElement = element; }
     // The document being filled: a copy of the template; nil before the first run.
     const Ref<QLDocumentInfo>& currentDocumentInfo() const { return _currentDocumentInfo; }
 
@@ -199,5 +200,5 @@ private:
     int _pageBreakPageMax = 0;
     bool _generatingHTML = false;
     bool _needsPageBreak = false;
-    int _forcedPlacementDepth = 0;
+    const NSObject* _pinnedElement = nullptr;
 };

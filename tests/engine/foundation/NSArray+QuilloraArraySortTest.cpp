@@ -192,3 +192,58 @@ TEST(NSArrayQuilloraArraySortTest, SortingAgreesWithInsertionForEveryKindOfValue
         }
     }
 }
+
+TEST(NSArrayQuilloraArraySortTest, MixedKindsSortInOneTotalOrder)
+{
+    // Numbers (and text that reads as one, by its value) before strings before dates, nil last;
+    // descending turns the whole order round.
+    auto value = [](const char* text) -> Ref<NSObject> { return NSString::stringWithUTF8String(text); };
+    auto number = [](double real) -> Ref<NSObject> { return NSNumber::numberWithDouble(real); };
+    auto date = [](double seconds) -> Ref<NSObject> { return NSDate::dateWithTimeIntervalSinceReferenceDate(seconds); };
+    struct Case {
+        const char* name;
+        std::vector<Ref<NSObject>> values;
+        const char* ascending;
+        const char* descending;
+    };
+    const Case cases[] = {
+        {"numbers and text", {number(5), value("x"), number(1), number(4), value("a"), number(3), number(2), value("b"), number(0)},
+         "0,1,2,3,4,5,a,b,x", "x,b,a,5,4,3,2,1,0"},
+        {"numeric text among numbers", {number(80), number(50), value("30"), number(40), number(90)},
+         "30,40,50,80,90", "90,80,50,40,30"},
+        {"numeric text by value", {value("10"), value(" 9 "), value("100"), value("-2.5"), value("1e1x"), value("1.5e1")},
+         "-2.5,9,10,1.5e1,100,1e1x", "1e1x,100,1.5e1,10,9,-2.5"},
+        {"dates after strings, nil last", {date(10), nullptr, value("b"), number(7), date(-10), value("A")},
+         "7,A,b,date-10,date10,-", "-,date10,date-10,b,A,7"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        auto objects = NSMutableArray::array();
+        for (const Ref<NSObject>& element : test.values) {
+            if (!element) {
+                objects->addObject(row({}));
+                continue;
+            }
+            auto* when = dynamic_cast<NSDate*>(element.get());
+            Ref<NSObject> shown = when ? NSString::stringWithUTF8String(("date" + std::to_string(static_cast<int>(when->timeIntervalSinceReferenceDate()))).c_str())
+                                       : element;
+            objects->addObject(row({{"value"_ns, element}, {"shown"_ns, shown}}));
+        }
+        for (auto [direction, expected] : {std::pair {ascending, test.ascending}, std::pair {descending, test.descending}}) {
+            Ref<NSArray> byValue = orderings({{"value", direction}});
+            auto shownColumn = [](const NSArray& rows) {
+                std::string text = column(rows, "shown");
+                std::string spaced;
+                for (char character : text)
+                    if (character != ' ')
+                        spaced += character;
+                return spaced;
+            };
+            EXPECT_EQ(expected, shownColumn(*objects->arraySortedBySortOrderings(byValue.get())));
+            auto inserted = NSMutableArray::array();
+            for (const Ref<NSObject>& object : *objects)
+                inserted->insertObjectSortedBySortOrderings(object, byValue.get());
+            EXPECT_EQ(expected, shownColumn(*inserted));
+        }
+    }
+}

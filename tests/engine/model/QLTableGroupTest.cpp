@@ -1,9 +1,15 @@
 #include "engine/model/QLTableGroup.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/foundation/NSValue+Quillora.h"
 #include "engine/model/QLTable.h"
+#include "platform/foundation/NSException.h"
 #include "tests/engine/model/ModelTestSupport.h"
 #include "tests/support/TestSupport.h"
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -110,4 +116,52 @@ TEST(QLTableGroupTest, TreeReadsBackAndNoGroupOutlivesItsOwners)
         EXPECT_EQ(3, CountedTableGroup::alive);
     }
     EXPECT_EQ(0, CountedTableGroup::alive);
+}
+
+TEST(QLTableGroupTest, ATableAmongItsOwnDetailTablesIsRefusedOnReading)
+{
+    // A table under itself, a cycle of two, and (read fine) a table shared by two masters.
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> details;
+        const char* refused;
+    };
+    const Case cases[] = {
+        {"under itself", {{"Orders", "Orders"}}, "Orders"},
+        {"cycle of two", {{"Orders", "Items"}, {"Items", "Orders"}}, "Orders"},
+        {"shared, no cycle", {{"Orders", "Items"}, {"Customers", "Items"}}, nullptr},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Ref<QLTableGroup> group = make<QLTableGroup>();
+        std::map<std::string, Ref<QLTable>> tables;
+        for (const char* name : {"Orders", "Customers", "Items"})
+            tables[name] = namedTable(name);
+        group->addPeerTableAfterTable(tables["Orders"], nullptr);
+        group->addPeerTableAfterTable(tables["Customers"], nullptr);
+        // The lists are set directly: the designer's own operations never make a cycle.
+        for (auto [master, detail] : test.details) {
+            Ref<NSObject> key = ql::valueWithObject(Ref<NSObject>(tables[master]));
+            auto list = static_ref_cast<NSMutableArray>(group->tableDict()->objectForKey(key.get()));
+            if (!list) {
+                list = NSMutableArray::array();
+                group->tableDict()->setObjectForKey(list, key);
+            }
+            list->addObject(tables[detail]);
+        }
+        Ref<NSData> data = QLArchiver::archiver()->dataForObject(group.get());
+        std::string reason;
+        Ref<NSObject> read;
+        try {
+            read = QLArchiver::archiver()->readObjectFromData(*data);
+        } catch (const NSException& exception) {
+            reason = exception.reason();
+        }
+        if (!test.refused) {
+            EXPECT_EQ("", reason);
+            EXPECT_TRUE(read);
+            continue;
+        }
+        EXPECT_EQ("Archive (data): table group lists table \"" + std::string(test.refused) + "\" among its own detail tables", reason);
+    }
 }

@@ -345,6 +345,26 @@ TEST(QLGraphReportsTest, SortOrderingsOrderTheBars)
     EXPECT_EQ((std::vector<std::string> {"d1", "d2", "d0"}), labelsOf(*contentOf(*graphCopy)));
 }
 
+TEST(QLGraphReportsTest, AValueGivenAsTextSortsAmongTheNumbersByItsValue)
+{
+    // Budgets 80, 50, "30", 40, 90: the text is a number like the others.
+    Ref<NSMutableArray> objects = departments({80, 50, 0, 40, 90})->arrayByReplacingObjectAtIndexWithObject(
+        2, dictionaryOf({{"name", "d2"_ns}, {"budget", "30"_ns}}));
+    for (auto [ordering, labels] : {std::pair {QLSortOrdering::ascending, std::vector<std::string> {"d2", "d3", "d1", "d0", "d4"}},
+                                    std::pair {QLSortOrdering::descending, std::vector<std::string> {"d4", "d0", "d1", "d3", "d2"}}}) {
+        Ref<QLGraph> template_ = graph();
+        template_->setSortOrderings(NSArray::arrayWithObjects({QLSortOrdering::orderingWithKeyOrdering("budget"_ns, ordering)}));
+        Ref<QLShape> graphCopy = filled(template_, objects);
+        ASSERT_TRUE(graphCopy);
+        EXPECT_EQ(labels, labelsOf(*contentOf(*graphCopy)));
+        std::vector<float> heights;
+        for (NSRect bar : barsOf(*contentOf(*graphCopy)))
+            heights.push_back(bar.size.height);
+        EXPECT_TRUE(std::is_sorted(heights.begin(), heights.end()) || std::is_sorted(heights.rbegin(), heights.rend()));
+        EXPECT_EQ(5u, heights.size());
+    }
+}
+
 TEST(QLGraphReportsTest, FilledGraphIsAPlainShapeWithTheBackgroundUnderTheContentWhereverItIs)
 {
     struct Row {

@@ -254,6 +254,57 @@ TEST(QLGroupTest, FlatteningOverAToManyKeyGivesOneRowPerRelatedObject)
     EXPECT_EQ(3, numberFor(*top, "countDeep"));
 }
 
+TEST(QLGroupTest, FlatteningIsDecidedObjectByObject)
+{
+    // JSON data often leaves an empty relationship out or gives it as null: wherever such an
+    // object stands, the others are still flattened and it gets its "Empty" row.
+    auto studio = [](const char* name, Ref<NSObject> movies) {
+        Ref<NSMutableDictionary> object = NSMutableDictionary::dictionary();
+        object->setObjectForKey(text(name), "name");
+        if (movies)
+            object->setObjectForKey(movies, "movies");
+        return object;
+    };
+    auto movies = [](std::initializer_list<const char*> titles) {
+        auto list = NSMutableArray::array();
+        for (const char* title : titles)
+            list->addObject(dictionaryOf({{"title", text(title)}}));
+        return list;
+    };
+    struct Case {
+        const char* name;
+        Ref<NSObject> without;
+    };
+    for (const Case& test : {Case {"missing", nullptr}, Case {"null", NSNull::null()}, Case {"not an array", text("none")}}) {
+        SCOPED_TRACE(test.name);
+        for (bool withoutLast : {true, false}) {
+            Ref<NSMutableArray> studios = NSMutableArray::array();
+            studios->addObject(studio("Ealing", movies({"Passport", "Whisky"})));
+            studios->insertObject(studio("Lot", test.without), withoutLast ? 1 : 0);
+            Ref<NSArray> rows = QLGroup::flattenArrayWithKeysStartingAtIndex(*studios, *strings({"NSMutableDictionary", "movies"}), 0);
+            EXPECT_EQ(withoutLast ? "Ealing,Ealing,Lot" : "Lot,Ealing,Ealing", column(*rows, "name"));
+            EXPECT_EQ(withoutLast ? "Passport,Whisky,-" : "-,Passport,Whisky", column(*rows, "movies.title"));
+            EXPECT_EQ(withoutLast ? "-,-,Empty" : "Empty,-,-", column(*rows, "tableRowVersion"));
+        }
+    }
+    // A chain through two to-many relationships: a movie without actors gets its "Empty" row once.
+    auto movie = [](const char* title, Ref<NSObject> actors) {
+        Ref<NSMutableDictionary> object = NSMutableDictionary::dictionary();
+        object->setObjectForKey(text(title), "title");
+        if (actors)
+            object->setObjectForKey(actors, "actors");
+        return object;
+    };
+    Ref<NSMutableArray> films = NSMutableArray::array();
+    films->addObject(movie("Passport", NSArray::arrayWithObject(dictionaryOf({{"name", text("Betty")}}))));
+    films->addObject(movie("Whisky", nullptr));
+    Ref<NSArray> rows = QLGroup::flattenArrayWithKeysStartingAtIndex(*NSArray::arrayWithObject(studio("Ealing", films)),
+                                                                     *strings({"NSMutableDictionary", "movies.actors.name"}), 0);
+    EXPECT_EQ("Betty,-", column(*rows, "movies.actors.name"));
+    EXPECT_EQ("Passport,Whisky", column(*rows, "movies.title"));
+    EXPECT_EQ("-,Empty", column(*rows, "tableRowVersion"));
+}
+
 TEST(QLGroupTest, FlatteningFollowsAChainThroughTwoToManyRelationships)
 {
     auto movie = [](const char* title, std::initializer_list<const char*> actors) {

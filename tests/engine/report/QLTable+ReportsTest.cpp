@@ -1,17 +1,23 @@
 #include "engine/model/QLTable.h"
 
+#include "engine/archive/QLArchiver.h"
 #include "engine/model/QLTableGroup.h"
 #include "engine/model/QLTableRow.h"
 #include "engine/report/QLDataSource.h"
 #include "engine/report/QLDetailDataSource.h"
 #include "engine/report/QLFilledTable.h"
 #include "engine/report/QLRelationship.h"
+#include "platform/foundation/NSException.h"
+#include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNotification.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSNumber.h"
 #include "tests/engine/report/ReportTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -301,4 +307,383 @@ TEST(QLTableReportsTest, WhileWritingHTMLEveryRowGoesOntoOnePage)
         *documentWithPages({pageWithChildren({table})}),
         dictionaryOf({{"Sales", sales({sale("A", "a", 1), sale("A", "b", 1), sale("A", "c", 1)})}}), nullptr);
     EXPECT_EQ((Pages {{"head", "a", "b", "c"}}), reportRows(*report));
+}
+
+namespace {
+
+// A customer table with an order table under it, in a group of the given height.
+struct MasterDetail {
+    Ref<QLTable> customers;
+    Ref<QLTable> orders;
+    Ref<QLTableGroup> group;
+};
+
+MasterDetail masterDetail(std::initializer_list<RowSpec> customerRows, std::initializer_list<RowSpec> orderRows, int rowsPerPage)
+{
+    MasterDetail tables;
+    tables.customers = tableOf({"Customer"}, customerRows, rowsPerPage, "Customer");
+    tables.orders = tableOf({"Order"}, orderRows, rowsPerPage, "Order");
+    Ref<QLDetailDataSource> detailSource = make<QLDetailDataSource>();
+    detailSource->setDataSource(static_ref_cast<QLDataSource>(tables.customers->dataSource()));
+    detailSource->setRelationship(QLRelationship::relationshipWithNameDestinationEntityNameIsToMany("orders"_ns, "Order"_ns, true));
+    tables.orders->setDataSource(detailSource);
+    tables.group = make<QLTableGroup>();
+    tables.group->setBoundsInParentCoords(NSMakeRect(100, 100, 200, rowHeight * static_cast<float>(rowsPerPage)));
+    tables.group->addPeerTableAfterTable(tables.customers, nullptr);
+    tables.group->addChildTableToTableAfterTable(tables.orders, tables.customers.get(), nullptr);
+    return tables;
+}
+
+Ref<NSDictionary> customer(const char* name, int orderCount)
+{
+    Ref<NSMutableArray> orders = NSMutableArray::array();
+    for (int index = 1; index <= orderCount; ++index)
+        orders->addObject(dictionaryOf({{"item", NSString::stringWithFormat("%s%d", name, index)}}));
+    return dictionaryOf({{"name", NSString::stringWithUTF8String(name)}, {"orders", orders}});
+}
+
+// Rows of every filled table page that lie below the page's bottom edge, as "page:row".
+std::vector<std::string> rowsBelowTheEdge(const QLDocumentInfo& report)
+{
+    std::vector<std::string> below;
+    std::vector<Ref<QLShape>> pages = pagesOf(report);
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        for (const Ref<NSObject>& child : *pages[page]->children()) {
+            auto* table = dynamic_cast<QLFilledTable*>(child.get());
+            if (!table)
+                continue;
+            for (const Ref<NSObject>& row : *table->children()) {
+                const auto& filled = static_cast<const QLShape&>(*row);
+                if (NSMinY(filled.boundsInParentCoords()) < NSMinY(table->bounds()) - 0.01f)
+                    below.push_back(std::to_string(page + 1) + ":" + (filled.childCount() ? textOf(filled.childAtIndex(0)) : ""));
+            }
+        }
+    }
+    return below;
+}
+
+Ref<QLDocumentInfo> fillTemplate(Ref<QLShape> page, Ref<NSObject> objects, const char* name = "Sales")
+{
+    Ref<QLDocumentInfo> document = documentWithPages({page});
+    document->setFilename("Sales.rpt"_ns);
+    return Quillora::reportWithDocumentInfoObjectsUserInfo(*document, dictionaryOf({{name, objects}}), nullptr);
+}
+
+} // namespace
+
+TEST(QLTableReportsTest, AnElementMovedTwiceKeepsBreakingPagesInsideIt)
+{
+    // A customer keeps ten orders with him, more than a page holds: Bob moves to a fresh page,
+    // his orders still do not fit there, and he stays; his orders go on over further pages.
+    MasterDetail tables = masterDetail({{"Customer Details", "@name@"}}, {{"Order Details", "@item@"}}, 5);
+    tables.customers->detailsRowForKey("Customer"_ns.get())->setNumberOfChildrenToStayWith(10);
+    Ref<QLDocumentInfo> report = fill(pageWithChildren({tables.group}), sales({customer("Ann", 2), customer("Bob", 12)}), "Customer");
+    EXPECT_EQ(std::vector<std::string> {}, rowsBelowTheEdge(*report));
+    Pages expected = {{"Ann", "Ann1", "Ann2"},
+                      {"Bob", "Bob1", "Bob2", "Bob3", "Bob4"},
+                      {"Bob", "Bob5", "Bob6", "Bob7", "Bob8"},
+                      {"Bob", "Bob9", "Bob10", "Bob11", "Bob12"}};
+    EXPECT_EQ(expected, reportRows(*report));
+}
+
+TEST(QLTableReportsTest, AGroupOnAnEmptyPageKeepsBreakingPagesInsideIt)
+{
+    // A region whose title keeps more rows than a page holds starts on the first, empty page.
+    Ref<QLTable> table = tableOf({"region", "name"}, {{"region Details", "@region@"}, {"name Details", "@name@"}}, 4);
+    table->detailsRowForKey("name"_ns.get())->setNumberOfChildrenToStayWith(6);
+    table->detailsRowForKey("region"_ns.get())->setNumberOfChildrenToStayWith(6);
+    Ref<NSMutableArray> objects = NSMutableArray::array();
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g"})
+        objects->addObject(sale("A", name, 1));
+    Ref<QLDocumentInfo> report = fill(pageWithChildren({table}), objects);
+    EXPECT_EQ(std::vector<std::string> {}, rowsBelowTheEdge(*report));
+    std::vector<std::string> printed;
+    for (const auto& page : reportRows(*report))
+        for (const std::string& row : page)
+            if (row != "A")
+                printed.push_back(row);
+    EXPECT_EQ((std::vector<std::string> {"a", "b", "c", "d", "e", "f", "g"}), printed);
+}
+
+TEST(QLTableReportsTest, ATableFilledInsideItselfIsRefusedNamingTheTemplateAndTheTable)
+{
+    MasterDetail tables = masterDetail({{"Customer Details", "@name@"}}, {{"Order Details", "@item@"}}, 40);
+    tables.group->addChildTableToTableAfterTable(tables.customers, tables.customers.get(), nullptr);
+    std::string reason;
+    try {
+        fillTemplate(pageWithChildren({tables.group}), sales({customer("Ann", 1)}), "Customer");
+    } catch (const NSException& exception) {
+        reason = exception.reason();
+    }
+    EXPECT_EQ("Sales.rpt: table \"Customer\" is filled inside itself: it is listed among its own detail tables", reason);
+}
+
+TEST(QLTableReportsTest, AMovedRowPrintsTheVersionItsObjectNames)
+{
+    for (bool withReprint : {false, true}) {
+        SCOPED_TRACE(withReprint ? "with a Reprint version" : "without");
+        Ref<QLTable> table = tableOf({"Sales"}, {{"Sales Details", "@name@"}}, 3);
+        Ref<QLTableRow> details = table->detailsRowForKey("Sales"_ns.get());
+        details->setVersionKey("region"_ns);
+        details->addTableRowVersionWithShape("E"_ns, versionWithText("east @name@"));
+        if (withReprint)
+            details->addTableRowVersionWithShape("Reprint"_ns, versionWithText("@name@ again"));
+        details->setTableRowVersion("Standard"_ns);
+        Ref<QLDocumentInfo> report = fill(pageWithChildren({table}),
+                                          sales({sale("E", "a", 1), sale("E", "b", 1), sale("E", "c", 1), sale("E", "d", 1)}));
+        Pages expected = {{"east a", "east b", "east c"}, {withReprint ? "d again" : "east d"}};
+        EXPECT_EQ(expected, reportRows(*report));
+    }
+}
+
+TEST(QLTableReportsTest, ASummaryMovedAloneTakesNoCopyOfTheLastDetailsRow)
+{
+    for (bool withReprint : {false, true}) {
+        SCOPED_TRACE(withReprint ? "with a Reprint version" : "without");
+        Ref<QLTable> table = tableOf({"region", "name"},
+                                     {{"region Details", "@region@"}, {"name Details", "@name@"}, {"name Summary", "end"}}, 4);
+        table->summaryRowForKey("name"_ns.get())->setNumberOfChildrenToStayWith(0);
+        if (withReprint) {
+            table->detailsRowForKey("name"_ns.get())->addTableRowVersionWithShape("Reprint"_ns, versionWithText("after @name@"));
+            table->detailsRowForKey("name"_ns.get())->setTableRowVersion("Standard"_ns);
+        }
+        Ref<QLDocumentInfo> report = fill(pageWithChildren({table}), sales({sale("A", "a", 1), sale("A", "b", 1), sale("A", "c", 1)}));
+        Pages expected = {{"A", "a", "b", "c"}, withReprint ? std::vector<std::string> {"A", "after c", "end"} : std::vector<std::string> {"A", "end"}};
+        EXPECT_EQ(expected, reportRows(*report));
+    }
+}
+
+TEST(QLTableReportsTest, RowsReprintedAtThePageTopMakeRoomForTheRowThatMovedThere)
+{
+    // Three reprinted levels fill a page of three rows: the summary that moves on stands alone.
+    Ref<QLTable> table = tableOf({"country", "region", "name"},
+                                 {{"country Details", "@country@"}, {"region Details", "@region@"}, {"name Details", "@name@"},
+                                  {"name Summary", "end"}},
+                                 3);
+    table->summaryRowForKey("name"_ns.get())->setNumberOfChildrenToStayWith(0);
+    table->summaryRowForKey("name"_ns.get())->setHeight(2 * rowHeight);
+    Ref<NSDictionary> object = dictionaryOf({{"country", "C"_ns}, {"region", "R"_ns}, {"name", "a"_ns}});
+    Ref<QLDocumentInfo> report = fill(pageWithChildren({table}), sales({object}));
+    EXPECT_EQ(std::vector<std::string> {}, rowsBelowTheEdge(*report));
+    EXPECT_EQ((Pages {{"C", "R", "a"}, {"end"}}), reportRows(*report));
+}
+
+TEST(QLTableReportsTest, AnEmptyGroupPrintsItsSummary)
+{
+    Ref<QLTable> table = tableOf({"Sales"}, {{"Sales Header", "Sales"}, {"Sales Details", "@name@"}, {"Sales Summary", "Total: @count@"}}, 40);
+    EXPECT_EQ((Pages {{"Sales", "Total: 0"}}), reportRows(*fill(pageWithChildren({table}), NSArray::array())));
+
+    MasterDetail tables = masterDetail({{"Customer Details", "@name@"}}, {{"Order Details", "@item@"}, {"Order Summary", "@count@ orders"}}, 40);
+    Ref<QLDocumentInfo> report = fill(pageWithChildren({tables.group}), sales({customer("Ann", 1), customer("Bob", 0)}), "Customer");
+    EXPECT_EQ((Pages {{"Ann", "Ann1", "1 orders", "Bob", "0 orders"}}), reportRows(*report));
+}
+
+TEST(QLTableReportsTest, EveryLossLogsOneLineNamingTheTemplateAndTheTable)
+{
+    struct Case {
+        const char* name;
+        std::function<Ref<QLTable>()> table;
+        const char* dataName;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a row taller than the page",
+         [] {
+             Ref<QLTable> table = tableOf({"Sales"}, {{"Sales Details", "@name@"}}, 3);
+             table->detailsRowForKey("Sales"_ns.get())->setHeight(40);
+             return table;
+         },
+         "Sales", "Sales.rpt: table \"Sales\": a details row taller than the table is cut at the table's bottom edge"},
+        {"no objects under the table's name", [] { return tableOf({"Sales"}, {{"Sales Details", "@name@"}}, 3); }, "Other",
+         "Sales.rpt: table \"Sales\": the data has no objects named \"Sales\", so the table prints no rows"},
+        {"a table that does not wrap",
+         [] {
+             Ref<QLTable> table = tableOf({"Sales"}, {{"Sales Details", "@name@"}}, 2);
+             table->setWraps(false);
+             return table;
+         },
+         "Sales", "Sales.rpt: table \"Sales\": the table does not wrap: the rows after its first page are left out"},
+        {"groups of a table that does not wrap",
+         [] {
+             Ref<QLTable> table = tableOf({"region", "name"}, {{"name Details", "@name@"}}, 20);
+             table->setWraps(false);
+             table->setPageBreakGroupIndex(0);
+             return table;
+         },
+         "Sales", "Sales.rpt: table \"Sales\": the table does not wrap: it shows its first group on every page and leaves out the others (1)"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        NSLogCapture log;
+        fillTemplate(pageWithChildren({test.table()}), sales({sale("A", "a", 1), sale("A", "b", 1), sale("B", "c", 1)}), test.dataName);
+        EXPECT_EQ((std::vector<std::string> {test.logged}), log.lines());
+    }
+}
+
+namespace {
+
+// A fixed generator of small numbers, so every run lays out the same random tables.
+class Dice {
+public:
+    explicit Dice(std::uint32_t seed) : _state(seed) {}
+    int roll(int low, int high)
+    {
+        _state = _state * 1664525u + 1013904223u;
+        return low + static_cast<int>((_state >> 8) % static_cast<std::uint32_t>(high - low + 1));
+    }
+    bool chance(int percent) { return roll(1, 100) <= percent; }
+
+private:
+    std::uint32_t _state;
+};
+
+// A row of random height (now and then taller than the table) and keep-with count.
+Ref<QLTableRow> randomRow(Dice& dice, const std::string& text, int rowsPerPage)
+{
+    Ref<QLTableRow> row = rowWithText(text);
+    int lines = dice.chance(4) ? rowsPerPage + 1 : dice.roll(1, 3);
+    row->setHeight(rowHeight * static_cast<float>(lines));
+    row->setNumberOfChildrenToStayWith(dice.roll(0, 4));
+    row->setReprintWhenWrapped(dice.chance(60));
+    return row;
+}
+
+void addRandomRows(Dice& dice, QLTable& table, const std::vector<std::string>& keys, const std::string& detailsText, int rowsPerPage)
+{
+    for (std::size_t level = 0; level < keys.size(); ++level) {
+        const std::string& key = keys[level];
+        bool innermost = level + 1 == keys.size();
+        if (dice.chance(50))
+            table.addChildWithTitle(randomRow(dice, "H " + key, rowsPerPage), NSString::stringWithUTF8String(key + " Header"));
+        if (innermost || dice.chance(60))
+            table.addChildWithTitle(randomRow(dice, innermost ? detailsText : "D " + key, rowsPerPage),
+                                    NSString::stringWithUTF8String(key + " Details"));
+        if (dice.chance(50))
+            table.addChildWithTitle(randomRow(dice, "S " + key, rowsPerPage), NSString::stringWithUTF8String(key + " Summary"));
+    }
+}
+
+// Rows below a table page's bottom edge that are not taller than the page themselves.
+std::vector<std::string> misplacedRows(const QLDocumentInfo& report)
+{
+    std::vector<std::string> misplaced;
+    for (const Ref<QLShape>& page : pagesOf(report)) {
+        for (const Ref<NSObject>& child : *page->children()) {
+            auto* table = dynamic_cast<QLFilledTable*>(child.get());
+            if (!table)
+                continue;
+            float tableHeight = NSHeight(table->bounds());
+            for (const Ref<NSObject>& row : *table->children()) {
+                const auto& filled = static_cast<const QLShape&>(*row);
+                NSRect bounds = filled.boundsInParentCoords();
+                if (NSMinY(bounds) < NSMinY(table->bounds()) - 0.01f && NSHeight(bounds) <= tableHeight + 0.01f)
+                    misplaced.push_back(filled.childCount() ? textOf(filled.childAtIndex(0)) : std::string("(empty)"));
+            }
+        }
+    }
+    return misplaced;
+}
+
+// Every printed text that names an object ("o" and its number).
+std::set<std::string> printedObjects(const QLDocumentInfo& report)
+{
+    std::set<std::string> printed;
+    for (const auto& page : reportRows(report))
+        for (const std::string& row : page)
+            if (row.size() > 1 && row[0] == 'o')
+                printed.insert(row);
+    return printed;
+}
+
+} // namespace
+
+TEST(QLTableReportsTest, RandomGroupedTablesKeepEveryRowOnItsPageAndPrintEveryObject)
+{
+    Dice dice(20261218);
+    const std::vector<std::string> levelKeys = {"region", "city", "shop"};
+    for (int trial = 0; trial < 120; ++trial) {
+        SCOPED_TRACE(trial);
+        int rowsPerPage = dice.roll(3, 12);
+        std::vector<std::string> keys(levelKeys.begin(), levelKeys.begin() + dice.roll(0, 3));
+        keys.push_back("Sales");
+        Ref<QLTable> table = tableOf({}, {}, rowsPerPage);
+        Ref<NSMutableArray> keyList = NSMutableArray::array();
+        for (const std::string& key : keys)
+            keyList->addObject(NSString::stringWithUTF8String(key));
+        table->setGroupingKeys(keyList);
+        if (keys.size() > 1 && dice.chance(25))
+            table->setPageBreakGroupIndex(dice.roll(0, static_cast<int>(keys.size()) - 2));
+        addRandomRows(dice, *table, keys, "@name@", rowsPerPage);
+        std::set<std::string> expected;
+        Ref<NSMutableArray> objects = NSMutableArray::array();
+        for (int index = 0, count = dice.roll(0, 40); index < count; ++index) {
+            std::string name = "o" + std::to_string(index);
+            expected.insert(name);
+            objects->addObject(dictionaryOf({{"region", NSString::stringWithFormat("r%d", dice.roll(1, 3))},
+                                             {"city", NSString::stringWithFormat("c%d", dice.roll(1, 3))},
+                                             {"shop", NSString::stringWithFormat("s%d", dice.roll(1, 2))},
+                                             {"name", NSString::stringWithUTF8String(name)}}));
+        }
+        Ref<QLDocumentInfo> report = fill(pageWithChildren({table}), objects);
+        EXPECT_EQ(std::vector<std::string> {}, misplacedRows(*report));
+        EXPECT_EQ(expected, printedObjects(*report));
+    }
+}
+
+TEST(QLTableReportsTest, RandomMasterDetailTablesKeepEveryRowOnItsPageAndPrintEveryObject)
+{
+    Dice dice(4711);
+    for (int trial = 0; trial < 120; ++trial) {
+        SCOPED_TRACE(trial);
+        int rowsPerPage = dice.roll(3, 12);
+        MasterDetail tables = masterDetail({}, {}, rowsPerPage);
+        std::vector<std::string> customerKeys = {"Customer"};
+        if (dice.chance(40)) {
+            customerKeys.insert(customerKeys.begin(), "region");
+            Ref<NSMutableArray> keyList = NSMutableArray::array();
+            keyList->addObject("region"_ns);
+            keyList->addObject("Customer"_ns);
+            tables.customers->setGroupingKeys(keyList);
+        }
+        addRandomRows(dice, *tables.customers, customerKeys, "@name@", rowsPerPage);
+        addRandomRows(dice, *tables.orders, {"Order"}, "@item@", rowsPerPage);
+        std::set<std::string> expected;
+        Ref<NSMutableArray> customers = NSMutableArray::array();
+        int orderNumber = 0;
+        for (int index = 0, count = dice.roll(0, 8); index < count; ++index) {
+            Ref<NSMutableArray> orders = NSMutableArray::array();
+            for (int order = 0, orderCount = dice.roll(0, 14); order < orderCount; ++order) {
+                std::string item = "o" + std::to_string(orderNumber++);
+                expected.insert(item);
+                orders->addObject(dictionaryOf({{"item", NSString::stringWithUTF8String(item)}}));
+            }
+            expected.insert("oC" + std::to_string(index));
+            customers->addObject(dictionaryOf({{"name", NSString::stringWithFormat("oC%d", index)},
+                                               {"region", NSString::stringWithFormat("r%d", dice.roll(1, 2))},
+                                               {"orders", orders}}));
+        }
+        Ref<QLDocumentInfo> report = fill(pageWithChildren({tables.group}), customers, "Customer");
+        EXPECT_EQ(std::vector<std::string> {}, misplacedRows(*report));
+        EXPECT_EQ(expected, printedObjects(*report));
+    }
+}
+
+TEST(QLTableReportsTest, AnOldTableWithoutWrapsOrPageBreakLogsTheGroupsItLeavesOut)
+{
+    Ref<QLTable> written = tableOf({"region", "name"}, {{"name Details", "@name@"}}, 20);
+    Ref<NSDictionary> archive = QLArchiver::archiver()->dictionaryForObject(written.get());
+    Ref<NSMutableDictionary> old = static_ref_cast<NSMutableDictionary>(archive->mutableCopy());
+    Ref<NSMutableDictionary> record = static_ref_cast<NSMutableDictionary>(old->objectForKey("Root")->mutableCopy());
+    record->removeObjectForKey("Wraps");
+    record->removeObjectForKey("PageBreak");
+    old->setObjectForKey(record, "Root");
+    Ref<QLTable> table = ref_cast<QLTable>(QLArchiver::archiver()->readObjectFromDictionary(*old));
+    ASSERT_TRUE(table);
+    EXPECT_FALSE(table->wraps());
+    EXPECT_EQ(0, table->pageBreakGroupIndex());
+    NSLogCapture log;
+    Ref<QLDocumentInfo> report = fillTemplate(pageWithChildren({table}), sales({sale("A", "a", 1), sale("B", "b", 1), sale("C", "c", 1)}));
+    EXPECT_EQ((std::vector<std::string> {"Sales.rpt: table \"Sales\": the table does not wrap (its template predates \"Wraps\" and "
+                                         "\"PageBreak\"): it shows its first group on every page and leaves out the others (2)"}),
+              log.lines());
 }
