@@ -563,10 +563,16 @@ void addRandomRows(Dice& dice, QLTable& table, const std::vector<std::string>& k
     }
 }
 
-// Rows below a table page's bottom edge that are not taller than the page themselves.
-std::vector<std::string> misplacedRows(const QLDocumentInfo& report)
-{
+// The texts of the rows of every filled table page: those that stand on the paper, and those
+// below the page's bottom edge that are not taller than the page themselves.
+struct PlacedRows {
+    std::vector<std::string> onPaper;
     std::vector<std::string> misplaced;
+};
+
+PlacedRows placedRows(const QLDocumentInfo& report)
+{
+    PlacedRows rows;
     for (const Ref<QLShape>& page : pagesOf(report)) {
         for (const Ref<NSObject>& child : *page->children()) {
             auto* table = dynamic_cast<QLFilledTable*>(child.get());
@@ -576,22 +582,30 @@ std::vector<std::string> misplacedRows(const QLDocumentInfo& report)
             for (const Ref<NSObject>& row : *table->children()) {
                 const auto& filled = static_cast<const QLShape&>(*row);
                 NSRect bounds = filled.boundsInParentCoords();
-                if (NSMinY(bounds) < NSMinY(table->bounds()) - 0.01f && NSHeight(bounds) <= tableHeight + 0.01f)
-                    misplaced.push_back(filled.childCount() ? textOf(filled.childAtIndex(0)) : std::string("(empty)"));
+                std::string text = filled.childCount() ? textOf(filled.childAtIndex(0)) : std::string("(empty)");
+                bool below = NSMinY(bounds) < NSMinY(table->bounds()) - 0.01f;
+                if (below && NSHeight(bounds) <= tableHeight + 0.01f)
+                    rows.misplaced.push_back(text);
+                else if (!below || NSMaxY(bounds) <= NSMaxY(table->bounds()) + 0.01f)
+                    rows.onPaper.push_back(text);
             }
         }
     }
-    return misplaced;
+    return rows;
 }
 
-// Every printed text that names an object ("o" and its number).
+std::vector<std::string> misplacedRows(const QLDocumentInfo& report)
+{
+    return placedRows(report).misplaced;
+}
+
+// Every text on the paper that names an object ("o" and its number).
 std::set<std::string> printedObjects(const QLDocumentInfo& report)
 {
     std::set<std::string> printed;
-    for (const auto& page : reportRows(report))
-        for (const std::string& row : page)
-            if (row.size() > 1 && row[0] == 'o')
-                printed.insert(row);
+    for (const std::string& row : placedRows(report).onPaper)
+        if (row.size() > 1 && row[0] == 'o')
+            printed.insert(row);
     return printed;
 }
 
