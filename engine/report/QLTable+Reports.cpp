@@ -127,9 +127,10 @@ void QLTable::logLeftOut(const NSString& what) const
 }
 
 // A table that does not wrap shows its first page for every page break: what lies beyond is lost.
+// The page breaks of a table in a group are the group's, shared with the other tables.
 void QLTable::noteRowsLeftOutOfATableThatDoesNotWrap(bool complete) const
 {
-    NSUInteger pageBreaks = _pageBreaks ? _pageBreaks->count() : 0;
+    NSUInteger pageBreaks = _pageBreaks && !_tableGroup ? _pageBreaks->count() : 0;
     if (complete && pageBreaks <= 1)
         return;
     const char* why = _readWithoutWrapsOrPageBreak ? " (its template predates \"Wraps\" and \"PageBreak\")" : "";

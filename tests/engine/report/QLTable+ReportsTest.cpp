@@ -701,3 +701,21 @@ TEST(QLTableReportsTest, AnOldTableWithoutWrapsOrPageBreakLogsTheGroupsItLeavesO
                                          "\"PageBreak\"): it shows its first group on every page and leaves out the others (2)"}),
               log.lines());
 }
+
+TEST(QLTableReportsTest, ADetailTableThatDoesNotWrapLogsOnlyWhatItLeavesOut)
+{
+    // Each customer starts a page break; the orders' table does not wrap, which costs rows only
+    // where a customer's orders do not fit.
+    MasterDetail tables = masterDetail({{"Customer Details", "@name@"}}, {{"Order Details", "@item@"}}, 4);
+    tables.customers->setPageBreakGroupIndex(0);
+    tables.orders->setWraps(false);
+    {
+        NSLogCapture log;
+        fillTemplate(pageWithChildren({tables.group}), sales({customer("Ann", 2), customer("Bob", 1)}), "Customer");
+        EXPECT_EQ(std::vector<std::string> {}, log.lines());
+    }
+    NSLogCapture log;
+    fillTemplate(pageWithChildren({tables.group}), sales({customer("Ann", 2), customer("Bob", 9)}), "Customer");
+    EXPECT_EQ((std::vector<std::string> {"Sales.rpt: table \"Order\": the table does not wrap: the rows after its first page are left out"}),
+              log.lines());
+}
