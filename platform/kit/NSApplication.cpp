@@ -6,6 +6,7 @@
 #include "platform/foundation/NSNotification.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSString.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/NSValue.h"
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSInterfaceFile.h"
@@ -221,6 +222,9 @@ Ref<NSEvent> NSApplication::nextEventMatchingMask(unsigned mask, double untilDat
     NSRunLoop::ModeScope scope(*loop, mode);
     for (;;) {
         loop->runPendingInMode(mode);
+        // Work that ended the application or the modal session leaves nothing to wait for.
+        if (_terminated || (!_modalWindows.empty() && _modalCode != NSRunContinuesResponse))
+            return nullptr;
         auto found = std::find_if(_queue.begin(), _queue.end(),
                                   [&](const Ref<NSEvent>& event) { return (mask & NSEventMaskFromType(event->type())) != 0; });
         if (found != _queue.end()) {
@@ -341,6 +345,7 @@ void NSApplication::terminate(NSObject*)
     if (_delegate && _delegate->respondsToSelector(willTerminate))
         _delegate->performSelector(willTerminate, {Value::ofObject(notification)});
     NSNotificationCenter::defaultCenter()->postNotification(notification);
+    NSUserDefaults::standardUserDefaults()->synchronize();
     _terminated = true;
     _running = false;
     if (!_modalWindows.empty())
@@ -488,6 +493,8 @@ void NSApplication::reportException(const std::exception& exception)
 
 void NSApplication::resetForTesting()
 {
+    // The windows closed below tell no delegate of the application's.
+    _delegate = nullptr;
     _modalWindows.clear();
     _modalCode = NSRunContinuesResponse;
     setKeyWindow(nullptr);
@@ -502,7 +509,6 @@ void NSApplication::resetForTesting()
     _windows.clear();
     _queue.clear();
     _currentEvent = nullptr;
-    _delegate = nullptr;
     // The window server keeps the menu it shows without retaining it: it must hear of the change.
     setMainMenu(nullptr);
     _running = false;

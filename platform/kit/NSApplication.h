@@ -72,7 +72,8 @@ public:
     void postEvent(Ref<NSEvent> event, bool atStart);
     // The first queued event of the mask, waiting in the mode until the date (seconds of the
     // run loop's clock; NSDistantFuture for ever) while the run loop runs what is due. A
-    // dequeued event becomes the current event. nil when none came in time.
+    // dequeued event becomes the current event. nil when none came in time, and once what ran
+    // meanwhile terminated the application or ended the modal session.
     Ref<NSEvent> nextEventMatchingMask(unsigned mask, double untilDate, const std::string& mode, bool dequeue);
     void discardEventsMatchingMask(unsigned mask);
     const Ref<NSEvent>& currentEvent() const { return _currentEvent; }
@@ -88,7 +89,7 @@ public:
     // Ends run() after the current event.
     void stop(NSObject* sender = nullptr);
     // Asks the delegate ("applicationShouldTerminate:"); when it agrees, tells it
-    // ("applicationWillTerminate:") and ends the loop.
+    // ("applicationWillTerminate:"), writes the user defaults to disk and ends the loop.
     void terminate(NSObject* sender = nullptr);
     bool hasTerminated() const { return _terminated; }
     // After each event: the windows draw what they need and the menus update.

@@ -1,6 +1,7 @@
 #include "platform/kit/NSFont.h"
 
 #include "platform/dps/PSOperators.h"
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSString.h"
 #include "platform/kit/back/WindowServer.h"
 
@@ -72,7 +73,18 @@ std::optional<DPSFontMetrics> metricsOf(const NSString& name)
 
 float NSFont::widthOfString(const NSString& string) const
 {
-    return widthOfBytes(string.cString());
+    return widthOfBytes(bytesOfString(string));
+}
+
+NSStringEncoding NSFont::mostCompatibleStringEncoding() const
+{
+    return _fontName->isEqualToString("Symbol") ? NSSymbolStringEncoding : NSNEXTSTEPStringEncoding;
+}
+
+std::string NSFont::bytesOfString(const NSString& string) const
+{
+    Ref<NSData> bytes = string.dataUsingEncoding(mostCompatibleStringEncoding(), true);
+    return bytes ? std::string(bytes->view()) : std::string();
 }
 
 float NSFont::widthOfBytes(std::string_view bytes) const

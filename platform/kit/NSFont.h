@@ -26,6 +26,10 @@ public:
     // point size per character, ascender 0.75, descender -0.25 of the size).
     float widthOfString(const NSString& string) const;
     float widthOfBytes(std::string_view bytes) const;
+    // The encoding the font's codes follow: Symbol for the Symbol font, else NEXTSTEP.
+    NSStringEncoding mostCompatibleStringEncoding() const;
+    // The string as codes of the font (characters it lacks become "?").
+    std::string bytesOfString(const NSString& string) const;
     float ascender() const;
     // Negative: below the baseline.
     float descender() const;

@@ -31,6 +31,20 @@ void NSEraseRect(NSRect rect)
 
 namespace {
 
+// Keeps drawing inside the clip rectangle while it lives: a bezel drawn for part of a view
+// must not paint over the rest, which is not drawn again.
+class ClipScope {
+public:
+    explicit ClipScope(NSRect clipRect)
+    {
+        PSgsave();
+        PSrectclip(NSMinX(clipRect), NSMinY(clipRect), NSWidth(clipRect), NSHeight(clipRect));
+    }
+    ~ClipScope() { PSgrestore(); }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+};
+
 // Two edges in each of two greys: the "upper" pair along the minimum x and maximum y.
 void drawBezel(NSRect rect, float upper, float lower, float face)
 {
@@ -48,30 +62,33 @@ void drawBezel(NSRect rect, float upper, float lower, float face)
 
 } // namespace
 
-void NSDrawButton(NSRect rect, NSRect)
+void NSDrawButton(NSRect rect, NSRect clipRect)
 {
+    ClipScope clip(clipRect);
     drawBezel(rect, NSWhite, NSBlack, NSLightGray);
     PSsetgray(NSDarkGray);
     NSRectFill(NSMakeRect(NSMinX(rect) + 1, NSMinY(rect) + 1, NSWidth(rect) - 2, 1));
     NSRectFill(NSMakeRect(NSMaxX(rect) - 2, NSMinY(rect) + 1, 1, NSHeight(rect) - 2));
 }
 
-void NSDrawWhiteBezel(NSRect rect, NSRect)
+void NSDrawWhiteBezel(NSRect rect, NSRect clipRect)
 {
+    ClipScope clip(clipRect);
     drawBezel(rect, NSDarkGray, NSWhite, NSWhite);
     PSsetgray(NSBlack);
     NSRectFill(NSMakeRect(NSMinX(rect) + 1, NSMaxY(rect) - 2, NSWidth(rect) - 2, 1));
     NSRectFill(NSMakeRect(NSMinX(rect) + 1, NSMinY(rect) + 1, 1, NSHeight(rect) - 2));
 }
 
-void NSDrawGrayBezel(NSRect rect, NSRect)
+void NSDrawGrayBezel(NSRect rect, NSRect clipRect)
 {
+    ClipScope clip(clipRect);
     drawBezel(rect, NSDarkGray, NSWhite, NSLightGray);
 }
 
 void NSDrawString(const NSString& text, const NSFont& font, NSPoint baseline)
 {
-    std::string bytes = text.cString();
+    std::string bytes = font.bytesOfString(text);
     if (bytes.empty())
         return;
     font.set();

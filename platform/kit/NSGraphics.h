@@ -30,7 +30,8 @@ void NSFrameRect(NSRect rect);
 void NSFrameRectWithWidth(NSRect rect, float width);
 // Fills the rectangle in white.
 void NSEraseRect(NSRect rect);
-// A raised bezel: light top-left edges, dark bottom-right, light grey face (buttons).
+// A raised bezel: light top-left edges, dark bottom-right, light grey face (buttons). Each
+// bezel draws only inside the clip rectangle.
 void NSDrawButton(NSRect rect, NSRect clipRect);
 // A sunken bezel with a white face (text fields) or a grey one.
 void NSDrawWhiteBezel(NSRect rect, NSRect clipRect);

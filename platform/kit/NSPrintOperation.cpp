@@ -1,6 +1,7 @@
 #include "platform/kit/NSPrintOperation.h"
 
 #include "platform/dps/DPSPostScriptContext.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSLog.h"
@@ -92,6 +93,7 @@ bool NSPrintOperation::runOperation()
 {
     Ref<NSPrintOperation> keepAlive(this);
     CurrentOperationScope current(this);
+    _failureReason.clear();
     if (_showPanels && !WindowServer::sharedServer().runPrintPanel(*_printInfo))
         return false;
     if (!_data && isDisposition(_printInfo->jobDisposition().get(), NSPrintCancelJob))
@@ -166,25 +168,27 @@ void NSPrintOperation::printPage(NSRect rect)
     _context->endPage();
 }
 
+bool NSPrintOperation::fail(std::string reason)
+{
+    NSLog("%s", reason);
+    _failureReason = std::move(reason);
+    return false;
+}
+
 bool NSPrintOperation::doJob(const NSData& postScript)
 {
     Ref<NSString> disposition = _printInfo->jobDisposition();
     if (isDisposition(disposition.get(), NSPrintSaveJob)) {
         Ref<NSString> path = _printInfo->savePath();
-        if (!path) {
-            NSLog("The print job is to be saved, but no file is named");
-            return false;
-        }
-        if (!postScript.writeToFile(*path, true)) {
-            NSLog("Couldn't save the print job to %@", path);
-            return false;
-        }
+        if (!path)
+            return fail("The print job is to be saved, but no file is named");
+        if (!postScript.writeToFile(*path, true))
+            return fail(formatText("Couldn't save the print job to %@", path));
         return true;
     }
-    if (isDisposition(disposition.get(), NSPrintPreviewJob)) {
-        NSLog("The print job was not shown: there is no previewer");
-        return false;
-    }
+    if (isDisposition(disposition.get(), NSPrintPreviewJob))
+        return fail("The print job was not shown: there is no previewer");
     Ref<NSString> printer = _printInfo->printerName();
-    return ql::spoolPrintJob(postScript, printer ? printer->UTF8String() : std::string(), _printInfo->copies());
+    return ql::spoolPrintJob(postScript, printer ? printer->UTF8String() : std::string(), _printInfo->copies(),
+                             &_failureReason);
 }

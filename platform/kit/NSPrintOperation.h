@@ -53,6 +53,8 @@ public:
     // Draws the pages and does the job. NO when the panel or the job was cancelled or when
     // saving or spooling failed (logged); an exception raised while drawing passes through.
     bool runOperation();
+    // Why the last run failed, for the user; empty after a success or a cancel.
+    const std::string& failureReason() const { return _failureReason; }
 
 protected:
     NSPrintOperation(Ref<NSView> view, Ref<NSPrintInfo> printInfo, Ref<NSMutableData> data);
@@ -62,6 +64,7 @@ private:
     Ref<NSData> postScriptOfPages();
     void printPage(NSRect rect);
     bool doJob(const NSData& postScript);
+    bool fail(std::string reason);
 
     Ref<NSView> _view;
     Ref<NSPrintInfo> _printInfo;
@@ -69,6 +72,7 @@ private:
     Ref<DPSFontResources> _fontResources;
     Ref<DPSPostScriptContext> _context;
     std::string _jobTitle;
+    std::string _failureReason;
     bool _showPanels = true;
     NSPrintingPageOrder _pageOrder = NSAscendingPageOrder;
 };

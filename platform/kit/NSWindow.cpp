@@ -15,6 +15,7 @@
 #include "platform/kit/back/ServerWindow.h"
 #include "platform/kit/back/WindowServer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -32,6 +33,8 @@ namespace {
 int g_lastWindowNumber = 0;
 
 constexpr float kUnlimited = std::numeric_limits<float>::max();
+// The window manager's title bar and the window's menu sit above the content rectangle.
+constexpr float kTitleBarRoom = 64;
 
 Ref<NSString> autosaveKey(const NSString& name)
 {
@@ -105,6 +108,18 @@ NSRect NSWindow::contentRectForFrameRect(NSRect frameRect, unsigned)
     return frameRect;
 }
 
+NSRect NSWindow::constrainFrameRectToScreen(NSRect frameRect) const
+{
+    NSRect screen = WindowServer::sharedServer().screenFrame();
+    if (_styleMask & NSTitledWindowMask)
+        screen.size.height -= kTitleBarRoom;
+    NSRect constrained = frameRect;
+    constrained.origin.x = std::max(NSMinX(screen), std::min(NSMinX(frameRect), NSMaxX(screen) - NSWidth(frameRect)));
+    constrained.origin.y = std::min(NSMaxY(screen), std::max(NSMaxY(frameRect), NSMinY(screen) + NSHeight(frameRect)))
+        - NSHeight(frameRect);
+    return constrained;
+}
+
 void NSWindow::setFrame(NSRect frame)
 {
     setFrameDisplay(frame, false);
@@ -165,13 +180,15 @@ void NSWindow::setMinSize(NSSize size)
     _minSize = size;
     if (_serverWindow)
         _serverWindow->setMinSize(size);
+    setMaxSize(_maxSize);
 }
 
 void NSWindow::setMaxSize(NSSize size)
 {
-    _maxSize = size;
+    // Never below the minimum: a window the maximum would shrink past it stays usable.
+    _maxSize = NSMakeSize(std::max(size.width, _minSize.width), std::max(size.height, _minSize.height));
     if (_serverWindow)
-        _serverWindow->setMaxSize(size);
+        _serverWindow->setMaxSize(_maxSize);
 }
 
 void NSWindow::setLevel(int level)

@@ -67,9 +67,14 @@ public:
     // draws no border, so both are the rectangle itself.
     static NSRect frameRectForContentRect(NSRect contentRect, unsigned styleMask);
     static NSRect contentRectForFrameRect(NSRect frameRect, unsigned styleMask);
+    // The rectangle moved (not resized) onto the screen, with room above it for the title bar,
+    // so that a titled window can always be reached and dragged; the top-left corner wins when
+    // it is larger than the screen.
+    NSRect constrainFrameRectToScreen(NSRect frameRect) const;
     NSSize minSize() const { return _minSize; }
     void setMinSize(NSSize size);
     NSSize maxSize() const { return _maxSize; }
+    // A maximum below the minimum size is raised to it.
     void setMaxSize(NSSize size);
     unsigned styleMask() const { return _styleMask; }
     NSBackingStoreType backingType() const { return _backingType; }

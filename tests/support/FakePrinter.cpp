@@ -19,13 +19,14 @@ std::string readWholeFile(const std::string& path)
 
 } // namespace
 
-FakePrinter::FakePrinter(int exitStatus, bool readsJob) : _folder(makeTemporaryDirectory())
+FakePrinter::FakePrinter(int exitStatus, bool readsJob, const std::string& complaint) : _folder(makeTemporaryDirectory())
 {
     _command = _folder + "/lp";
     std::ofstream script(_command);
     script << "#!/bin/sh\n"
            << "for argument in \"$@\"; do printf '%s\\n' \"$argument\"; done > '" << _folder << "/arguments'\n"
            << (readsJob ? "cat > '" + _folder + "/job'\n" : std::string())
+           << (complaint.empty() ? std::string() : "echo '" + complaint + "' >&2\n")
            << "exit " << exitStatus << "\n";
     script.close();
     chmod(_command.c_str(), 0700);

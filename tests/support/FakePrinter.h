@@ -1,6 +1,6 @@
 // A print command that tests run instead of lp: a script in a folder of its own, set as
-// QUILLORA_LP while it lives. It keeps its arguments and its standard input, then exits with
-// the status given.
+// QUILLORA_LP while it lives. It keeps its arguments and its standard input, says the complaint
+// (when given) on its standard error, then exits with the status given.
 #pragma once
 
 #include "tests/support/ScopedEnvironment.h"
@@ -11,7 +11,7 @@
 
 class FakePrinter {
 public:
-    explicit FakePrinter(int exitStatus = 0, bool readsJob = true);
+    explicit FakePrinter(int exitStatus = 0, bool readsJob = true, const std::string& complaint = {});
     ~FakePrinter();
     FakePrinter(const FakePrinter&) = delete;
     FakePrinter& operator=(const FakePrinter&) = delete;

@@ -47,8 +47,3 @@ Ref<DPSFontResources> HeadlessWindowServer::fontResources() const
 {
     return _fontResources;
 }
-
-bool HeadlessWindowServer::runPrintPanel(NSPrintInfo&)
-{
-    return true;
-}

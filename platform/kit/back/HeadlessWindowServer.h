@@ -18,7 +18,6 @@ public:
     std::unique_ptr<ServerWindow> createWindow(NSWindow& window) override;
     bool hasFont(std::string_view fontName) const override;
     Ref<DPSFontResources> fontResources() const override;
-    bool runPrintPanel(NSPrintInfo& printInfo) override;
 
 private:
     Ref<DPSFontResources> _fontResources;

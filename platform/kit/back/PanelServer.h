@@ -1,5 +1,5 @@
-// PanelServer: the window server's modal panels: alerts, open and save panels, the page-layout
-// and font panels, a panel asking for a line of text, and pop-up menus. The kit's panel classes
+// PanelServer: the window server's modal panels: alerts, open and save panels, the page-layout,
+// print and font panels, a panel asking for a line of text, and pop-up menus. The kit's panel classes
 // describe what to ask and read the answer back; the Qt server shows dialogs, and tests install
 // a ScriptedPanels that answers from a script.
 #pragma once
@@ -64,6 +64,13 @@ struct PageLayoutRequest {
     float unitConversion = 72;
 };
 
+// What the print panel shows and the user changes: the printer and the number of copies.
+struct PrintPanelRequest {
+    // Empty for the system's default printer.
+    std::string printerName;
+    int copies = 1;
+};
+
 struct FontPanelRequest {
     std::string fontName;
     float pointSize = 12;
@@ -109,6 +116,8 @@ public:
     virtual FilePanelAnswer runFilePanel(const FilePanelRequest& request) = 0;
     // NSOKButton with the request changed to the user's choice, or NSCancelButton.
     virtual int runPageLayoutPanel(PageLayoutRequest& request) = 0;
+    // NSOKButton with the request changed to the user's choice, or NSCancelButton.
+    virtual int runPrintPanel(PrintPanelRequest& request) = 0;
     // Nothing when cancelled.
     virtual std::optional<FontPanelAnswer> runFontPanel(const FontPanelRequest& request) = 0;
     virtual std::optional<std::string> runInputPanel(const InputPanelRequest& request) = 0;

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -126,50 +127,103 @@ std::vector<std::string> printCommandArguments(std::string_view destination, int
     return arguments;
 }
 
-bool spoolPrintJob(const NSData& postScript, std::string_view destination, int copies)
+namespace {
+
+// What a command wrote on an output, read back from the anonymous file it wrote into (a file,
+// unlike a pipe, never makes the command wait for us); at most a few kilobytes.
+std::string writtenText(int descriptor)
 {
-    std::string command = printCommand();
-    std::vector<std::string> arguments = printCommandArguments(destination, copies);
-    arguments.insert(arguments.begin(), command);
+    std::string text(4096, '\0');
+    ssize_t length = pread(descriptor, text.data(), text.size(), 0);
+    text.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+struct CommandResult {
+    // Why the command could not run or did not succeed; empty when it exited with status 0.
+    std::string failure;
+    std::string output;
+};
+
+// Runs the program with the arguments (never through a shell), the input on its standard
+// input; its standard output and error are kept.
+CommandResult runCommand(std::vector<std::string> arguments, std::string_view input)
+{
+    const std::string& command = arguments.front();
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) {
-        NSLog("Couldn't start the print command %s: %s", command, std::strerror(errno));
-        return false;
-    }
+    Descriptor output(memfd_create("quillora-command-output", MFD_CLOEXEC));
+    Descriptor errors(memfd_create("quillora-command-errors", MFD_CLOEXEC));
+    if (output.get() < 0 || errors.get() < 0 || pipe2(ends, O_CLOEXEC) != 0)
+        return {formatText("Couldn't start the print command %s: %s", command, std::strerror(errno)), {}};
     Descriptor readEnd(ends[0]);
     Descriptor writeEnd(ends[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, readEnd.get(), STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errors.get(), STDERR_FILENO);
     pid_t child = 0;
     int error = posix_spawnp(&child, command.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        NSLog("Couldn't start the print command %s: %s", command, std::strerror(error));
-        return false;
-    }
+    if (error != 0)
+        return {formatText("Couldn't start the print command %s: %s", command, std::strerror(error)), {}};
     readEnd.close();
     bool delivered = false;
     {
         BrokenPipeGuard guard;
-        delivered = writeAll(writeEnd.get(), postScript.view());
+        delivered = writeAll(writeEnd.get(), input);
         writeEnd.close();
     }
     int status = waitForExit(child);
+    CommandResult result {{}, writtenText(output.get())};
     if (status != 0) {
-        NSLog("The print command %s failed with status %d", command, status);
-        return false;
+        result.failure = formatText("The print command %s failed with status %d", command, status);
+        if (std::string said = writtenText(errors.get()); !said.empty())
+            result.failure += ": " + said;
+    } else if (!delivered) {
+        result.failure = formatText("The print command %s did not read the whole job", command);
     }
-    if (!delivered) {
-        NSLog("The print command %s did not read the whole job", command);
-        return false;
+    return result;
+}
+
+} // namespace
+
+bool spoolPrintJob(const NSData& postScript, std::string_view destination, int copies, std::string* failure)
+{
+    std::vector<std::string> arguments = printCommandArguments(destination, copies);
+    arguments.insert(arguments.begin(), printCommand());
+    CommandResult result = runCommand(std::move(arguments), postScript.view());
+    if (result.failure.empty())
+        return true;
+    NSLog("%s", result.failure);
+    if (failure)
+        *failure = result.failure;
+    return false;
+}
+
+std::vector<std::string> printerNames()
+{
+    CommandResult result = runCommand({"lpstat", "-e"}, {});
+    std::vector<std::string> names;
+    if (!result.failure.empty())
+        return names;
+    std::size_t start = 0;
+    while (start < result.output.size()) {
+        std::size_t end = result.output.find('\n', start);
+        if (end == std::string::npos)
+            end = result.output.size();
+        if (end > start)
+            names.push_back(result.output.substr(start, end - start));
+        start = end + 1;
     }
-    return true;
+    return names;
 }
 
 } // namespace ql

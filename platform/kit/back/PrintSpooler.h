@@ -18,7 +18,10 @@ std::string printCommand();
 // than one (capped at 999).
 std::vector<std::string> printCommandArguments(std::string_view destination, int copies);
 // Runs the spooler with the job; answers whether it took it (exit status 0). Failures are
-// logged with the command and the reason.
-bool spoolPrintJob(const NSData& postScript, std::string_view destination, int copies);
+// logged with the command and the reason (with what the spooler said on its standard error),
+// which also goes to failure when given.
+bool spoolPrintJob(const NSData& postScript, std::string_view destination, int copies, std::string* failure = nullptr);
+// The printers the spooler knows ("lpstat -e"); empty when it cannot tell.
+std::vector<std::string> printerNames();
 
 } // namespace ql

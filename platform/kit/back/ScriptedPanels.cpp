@@ -37,6 +37,11 @@ void ScriptedPanels::answerPageLayoutPanel(std::function<int(PageLayoutRequest&)
     _pageLayoutAnswers.push_back(std::move(answer));
 }
 
+void ScriptedPanels::answerPrintPanel(std::function<int(PrintPanelRequest&)> answer)
+{
+    _printAnswers.push_back(std::move(answer));
+}
+
 void ScriptedPanels::answerFontPanel(std::optional<FontPanelAnswer> answer)
 {
     _fontAnswers.push_back(std::move(answer));
@@ -54,7 +59,8 @@ void ScriptedPanels::answerPopUpMenu(std::vector<int> path)
 
 bool ScriptedPanels::allAnswersUsed() const
 {
-    return _alertAnswers.empty() && _fileAnswers.empty() && _pageLayoutAnswers.empty() && _fontAnswers.empty()
+    return _alertAnswers.empty() && _fileAnswers.empty() && _pageLayoutAnswers.empty() && _printAnswers.empty()
+        && _fontAnswers.empty()
         && _inputAnswers.empty() && _menuAnswers.empty();
 }
 
@@ -76,6 +82,15 @@ int ScriptedPanels::runPageLayoutPanel(PageLayoutRequest& request)
     auto answer = takeAnswer(_pageLayoutAnswers, "the page-layout panel");
     int button = answer(request);
     _pageLayouts.back() = request;
+    return button;
+}
+
+int ScriptedPanels::runPrintPanel(PrintPanelRequest& request)
+{
+    _printPanels.push_back(request);
+    auto answer = takeAnswer(_printAnswers, "the print panel");
+    int button = answer(request);
+    _printPanels.back() = request;
     return button;
 }
 

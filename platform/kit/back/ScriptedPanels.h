@@ -21,6 +21,7 @@ public:
     void answerFilePanel(FilePanelAnswer answer);
     // The callable may change the request, as the user would, and answers the button.
     void answerPageLayoutPanel(std::function<int(PageLayoutRequest&)> answer);
+    void answerPrintPanel(std::function<int(PrintPanelRequest&)> answer);
     void answerFontPanel(std::optional<FontPanelAnswer> answer);
     void answerInputPanel(std::optional<std::string> answer);
     void answerPopUpMenu(std::vector<int> path);
@@ -28,6 +29,7 @@ public:
     const std::vector<AlertPanelRequest>& alerts() const { return _alerts; }
     const std::vector<FilePanelRequest>& filePanels() const { return _filePanels; }
     const std::vector<PageLayoutRequest>& pageLayoutPanels() const { return _pageLayouts; }
+    const std::vector<PrintPanelRequest>& printPanels() const { return _printPanels; }
     const std::vector<FontPanelRequest>& fontPanels() const { return _fontPanels; }
     const std::vector<InputPanelRequest>& inputPanels() const { return _inputPanels; }
     const std::vector<PopUpMenuRequest>& popUpMenus() const { return _menus; }
@@ -37,6 +39,7 @@ public:
     int runAlertPanel(const AlertPanelRequest& request) override;
     FilePanelAnswer runFilePanel(const FilePanelRequest& request) override;
     int runPageLayoutPanel(PageLayoutRequest& request) override;
+    int runPrintPanel(PrintPanelRequest& request) override;
     std::optional<FontPanelAnswer> runFontPanel(const FontPanelRequest& request) override;
     std::optional<std::string> runInputPanel(const InputPanelRequest& request) override;
     std::vector<int> popUpMenu(const PopUpMenuRequest& request) override;
@@ -45,12 +48,14 @@ private:
     std::deque<int> _alertAnswers;
     std::deque<FilePanelAnswer> _fileAnswers;
     std::deque<std::function<int(PageLayoutRequest&)>> _pageLayoutAnswers;
+    std::deque<std::function<int(PrintPanelRequest&)>> _printAnswers;
     std::deque<std::optional<FontPanelAnswer>> _fontAnswers;
     std::deque<std::optional<std::string>> _inputAnswers;
     std::deque<std::vector<int>> _menuAnswers;
     std::vector<AlertPanelRequest> _alerts;
     std::vector<FilePanelRequest> _filePanels;
     std::vector<PageLayoutRequest> _pageLayouts;
+    std::vector<PrintPanelRequest> _printPanels;
     std::vector<FontPanelRequest> _fontPanels;
     std::vector<InputPanelRequest> _inputPanels;
     std::vector<PopUpMenuRequest> _menus;

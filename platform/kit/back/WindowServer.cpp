@@ -3,7 +3,9 @@
 #include "platform/dps/DPSFontResources.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSException.h"
+#include "platform/foundation/NSString.h"
 #include "platform/kit/NSEvent.h"
+#include "platform/kit/NSPrintInfo.h"
 #include "platform/kit/back/HeadlessWindowServer.h"
 #include "platform/kit/back/ServerWindow.h"
 
@@ -18,6 +20,7 @@ public:
     int runAlertPanel(const AlertPanelRequest& request) override { refuse("the alert \"" + request.title + "\""); }
     FilePanelAnswer runFilePanel(const FilePanelRequest&) override { refuse("a file panel"); }
     int runPageLayoutPanel(PageLayoutRequest&) override { refuse("the page-layout panel"); }
+    int runPrintPanel(PrintPanelRequest&) override { refuse("the print panel"); }
     std::optional<FontPanelAnswer> runFontPanel(const FontPanelRequest&) override { refuse("the font panel"); }
     std::optional<std::string> runInputPanel(const InputPanelRequest& request) override
     {
@@ -72,6 +75,24 @@ void WindowServer::postEvent(Ref<NSEvent> event)
 {
     if (_eventSink)
         _eventSink(std::move(event));
+}
+
+bool WindowServer::runPrintPanel(NSPrintInfo& printInfo)
+{
+    if (!_installedPanels && !hasOwnPanels())
+        return true;
+    Ref<NSString> printer = printInfo.printerName();
+    PrintPanelRequest request {printer ? printer->UTF8String() : std::string(), printInfo.copies()};
+    if (panels().runPrintPanel(request) != NSOKButton)
+        return false;
+    printInfo.setPrinterName(request.printerName.empty() ? nullptr : NSString::stringWithUTF8String(request.printerName).get());
+    printInfo.setCopies(request.copies);
+    return true;
+}
+
+bool WindowServer::hasOwnPanels() const
+{
+    return false;
 }
 
 PanelServer& WindowServer::panels()

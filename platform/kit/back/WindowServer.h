@@ -46,9 +46,10 @@ public:
     // What printing and the screen need of fonts (encodings, programs, metrics); nil keeps
     // fonts as they are.
     virtual Ref<DPSFontResources> fontResources() const = 0;
-    // Lets the user change the print info before a job; NO when the user cancelled. A server
-    // without panels answers YES and changes nothing.
-    virtual bool runPrintPanel(NSPrintInfo& printInfo) = 0;
+    // Lets the user choose the printer and the copies of a job in the print panel; NO when the
+    // user cancelled. Without panels (none installed, none of the server's own) the answer is
+    // YES and nothing changes.
+    virtual bool runPrintPanel(NSPrintInfo& printInfo);
 
     // Input. The server turns what the user does into events and hands them to the sink (the
     // application's queue). waitForInput waits at most that long for input and delivers it;
@@ -86,6 +87,7 @@ protected:
     WindowServer();
     void postEvent(Ref<NSEvent> event);
     // The server's own panels; the default has none.
+    virtual bool hasOwnPanels() const;
     virtual PanelServer& ownPanels();
 
 private:

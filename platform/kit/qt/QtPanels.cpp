@@ -3,24 +3,29 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSRunLoop.h"
+#include "platform/kit/back/PrintSpooler.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -88,6 +93,63 @@ void fillMenu(QMenu& menu, const std::vector<MenuEntry>& entries, std::vector<in
     }
 }
 
+// A file dialog that takes a document package (a folder with one of the types) as a file:
+// choosing it, entering it or typing its path and pressing Return opens it.
+class PackageFileDialog final : public QFileDialog {
+public:
+    PackageFileDialog(const QString& title, const std::vector<std::string>& packageTypes)
+        : QFileDialog(nullptr, title), _packageTypes(packageTypes)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);
+        connect(this, &QFileDialog::directoryEntered, this, [this](const QString& directory) {
+            if (isPackage(directory))
+                acceptPackage(directory);
+        });
+    }
+
+    const QString& package() const { return _package; }
+
+    void accept() override
+    {
+        // What the user typed counts first: the selection may still show an earlier choice.
+        if (auto* typed = findChild<QLineEdit*>("fileNameEdit"); typed && !typed->text().isEmpty()) {
+            QString path = QDir(directory()).absoluteFilePath(typed->text());
+            if (isPackage(path)) {
+                acceptPackage(path);
+                return;
+            }
+        }
+        for (const QString& file : selectedFiles()) {
+            if (isPackage(file)) {
+                acceptPackage(file);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool isPackage(const QString& path) const
+    {
+        if (!QFileInfo(path).isDir())
+            return false;
+        QString name = QDir::cleanPath(path);
+        for (const std::string& type : _packageTypes) {
+            if (name.endsWith("." + text(type)))
+                return true;
+        }
+        return false;
+    }
+    void acceptPackage(const QString& path)
+    {
+        _package = QDir::cleanPath(path);
+        done(QDialog::Accepted);
+    }
+
+    std::vector<std::string> _packageTypes;
+    QString _package;
+};
+
 } // namespace
 
 QtPanels::QtPanels() = default;
@@ -120,8 +182,9 @@ int QtPanels::runAlertPanel(const AlertPanelRequest& request)
 FilePanelAnswer QtPanels::runFilePanel(const FilePanelRequest& request)
 {
     bool opening = request.kind == FilePanelRequest::Kind::Open;
-    QFileDialog dialog(nullptr, text(request.title));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // A folder with one of the types is a document package, opened rather than entered.
+    bool packages = opening && !request.canChooseDirectories && !request.types.empty();
+    PackageFileDialog dialog(text(request.title), packages ? request.types : std::vector<std::string>());
     dialog.setAcceptMode(opening ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     if (opening)
         dialog.setFileMode(request.canChooseDirectories ? QFileDialog::Directory
@@ -138,25 +201,12 @@ FilePanelAnswer QtPanels::runFilePanel(const FilePanelRequest& request)
         patterns << "*." + text(type);
     if (!patterns.isEmpty())
         dialog.setNameFilter(patterns.join(' '));
-    // A folder with one of the types is a document package: entering it opens it.
-    QString package;
-    if (opening && !request.canChooseDirectories && !request.types.empty()) {
-        QObject::connect(&dialog, &QFileDialog::directoryEntered, [&](const QString& directory) {
-            for (const std::string& type : request.types) {
-                if (directory.endsWith("." + text(type))) {
-                    package = directory;
-                    static_cast<QDialog&>(dialog).done(QDialog::Accepted);
-                    return;
-                }
-            }
-        });
-    }
     FilePanelAnswer answer;
     if (runModal(dialog) != QDialog::Accepted)
         return answer;
     answer.button = NSOKButton;
-    if (!package.isEmpty()) {
-        answer.filenames.push_back(package.toStdString());
+    if (!dialog.package().isEmpty()) {
+        answer.filenames.push_back(dialog.package().toStdString());
         return answer;
     }
     for (const QString& file : dialog.selectedFiles())
@@ -213,6 +263,44 @@ int QtPanels::runPageLayoutPanel(PageLayoutRequest& request)
         request.topMargin = static_cast<float>(margins[2]->value());
         request.bottomMargin = static_cast<float>(margins[3]->value());
     }
+    return NSOKButton;
+}
+
+int QtPanels::runPrintPanel(PrintPanelRequest& request)
+{
+    QDialog dialog;
+    dialog.setWindowTitle("Print");
+    auto* form = new QFormLayout(&dialog);
+    // The first entry is the spooler's own default; a name may also be typed.
+    auto* printer = new QComboBox;
+    printer->setEditable(true);
+    printer->addItem("Default Printer", QString());
+    for (const std::string& name : ql::printerNames())
+        printer->addItem(text(name), text(name));
+    if (!request.printerName.empty()) {
+        int known = printer->findData(text(request.printerName));
+        if (known < 0)
+            printer->addItem(text(request.printerName), text(request.printerName));
+        printer->setCurrentIndex(printer->findData(text(request.printerName)));
+    }
+    form->addRow("Printer:", printer);
+    auto* copies = new QSpinBox;
+    copies->setRange(1, 999);
+    copies->setValue(std::max(request.copies, 1));
+    form->addRow("Copies:", copies);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Ok)->setText("Print");
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form->addRow(buttons);
+    if (runModal(dialog) != QDialog::Accepted)
+        return NSCancelButton;
+    // A typed name has no data of its own; the default entry has an empty one.
+    QString chosen = printer->currentText() == printer->itemText(printer->currentIndex())
+        ? printer->currentData().toString()
+        : printer->currentText().trimmed();
+    request.printerName = chosen.toStdString();
+    request.copies = copies->value();
     return NSOKButton;
 }
 

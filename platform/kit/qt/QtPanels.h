@@ -1,5 +1,5 @@
-// The Qt window server's modal panels: alerts, file panels, the page-layout, font and input
-// panels as Qt dialogs, and pop-up menus. While one runs, the kit's work for the modal-panel
+// The Qt window server's modal panels: alerts, file panels, the page-layout, print, font and
+// input panels as Qt dialogs, and pop-up menus. While one runs, the kit's work for the modal-panel
 // mode (delayed redisplay) keeps running.
 #pragma once
 
@@ -15,6 +15,7 @@ public:
     int runAlertPanel(const AlertPanelRequest& request) override;
     FilePanelAnswer runFilePanel(const FilePanelRequest& request) override;
     int runPageLayoutPanel(PageLayoutRequest& request) override;
+    int runPrintPanel(PrintPanelRequest& request) override;
     std::optional<FontPanelAnswer> runFontPanel(const FontPanelRequest& request) override;
     std::optional<std::string> runInputPanel(const InputPanelRequest& request) override;
     std::vector<int> popUpMenu(const PopUpMenuRequest& request) override;

@@ -22,6 +22,7 @@
 
 class NSEvent;
 class NSMenu;
+class NSString;
 class NSWindow;
 class QApplication;
 class QMenuBar;
@@ -104,6 +105,9 @@ private:
     std::unique_ptr<QPainter> _painter;
 };
 
+// The text a menu shows for an item's key equivalent: "Ctrl+S" for "s", "Ctrl+Shift+S" for "S".
+QString keyEquivalentLabel(const NSString& key);
+
 // The widget of one window: its backing store, the main menu when the window shows one, and
 // the input it turns into events for the kit.
 class ServerWidget final : public QWidget {
@@ -156,7 +160,6 @@ public:
     std::unique_ptr<ServerWindow> createWindow(NSWindow& window) override;
     bool hasFont(std::string_view fontName) const override;
     Ref<DPSFontResources> fontResources() const override { return _fontResources; }
-    bool runPrintPanel(NSPrintInfo& printInfo) override;
     void waitForInput(double timeoutSeconds) override;
     NSRect screenFrame() const override;
     void beep() override;
@@ -173,6 +176,7 @@ public:
     void widgetDestroyed(ServerWidget& widget);
 
 protected:
+    bool hasOwnPanels() const override { return true; }
     PanelServer& ownPanels() override;
 
 private:

@@ -314,7 +314,7 @@ void addItems(QtWindowServer& server, QMenu& target, NSMenu& menu)
             continue;
         }
         if (item->keyEquivalent()->length() > 0)
-            title += "\tCtrl+" + QString::fromStdString(item->keyEquivalent()->uppercaseString()->UTF8String());
+            title += "\t" + keyEquivalentLabel(*item->keyEquivalent());
         QAction* action = target.addAction(title);
         action->setEnabled(item->isEnabled());
         action->setCheckable(item->state() != 0);
@@ -330,6 +330,14 @@ void addItems(QtWindowServer& server, QMenu& target, NSMenu& menu)
 }
 
 } // namespace
+
+QString keyEquivalentLabel(const NSString& key)
+{
+    // Command is the Control key here; an upper-case equivalent also wants Shift.
+    QString shown = QString::fromStdString(key.uppercaseString()->UTF8String());
+    bool shifted = !key.isEqualToString(key.lowercaseString().get());
+    return (shifted ? "Ctrl+Shift+" : "Ctrl+") + shown;
+}
 
 void ServerWidget::rebuildMenu()
 {
@@ -447,11 +455,6 @@ std::unique_ptr<ServerWindow> QtWindowServer::createWindow(NSWindow& window)
 bool QtWindowServer::hasFont(std::string_view fontName) const
 {
     return !_fontResources || _fontResources->hasFont(fontName);
-}
-
-bool QtWindowServer::runPrintPanel(NSPrintInfo&)
-{
-    return true;
 }
 
 void QtWindowServer::waitForInput(double timeoutSeconds)

@@ -1,6 +1,9 @@
 #include "platform/kit/NSApplication.h"
 
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestSupport.h"
+
+#include "platform/foundation/NSUserDefaults.h"
 
 #include "platform/kit/NSButton.h"
 #include "platform/kit/NSEvent.h"
@@ -11,6 +14,7 @@
 #include "platform/kit/back/ScriptedPanels.h"
 #include "platform/kit/back/WindowServer.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -227,4 +231,50 @@ TEST_F(NSApplicationEventsTest, ScriptedPanelsAnswerInOrderAndComplainWhenUnansw
     AlertPanelRequest request {"Quit", "There are edited windows.", "Review Unsaved", "Quit Anyway", "Cancel"};
     EXPECT_EQ(NSAlertOtherReturn, WindowServer::sharedServer().panels().runAlertPanel(request));
     EXPECT_RAISES(WindowServer::sharedServer().panels().runAlertPanel(request), NSInternalInconsistencyException);
+}
+
+TEST_F(NSApplicationEventsTest, WorkThatTerminatesEndsTheLoopWithoutWaitingForAnEvent)
+{
+    Ref<NSRunLoop> loop = NSRunLoop::currentRunLoop();
+    loop->performSelectorAfterDelay(SEL("terminate:"), Ref<NSObject>(NSApp), nullptr, 0);
+    // Should the loop go on waiting, this event ends the wait and the test fails instead of hanging.
+    Ref<NSEvent> late = mouse(NSMouseMoved, 1, 1);
+    Ref<NSTimer> poster = make<NSTimer>(5, [late](NSTimer&) { NSApp->postEvent(late, false); }, false);
+    loop->addTimer(poster, NSDefaultRunLoopMode);
+    NSApp->run();
+    EXPECT_TRUE(NSApp->hasTerminated());
+    EXPECT_FALSE(NSApp->currentEvent() == late);
+}
+
+TEST_F(NSApplicationEventsTest, AModalSessionStoppedByATimerEndsWithoutAnEvent)
+{
+    Ref<NSPanel> panel = make<NSPanel>(NSMakeRect(0, 0, 10, 10), NSTitledWindowMask, NSBackingStoreBuffered, false);
+    Ref<NSRunLoop> loop = NSRunLoop::currentRunLoop();
+    Ref<NSTimer> stopper = make<NSTimer>(0, [](NSTimer&) { NSApp->stopModalWithCode(7); }, false);
+    loop->addTimer(stopper, NSModalPanelRunLoopMode);
+    // As above: an event that ends a wait that should not happen.
+    Ref<NSEvent> late = mouse(NSMouseMoved, 1, 1);
+    Ref<NSTimer> poster = make<NSTimer>(5, [late](NSTimer&) { NSApp->postEvent(late, false); }, false);
+    loop->addTimer(poster, NSModalPanelRunLoopMode);
+    EXPECT_EQ(7, NSApp->runModalForWindow(*panel));
+    EXPECT_FALSE(NSApp->currentEvent() == late);
+}
+
+TEST_F(NSApplicationEventsTest, TerminatingWritesTheUserDefaultsToDisk)
+{
+    std::string folder = makeTemporaryDirectory();
+    std::string file = folder + "/Defaults.plist";
+    {
+        ScopedEnvironment defaults("QUILLORA_DEFAULTS_FILE", file.c_str());
+        NSUserDefaults::resetStandardUserDefaults();
+        NSUserDefaults::standardUserDefaults()->setObjectForKey(NSString::stringWithUTF8String("Landscape"), "Orientation");
+        EXPECT_FALSE(std::filesystem::exists(file));
+        NSApp->terminate(nullptr);
+        NSUserDefaults::resetStandardUserDefaults();
+        Ref<NSString> read = NSUserDefaults::standardUserDefaults()->stringForKey("Orientation");
+        ASSERT_TRUE(read);
+        EXPECT_EQ("Landscape", read->UTF8String());
+    }
+    NSUserDefaults::resetStandardUserDefaults();
+    std::filesystem::remove_all(folder);
 }

@@ -10,15 +10,32 @@
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSFont.h"
 #include "platform/kit/NSGraphics.h"
+#include "platform/kit/NSMenu.h"
+#include "platform/kit/NSMenuItem.h"
 #include "platform/kit/NSPasteboard.h"
 #include "platform/kit/NSView.h"
 #include "platform/kit/NSWindow.h"
+#include "platform/kit/back/WindowServer.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
 #include <QWidget>
+
+#include <filesystem>
+#include <fstream>
+
+// Fontconfig, which Qt's dialogs load, keeps allocations for the process: not ours to free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
 
 namespace {
 
@@ -209,4 +226,59 @@ TEST_F(QtWindowServerTest, ThePasteboardGoesThroughTheSystemClipboard)
     QApplication::clipboard()->setText("from elsewhere");
     EXPECT_EQ("from elsewhere", pasteboard->stringForType(NSStringPboardType)->UTF8String());
     EXPECT_FALSE(pasteboard->dataForType("DrawPboardType"));
+}
+
+TEST_F(QtWindowServerTest, MenusShowShiftWhereAKeyEquivalentNeedsIt)
+{
+    Ref<NSMenu> menu = NSMenu::menuWithTitle(*NSString::stringWithUTF8String("Main"));
+    Ref<NSMenu> document = NSMenu::menuWithTitle(*NSString::stringWithUTF8String("Document"));
+    const char* items[][2] = {{"Save", "s"}, {"Save As...", "S"}, {"Print...", "p"}, {"Page Layout...", "P"}, {"Inspector...", "3"}};
+    for (const auto& item : items)
+        document->addItemWithTitle(*NSString::stringWithUTF8String(item[0]), SEL("save:"), *NSString::stringWithUTF8String(item[1]));
+    menu->addItemWithTitle(*NSString::stringWithUTF8String("Document"), SEL(), *NSString::string())->setSubmenu(document);
+    NSApp->setMainMenu(menu);
+    QWidget* canvas = canvasOf(*window);
+    ASSERT_TRUE(canvas);
+    auto* bar = canvas->window()->findChild<QMenuBar*>();
+    ASSERT_TRUE(bar && !bar->actions().isEmpty() && bar->actions().front()->menu());
+    QStringList shown;
+    for (QAction* action : bar->actions().front()->menu()->actions())
+        shown << action->text();
+    EXPECT_EQ((QStringList {"Save\tCtrl+S", "Save As...\tCtrl+Shift+S", "Print...\tCtrl+P", "Page Layout...\tCtrl+Shift+P",
+                            "Inspector...\tCtrl+3"}),
+              shown);
+    NSApp->setMainMenu(nullptr);
+}
+
+TEST_F(QtWindowServerTest, ReturnOnATypedPackagePathOpensThePackage)
+{
+    std::string folder = makeTemporaryDirectory();
+    std::filesystem::create_directories(folder + "/Invoice.rpt");
+    std::ofstream(folder + "/Invoice.rpt/Archive.rpt") << "{}";
+    // Types the path once and presses Return; a dialog still open at the next tick gave up.
+    int ticks = 0;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        if (++ticks > 1) {
+            dialog->reject();
+            return;
+        }
+        auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(edit);
+        edit->setText(QString::fromStdString(folder + "/Invoice.rpt"));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edit, &press);
+    });
+    typist.start(100);
+    FilePanelRequest request;
+    request.directory = folder;
+    request.types = {"rpt"};
+    FilePanelAnswer answer = WindowServer::sharedServer().panels().runFilePanel(request);
+    typist.stop();
+    EXPECT_EQ(NSOKButton, answer.button);
+    EXPECT_EQ(std::vector<std::string> {folder + "/Invoice.rpt"}, answer.filenames);
+    std::filesystem::remove_all(folder);
 }
