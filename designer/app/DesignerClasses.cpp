@@ -12,6 +12,7 @@
 #include "designer/editor/QLJPEGImageRep.h"
 #include "designer/editor/QLMutablePath+Quillora.h"
 #include "designer/editor/QLPDFImageRep.h"
+#include "designer/editor/QLTIFFImageRep.h"
 #include "designer/editor/QLShape+PostScript.h"
 #include "designer/widgets/NSPageLayoutDeluxe.h"
 #include "designer/widgets/NSScrollViewDeluxe.h"
@@ -34,6 +35,7 @@ void registerDesignerClasses()
     Class::registerClass(QLGIFImageRep::staticClass());
     Class::registerClass(QLJPEGImageRep::staticClass());
     Class::registerClass(QLPDFImageRep::staticClass());
+    Class::registerClass(QLTIFFImageRep::staticClass());
     Class::registerClass(QLUndoManager::staticClass());
     Class::registerClass(QuilloraNSApplicationPose::staticClass());
     Class::registerClassAlias("QLInspectorManager", QLInspectorManagerStandIn::staticClass());
@@ -42,10 +44,11 @@ void registerDesignerClasses()
     Class::registerClassAlias("JPEGImageRep", QLJPEGImageRep::staticClass());
     Class::registerClassAlias("GIFImageRep", QLGIFImageRep::staticClass());
     registerDesignerInterfaceFiles();
-    // The engine's readers decode JPEG and GIF pictures on screen; PDF pages become EPS.
+    // The engine's readers decode JPEG, GIF and TIFF pictures on screen; PDF pages become EPS.
     NSImageRep::registerImageRepClass(QLJPEGImageRep::staticClass());
     NSImageRep::registerImageRepClass(QLGIFImageRep::staticClass());
     NSImageRep::registerImageRepClass(QLPDFImageRep::staticClass());
+    NSImageRep::registerImageRepClass(QLTIFFImageRep::staticClass());
     ql::registerShapeDrawers();
     ql::registerPathEditingMethods();
     ql::registerFontArchiving();

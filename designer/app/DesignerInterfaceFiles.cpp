@@ -23,6 +23,9 @@ struct ItemSpec {
     const char* title;
     const char* action;
     const char* key;
+    // Not retained: the shared manager, which lives as long as the process. nullptr sends the
+    // action along the responder chain.
+    NSObject* target = nullptr;
 };
 
 Ref<NSMenu> submenu(const char* title, std::initializer_list<ItemSpec> items)
@@ -33,12 +36,14 @@ Ref<NSMenu> submenu(const char* title, std::initializer_list<ItemSpec> items)
             menu->addItem(NSMenuItem::separatorItem());
             continue;
         }
-        menu->addItemWithTitle(*text(item.title), SEL(item.action), *text(item.key));
+        menu->addItemWithTitle(*text(item.title), SEL(item.action), *text(item.key))->setTarget(item.target);
     }
     return menu;
 }
 
-Ref<NSMenu> mainMenu()
+// The document commands that make or open a document go to the manager itself: through the
+// responder chain they would reach the open document's view, which answers them too.
+Ref<NSMenu> mainMenu(DrawViewManager& manager)
 {
     Ref<NSMenu> menu = NSMenu::menuWithTitle(*text("Quillora"));
     auto add = [&](const char* title, Ref<NSMenu> items) {
@@ -49,9 +54,9 @@ Ref<NSMenu> mainMenu()
                                          {"Preferences...", "orderFrontPreferencesPanel:", ""},
                                          {nullptr, nullptr, nullptr},
                                          {"Quit", "terminate:", "q"}}));
-    add("Document", submenu("Document", {{"New", "new:", "n"},
-                                         {"New with Page Setup...", "newSetup:", ""},
-                                         {"Open...", "open:", "o"},
+    add("Document", submenu("Document", {{"New", "new:", "n", &manager},
+                                         {"New with Page Setup...", "newSetup:", "", &manager},
+                                         {"Open...", "open:", "o", &manager},
                                          {nullptr, nullptr, nullptr},
                                          {"Save", "save:", "s"},
                                          {"Save As...", "saveAs:", "S"},
@@ -82,12 +87,13 @@ Ref<NSMenu> mainMenu()
     return menu;
 }
 
-Ref<NSPanel> welcomePanel(DrawViewManager& manager)
+void buildWelcomePanel(NSObject& owner)
 {
+    Ref<DrawViewManager> manager = DrawViewManager::sharedManager();
     Ref<NSPanel> panel = make<NSPanel>(NSMakeRect(320, 420, 360, 200), NSTitledWindowMask | NSClosableWindowMask,
                                        NSBackingStoreBuffered, true);
     panel->setTitle(*text("Welcome to Quillora"));
-    panel->setDelegate(&manager);
+    panel->setDelegate(manager.get());
     Ref<NSView> content = panel->contentView();
     Ref<NSTextField> title = NSTextField::labelWithString(NSMakeRect(20, 140, 320, 34), *text("Quillora Designer"));
     title->setFont(NSFont::fontWithNameSize(*text("Helvetica-Bold"), 22));
@@ -96,11 +102,11 @@ Ref<NSPanel> welcomePanel(DrawViewManager& manager)
     Ref<NSTextField> line = NSTextField::labelWithString(NSMakeRect(20, 108, 320, 22), *text("Design report templates for the Quillora engine."));
     line->setAlignment(NSCenterTextAlignment);
     content->addSubview(line);
-    Ref<NSButton> newButton = NSButton::buttonWithTitle(NSMakeRect(40, 40, 130, 30), *text("New Template"), SEL("new:"), &manager);
+    Ref<NSButton> newButton = NSButton::buttonWithTitle(NSMakeRect(40, 40, 130, 30), *text("New Template"), SEL("new:"), manager.get());
     newButton->setKeyEquivalent(*text("\r"));
     content->addSubview(newButton);
-    content->addSubview(NSButton::buttonWithTitle(NSMakeRect(190, 40, 130, 30), *text("Open..."), SEL("open:"), &manager));
-    return panel;
+    content->addSubview(NSButton::buttonWithTitle(NSMakeRect(190, 40, 130, 30), *text("Open..."), SEL("open:"), manager.get()));
+    NSConnectOutlet(owner, "_welcomePanel", panel);
 }
 
 void buildMainMenu(NSObject& owner)
@@ -110,11 +116,9 @@ void buildMainMenu(NSObject& owner)
     Ref<DrawViewManager> manager = DrawViewManager::sharedManager();
     if (application) {
         application->setDelegate(manager.get());
-        application->setMainMenu(mainMenu());
+        application->setMainMenu(mainMenu(*manager));
     }
-    Ref<NSPanel> panel = welcomePanel(*manager);
-    manager->setWelcomePanel(panel);
-    panel->makeKeyAndOrderFront();
+    manager->showWelcomePanel();
 }
 
 void buildDocument(NSObject& owner)
@@ -124,6 +128,8 @@ void buildDocument(NSObject& owner)
                                                            NSMiniaturizableWindowMask,
                                           NSBackingStoreBuffered, true);
     window->setTitle(*text("UNTITLED"));
+    // Room for the scrollers' page buttons and zoom pop-up, whatever the zoom.
+    window->setMinSize(NSMakeSize(360, 240));
     Ref<NSScrollViewDeluxe> scrollView = make<NSScrollViewDeluxe>(NSMakeRect(0, 0, contentRect.size.width, contentRect.size.height));
     scrollView->setAutoresizingMask(NSViewWidthSizable | NSViewHeightSizable);
     window->contentView()->addSubview(scrollView);
@@ -156,6 +162,7 @@ void buildInfoPanel(NSObject& owner)
 void registerDesignerInterfaceFiles()
 {
     NSRegisterInterfaceFile("MainMenu", buildMainMenu);
+    NSRegisterInterfaceFile("WelcomePanel", buildWelcomePanel);
     NSRegisterInterfaceFile("Document", buildDocument);
     NSRegisterInterfaceFile("InfoPanel", buildInfoPanel);
 }

@@ -8,6 +8,8 @@
 #include "designer/widgets/NSView+Quillora.h"
 
 #include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSNotification.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/kit/NSApplication.h"
@@ -17,10 +19,25 @@
 #include "platform/kit/NSPrintInfo.h"
 #include "platform/kit/NSRunLoop.h"
 #include "platform/kit/NSSavePanel.h"
+#include "platform/kit/NSWindow.h"
 
-DrawViewManager::DrawViewManager() = default;
+#include <filesystem>
 
-DrawViewManager::~DrawViewManager() = default;
+DrawViewManager::DrawViewManager()
+{
+    NSNotificationCenter::defaultCenter()->addObserver(
+        this,
+        [this](NSNotification& notification) {
+            if (auto* window = dynamic_cast<NSWindow*>(notification.object().get()))
+                windowWillClose(*window);
+        },
+        NSString::stringWithUTF8String(NSWindowWillCloseNotification).get(), nullptr);
+}
+
+DrawViewManager::~DrawViewManager()
+{
+    NSNotificationCenter::defaultCenter()->removeObserver(this);
+}
 
 void DrawViewManager::setUpClass(Class& record)
 {
@@ -120,12 +137,36 @@ Ref<DrawView> DrawViewManager::drawViewFromNib()
         return nullptr;
     ql::setWindowMaxSizeFromViewMaxSize(*view, view->frame().size);
     Ref<NSUserDefaults> defaults = NSUserDefaults::standardUserDefaults();
-    if (defaults->objectForKey("DocumentUpperLeftX") && view->window()) {
+    NSWindow* window = view->window();
+    if (defaults->objectForKey("DocumentUpperLeftX") && window) {
         float x = defaults->floatForKey("DocumentUpperLeftX");
         float y = defaults->floatForKey("DocumentUpperLeftY");
-        view->window()->setFrameTopLeftPoint(NSMakePoint(x, y));
+        window->setFrameTopLeftPoint(NSMakePoint(x, y));
+        // A place saved on a larger screen must not put the title bar out of reach.
+        window->setFrameOrigin(window->constrainFrameRectToScreen(window->frame()).origin);
     }
     return view;
+}
+
+void DrawViewManager::showWelcomePanel()
+{
+    if (!_welcomePanel)
+        NSLoadInterfaceFile(*NSString::stringWithUTF8String("WelcomePanel"), this);
+    if (_welcomePanel)
+        _welcomePanel->makeKeyAndOrderFront();
+}
+
+void DrawViewManager::windowWillClose(NSWindow& closing)
+{
+    if (!NSApp || NSApp->delegate() != this || NSApp->hasTerminated() || _reviewingUnsaved)
+        return;
+    if (!dynamic_cast<DrawView*>(closing.delegate()))
+        return;
+    for (DrawView* view : DrawView::allDrawViews()) {
+        if (view->window() != &closing && view->window()->isVisible())
+            return;
+    }
+    showWelcomePanel();
 }
 
 void DrawViewManager::closeWelcomePanel()
@@ -157,8 +198,8 @@ void DrawViewManager::open(NSObject*)
             != NSOKButton
         || !panel->filename())
         return;
+    // Opening closes the welcome panel; a file that cannot be read brings it back.
     applicationOpenFile(NSApp, panel->filename().get());
-    closeWelcomePanel();
 }
 
 Ref<NSString> DrawViewManager::packagePathForPath(const NSString& path)
@@ -171,15 +212,25 @@ Ref<NSString> DrawViewManager::packagePathForPath(const NSString& path)
     return standardized;
 }
 
+std::string DrawViewManager::resolvedPackagePath(const NSString& path)
+{
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(packagePathForPath(path)->UTF8String(), error);
+    if (error)
+        return packagePathForPath(path)->UTF8String();
+    return resolved.lexically_normal().string();
+}
+
 bool DrawViewManager::applicationOpenFile(NSObject*, NSString* path)
 {
     closeWelcomePanel();
     if (!path)
         return false;
     Ref<NSString> package = packagePathForPath(*path);
+    std::string resolved = resolvedPackagePath(*package);
     for (DrawView* view : DrawView::allDrawViews()) {
         Ref<NSString> name = view->filename();
-        if (name && packagePathForPath(*name)->isEqualToString(package.get()) && view->window()) {
+        if (name && resolvedPackagePath(*name) == resolved && view->window()) {
             view->window()->makeKeyAndOrderFront();
             return true;
         }
@@ -267,6 +318,11 @@ bool DrawViewManager::applicationShouldTerminate(NSObject*)
         return true;
     if (answer == NSAlertOtherReturn)
         return false;
+    _reviewingUnsaved = true;
+    struct Reviewed {
+        bool& flag;
+        ~Reviewed() { flag = false; }
+    } reviewed {_reviewingUnsaved};
     return reviewUnsaved();
 }
 

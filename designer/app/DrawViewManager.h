@@ -10,6 +10,8 @@
 #include "designer/editor/DrawView.h"
 #include "platform/kit/NSPanel.h"
 
+#include <string>
+
 class DrawViewManager : public NSObject {
     QL_OBJECT(DrawViewManager, NSObject)
 protected:
@@ -28,6 +30,8 @@ public:
     void newDocument(NSObject* sender);
     void newSetup(NSObject* sender);
     void open(NSObject* sender);
+    // Loads the welcome panel when it is gone ("WelcomePanel") and orders it front.
+    void showWelcomePanel();
     // YES when the file is shown (an open window brought forward, or a new one); NO when it
     // could not be read.
     bool applicationOpenFile(NSObject* application, NSString* path);
@@ -50,13 +54,22 @@ public:
     const Ref<NSPanel>& infoPanel() const { return _infoPanel; }
 
     // The path a template package is opened by: a path to the archive inside a package
-    // becomes the package's, and the result is standardised, so one template has one name.
+    // becomes the package's, and the result is standardised.
     static Ref<NSString> packagePathForPath(const NSString& path);
+    // The package path made absolute with its symbolic links resolved: one template, one name,
+    // however it was reached.
+    static std::string resolvedPackagePath(const NSString& path);
 
 private:
     void closeWelcomePanel();
+    // Menus live in document windows: when the last one goes, the welcome panel comes back, so
+    // the user always has a way on (its close box quits).
+    void windowWillClose(NSWindow& window);
 
     Ref<DrawView> _lastLoadedDrawView;
     Ref<NSPanel> _infoPanel;
     Ref<NSPanel> _welcomePanel;
+    // Set while quitting reviews the edited windows: closing them leads to the end, not back
+    // to the welcome panel.
+    bool _reviewingUnsaved = false;
 };

@@ -75,7 +75,12 @@ Preferences::Preferences()
     setLoadingBundles(false);
 }
 
-Preferences::~Preferences() = default;
+Preferences::~Preferences()
+{
+    // The panel may outlive this object in the application's window list.
+    if (_panel)
+        _panel->setDelegate(nullptr);
+}
 
 void Preferences::setUpClass(Class& record)
 {
@@ -88,6 +93,7 @@ void Preferences::setUpClass(Class& record)
     record.addMethod("takePaperSizeFromPopUpButton:", &Preferences::takePaperSizeFromPopUpButton);
     record.addMethod("takeOrientationFromMatrix:", &Preferences::takeOrientationFromMatrix);
     record.addMethod("control:textShouldEndEditing:", &Preferences::controlTextShouldEndEditing);
+    record.addMethod("windowDidResignKey:", &Preferences::windowDidResignKey);
 }
 
 void Preferences::setLoadingBundles(bool loading)
@@ -231,12 +237,21 @@ bool Preferences::controlTextShouldEndEditing(NSObject* control, NSObject*)
     return true;
 }
 
+void Preferences::windowDidResignKey(NSObject*)
+{
+    if (_panel)
+        _panel->makeFirstResponder(_panel.get());
+}
+
 void Preferences::orderFrontPreferencesPanel()
 {
     if (!_panel) {
         _panel = make<NSPanel>(NSMakeRect(200, 300, 420, 300), NSTitledWindowMask | NSClosableWindowMask,
                                NSBackingStoreBuffered, true);
         _panel->setTitle(*NSString::stringWithUTF8String("Preferences"));
+        // As the panel's delegate, the font panel's changeFont: finds this object along the
+        // responder chain while the panel is key.
+        _panel->setDelegate(this);
         Ref<NSView> content = _panel->contentView();
         auto label = [&](NSRect frame, const char* text) {
             content->addSubview(NSTextField::labelWithString(frame, *NSString::stringWithUTF8String(text)));

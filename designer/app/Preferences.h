@@ -36,6 +36,8 @@ public:
     void takePaperSizeFromPopUpButton(NSPopUpButton* sender);
     void takeOrientationFromMatrix(NSMatrix* sender);
     bool controlTextShouldEndEditing(NSObject* control, NSObject* text);
+    // The panel's delegate: leaving the panel ends the editing of its fields.
+    void windowDidResignKey(NSObject* notification);
     const Ref<NSPanel>& panel() const { return _panel; }
 
     // Whether code at the path may be loaded: inside the install's own folders, or in a folder

@@ -74,6 +74,15 @@ void QLUndoManager::endUndoRecordGrouping()
         titles.erase(titles.begin());
         _recordsHaveBeenDiscarded = true;
     }
+    // A replay reports once it has removed the group it replayed.
+    if (!_undoing && !_redoing)
+        noteEditedState();
+}
+
+void QLUndoManager::noteEditedState() const
+{
+    if (_editedObserver)
+        _editedObserver(isDocumentEdited());
 }
 
 void QLUndoManager::disableUndoRegistration()
@@ -198,7 +207,11 @@ void QLUndoManager::replay(bool undoing)
     // The conclusion is posted whatever happens to the replay.
     struct Conclude {
         QLUndoManager& manager;
-        ~Conclude() { manager.postNotification(QLUndoManagerConcludeUndoNotification, nullptr); }
+        ~Conclude()
+        {
+            manager.noteEditedState();
+            manager.postNotification(QLUndoManagerConcludeUndoNotification, nullptr);
+        }
     } conclude {*this};
     FlagScope replaying(undoing ? _undoing : _redoing);
     performUndo();
@@ -262,6 +275,7 @@ void QLUndoManager::emptyUndoManager()
     _undoTitles.clear();
     _redoTitles.clear();
     _recordsHaveBeenDiscarded = false;
+    noteEditedState();
 }
 
 Ref<NSString> QLUndoManager::undoTitle() const

@@ -10,6 +10,7 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
+#include <functional>
 #include <vector>
 
 #include "platform/kit/NSEvent.h"
@@ -55,6 +56,14 @@ public:
     void redo(NSObject* sender = nullptr);
     void performUndo();
 
+    // Whether the document differs from the state the history starts at (its file, once saving
+    // or reverting emptied the history): a group is kept or one was discarded.
+    bool isDocumentEdited() const { return hasUndos() || _recordsHaveBeenDiscarded; }
+    // Told isDocumentEdited whenever it may have changed: as the outermost group closes, as an
+    // undo or redo ends and as the history is emptied. The one place a window learns it is edited.
+    using EditedObserver = std::function<void(bool edited)>;
+    void setEditedObserver(EditedObserver observer) { _editedObserver = std::move(observer); }
+
     int levelsOfUndo() const { return _levelsOfUndo; }
     void setLevelsOfUndo(int levels) { _levelsOfUndo = levels; }
     void emptyUndoManager();
@@ -84,6 +93,7 @@ private:
     void postNotification(const char* name, const char* undoingOrRedoing);
     bool isDuplicate(const Group& group, SEL selector, std::span<const Value> arguments) const;
     void replay(bool undoing);
+    void noteEditedState() const;
 
     std::vector<Group> _undos;
     std::vector<Group> _redos;
@@ -100,4 +110,5 @@ private:
     Ref<NSEvent> _disableRecordsForEvent;
     bool _disableTillEndOfMouseLoop = false;
     NSObject* _target = nullptr; // not retained: the setter that named itself just before
+    EditedObserver _editedObserver;
 };

@@ -7,6 +7,7 @@
 #include "designer/widgets/NSPageLayoutDeluxe.h"
 #include "designer/widgets/NSPrintInfo+Cat.h"
 #include "designer/widgets/NSSavePanel+Cat.h"
+#include "designer/widgets/NSScrollViewDeluxe.h"
 #include "designer/widgets/NSView+Quillora.h"
 
 #include "engine/archive/QLArchiver.h"
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -73,10 +75,15 @@ DrawView::DrawView(NSRect frame)
       _superSelectedShapes(NSMutableArray::array()), _undoMgr(make<QLUndoManager>())
 {
     _documentInfo->setMarginRect(NSInsetRect({NSZeroPoint, frame.size}, 36, 36));
+    _undoMgr->setEditedObserver([this](bool edited) {
+        if (NSWindow* window = this->window())
+            window->setDocumentEdited(edited);
+    });
 }
 
 DrawView::~DrawView()
 {
+    _undoMgr->setEditedObserver(nullptr);
     if (ql::undoManager == _undoMgr.get())
         ql::undoManager = nullptr;
     if (g_lastMainWindow && g_lastMainWindow == window())
@@ -86,8 +93,6 @@ DrawView::~DrawView()
 void DrawView::setUpClass(Class& record)
 {
     record.addMethod("filename", &DrawView::filename);
-    record.addMethod("new:", &DrawView::newDocument);
-    record.addMethod("newSetup:", &DrawView::newSetup);
     record.addMethod("save:", &DrawView::save);
     record.addMethod("saveAs:", &DrawView::saveAs);
     record.addMethod("revert:", &DrawView::revert);
@@ -387,18 +392,23 @@ void DrawView::newSetup(NSObject*)
     showWindow();
 }
 
+void DrawView::showFirstPageSize()
+{
+    NSSize size = frame().size;
+    if (_documentInfo->pages()->count() > 0) {
+        if (auto page = ref_cast<QLShape>(_documentInfo->pages()->objectAtIndex(0)))
+            size = page->bounds().size;
+    }
+    showPageSize(NSMakeSize(std::fabs(size.width), std::fabs(size.height)));
+}
+
 void DrawView::openFile(const NSString& path)
 {
     Ref<DrawView> keepAlive(this);
     try {
         Ref<QLDocumentInfo> document = QLDocumentInfo::documentInfoWithPath(&path);
         setDocumentInfo(document);
-        NSSize size = frame().size;
-        if (document->pages()->count() > 0) {
-            if (auto page = ref_cast<QLShape>(document->pages()->objectAtIndex(0)))
-                size = page->bounds().size;
-        }
-        showPageSize(NSMakeSize(std::fabs(size.width), std::fabs(size.height)));
+        showFirstPageSize();
         if (NSWindow* window = this->window())
             window->setTitleWithRepresentedFilename(document->filename() ? *document->filename() : path);
         showWindow();
@@ -410,32 +420,50 @@ void DrawView::openFile(const NSString& path)
     }
 }
 
-void DrawView::save(NSObject* sender)
+void DrawView::save(NSObject*)
 {
-    Ref<NSString> name = filename();
-    if (!name || name->length() == 0) {
-        saveAs(sender);
-        return;
-    }
-    // The archiver writes a complete new package and swaps it in: a failure keeps the old one.
-    Ref<QLArchiver> archiver = make<QLArchiver>();
-    archiver->writeObjectToFilePackage(_documentInfo.get(), *name);
-    _undoMgr->emptyUndoManager();
-    if (NSWindow* window = this->window())
-        window->setDocumentEdited(false);
+    saveDocument();
 }
 
-void DrawView::saveAs(NSObject* sender)
+void DrawView::saveAs(NSObject*)
+{
+    saveDocumentAs();
+}
+
+bool DrawView::saveDocument()
+{
+    Ref<NSString> name = filename();
+    if (!name || name->length() == 0)
+        return saveDocumentAs();
+    // The archiver writes a complete new package and swaps it in: a failure keeps the old one.
+    try {
+        make<QLArchiver>()->writeObjectToFilePackage(_documentInfo.get(), *name);
+    } catch (const NSException& exception) {
+        NSRunAlertPanel("Can't Save File", exception.reason(), "OK");
+        return false;
+    }
+    // An empty history is the saved state: the window is no longer edited.
+    _undoMgr->emptyUndoManager();
+    return true;
+}
+
+bool DrawView::saveDocumentAs()
 {
     Ref<NSSavePanel> panel = NSSavePanel::savePanel();
     panel->setRequiredFileType(text("rpt").get());
     if (ql::runModalFromCurrentFilenameOrLastSavedFilenameOrLibraryDirectory(*panel, *text("Quillora")) != NSOKButton
         || !panel->filename())
-        return;
+        return false;
+    Ref<NSString> previous = filename();
     _documentInfo->setFilename(panel->filename());
+    if (!saveDocument()) {
+        // The document keeps the name it had: the file that failed is not its file.
+        _documentInfo->setFilename(previous);
+        return false;
+    }
     if (NSWindow* window = this->window())
         window->setTitleWithRepresentedFilename(*panel->filename());
-    save(sender);
+    return true;
 }
 
 void DrawView::revert(NSObject*)
@@ -449,9 +477,8 @@ void DrawView::revert(NSObject*)
     try {
         Ref<QLDocumentInfo> document = QLDocumentInfo::documentInfoWithPath(name.get());
         setDocumentInfo(document);
+        showFirstPageSize();
         _undoMgr->emptyUndoManager();
-        if (NSWindow* window = this->window())
-            window->setDocumentEdited(false);
         setNeedsDisplay(true);
     } catch (const NSException& exception) {
         NSRunAlertPanel("Can't Revert File", exception.reason(), "OK");
@@ -471,6 +498,14 @@ void DrawView::saveAsPDF(NSObject*)
 
 void DrawView::printDocument(NSObject*)
 {
+    std::string failure = printPages();
+    // A cancelled panel is no failure; a spooler that is missing or refuses the job is.
+    if (!failure.empty())
+        NSRunAlertPanel("Can't Print", failure, "OK");
+}
+
+std::string DrawView::printPages()
+{
     int shown = _pageIndex;
     Ref<NSPrintInfo> printInfo = NSPrintInfo::sharedPrintInfo();
     configurePrintInfo(*printInfo);
@@ -488,7 +523,9 @@ void DrawView::printDocument(NSObject*)
                 window->enableFlushWindow();
         }
     } restore {*this, window, shown};
-    NSPrintOperation::printOperationWithViewPrintInfo(*this, printInfo.get())->runOperation();
+    Ref<NSPrintOperation> operation = NSPrintOperation::printOperationWithViewPrintInfo(*this, printInfo.get());
+    operation->runOperation();
+    return operation->failureReason();
 }
 
 void DrawView::addImage(NSObject*)
@@ -541,8 +578,9 @@ bool DrawView::windowShouldClose(NSObject*)
         int answer = NSRunAlertPanel("Close", formatText("Save changes to %s?", shown), "Save", "Don't Save", "Cancel");
         if (answer == NSAlertOtherReturn)
             return false;
-        if (answer == NSAlertDefaultReturn)
-            save(this);
+        // A document that could not be saved stays open.
+        if (answer == NSAlertDefaultReturn && !saveDocument())
+            return false;
     }
     return true;
 }
@@ -578,6 +616,17 @@ void DrawView::windowWillClose(NSObject*)
 
 Ref<NSObject> DrawView::zoomTo(float zoomX, float zoomY)
 {
+    NSWindow* window = this->window();
+    if (!window)
+        return nullptr;
+    // Fitting follows the window's size: a maximum from the fitted page would shrink the window,
+    // which fits again, smaller, without end.
+    auto* scrollView = dynamic_cast<NSScrollViewDeluxe*>(enclosingScrollView());
+    if (scrollView && scrollView->isZoomedToFit()) {
+        NSSize unlimited = NSMakeSize(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
+        window->setMaxSize(unlimited);
+        return nullptr;
+    }
     NSSize size = frame().size;
     ql::setWindowMaxSizeFromViewMaxSize(*this, NSMakeSize(size.width * zoomX, size.height * zoomY));
     return nullptr;

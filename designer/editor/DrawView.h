@@ -9,6 +9,7 @@
 #include "designer/app/QLUndoManager.h"
 #include "engine/model/QLDocumentInfo.h"
 
+#include <string>
 #include <vector>
 
 class NSMutableArray;
@@ -122,7 +123,16 @@ protected:
     DrawView(const DrawView&) = default;
 
 private:
+    // Writes the document to its file (asking for one when it has none); a failure is shown in
+    // an alert and leaves the document's name and history as they were. YES when written.
+    bool saveDocument();
+    bool saveDocumentAs();
     void showPageSize(NSSize size);
+    // Sizes the view and its window to the document's first page, as opening does.
+    void showFirstPageSize();
+    // Prints every page through the print panel and comes back to the page shown; answers why
+    // the job failed (empty when it was printed or cancelled).
+    std::string printPages();
     void addFirstPage();
     void showWindow();
     void drawGridAndMargin(NSRect rect);

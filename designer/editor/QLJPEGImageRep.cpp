@@ -9,6 +9,44 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/kit/NSGraphics.h"
 
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// Indexed pixels of 1, 2, 4 or 8 bits (rows packed from the high bits, each row starting on a
+// byte) as 8-bit RGB through the reader's colour map.
+Ref<NSData> rgbOfIndexes(QLImageReader& reader)
+{
+    int bits = reader.bitsPerSample();
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8)
+        NSException::raise(NSGenericException, "Indexed pixels of " + std::to_string(bits) + " bits are not supported");
+    Ref<NSData> map = reader.colorMap();
+    std::size_t entries = std::size_t {1} << bits;
+    Ref<NSData> plane = reader.bitmapData();
+    std::size_t width = static_cast<std::size_t>(std::max(reader.pixelsWide(), 0));
+    std::size_t height = static_cast<std::size_t>(std::max(reader.pixelsHigh(), 0));
+    std::size_t rowBytes = reader.bytesPerRow();
+    if (!map || map->length() < 3 * entries || !plane || plane->length() < rowBytes * height)
+        NSException::raise(NSGenericException, "The colour map or the indexes of the picture are incomplete");
+    std::string_view colours = map->view();
+    std::string_view indexes = plane->view();
+    std::string rgb;
+    rgb.reserve(width * height * 3);
+    for (std::size_t row = 0; row < height; ++row) {
+        for (std::size_t column = 0; column < width; ++column) {
+            std::size_t bit = column * static_cast<std::size_t>(bits);
+            auto byte = static_cast<unsigned char>(indexes[row * rowBytes + bit / 8]);
+            std::size_t index = (byte >> (8 - bits - bit % 8)) & (entries - 1);
+            // The map holds one red, green and blue triple per index.
+            rgb.append(colours.substr(index * 3, 3));
+        }
+    }
+    return NSData::dataWithBytes(rgb);
+}
+
+} // namespace
+
 QLJPEGImageRep::QLJPEGImageRep() = default;
 
 QLJPEGImageRep::QLJPEGImageRep(const QLJPEGImageRep& other) = default;
@@ -67,10 +105,17 @@ bool QLJPEGImageRep::initWithDataReaderClass(const Ref<NSData>& data, const Clas
         if (!reader)
             NSException::raise(NSInvalidArgumentException, readerClass.name() + " is no image reader");
         reader->initWithData(data);
-        bool colour = reader->isColor();
+        if (reader->usesIndexedColor()) {
+            initWithBitmapDataPlanes(rgbOfIndexes(*reader), reader->pixelsWide(), reader->pixelsHigh(), 8, 3, false, false,
+                                     *NSString::stringWithUTF8String(NSCalibratedRGBColorSpace), 0, 0);
+            return true;
+        }
+        // Four colour samples without alpha are cyan, magenta, yellow and black.
+        const char* space = !reader->isColor() ? NSCalibratedWhiteColorSpace
+            : reader->samplesPerPixel() == 4    ? NSDeviceCMYKColorSpace
+                                                : NSCalibratedRGBColorSpace;
         initWithBitmapDataPlanes(reader->bitmapData(), reader->pixelsWide(), reader->pixelsHigh(), reader->bitsPerSample(),
-                                 reader->samplesPerPixel(), false, false,
-                                 *NSString::stringWithUTF8String(colour ? NSCalibratedRGBColorSpace : NSCalibratedWhiteColorSpace),
+                                 reader->samplesPerPixel(), false, false, *NSString::stringWithUTF8String(space),
                                  static_cast<NSInteger>(reader->bytesPerRow()), reader->bitsPerPixel());
         return true;
     } catch (const NSException& exception) {

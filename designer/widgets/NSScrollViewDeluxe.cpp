@@ -603,11 +603,16 @@ void NSScrollViewDeluxe::scrollClipViewToPoint(NSClipView& clipView, NSPoint poi
     reflectScrolledClipView(content);
 }
 
+bool NSScrollViewDeluxe::isZoomedToFit() const
+{
+    Ref<NSMenuItem> selected = _zoomButton ? _zoomButton->selectedItem() : nullptr;
+    return _zoomButtonVisible && selected && selected->tag() == kFitTag;
+}
+
 void NSScrollViewDeluxe::setFrameSize(NSSize size)
 {
     NSScrollView::setFrameSize(size);
-    Ref<NSMenuItem> selected = _zoomButton ? _zoomButton->selectedItem() : nullptr;
-    if (_zoomButtonVisible && selected && selected->tag() == kFitTag)
+    if (isZoomedToFit())
         zoom(_zoomButton.get());
 }
 

@@ -71,6 +71,8 @@ public:
     // The zoom pop-up's action: tag 6 fits, tag 7 asks for a percentage, others read theirs.
     void zoom(NSPopUpButton* sender);
     bool zoomTo(float zoomX, float zoomY);
+    // Whether the zoom follows the size of the view (the pop-up shows "Fit").
+    bool isZoomedToFit() const;
     float zoomX() const { return _zoomX; }
     float zoomY() const { return _zoomY; }
 

@@ -4,12 +4,65 @@
 
 #include "designer/app/QLUndoManager.h"
 #include "designer/editor/DrawView.h"
+#include "designer/widgets/NSScrollViewDeluxe.h"
+#include "designer/widgets/NSView+Quillora.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/kit/NSEvent.h"
 #include "platform/kit/NSInterfaceFile.h"
 #include "platform/kit/NSMenu.h"
+#include "platform/kit/NSMenuItem.h"
+#include "platform/kit/NSPopUpButton.h"
 #include "platform/kit/NSRunLoop.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
 namespace {
+
+Ref<NSString> text(const std::string& utf8)
+{
+    return NSString::stringWithUTF8String(utf8);
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// The key a user presses with Control (the Command key here) in a window.
+Ref<NSEvent> commandKey(const char* key, NSWindow* window)
+{
+    bool shifted = std::isupper(static_cast<unsigned char>(key[0])) != 0;
+    return NSEvent::keyEvent(NSKeyDown, NSZeroPoint, NSCommandKeyMask | (shifted ? NSShiftKeyMask : 0), 0,
+                             window ? window->windowNumber() : 0, *text(key), *text(key), false, 0);
+}
+
+// Page Layout answered with A4 landscape.
+int chooseA4Landscape(PageLayoutRequest& request)
+{
+    request.paperName = "A4";
+    request.paperSize = NSMakeSize(595, 842);
+    request.orientation = 1;
+    return NSOKButton;
+}
+
+// Puts the working directory back when the test ends.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::string& path) : _previous(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(path);
+    }
+    ~WorkingDirectory() { std::filesystem::current_path(_previous); }
+
+private:
+    std::filesystem::path _previous;
+};
 
 class DrawViewManagerTest : public DesignerTest {
 protected:
@@ -21,6 +74,27 @@ protected:
     }
     Ref<NSString> invoice() const { return NSString::stringWithUTF8String(std::string(QL_TEST_SOURCE_DIR) + "/../examples/Invoice.rpt"); }
     std::vector<DrawView*> views() const { return DrawView::allDrawViews(); }
+    // A copy of the invoice of the test's own.
+    std::string invoiceCopy() const
+    {
+        std::string path = folder() + "/Invoice.rpt";
+        if (!std::filesystem::exists(path))
+            std::filesystem::copy(invoice()->UTF8String(), path, std::filesystem::copy_options::recursive);
+        return path;
+    }
+    Ref<NSMenuItem> menuItem(const char* menu, const char* title) const
+    {
+        return NSApp->mainMenu()->itemWithTitle(*text(menu))->submenu()->itemWithTitle(*text(title));
+    }
+    std::vector<DrawView*> visibleViews() const
+    {
+        std::vector<DrawView*> visible;
+        for (DrawView* view : views()) {
+            if (view->window()->isVisible())
+                visible.push_back(view);
+        }
+        return visible;
+    }
 
     Ref<DrawViewManager> manager;
 };
@@ -154,4 +228,215 @@ TEST_F(DrawViewManagerTest, PageLayoutChangesUndoTogether)
     EXPECT_EQ(0, view->orientation());
     EXPECT_TRUE(NSEqualRects(oldMargin, view->marginRect()));
     EXPECT_EQ("Redo Page Layout Changes", undo->redoTitle()->UTF8String());
+}
+
+TEST_F(DrawViewManagerTest, NewInADocumentWindowOpensASecondWindowAndLeavesTheOpenTemplateAsItWas)
+{
+    NSUserDefaults::standardUserDefaults()->setObjectForKey(text("A4"), "NSPaperType");
+    NSUserDefaults::standardUserDefaults()->setObjectForKey(text("Landscape"), "Orientation");
+    std::string path = invoiceCopy();
+    ASSERT_TRUE(NSApp->openFile(*text(path)));
+    DrawView* first = DrawView::mainDrawView();
+    ASSERT_TRUE(first);
+    NSRect margin = first->marginRect();
+    NSSize size = first->frame().size;
+
+    NSApp->sendEvent(*commandKey("n", first->window()));
+    ASSERT_EQ(2u, visibleViews().size());
+    DrawView* made = DrawView::mainDrawView();
+    EXPECT_NE(first, made);
+    EXPECT_NEAR(842, made->frame().size.width, 1);
+    EXPECT_TRUE(!made->filename() || made->filename()->length() == 0);
+
+    first->window()->makeKeyAndOrderFront();
+    panels->answerPageLayoutPanel(chooseA4Landscape);
+    EXPECT_TRUE(menuItem("Document", "New with Page Setup...")->performAction());
+    EXPECT_EQ(3u, visibleViews().size());
+
+    EXPECT_TRUE(NSEqualRects(margin, first->marginRect()));
+    EXPECT_TRUE(NSEqualSizes(size, first->frame().size));
+    EXPECT_FALSE(first->window()->isDocumentEdited());
+    first->save(nullptr);
+    EXPECT_EQ(fileBytes(invoice()->UTF8String() + "/Archive.rpt"), fileBytes(path + "/Archive.rpt"));
+}
+
+TEST_F(DrawViewManagerTest, AnEditMarksTheWindowAndQuitAsksUntilUndoOrSaveComesBackToTheFile)
+{
+    ASSERT_TRUE(NSApp->openFile(*text(invoiceCopy())));
+    DrawView* view = DrawView::mainDrawView();
+    ASSERT_TRUE(view);
+    ql::undoManager = view->undoManager().get();
+    panels->answerPageLayoutPanel(chooseA4Landscape);
+    manager->orderFrontPageLayoutPanel(nullptr);
+    EXPECT_TRUE(view->window()->isDocumentEdited());
+
+    panels->answerAlert(NSAlertOtherReturn);
+    NSApp->sendEvent(*commandKey("q", view->window()));
+    ASSERT_EQ(1u, panels->alerts().size());
+    EXPECT_EQ("There are edited windows.", panels->alerts().back().message);
+    EXPECT_FALSE(NSApp->hasTerminated());
+
+    view->undo(nullptr);
+    EXPECT_FALSE(view->window()->isDocumentEdited());
+    view->redo(nullptr);
+    EXPECT_TRUE(view->window()->isDocumentEdited());
+    view->save(nullptr);
+    EXPECT_FALSE(view->window()->isDocumentEdited());
+    NSApp->sendEvent(*commandKey("q", view->window()));
+    EXPECT_TRUE(NSApp->hasTerminated());
+    EXPECT_EQ(1u, panels->alerts().size());
+}
+
+TEST_F(DrawViewManagerTest, ClosingTheLastDocumentWindowBringsTheWelcomePanelBackWhoseCloseBoxQuits)
+{
+    ASSERT_TRUE(NSApp->openFile(*invoice()));
+    manager->newDocument(nullptr);
+    EXPECT_FALSE(manager->welcomePanel());
+    std::vector<DrawView*> open = visibleViews();
+    ASSERT_EQ(2u, open.size());
+    open[0]->window()->performClose(nullptr);
+    EXPECT_FALSE(manager->welcomePanel());
+    open[1]->window()->performClose(nullptr);
+    ASSERT_TRUE(manager->welcomePanel());
+    EXPECT_TRUE(manager->welcomePanel()->isVisible());
+    EXPECT_TRUE(manager->welcomePanel()->isKeyWindow());
+
+    manager->welcomePanel()->performClose(nullptr);
+    NSRunLoop::currentRunLoop()->runPendingInMode(NSDefaultRunLoopMode);
+    EXPECT_TRUE(NSApp->hasTerminated());
+}
+
+TEST_F(DrawViewManagerTest, ATemplateThatCannotBeOpenedLeavesTheWelcomePanel)
+{
+    std::string broken = folder() + "/Broken.rpt";
+    std::filesystem::create_directory(broken);
+    std::ofstream(broken + "/Archive.rpt") << "{ not a template";
+    // Named on the command line, before any window exists.
+    panels->answerAlert(NSAlertDefaultReturn);
+    EXPECT_FALSE(NSApp->openFile(*text(broken)));
+    ASSERT_TRUE(manager->welcomePanel());
+    EXPECT_TRUE(manager->welcomePanel()->isVisible());
+    // Chosen in the open panel the welcome panel runs.
+    panels->answerFilePanel({NSOKButton, {folder() + "/Missing.rpt"}});
+    panels->answerAlert(NSAlertDefaultReturn);
+    manager->open(nullptr);
+    ASSERT_TRUE(manager->welcomePanel());
+    EXPECT_TRUE(manager->welcomePanel()->isVisible());
+    EXPECT_TRUE(visibleViews().empty());
+    EXPECT_TRUE(panels->allAnswersUsed());
+}
+
+TEST_F(DrawViewManagerTest, TheSameTemplateReachedByAnotherPathOpensNoSecondWindow)
+{
+    std::string path = invoiceCopy();
+    std::filesystem::create_directory(folder() + "/Sub");
+    std::filesystem::create_directory_symlink(path, folder() + "/Link.rpt");
+    ASSERT_TRUE(NSApp->openFile(*text(path)));
+    const std::string others[] = {folder() + "/Sub/../Invoice.rpt", folder() + "/Link.rpt", "Invoice.rpt", "./Sub/../Invoice.rpt/"};
+    WorkingDirectory here(folder());
+    for (const std::string& other : others) {
+        SCOPED_TRACE(other);
+        EXPECT_TRUE(NSApp->openFile(*text(other)));
+        EXPECT_EQ(1u, views().size());
+    }
+}
+
+TEST_F(DrawViewManagerTest, AWindowPlaceSavedOnALargerScreenKeepsTheTitleBarOnTheScreen)
+{
+    NSUserDefaults::standardUserDefaults()->setObjectForKey(text("3000"), "DocumentUpperLeftX");
+    NSUserDefaults::standardUserDefaults()->setObjectForKey(text("2500"), "DocumentUpperLeftY");
+    Ref<DrawView> view = manager->drawViewFromNib();
+    ASSERT_TRUE(view && view->window());
+    NSRect frame = view->window()->frame();
+    NSRect screen = NSApp->windowServer().screenFrame();
+    EXPECT_LE(NSMaxX(frame), NSMaxX(screen));
+    EXPECT_GE(NSMinX(frame), NSMinX(screen));
+    // Room above the content for the title bar and the menu.
+    EXPECT_LE(NSMaxY(frame), NSMaxY(screen) - 40);
+    EXPECT_GE(NSMinY(frame), NSMinY(screen));
+}
+
+TEST_F(DrawViewManagerTest, FitKeepsTheWindowsSizeAndATinyZoomKeepsTheWindowUsable)
+{
+    manager->newDocument(nullptr);
+    DrawView* view = DrawView::mainDrawView();
+    ASSERT_TRUE(view);
+    auto* scrollView = dynamic_cast<NSScrollViewDeluxe*>(view->enclosingScrollView());
+    ASSERT_TRUE(scrollView);
+    NSWindow& window = *view->window();
+    NSSize before = window.frame().size;
+    NSPopUpButton& zoom = scrollView->zoomButton();
+    zoom.selectItemWithTitle(*text("Fit"));
+    scrollView->zoom(&zoom);
+    // A maximum below the window's size would make the window shrink, fit again, and shrink.
+    EXPECT_GE(window.maxSize().width, before.width);
+    EXPECT_GE(window.maxSize().height, before.height);
+    EXPECT_NEAR(scrollView->contentView().frame().size.width / (view->bounds().size.width + 1), scrollView->zoomX(), 0.001);
+
+    panels->answerInputPanel(std::string("10"));
+    zoom.selectItemWithTitle(*text("Other..."));
+    scrollView->zoom(&zoom);
+    EXPECT_NEAR(0.1, scrollView->zoomX(), 0.001);
+    // The window server holds the window to its maximum, which is never below the minimum.
+    ql::setFrameSizeByCorner(window, window.maxSize(), ql::BottomRightCorner);
+    EXPECT_GE(window.frame().size.width, window.minSize().width);
+    EXPECT_GE(window.frame().size.height, window.minSize().height);
+    EXPECT_GT(zoom.frame().origin.x, -1000) << "the zoom pop-up is still shown";
+    EXPECT_TRUE(panels->allAnswersUsed());
+}
+
+TEST_F(DrawViewManagerTest, RevertSizesTheViewToTheRevertedPageAsOpeningDoes)
+{
+    ASSERT_TRUE(NSApp->openFile(*text(invoiceCopy())));
+    DrawView* view = DrawView::mainDrawView();
+    ASSERT_TRUE(view);
+    ql::undoManager = view->undoManager().get();
+    NSSize portrait = view->frame().size;
+    NSSize portraitMaximum = view->window()->maxSize();
+    panels->answerPageLayoutPanel(chooseA4Landscape);
+    manager->orderFrontPageLayoutPanel(nullptr);
+    ASSERT_GT(view->frame().size.width, portrait.width);
+    panels->answerAlert(NSAlertDefaultReturn);
+    view->revert(nullptr);
+    EXPECT_TRUE(NSEqualSizes(portrait, view->frame().size));
+    EXPECT_TRUE(NSEqualSizes(portraitMaximum, view->window()->maxSize()));
+    EXPECT_FALSE(view->window()->isDocumentEdited());
+}
+
+TEST_F(DrawViewManagerTest, AFailedSaveIsShownAndKeepsTheDocumentsName)
+{
+    std::string plain = folder() + "/plain";
+    std::ofstream(plain) << "a regular file";
+    std::string path = invoiceCopy();
+    ASSERT_TRUE(NSApp->openFile(*text(path)));
+    DrawView* view = DrawView::mainDrawView();
+    ASSERT_TRUE(view);
+    Ref<NSString> title = view->window()->title();
+
+    panels->answerFilePanel({NSOKButton, {plain + "/Invoice.rpt"}});
+    panels->answerAlert(NSAlertDefaultReturn);
+    view->saveAs(nullptr);
+    ASSERT_EQ(1u, panels->alerts().size());
+    EXPECT_EQ("Can't Save File", panels->alerts()[0].title);
+    EXPECT_NE(std::string::npos, panels->alerts()[0].message.find(plain)) << panels->alerts()[0].message;
+    EXPECT_EQ(path, view->filename()->UTF8String());
+    EXPECT_TRUE(view->window()->title()->isEqualToString(title.get()));
+
+    // Saving again writes the template's own file.
+    view->save(nullptr);
+    EXPECT_EQ(1u, panels->alerts().size());
+    EXPECT_EQ(fileBytes(invoice()->UTF8String() + "/Archive.rpt"), fileBytes(path + "/Archive.rpt"));
+
+    // An edited window whose save fails is not closed.
+    ql::undoManager = view->undoManager().get();
+    view->undoManager()->beginUndoRecordGroupingWithTitle(*text("Grid"));
+    view->setShowGrid(!view->showGrid());
+    view->undoManager()->endUndoRecordGrouping();
+    view->setFilename(text(plain + "/Invoice.rpt"));
+    panels->answerAlert(NSAlertDefaultReturn); // Save changes? Save
+    panels->answerAlert(NSAlertDefaultReturn); // Can't Save File
+    view->window()->performClose(nullptr);
+    EXPECT_TRUE(view->window()->isVisible());
+    EXPECT_EQ("Can't Save File", panels->alerts().back().title);
+    EXPECT_TRUE(panels->allAnswersUsed());
 }

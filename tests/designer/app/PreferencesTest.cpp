@@ -4,6 +4,9 @@
 
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/kit/NSButton.h"
+#include "platform/kit/NSPanel.h"
+#include "platform/kit/NSTextField.h"
 
 #include <sys/stat.h>
 
@@ -102,4 +105,30 @@ TEST_F(PreferencesTest, FetchLimitZeroShowsAsAHundredAndPaperStaysInTheDesigners
     Ref<NSTextField> field = NSTextField::fieldWithString(NSMakeRect(0, 0, 10, 10), *NSString::stringWithUTF8String("0"));
     preferences->takeFetchLimitFromTextField(field.get());
     EXPECT_EQ(0, NSUserDefaults::standardUserDefaults()->integerForKey("DefaultFetchLimit"));
+}
+
+TEST_F(PreferencesTest, TheFontChosenAfterSetReachesThePanelAndTheDefaults)
+{
+    Ref<Preferences> preferences = make<Preferences>();
+    preferences->orderFrontPreferencesPanel();
+    ASSERT_TRUE(preferences->panel());
+    NSButton* set = nullptr;
+    for (const Ref<NSView>& view : preferences->panel()->contentView()->subviews()) {
+        auto* button = dynamic_cast<NSButton*>(view.get());
+        if (button && button->title()->isEqualToString("Set..."))
+            set = button;
+    }
+    ASSERT_TRUE(set);
+    panels->answerFontPanel(FontPanelAnswer {"Times-Roman", 14});
+    set->performClick(nullptr);
+    Ref<NSUserDefaults> defaults = NSUserDefaults::standardUserDefaults();
+    ASSERT_TRUE(defaults->stringForKey("TextToolFontName"));
+    EXPECT_EQ("Times-Roman", defaults->stringForKey("TextToolFontName")->UTF8String());
+    EXPECT_FLOAT_EQ(14, defaults->floatForKey("TextToolFontSize"));
+    bool shown = false;
+    for (const Ref<NSView>& view : preferences->panel()->contentView()->subviews()) {
+        if (auto* field = dynamic_cast<NSTextField*>(view.get()))
+            shown = shown || field->stringValue()->isEqualToString("Times-Roman 14 Point");
+    }
+    EXPECT_TRUE(shown);
 }

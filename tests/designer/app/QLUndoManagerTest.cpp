@@ -224,3 +224,42 @@ TEST_F(QLUndoManagerTest, TheMouseLoopSuspensionEndsWithTheFirstOtherEventTheApp
     EXPECT_TRUE(manager->isRecordingAllowed());
     manager->endUndoRecordGrouping();
 }
+
+TEST_F(QLUndoManagerTest, TheEditedStateIsToldAsGroupsCloseAndUndoReachesTheSavedState)
+{
+    std::vector<bool> told;
+    manager->setEditedObserver([&](bool edited) { told.push_back(edited); });
+    // Only the outermost end tells, once the group is kept.
+    manager->beginUndoRecordGroupingWithTitle(*NSString::stringWithUTF8String("Outer"));
+    manager->beginUndoRecordGroupingWithTitle(*NSString::stringWithUTF8String("Inner"));
+    counter->setValue(1);
+    manager->endUndoRecordGrouping();
+    EXPECT_TRUE(told.empty());
+    manager->endUndoRecordGrouping();
+    EXPECT_EQ((std::vector<bool> {true}), told);
+    EXPECT_TRUE(manager->isDocumentEdited());
+
+    // Undoing back to the state the history starts at is the saved state again; redo is not.
+    manager->undo();
+    EXPECT_EQ((std::vector<bool> {true, false}), told);
+    manager->redo();
+    EXPECT_EQ((std::vector<bool> {true, false, true}), told);
+    manager->emptyUndoManager();
+    EXPECT_EQ((std::vector<bool> {true, false, true, false}), told);
+    EXPECT_FALSE(manager->isDocumentEdited());
+
+    // A change that recorded nothing leaves the document as it was.
+    change("Nothing", {});
+    EXPECT_FALSE(told.back());
+}
+
+TEST_F(QLUndoManagerTest, AHistoryThatLostItsOldestGroupStaysEditedWhenEverythingLeftIsUndone)
+{
+    manager->setLevelsOfUndo(2);
+    for (int step = 1; step <= 3; ++step)
+        change("Step", {step});
+    manager->undo();
+    manager->undo();
+    EXPECT_FALSE(manager->hasUndos());
+    EXPECT_TRUE(manager->isDocumentEdited());
+}

@@ -17,6 +17,9 @@
 #include "engine/model/QLText.h"
 #include "engine/text/QLFont.h"
 
+#include "designer/app/DrawViewManager.h"
+#include "designer/widgets/NSScrollViewDeluxe.h"
+
 #include "platform/dps/PSOperators.h"
 #include "platform/foundation/NSAttributedString.h"
 #include "platform/foundation/NSData.h"
@@ -27,8 +30,11 @@
 #include "platform/kit/NSInterfaceFile.h"
 #include "platform/kit/NSMenu.h"
 #include "platform/kit/NSMenuItem.h"
+#include "platform/kit/NSPopUpButton.h"
 #include "platform/kit/NSPrintInfo.h"
 #include "platform/kit/NSPrintOperation.h"
+
+#include "tests/support/FakePrinter.h"
 
 #include <filesystem>
 #include <functional>
@@ -342,6 +348,7 @@ TEST_F(EditorTest, PrintingAThreePageDocumentPrintsEveryPageAndComesBack)
     Ref<NSPrintInfo> printInfo = NSPrintInfo::sharedPrintInfo();
     printInfo->setJobDisposition(*text(NSPrintSaveJob));
     printInfo->setSavePath(text(path).get());
+    panels->answerPrintPanel([](PrintPanelRequest&) { return NSOKButton; });
     view->printDocument(nullptr);
     std::string program = fileBytes(path);
     EXPECT_EQ(ghostscriptErrors(program), "");
@@ -371,6 +378,7 @@ TEST_F(EditorTest, TheDocumentMenuSavesRevertsAndPrintsTheTemplateShown)
     Ref<NSPrintInfo> printInfo = NSPrintInfo::sharedPrintInfo();
     printInfo->setJobDisposition(*text(NSPrintSaveJob));
     printInfo->setSavePath(text(printed).get());
+    panels->answerPrintPanel([](PrintPanelRequest&) { return NSOKButton; });
     choose("Print...");
     printInfo->setJobDisposition(*text(NSPrintSpoolJob));
     printInfo->setSavePath(nullptr);
@@ -431,4 +439,116 @@ TEST_F(EditorTest, AFontThisMachineLacksIsReportedAndReplacedByHelvetica)
     ASSERT_TRUE(font);
     EXPECT_TRUE(font->fontName()->isEqualToString("Helvetica"));
     EXPECT_FLOAT_EQ(font->pointSize(), 15);
+}
+
+TEST_F(EditorTest, PrintAsksForPrinterAndCopiesAndShowsWhyTheSpoolerFailed)
+{
+    Ref<DrawView> view = viewShowing(documentWithPages(2));
+    {
+        FakePrinter printer;
+        panels->answerPrintPanel([](PrintPanelRequest& request) {
+            request.printerName = "Office";
+            request.copies = 2;
+            return NSOKButton;
+        });
+        view->printDocument(nullptr);
+        EXPECT_EQ(printer.arguments(), (std::vector<std::string> {"-d", "Office", "-n", "2"}));
+        EXPECT_TRUE(panels->alerts().empty());
+    }
+    {
+        // Cancelled: nothing printed, nothing to report.
+        FakePrinter printer;
+        panels->answerPrintPanel([](PrintPanelRequest&) { return NSCancelButton; });
+        view->printDocument(nullptr);
+        EXPECT_FALSE(printer.arguments());
+        EXPECT_TRUE(panels->alerts().empty());
+    }
+    {
+        FakePrinter printer(1, true, "lp: The printer or class does not exist.");
+        panels->answerPrintPanel([](PrintPanelRequest&) { return NSOKButton; });
+        panels->answerAlert(NSAlertDefaultReturn);
+        view->printDocument(nullptr);
+        ASSERT_EQ(panels->alerts().size(), 1u);
+        EXPECT_EQ(panels->alerts()[0].title, "Can't Print");
+        EXPECT_NE(panels->alerts()[0].message.find("The printer or class does not exist."), std::string::npos)
+            << panels->alerts()[0].message;
+    }
+    {
+        ScopedEnvironment missing("QUILLORA_LP", "/nonexistent/quillora-lp");
+        panels->answerPrintPanel([](PrintPanelRequest&) { return NSOKButton; });
+        panels->answerAlert(NSAlertDefaultReturn);
+        view->printDocument(nullptr);
+        ASSERT_EQ(panels->alerts().size(), 2u);
+        EXPECT_NE(panels->alerts()[1].message.find("/nonexistent/quillora-lp"), std::string::npos) << panels->alerts()[1].message;
+    }
+    EXPECT_TRUE(panels->allAnswersUsed());
+    NSPrintInfo::sharedPrintInfo()->setPrinterName(nullptr);
+    NSPrintInfo::sharedPrintInfo()->setCopies(1);
+}
+
+namespace {
+
+// The share of dark pixels (ticks and figures of a ruler, a scroller's knob, a pop-up's title)
+// in a rectangle of what the window's backing store holds now, without drawing it again.
+double darkShareShown(NSWindow& window, NSRect rect)
+{
+    Ref<NSBitmapImageRep> bitmap = window.bitmapOfRect(rect);
+    if (!bitmap)
+        return 0;
+    std::string_view bytes = bitmap->bitmapPlane()->view();
+    long dark = 0;
+    long pixels = static_cast<long>(bitmap->pixelsWide()) * bitmap->pixelsHigh();
+    for (long pixel = 0; pixel < pixels; ++pixel) {
+        auto grey = static_cast<unsigned char>(bytes[static_cast<std::size_t>(pixel) * 4 + 1]);
+        dark += grey < 110;
+    }
+    return pixels > 0 ? static_cast<double>(dark) / static_cast<double>(pixels) : 0;
+}
+
+} // namespace
+
+TEST_F(EditorTest, RulersScrollersAndTheZoomPopUpArePaintedAfterNewPageLayoutAndRevert)
+{
+    namespace fs = std::filesystem;
+    std::string path = folder() + "/Invoice.rpt";
+    fs::copy(invoicePath(), path, fs::copy_options::recursive);
+    NSLoadInterfaceFile(*text("MainMenu"), NSApp);
+    ASSERT_TRUE(NSApp->openFile(*text(path)));
+    DrawView* opened = DrawView::mainDrawView();
+    ASSERT_TRUE(opened);
+    ql::undoManager = opened->undoManager().get();
+    Ref<DrawViewManager> manager = DrawViewManager::sharedManager();
+    // What a person sees once the event that did it has been handled.
+    auto shown = [](DrawView& view, const char* step) {
+        SCOPED_TRACE(step);
+        NSApp->updateWindows();
+        NSWindow& window = *view.window();
+        NSSize size = window.frame().size;
+        EXPECT_GT(darkShareShown(window, NSMakeRect(60, size.height - 20, 200, 14)), 0.02) << "the top ruler";
+        EXPECT_GT(darkShareShown(window, NSMakeRect(8, 60, 12, 200)), 0.02) << "the vertical scroller and left ruler";
+        auto* scrollView = dynamic_cast<NSScrollViewDeluxe*>(view.enclosingScrollView());
+        ASSERT_TRUE(scrollView);
+        NSView& zoom = scrollView->zoomButton();
+        EXPECT_GT(darkShareShown(window, zoom.convertRectToView(zoom.bounds(), nullptr)), 0.02) << "the zoom pop-up";
+    };
+    shown(*opened, "open");
+
+    manager->newDocument(nullptr);
+    DrawView* made = DrawView::mainDrawView();
+    ASSERT_NE(made, opened);
+    shown(*made, "new");
+
+    opened->window()->makeKeyAndOrderFront();
+    panels->answerPageLayoutPanel([](PageLayoutRequest& request) {
+        request.paperName = "A4";
+        request.paperSize = NSMakeSize(595, 842);
+        request.orientation = 1;
+        return NSOKButton;
+    });
+    manager->orderFrontPageLayoutPanel(nullptr);
+    shown(*opened, "page layout");
+
+    panels->answerAlert(NSAlertDefaultReturn);
+    opened->revert(nullptr);
+    shown(*opened, "revert");
 }

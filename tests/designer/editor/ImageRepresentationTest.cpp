@@ -8,6 +8,7 @@
 #include "designer/editor/QLImageData+AppKit.h"
 #include "designer/editor/QLJPEGImageRep.h"
 #include "designer/editor/QLPDFImageRep.h"
+#include "designer/editor/QLTIFFImageRep.h"
 #include "designer/editor/PDFPagePostScript.h"
 
 #include "engine/images/QLImageData.h"
@@ -60,6 +61,19 @@ Ref<NSBitmapImageRep> bitmap(int samples, bool alpha, int bits)
     const char* space = samples - (alpha ? 1 : 0) >= 3 ? NSCalibratedRGBColorSpace : NSCalibratedWhiteColorSpace;
     return NSBitmapImageRep::imageRepWithBitmapDataPlane(NSData::dataWithBytes(plane), width, 1, bits, samples, alpha, false,
                                                          *text(space), 0, 0);
+}
+
+// A 2 × 1 TIFF of palette indexes: a red pixel and a blue one.
+std::string twoPixelPaletteTIFF()
+{
+    TIFFFixturePage page;
+    page.width = 2;
+    page.photometric = 3;
+    page.palette.assign(3 * 256, 0);
+    page.palette[0] = 65535;           // index 0: red
+    page.palette[2 * 256 + 1] = 65535; // index 1: blue
+    page.pixels = std::string("\x00\x01", 2);
+    return tiffFile({page});
 }
 
 // A PDF of three pages of different sizes, written by the engine.
@@ -205,4 +219,57 @@ TEST_F(EditorTest, ImageShapesShowTheirPictureScaledIntoTheirBounds)
     EXPECT_TRUE(near(150, Qt::red));
     EXPECT_TRUE(near(250, Qt::blue));
     EXPECT_TRUE(near(50, Qt::white));
+}
+
+TEST_F(EditorTest, TIFFPicturesAreDecodedByTheEngineReaderInEveryLayout)
+{
+    EXPECT_EQ(NSImageRep::imageRepClassForFileType(*text("tiff")), QLTIFFImageRep::staticClass());
+    EXPECT_EQ(NSImageRep::imageRepClassForFileType(*text("TIF")), QLTIFFImageRep::staticClass());
+    TIFFFixturePage grey;
+    grey.width = 2;
+    grey.pixels = std::string("\x00\xff", 2);
+    TIFFFixturePage separated;
+    separated.samplesPerPixel = 4;
+    separated.photometric = 5;
+    separated.pixels = std::string("\x00\xff\xff\x00", 4);
+    struct Row {
+        const char* name;
+        std::string bytes;
+        int samples;
+        std::string plane;
+    };
+    const Row rows[] = {
+        {"palette", twoPixelPaletteTIFF(), 3, std::string("\xff\x00\x00\x00\x00\xff", 6)},
+        {"grey", tiffFile({grey}), 1, std::string("\x00\xff", 2)},
+        {"cmyk", tiffFile({separated}), 4, std::string("\x00\xff\xff\x00", 4)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto rep = ref_cast<NSBitmapImageRep>(ql::imageRep(*imageData(row.bytes, row.name, "tiff")));
+        ASSERT_TRUE(rep);
+        EXPECT_TRUE(rep->isMemberOfClass(QLTIFFImageRep::staticClass()));
+        EXPECT_EQ(rep->samplesPerPixel(), row.samples);
+        EXPECT_EQ(std::string(rep->bitmapPlane()->view()), row.plane);
+    }
+    EXPECT_FALSE(ql::imageRep(*imageData("II*\0 broken", "broken", "tif")));
+}
+
+TEST_F(EditorTest, ATIFFImageShapeShowsItsPictureInsteadOfThePlaceholder)
+{
+    Ref<QLImage> image = make<QLImage>();
+    image->setBounds(NSMakeRect(100, 100, 200, 100));
+    image->setImageData(imageData(twoPixelPaletteTIFF(), "pair", "tiff"));
+    Ref<QLShape> page = QLShape::shape();
+    page->setBounds(NSMakeRect(0, 0, 612, 792));
+    page->addChild(image);
+    Ref<QLDocumentInfo> document = make<QLDocumentInfo>();
+    document->pages()->addObject(page);
+    QImage shown = render(*viewShowing(document));
+    keep(shown, "tiff-image-shape");
+    QColor left = shown.pixelColor(150, 792 - 150);
+    QColor right = shown.pixelColor(250, 792 - 150);
+    EXPECT_GT(left.red(), 240);
+    EXPECT_LT(left.blue(), 16);
+    EXPECT_GT(right.blue(), 240);
+    EXPECT_LT(right.red(), 16);
 }

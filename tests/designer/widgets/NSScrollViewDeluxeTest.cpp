@@ -4,6 +4,8 @@
 
 #include "designer/widgets/NSView+Quillora.h"
 #include "designer/widgets/QLRuler.h"
+#include "platform/kit/NSCell.h"
+#include "platform/kit/NSFont.h"
 #include "platform/kit/NSMatrix.h"
 #include "platform/kit/NSPopUpButton.h"
 #include "platform/kit/NSWindow.h"
@@ -136,4 +138,27 @@ TEST_F(NSScrollViewDeluxeTest, RulerMarksAreRememberedAndForgotten)
     ruler->hidePosition();
     EXPECT_EQ(-1, ruler->lastlp());
     EXPECT_FALSE(ruler->notHidden());
+}
+
+TEST_F(NSScrollViewDeluxeTest, PageButtonsDrawTheArrowsOfTheSymbolFont)
+{
+    struct Row {
+        NSMatrix* matrix;
+        int row;
+        int column;
+        const char* code;
+    };
+    // Symbol's codes of arrowup, arrowdown, arrowleft and arrowright.
+    const Row rows[] = {
+        {&scrollView->pageUpDownButtons(), 0, 0, "\xad"},
+        {&scrollView->pageUpDownButtons(), 1, 0, "\xaf"},
+        {&scrollView->pageLeftRightButtons(), 0, 0, "\xac"},
+        {&scrollView->pageLeftRightButtons(), 0, 1, "\xae"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.code);
+        NSCell* cell = row.matrix->cellAtRowColumn(row.row, row.column);
+        ASSERT_TRUE(cell && cell->font());
+        EXPECT_EQ(row.code, cell->font()->bytesOfString(*cell->title()));
+    }
 }
