@@ -358,6 +358,8 @@ void DrawView::showWindow()
 {
     if (NSWindow* window = this->window()) {
         ql::cascade(*window);
+        // Cascading steps down: a tall window must not lose its scrollers below the screen.
+        window->setFrameOrigin(window->constrainFrameRectToScreen(window->frame()).origin);
         window->makeKeyAndOrderFront();
     }
 }

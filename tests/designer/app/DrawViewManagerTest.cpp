@@ -356,6 +356,20 @@ TEST_F(DrawViewManagerTest, AWindowPlaceSavedOnALargerScreenKeepsTheTitleBarOnTh
     EXPECT_GE(NSMinY(frame), NSMinY(screen));
 }
 
+TEST_F(DrawViewManagerTest, ANewWindowCascadedFromALowWindowStaysOnTheScreen)
+{
+    ASSERT_TRUE(NSApp->openFile(*invoice()));
+    NSWindow* first = DrawView::mainDrawView()->window();
+    first->setFrameTopLeftPoint(NSMakePoint(100, 700));
+    manager->newDocument(nullptr);
+    DrawView* made = DrawView::mainDrawView();
+    ASSERT_TRUE(made && made->window() != first);
+    NSRect frame = made->window()->frame();
+    NSRect screen = NSApp->windowServer().screenFrame();
+    EXPECT_GE(NSMinY(frame), NSMinY(screen)) << "the scrollers and the zoom pop-up stay reachable";
+    EXPECT_LE(NSMaxY(frame), NSMaxY(screen) - 40);
+}
+
 TEST_F(DrawViewManagerTest, FitKeepsTheWindowsSizeAndATinyZoomKeepsTheWindowUsable)
 {
     manager->newDocument(nullptr);
