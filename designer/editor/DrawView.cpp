@@ -454,7 +454,7 @@ bool DrawView::saveDocumentAs()
     Ref<NSSavePanel> panel = NSSavePanel::savePanel();
     panel->setRequiredFileType(text("rpt").get());
     if (ql::runModalFromCurrentFilenameOrLastSavedFilenameOrLibraryDirectory(*panel, *text("Quillora")) != NSOKButton
-        || !panel->filename())
+        || !panel->filename() || panel->filename()->length() == 0)
         return false;
     Ref<NSString> previous = filename();
     _documentInfo->setFilename(panel->filename());
