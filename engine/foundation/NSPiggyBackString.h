@@ -24,6 +24,8 @@ public:
     Ref<NSObject> copyWithZone() const override;
 
 private:
+    void clampRange(NSUInteger baseLength) const;
+
     Ref<NSString> _string;
     mutable NSRange _range;
 };

@@ -16,7 +16,43 @@ std::string textOf(const Ref<NSObject>& value)
     return value->description()->UTF8String();
 }
 
+// A chain text that counts how often its characters are read.
+class CountingString : public NSString {
+    QL_OBJECT(CountingString, NSString)
+protected:
+    explicit CountingString(std::u16string text)
+        : NSString(std::move(text))
+    {
+    }
+    CountingString(const CountingString&) = default;
+
+public:
+    std::u16string_view characters() const override
+    {
+        ++reads;
+        return NSString::characters();
+    }
+
+    mutable long reads = 0;
+};
+
 } // namespace
+
+// Each segment of a chain is cut from the rest of the chain; reading a cut must not read every
+// cut before it again (that doubled the work with each segment).
+TEST(NSObjectQLKeyChainTest, DeepChainsReadTheirTextOncePerSegment)
+{
+    const int depth = 26;
+    Ref<NSObject> data = "bottom"_ns;
+    std::u16string chain;
+    for (int level = 0; level < depth; ++level) {
+        data = NSDictionary::dictionaryWithKeysAndObjects({{"k"_ns, data}});
+        chain += level == 0 ? u"k" : u".k";
+    }
+    auto text = make<CountingString>(chain);
+    EXPECT_EQ("bottom", textOf(ql::valueForKeyChain(*data, *text)));
+    EXPECT_LT(text->reads, depth * 16L);
+}
 
 // Rows of one data set share their key objects and mostly their key order; a key found at one
 // index is tried there first in the next row, which must never answer another entry's value.
