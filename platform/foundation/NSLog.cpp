@@ -11,18 +11,34 @@ NSLogSink& currentSink()
     return sink;
 }
 
+// The line as it is shown: a NUL from the data would end it early for every reader of C
+// strings, so it is written as the two characters "\0".
+std::string lineOf(std::string_view text)
+{
+    if (text.ends_with('\n'))
+        text.remove_suffix(1);
+    std::string line;
+    line.reserve(text.size());
+    for (char c : text) {
+        if (c == '\0')
+            line += "\\0";
+        else
+            line += c;
+    }
+    return line;
+}
+
 } // namespace
 
 void NSLogText(std::string_view text)
 {
-    std::string line(text);
-    if (!line.empty() && line.back() == '\n')
-        line.pop_back();
+    std::string line = lineOf(text);
     if (currentSink()) {
         currentSink()(line);
         return;
     }
-    std::fprintf(stderr, "%s\n", line.c_str());
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 NSLogSink NSLogSetSink(NSLogSink sink)
