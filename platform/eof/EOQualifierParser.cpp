@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -63,6 +64,21 @@ bool equalsIgnoringCase(std::u16string_view word, std::string_view keyword)
     return true;
 }
 
+// A message quotes a long format by its start: the position says where the problem is, and a
+// template's qualifier may be hundreds of kilobytes long.
+constexpr std::size_t longestQuotedFormat = 80;
+
+std::string quotedFormat(std::u16string_view text)
+{
+    if (text.size() <= longestQuotedFormat)
+        return "\"" + NSString::stringWithCharacters(text)->UTF8String() + "\"";
+    std::size_t cut = longestQuotedFormat;
+    if (text[cut - 1] >= 0xD800 && text[cut - 1] <= 0xDBFF)
+        --cut; // never half a character
+    return "\"" + NSString::stringWithCharacters(text.substr(0, cut))->UTF8String() + "...\" ("
+        + std::to_string(text.size()) + " characters)";
+}
+
 class Parser {
 public:
     explicit Parser(const NSString& format)
@@ -83,8 +99,8 @@ public:
 private:
     [[noreturn]] void fail(std::size_t position, const std::string& problem) const
     {
-        NSException::raiseFormat(NSInvalidArgumentException, "Malformed qualifier format \"%@\" at position %lu: %s",
-                                 &_format, static_cast<unsigned long>(position + 1), problem);
+        NSException::raiseFormat(NSInvalidArgumentException, "Malformed qualifier format %s at position %lu: %s",
+                                 quotedFormat(_text), static_cast<unsigned long>(position + 1), problem);
     }
 
     Ref<EOQualifier> parseDisjunction(int depth)

@@ -106,11 +106,29 @@ TEST(EOQualifierTest, MalformedFormatsRaiseNamingThePosition)
     }
 }
 
+// A long rejected format is quoted by its start, never whole (a 200 KB message helps no one),
+// and never cut inside a character.
+TEST(EOQualifierTest, LongMalformedFormatsAreQuotedByTheirStart)
+{
+    std::string terms;
+    while (terms.size() < 200000)
+        terms += "name = 'x' or ";
+    EXPECT_RAISES(parse(terms + "name ="), NSInvalidArgumentException,
+                  "Malformed qualifier format \"" + terms.substr(0, 80) + "...\" (" + std::to_string(terms.size() + 6)
+                      + " characters) at position " + std::to_string(terms.size() + 7)
+                      + ": expected a value or a key after \"=\" at position " + std::to_string(terms.size() + 6));
+    std::string emoji = std::string(79, 'a') + "\xF0\x9F\x98\x80" + " = 1 )";
+    EXPECT_RAISES(parse(emoji), NSInvalidArgumentException,
+                  "Malformed qualifier format \"" + std::string(79, 'a') + "...\" (87 characters) at position 87: "
+                  "unexpected text after the qualifier");
+}
+
 TEST(EOQualifierTest, DeepNestingRaisesInsteadOfExhaustingTheStack)
 {
     std::string parentheses(100000, '(');
     EXPECT_RAISES(parse(parentheses + "a = 1"), NSInvalidArgumentException,
-                  "Malformed qualifier format \"" + parentheses + "a = 1\" at position 101: nested deeper than 100 levels");
+                  "Malformed qualifier format \"" + std::string(80, '(')
+                      + "...\" (100005 characters) at position 101: nested deeper than 100 levels");
     std::string nots;
     for (int i = 0; i < 5000; ++i)
         nots += "not ";
