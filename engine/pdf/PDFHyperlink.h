@@ -15,7 +15,6 @@ protected:
     // initWithURL:frame:. A "Page:" URL without a number after the colon is logged and links to
     // page 0, which resolves to the last page.
     PDFHyperlink(const NSString& url, NSRect frame);
-    PDFHyperlink(const PDFHyperlink&) = default;
 
 public:
     ~PDFHyperlink() override;

@@ -61,7 +61,7 @@ public:
         if (fits(size))
             deallocate(block);
         else
-            ::operator delete(block, size);
+            ::operator delete(block);
     }
 
 private:

@@ -116,7 +116,7 @@ Ref<NSAttributedString> NSAttributedString::attributedStringWithString(const NSS
 {
     // Only an NSString itself is known never to change; a subclass's characters are copied. So
     // are characters that fit in place, which keeps the string's object from living on with it.
-    constexpr std::size_t inPlace = std::u16string().capacity();
+    static const std::size_t inPlace = std::u16string().capacity();
     if (string.length() <= inPlace || string.classObject() != NSString::staticClass())
         return make<NSAttributedString>(string, std::move(attributes));
     return make<NSAttributedString>(Ref<NSString>(const_cast<NSString*>(&string)), orEmpty(std::move(attributes)));
