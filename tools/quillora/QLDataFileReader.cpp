@@ -9,9 +9,14 @@
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSStringEncoding.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -702,6 +707,60 @@ private:
     Ref<NSNumber> _false;
 };
 
+[[noreturn]] void raiseTooLarge(const std::string& path)
+{
+    NSException::raiseFormat(NSGenericException, "%s: the data file is larger than the %zu MiB a data file may hold",
+                             path, QLDataFileReader::maximumFileSize >> 20);
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int descriptor) : _descriptor(descriptor) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor()
+    {
+        if (_descriptor >= 0)
+            ::close(_descriptor);
+    }
+    int get() const { return _descriptor; }
+
+private:
+    int _descriptor;
+};
+
+// The file's bytes, read up to the size limit: a larger file is refused as soon as its size or
+// its bytes show it, so a device that never ends (/dev/zero) costs a moment, not the memory.
+Ref<NSData> dataOfFile(const std::string& path)
+{
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat status {};
+    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || S_ISDIR(status.st_mode))
+        NSException::raiseFormat(NSGenericException, "%s: cannot read the data file", path);
+    std::size_t limit = QLDataFileReader::maximumFileSize;
+    if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > limit)
+        raiseTooLarge(path);
+    std::string bytes;
+    // One allocation of the file's size (and a byte to see that it ended), so the file costs
+    // its size in memory and no more.
+    if (S_ISREG(status.st_mode))
+        bytes.reserve(static_cast<std::size_t>(status.st_size) + 1);
+    char chunk[65536];
+    for (;;) {
+        ssize_t count = ::read(file.get(), chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            NSException::raiseFormat(NSGenericException, "%s: cannot read the data file", path);
+        if (count == 0)
+            break;
+        if (static_cast<std::size_t>(count) > limit - bytes.size())
+            raiseTooLarge(path);
+        bytes.append(chunk, static_cast<std::size_t>(count));
+    }
+    return make<NSData>(std::move(bytes));
+}
+
 bool hasPropertyListExtension(const std::string& path)
 {
     return path.size() >= 6 && path.compare(path.size() - 6, 6, ".plist") == 0;
@@ -711,10 +770,7 @@ bool hasPropertyListExtension(const std::string& path)
 
 Ref<NSObject> QLDataFileReader::objectsFromFile(const std::string& path)
 {
-    Ref<NSData> data = NSData::dataWithContentsOfFile(path);
-    if (!data)
-        NSException::raiseFormat(NSGenericException, "%s: cannot read the data file", path);
-    return objectsFromData(*data, path);
+    return objectsFromData(*dataOfFile(path), path);
 }
 
 Ref<NSObject> QLDataFileReader::objectsFromData(const NSData& data, const std::string& path)

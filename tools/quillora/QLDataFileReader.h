@@ -6,12 +6,18 @@
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSObject.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 class QLDataFileReader {
 public:
-    // Raises NSGenericException naming the file and the problem when it cannot be read.
+    // The most bytes a data file may hold: far beyond any report's data, and a file (or a device
+    // such as /dev/zero) that is larger ends the command at once instead of filling the memory.
+    static constexpr std::size_t maximumFileSize = std::size_t(256) << 20;
+
+    // Raises NSGenericException naming the file and the problem when it cannot be read or is
+    // larger than maximumFileSize.
     static Ref<NSObject> objectsFromFile(const std::string& path);
     // The data of a file at that path: its extension chooses the format, and messages name it.
     static Ref<NSObject> objectsFromData(const NSData& data, const std::string& path);

@@ -7,13 +7,17 @@
 #include "platform/foundation/NSNumber.h"
 #include "tests/support/TestSupport.h"
 
+#include <unistd.h>
+
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,6 +84,33 @@ TEST(QLDataFileReaderTest, BadInputNamesTheFile)
                   "data.json: the data is nested more than 256 levels deep");
     EXPECT_RAISES(QLDataFileReader::objectsFromFile("/nonexistent/data.json"), NSGenericException,
                   "/nonexistent/data.json: cannot read the data file");
+}
+
+// A data file larger than the limit is refused naming the file and the limit: a large regular
+// file by its size before any byte is read, a device without end (--user-info /dev/zero once
+// grew to 1.9 GB) once its bytes pass the limit.
+TEST(QLDataFileReaderTest, DataFilesLargerThanTheLimitAreRefused)
+{
+    std::string folder = makeTemporaryDirectory();
+    std::string large = folder + "/large.json";
+    std::string fitting = folder + "/fitting.json";
+    for (const auto& [path, size] : {std::pair {large, QLDataFileReader::maximumFileSize + 1},
+                                     std::pair {fitting, QLDataFileReader::maximumFileSize}}) {
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        ASSERT_TRUE(file);
+        std::fputs("[1]", file);
+        std::fclose(file);
+        // Sparse: the disk holds only the three bytes.
+        ASSERT_EQ(0, ::truncate(path.c_str(), static_cast<off_t>(size)));
+    }
+    EXPECT_RAISES(QLDataFileReader::objectsFromFile(large), NSGenericException,
+                  large + ": the data file is larger than the 256 MiB a data file may hold");
+    EXPECT_RAISES(QLDataFileReader::objectsFromFile("/dev/zero"), NSGenericException,
+                  "/dev/zero: the data file is larger than the 256 MiB a data file may hold");
+    // A file of the limit's size is read (a NUL ends the JSON text).
+    Ref<NSArray> objects = ref_cast<NSArray>(QLDataFileReader::objectsFromFile(fitting));
+    ASSERT_TRUE(objects);
+    EXPECT_EQ(1u, objects->count());
 }
 
 TEST(QLDataFileReaderTest, BadJSONNamesTheLineAndColumn)
