@@ -3,12 +3,16 @@
 #include "platform/foundation/NSException.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,10 +116,120 @@ std::string linkTarget(std::string path)
     return {};
 }
 
-// A complete new file beside the old one, synced when asked, then renamed over it: readers see either the
-// old or the new contents, and a failure leaves no stray file. A symbolic link stays and the file
-// it leads to is replaced; a device, pipe or socket cannot be replaced and is written to directly.
-// On failure errno tells why.
+// The catchable signals that end a process are held while a named temporary file exists, so
+// that none leaves one behind: they take effect once it is renamed or removed.
+class HeldSignals {
+public:
+    HeldSignals()
+    {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGXFSZ})
+            sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, &_previous);
+    }
+    ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &_previous, nullptr); }
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+private:
+    sigset_t _previous;
+};
+
+// "/folder/.name." for a temporary file of six more characters beside the file: the name is cut
+// so that the temporary name fits where the file's own name fits.
+std::string temporaryPrefix(const std::string& directory, const std::string& name)
+{
+    constexpr std::size_t longestName = NAME_MAX;
+    constexpr std::size_t added = 8; // the leading and the middle dot and six characters
+    return (directory == "/" ? "" : directory) + "/." + name.substr(0, longestName - added) + ".";
+}
+
+// Six characters that make a name that is not there yet likely on the first try.
+std::string randomSuffix()
+{
+    static constexpr char characters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::random_device device;
+    std::string suffix;
+    for (int index = 0; index < 6; ++index)
+        suffix += characters[device() % (sizeof characters - 1)];
+    return suffix;
+}
+
+// Fills the file and gives it its final mode, synced when asked.
+bool fillFile(FileDescriptor& file, std::string_view bytes, mode_t mode, bool syncs)
+{
+    return writeAll(file.get(), bytes) && ::fchmod(file.get(), mode) == 0 && (!syncs || ::fsync(file.get()) == 0);
+}
+
+// Renames the temporary file over path; removes it when that fails. errno tells why.
+bool renameOver(const std::string& temporaryPath, const std::string& path)
+{
+    if (::rename(temporaryPath.c_str(), path.c_str()) == 0)
+        return true;
+    int reason = errno;
+    ::unlink(temporaryPath.c_str());
+    errno = reason;
+    return false;
+}
+
+enum class Outcome { Written, Failed, Unsupported };
+
+// The new file is made without a name (O_TMPFILE), so a process that dies while writing it
+// leaves nothing behind; once complete it is linked in under a temporary name and renamed over
+// the old file at once. Unsupported where the file system or /proc cannot do this.
+Outcome writeUnnamed(const std::string& directory, const std::string& name, const std::string& path,
+                     std::string_view bytes, mode_t mode, bool syncs)
+{
+    FileDescriptor file(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (!file.isOpen())
+        return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? Outcome::Unsupported : Outcome::Failed;
+    if (!fillFile(file, bytes, mode, syncs))
+        return Outcome::Failed;
+    std::string descriptorPath = "/proc/self/fd/" + std::to_string(file.get());
+    std::string prefix = temporaryPrefix(directory, name);
+    HeldSignals held;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temporaryPath = prefix + randomSuffix();
+        if (::linkat(AT_FDCWD, descriptorPath.c_str(), AT_FDCWD, temporaryPath.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            bool renamed = renameOver(temporaryPath, path);
+            int reason = errno;
+            bool closed = file.close();
+            errno = reason;
+            return renamed && closed ? Outcome::Written : Outcome::Failed;
+        }
+        if (errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
+            return Outcome::Unsupported;
+        if (errno != EEXIST)
+            return Outcome::Failed;
+    }
+    return Outcome::Failed;
+}
+
+// The same with a named temporary file, for file systems without unnamed ones.
+bool writeNamed(const std::string& directory, const std::string& name, const std::string& path,
+                std::string_view bytes, mode_t mode, bool syncs)
+{
+    std::string pattern = temporaryPrefix(directory, name) + "XXXXXX";
+    HeldSignals held;
+    FileDescriptor file(::mkstemp(pattern.data()));
+    if (!file.isOpen())
+        return false;
+    bool written = fillFile(file, bytes, mode, syncs);
+    written = file.close() && written;
+    if (!written) {
+        int reason = errno;
+        ::unlink(pattern.c_str());
+        errno = reason;
+        return false;
+    }
+    return renameOver(pattern, path);
+}
+
+// A complete new file beside the old one, synced when asked, then renamed over it: readers see
+// either the old or the new contents, and a failure or a signal that can be caught leaves no
+// stray file. A symbolic link stays and the file it leads to is replaced; a device, pipe or
+// socket cannot be replaced and is written to directly. On failure errno tells why.
 bool writeAtomically(const std::string& requestedPath, std::string_view bytes, NSData::Durability durability)
 {
     bool syncs = durability == NSData::Durability::Synced;
@@ -130,24 +244,13 @@ bool writeAtomically(const std::string& requestedPath, std::string_view bytes, N
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty())
         return false;
-    std::string temporary = (directory == "/" ? "" : directory) + "/." + name + ".XXXXXX";
-    std::vector<char> pattern(temporary.begin(), temporary.end());
-    pattern.push_back('\0');
-    FileDescriptor file(::mkstemp(pattern.data()));
-    if (!file.isOpen())
-        return false;
-    std::string temporaryPath(pattern.data());
     struct stat existing {};
     mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : modeForNewFile();
-    bool written = writeAll(file.get(), bytes) && ::fchmod(file.get(), mode) == 0
-        && (!syncs || ::fsync(file.get()) == 0);
-    written = file.close() && written;
-    if (!written || ::rename(temporaryPath.c_str(), path.c_str()) != 0) {
-        int reason = errno;
-        ::unlink(temporaryPath.c_str());
-        errno = reason;
+    Outcome outcome = writeUnnamed(directory, name, path, bytes, mode, syncs);
+    bool written = outcome == Outcome::Unsupported ? writeNamed(directory, name, path, bytes, mode, syncs)
+                                                   : outcome == Outcome::Written;
+    if (!written)
         return false;
-    }
     if (syncs)
         syncDirectory(directory);
     return true;

@@ -3,10 +3,13 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/TestText.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -122,6 +125,66 @@ TEST(NSDataTest, AtomicWriteGivesTheUsualModeAndKeepsAnExistingOne)
     ASSERT_EQ(0, stat(path.c_str(), &status));
     EXPECT_EQ(0640u, status.st_mode & 0777);
     EXPECT_EQ("b", NSData::dataWithContentsOfFile(path)->view());
+    std::filesystem::remove_all(directory);
+}
+
+// The temporary file beside the target once took the target's name plus eight characters, so
+// names of 248 to 255 bytes could not be written.
+TEST(NSDataTest, AtomicWritesTakeNamesAsLongAsTheFileSystemAllows)
+{
+    std::string directory = makeTemporaryDirectory();
+    for (std::size_t length : {247u, 248u, 255u}) {
+        SCOPED_TRACE(length);
+        std::string name(length, 'n');
+        for (NSData::Durability durability : {NSData::Durability::Synced, NSData::Durability::Unsynced}) {
+            ASSERT_TRUE(NSData::dataWithBytes("old")->writeToFile(directory + "/" + name, true, durability));
+            ASSERT_TRUE(NSData::dataWithBytes("new")->writeToFile(directory + "/" + name, true, durability));
+            EXPECT_EQ("new", NSData::dataWithContentsOfFile(directory + "/" + name)->view());
+            EXPECT_EQ(std::vector<std::string> {name}, directoryEntries(directory));
+        }
+        std::filesystem::remove(directory + "/" + name);
+    }
+    std::filesystem::remove_all(directory);
+}
+
+// A process that dies while writing (here by the file-size limit's signal) leaves the old file
+// as it was and no temporary file: the new one has no name until it is complete.
+TEST(NSDataTest, AWriterThatDiesLeavesNoTemporaryFile)
+{
+    std::string directory = makeTemporaryDirectory();
+    std::string path = directory + "/report.pdf";
+    ASSERT_TRUE(NSData::dataWithBytes("old")->writeToFile(path));
+    pid_t child = fork();
+    ASSERT_NE(-1, child);
+    if (child == 0) {
+        struct rlimit limit {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+        NSData::dataWithBytes(std::string(100000, 'x'))->writeToFile(path, true, NSData::Durability::Unsynced);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(SIGXFSZ, WTERMSIG(status));
+    EXPECT_EQ("old", NSData::dataWithContentsOfFile(path)->view());
+    EXPECT_EQ(std::vector<std::string> {"report.pdf"}, directoryEntries(directory));
+
+    // With the signal ignored the write fails and says why.
+    child = fork();
+    ASSERT_NE(-1, child);
+    if (child == 0) {
+        struct rlimit limit {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+        bool written = NSData::dataWithBytes(std::string(100000, 'x'))->writeToFile(path);
+        _exit(!written && errno == EFBIG ? 0 : 1);
+    }
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ("old", NSData::dataWithContentsOfFile(path)->view());
+    EXPECT_EQ(std::vector<std::string> {"report.pdf"}, directoryEntries(directory));
     std::filesystem::remove_all(directory);
 }
 
