@@ -31,4 +31,5 @@ void QLEngineState::clear()
     _glyphTable.reset();
     _fontSearchFolders.clear();
     _allowedImageFolders.clear();
+    _imageFilesRead.clear();
 }

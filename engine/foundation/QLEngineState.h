@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class QLAFM;
@@ -60,6 +61,9 @@ public:
     std::vector<std::string>& fontSearchFolders() { return _fontSearchFolders; }
     // Folders the host allows image paths taken from data to point into.
     std::vector<std::string>& allowedImageFolders() { return _allowedImageFolders; }
+    // The image files the last report run read from paths in its data, each once, so that a host
+    // can keep from writing its output over one of them.
+    std::unordered_set<std::string>& imageFilesRead() { return _imageFilesRead; }
 
     // The one cache of type T (a QLEngineCache with a default constructor), made on first use and
     // kept at the same address for the life of the process, so a caller may hold the reference.
@@ -84,6 +88,7 @@ private:
     std::unique_ptr<const QLGlyphTable> _glyphTable;
     std::vector<std::string> _fontSearchFolders;
     std::vector<std::string> _allowedImageFolders;
+    std::unordered_set<std::string> _imageFilesRead;
     std::vector<std::unique_ptr<QLEngineCache>> _caches;
 
     template <class T>

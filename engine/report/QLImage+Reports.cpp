@@ -3,6 +3,8 @@
 #include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLImage.h"
 
+#include "engine/foundation/QLEngineState.h"
+
 #include "engine/images/QLImageData.h"
 #include "engine/images/QLImageReader.h"
 #include "engine/report/QLReportPrivate.h"
@@ -22,6 +24,7 @@ Ref<QLImageData> imageDataFromPath(const Quillora& run, const NSString& path)
     Ref<NSString> allowed = run.allowedImagePath(path);
     if (!allowed)
         return nullptr;
+    QLEngineState::the().imageFilesRead().insert(allowed->UTF8String());
     try {
         return QLImageData::imageDataWithPath(*allowed);
     } catch (const NSException& exception) {

@@ -168,6 +168,14 @@ Ref<NSArray> Quillora::allowedImageFolders()
     return folders;
 }
 
+Ref<NSArray> Quillora::imageFilesReadByLastReport()
+{
+    Ref<NSMutableArray> files = NSMutableArray::array();
+    for (const std::string& file : QLEngineState::the().imageFilesRead())
+        files->addObject(NSString::stringWithUTF8String(file));
+    return files;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The driver
 
@@ -183,6 +191,7 @@ Ref<QLDocumentInfo> Quillora::runReportWithDocumentInfoObjectsUserInfo(const QLD
                                                                        Ref<NSObject> objects, Ref<NSObject> userInfo)
 {
     templateDocument.checkPagesCanBeShown();
+    QLEngineState::the().imageFilesRead().clear();
     Ref<NSMutableArray> reportPages = NSMutableArray::array();
     RunScope scope(*this);
     addUserInfo(userInfo.get());

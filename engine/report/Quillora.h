@@ -77,6 +77,9 @@ public:
     // template's own package and folder. Kept in the engine state (QLEngineState).
     static void addAllowedImageFolder(const NSString& path);
     static Ref<NSArray> allowedImageFolders();
+    // The image files the last report read from paths in its data (resolved paths, each once):
+    // a host writing the report to a file must not replace one of them.
+    static Ref<NSArray> imageFilesReadByLastReport();
 
     // The run's own forms of the request methods of the same names (an instance method cannot
     // share a class method's name here): load the template, then fill it.

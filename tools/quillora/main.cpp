@@ -7,6 +7,7 @@
 #include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
 #include "engine/report/Quillora.h"
 #include "platform/eof/EOFClasses.h"
+#include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSString.h"
@@ -19,12 +20,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -69,13 +73,20 @@ struct QLCommandInputs {
     Ref<NSObject> userInfo;
 };
 
+// What the command is doing, for a failure that cannot say so itself (running out of memory).
+std::string g_activity = "starting";
+
 QLCommandInputs readInputs(const QLCommandLine& command)
 {
     QLCommandInputs inputs;
-    if (command.objectsFile)
+    if (command.objectsFile) {
+        g_activity = "reading the data file " + *command.objectsFile;
         inputs.objects = QLDataFileReader::objectsFromFile(*command.objectsFile);
-    if (command.userInfoFile)
+    }
+    if (command.userInfoFile) {
+        g_activity = "reading the data file " + *command.userInfoFile;
         inputs.userInfo = QLDataFileReader::objectsFromFile(*command.userInfoFile);
+    }
     return inputs;
 }
 
@@ -93,6 +104,7 @@ QLCommandReport renderReport(const QLCommandLine& command, const QLCommandInputs
     const Ref<NSObject>& objects = inputs.objects;
     const Ref<NSObject>& userInfo = inputs.userInfo;
     Ref<NSString> nameOrPath = NSString::stringWithUTF8String(command.templateNameOrPath);
+    g_activity = "making the report of the template " + command.templateNameOrPath;
     if (command.print) {
         setUpPrinting(command);
         Quillora::printReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
@@ -104,6 +116,8 @@ QLCommandReport renderReport(const QLCommandLine& command, const QLCommandInputs
     // taking its tens of thousands of shapes apart.
     QLCommandReport report;
     report.document = Quillora::reportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
+    g_activity = "writing the report of the template " + command.templateNameOrPath + " as "
+        + (command.format == "ps" ? "PostScript" : "PDF");
     report.bytes = command.format == "ps" ? report.document->PSData() : ql::pdf::PDFData(*report.document);
     return report;
 }
@@ -135,6 +149,11 @@ std::string templatePath(const QLCommandLine& command)
     }
 }
 
+[[noreturn]] void raiseOutputIsInput(const std::string& output)
+{
+    NSException::raiseFormat(NSInvalidArgumentException, "the output file %s is one of the command's inputs", output);
+}
+
 // Raises when the output would replace one of the files the command reads: the template (or
 // anything in its package) or a data file.
 void checkOutputIsNoInput(const QLCommandLine& command)
@@ -148,8 +167,34 @@ void checkOutputIsNoInput(const QLCommandLine& command)
     for (const std::optional<std::string>& dataFile : {command.objectsFile, command.userInfoFile})
         input = input || (dataFile && isSameFile(output, *dataFile));
     if (input)
-        NSException::raiseFormat(NSInvalidArgumentException, "the output file %s is one of the command's inputs",
-                                 output);
+        raiseOutputIsInput(output);
+}
+
+// Raises when the output would replace a picture the report read from a path in its data.
+void checkOutputIsNoPicture(const QLCommandLine& command)
+{
+    if (writesStandardOutput(command))
+        return;
+    Ref<NSArray> pictures = Quillora::imageFilesReadByLastReport();
+    for (const Ref<NSObject>& picture : *pictures) {
+        if (isSameFile(*command.outputFile, static_cast<const NSString&>(*picture).UTF8String()))
+            raiseOutputIsInput(*command.outputFile);
+    }
+}
+
+// Raises when the output is a file the user could not write in place: the report would replace
+// it all the same (by renaming a new file over it), which a read-only file forbids. The mode
+// counts too, since a superuser may write any file.
+void checkOutputIsWritable(const QLCommandLine& command)
+{
+    if (writesStandardOutput(command))
+        return;
+    const std::string& output = *command.outputFile;
+    struct stat status {};
+    if (::stat(output.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return;
+    if (::access(output.c_str(), W_OK) != 0 || (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        NSException::raiseFormat(NSInvalidArgumentException, "the output file %s is read-only", output);
 }
 
 // Ends the process with the report and the data still held by the caller's frame. Freeing the
@@ -164,6 +209,7 @@ void checkOutputIsNoInput(const QLCommandLine& command)
 
 bool writeOutput(const QLCommandLine& command, const NSData& data)
 {
+    g_activity = "writing " + (writesStandardOutput(command) ? std::string("standard output") : *command.outputFile);
     if (!writesStandardOutput(command))
         return data.writeToFile(*command.outputFile, true, NSData::Durability::Unsynced);
     return std::fwrite(data.bytes(), 1, data.length(), stdout) == data.length() && std::fflush(stdout) == 0;
@@ -188,13 +234,18 @@ int main(int argc, char** argv)
         std::cout << "quillora " << QL_VERSION << "\n";
         return 0;
     }
+    // A write beyond the file-size limit then fails with EFBIG, reported like any failed write,
+    // instead of ending the process without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     ql::registerEngineClasses();
     // Qualifiers in templates filter the data through the classes the engine finds by name.
     registerEOFClasses();
     try {
         checkOutputIsNoInput(*command);
+        checkOutputIsWritable(*command);
         QLCommandInputs inputs = readInputs(*command);
         QLCommandReport report = renderReport(*command, inputs);
+        checkOutputIsNoPicture(*command);
         if (report.bytes && !writeOutput(*command, *report.bytes)) {
             const char* reason = std::strerror(errno);
             std::cerr << "quillora: cannot write "
@@ -205,6 +256,9 @@ int main(int argc, char** argv)
         exitWithoutFreeing(report, inputs);
     } catch (const NSException& exception) {
         std::cerr << "quillora: " << exception.name() << ": " << exception.reason() << "\n";
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "quillora: out of memory while " << g_activity << "\n";
         return 1;
     } catch (const std::exception& exception) {
         std::cerr << "quillora: " << exception.what() << "\n";

@@ -5,10 +5,13 @@
 #include "tests/support/TestSupport.h"
 #include "tests/tools/quillora/CommandRun.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -167,6 +170,83 @@ TEST(QuilloraCommandTest, OutputThroughALinkOrIntoAPipeKeepsWhatIsThere)
     EXPECT_EQ(0, piped.status) << piped.output;
     EXPECT_TRUE(fs::is_fifo(pipe));
     EXPECT_EQ(0, run("qpdf --check " + received.string() + " >/dev/null 2>&1").status);
+}
+
+namespace {
+
+std::string contentsOf(const std::filesystem::path& path)
+{
+    std::ifstream stream(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), {});
+}
+
+std::vector<std::string> entriesOf(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// A file the user could not write in place, and a picture the report reads from a path in its
+// data, are never replaced: both once were (the first kept its read-only mode).
+TEST(QuilloraCommandTest, OutputIsNeverAReadOnlyFileOrAPictureTheReportReads)
+{
+    namespace fs = std::filesystem;
+    fs::path folder = makeTemporaryDirectory();
+    fs::path pictures = folder / "pictures";
+    fs::create_directory(pictures);
+    fs::path photo = pictures / "photo.jpg";
+    std::ofstream(photo) << "picture bytes";
+    std::ofstream(folder / "info.json") << "{\"photo\": \"" << photo.string() << "\"}";
+    fs::path locked = folder / "locked.pdf";
+    std::ofstream(locked) << "old";
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const struct {
+        fs::path output;
+        std::string message;
+    } rows[] = {
+        {locked, "the output file " + locked.string() + " is read-only"},
+        {photo, "the output file " + photo.string() + " is one of the command's inputs"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.output);
+        Outcome outcome = run(quillora() + " " + example("Images.rpt") + " --user-info " + (folder / "info.json").string()
+                              + " --image-dir " + pictures.string() + " -o " + row.output.string() + " 2>&1");
+        EXPECT_EQ(1, outcome.status);
+        EXPECT_NE(std::string::npos, outcome.output.find(row.message)) << outcome.output;
+    }
+    EXPECT_EQ("old", contentsOf(locked));
+    EXPECT_EQ("picture bytes", contentsOf(photo));
+    EXPECT_EQ(std::vector<std::string>({"photo.jpg"}), entriesOf(pictures));
+    EXPECT_EQ(std::vector<std::string>({"info.json", "locked.pdf", "pictures"}), entriesOf(folder));
+}
+
+// An output name as long as the file system allows works (the temporary file's name once made
+// it too long); a write past the file-size limit is the command's own error, and neither the old
+// file nor a temporary file is left changed or behind.
+TEST(QuilloraCommandTest, OutputNamesOfEveryLengthAndTheFileSizeLimit)
+{
+    namespace fs = std::filesystem;
+    fs::path folder = makeTemporaryDirectory();
+    fs::path longest = folder / (std::string(251, 'n') + ".pdf");
+    Outcome written = run(quillora() + " " + example("Invoice.rpt") + " -o " + longest.string() + " 2>&1");
+    ASSERT_EQ(0, written.status) << written.output;
+    EXPECT_EQ(0, run("qpdf --check " + longest.string() + " >/dev/null 2>&1").status);
+    fs::remove(longest);
+
+    fs::path old = folder / "old.pdf";
+    std::ofstream(old) << "old";
+    // ulimit -f counts blocks of 1024 bytes: far less than the invoice.
+    Outcome limited = run("ulimit -f 4; " + quillora() + " " + example("Invoice.rpt") + " -o " + old.string() + " 2>&1");
+    EXPECT_EQ(1, limited.status);
+    EXPECT_NE(std::string::npos, limited.output.find("quillora: cannot write " + old.string() + ": File too large"))
+        << limited.output;
+    EXPECT_EQ("old", contentsOf(old));
+    EXPECT_EQ(std::vector<std::string>({"old.pdf"}), entriesOf(folder));
 }
 
 TEST(QuilloraCommandTest, TemplatesNoReaderCouldShowAreErrors)
