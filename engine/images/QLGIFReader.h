@@ -16,7 +16,6 @@ class QL_EXPORT QLGIFReader : public QLImageReader {
     QL_OBJECT(QLGIFReader, QLImageReader)
 protected:
     QLGIFReader();
-    QLGIFReader(const QLGIFReader&) = default;
 
 public:
     ~QLGIFReader() override;

@@ -18,7 +18,6 @@ class QL_EXPORT QLJPEGReader : public QLImageReader {
     QL_OBJECT(QLJPEGReader, QLImageReader)
 protected:
     QLJPEGReader();
-    QLJPEGReader(const QLJPEGReader&) = default;
 
 public:
     ~QLJPEGReader() override;
