@@ -467,7 +467,11 @@ private:
             ++_next;
         if (_next != _end && *_next == '"')
             return std::string_view(start, _next++ - start);
-        _scratch.assign(start, _next);
+        // Room for the whole string at once: escapes only shorten it, and growing by doubling
+        // would cost up to three times a long string's size.
+        _scratch.clear();
+        _scratch.reserve(static_cast<std::size_t>(stringEnd(_next) - start));
+        _scratch.append(start, _next);
         for (;;) {
             if (_next == _end)
                 fail("unexpected end of input");
@@ -491,6 +495,14 @@ private:
                 _next += length;
             }
         }
+    }
+
+    // Where the string that goes on at from ends: its closing quote, or the end of the text.
+    const char* stringEnd(const char* from) const
+    {
+        while (from != _end && *from != '"')
+            from += *from == '\\' && _end - from > 1 ? 2 : 1;
+        return from;
     }
 
     void readEscape()

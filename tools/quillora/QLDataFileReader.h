@@ -12,9 +12,10 @@
 
 class QLDataFileReader {
 public:
-    // The most bytes a data file may hold: far beyond any report's data, and a file (or a device
-    // such as /dev/zero) that is larger ends the command at once instead of filling the memory.
-    static constexpr std::size_t maximumFileSize = std::size_t(256) << 20;
+    // The most bytes a data file may hold: some 450,000 table rows, far beyond what a report
+    // shows, whose objects already take a gigabyte. A larger file (or a device such as /dev/zero)
+    // ends the command at once instead of filling the memory.
+    static constexpr std::size_t maximumFileSize = std::size_t(64) << 20;
 
     // Raises NSGenericException naming the file and the problem when it cannot be read or is
     // larger than maximumFileSize.

@@ -104,9 +104,9 @@ TEST(QLDataFileReaderTest, DataFilesLargerThanTheLimitAreRefused)
         ASSERT_EQ(0, ::truncate(path.c_str(), static_cast<off_t>(size)));
     }
     EXPECT_RAISES(QLDataFileReader::objectsFromFile(large), NSGenericException,
-                  large + ": the data file is larger than the 256 MiB a data file may hold");
+                  large + ": the data file is larger than the 64 MiB a data file may hold");
     EXPECT_RAISES(QLDataFileReader::objectsFromFile("/dev/zero"), NSGenericException,
-                  "/dev/zero: the data file is larger than the 256 MiB a data file may hold");
+                  "/dev/zero: the data file is larger than the 64 MiB a data file may hold");
     // A file of the limit's size is read (a NUL ends the JSON text).
     Ref<NSArray> objects = ref_cast<NSArray>(QLDataFileReader::objectsFromFile(fitting));
     ASSERT_TRUE(objects);
