@@ -249,6 +249,21 @@ TEST(QuilloraCommandTest, OutputNamesOfEveryLengthAndTheFileSizeLimit)
     EXPECT_EQ(std::vector<std::string>({"old.pdf"}), entriesOf(folder));
 }
 
+// Running out of memory once printed only "std::bad_alloc".
+TEST(QuilloraCommandTest, RunningOutOfMemorySaysWhatWasBeingRead)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' allocator ends the process instead of failing an allocation";
+#endif
+    // An address space far smaller than the data the endless device would give before the
+    // size limit ends it.
+    Outcome outcome = run("ulimit -v 120000; " + quillora() + " " + example("Invoice.rpt")
+                          + " --user-info /dev/zero -o /dev/null 2>&1");
+    EXPECT_EQ(1, outcome.status);
+    EXPECT_NE(std::string::npos, outcome.output.find("quillora: out of memory while reading the data file /dev/zero"))
+        << outcome.output;
+}
+
 TEST(QuilloraCommandTest, TemplatesNoReaderCouldShowAreErrors)
 {
     namespace fs = std::filesystem;
