@@ -1,6 +1,7 @@
 #include "engine/foundation/QLSortOrdering.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "platform/foundation/NSException.h"
 
 QLSortOrdering::QLSortOrdering(Ref<NSString> key, int ordering)
     : _key(std::move(key))
@@ -13,6 +14,15 @@ QLSortOrdering::~QLSortOrdering() = default;
 Ref<QLSortOrdering> QLSortOrdering::orderingWithKeyOrdering(Ref<NSString> key, int ordering)
 {
     return make<QLSortOrdering>(std::move(key), ordering);
+}
+
+void QLSortOrdering::checkOrderingCount(NSUInteger count, const NSString* fileName)
+{
+    if (count <= maximumOrderings)
+        return;
+    NSException::raiseFormat(NSGenericException, "%@: %lu sort orderings, but at most %lu are possible",
+                             fileName ? Ref<NSString>(const_cast<NSString*>(fileName)) : NSString::stringWithUTF8String("(template)"),
+                             count, maximumOrderings);
 }
 
 SEL QLSortOrdering::method() const

@@ -25,6 +25,12 @@ public:
 
     static Ref<QLSortOrdering> orderingWithKeyOrdering(Ref<NSString> key, int ordering);
 
+    // Each ordering may cost a key-chain lookup per row and a comparison per pair of rows: a
+    // table, label sheet or graph sorts on at most as many orderings as a table has grouping levels.
+    static constexpr NSUInteger maximumOrderings = 16;
+    // Raises NSGenericException naming the template (fileName, when known) when count is more.
+    static void checkOrderingCount(NSUInteger count, const NSString* fileName);
+
     // The key chain compared.
     const Ref<NSString>& key() const { return _key; }
     // -1 ascending, 1 descending.

@@ -5,6 +5,8 @@
 
 #include "engine/archive/QLArchiveFields.h"
 #include "engine/archive/QLArchiver.h"
+#include "engine/foundation/QLSortOrdering.h"
+#include "engine/model/QLModelPrivate.h"
 #include "platform/foundation/NSArray.h"
 
 class QLDataSource;
@@ -35,7 +37,11 @@ void archiveSortOrderingsField(Fields& fields, Owner& owner, const Ref<NSMutable
                 archiver.writeObjectWithName(orderings.get(), key);
         },
         [&owner](QLArchiver& archiver, std::string_view key) {
-            if (archiver.hasValueNamed(key))
-                owner.setSortOrderings(archiver.readObjectWithName<NSArray>(key));
+            if (!archiver.hasValueNamed(key))
+                return;
+            Ref<NSArray> read = archiver.readObjectWithName<NSArray>(key);
+            if (read)
+                QLSortOrdering::checkOrderingCount(read->count(), ql::archiveNameForMessages(archiver).get());
+            owner.setSortOrderings(read);
         });
 }

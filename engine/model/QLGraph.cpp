@@ -113,7 +113,9 @@ void QLGraph::setLabelKey(Ref<NSString> key)
 
 void QLGraph::setSortOrderings(Ref<NSArray> orderings)
 {
-    _sortOrderings = sortOrderingsIn(orderings.get());
+    Ref<NSMutableArray> kept = sortOrderingsIn(orderings.get());
+    QLSortOrdering::checkOrderingCount(kept->count(), nullptr);
+    _sortOrderings = kept;
 }
 
 template <class Fields>

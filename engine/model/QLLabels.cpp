@@ -134,7 +134,9 @@ void QLLabels::setDataSource(Ref<QLDataSource> dataSource)
 
 void QLLabels::setSortOrderings(Ref<NSArray> orderings)
 {
-    _sortOrderings = sortOrderingsIn(orderings.get());
+    Ref<NSMutableArray> kept = sortOrderingsIn(orderings.get());
+    QLSortOrdering::checkOrderingCount(kept->count(), nullptr);
+    _sortOrderings = kept;
 }
 
 void QLLabels::setNumberOfRows(int rows)

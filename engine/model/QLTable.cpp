@@ -138,7 +138,9 @@ void QLTable::setGroupingKeys(Ref<NSArray> keys)
 
 void QLTable::setSortOrderings(Ref<NSArray> orderings)
 {
-    _sortOrderings = elementsOfClass<QLSortOrdering>(orderings.get());
+    Ref<NSMutableArray> kept = elementsOfClass<QLSortOrdering>(orderings.get());
+    QLSortOrdering::checkOrderingCount(kept->count(), nullptr);
+    _sortOrderings = kept;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -302,6 +304,8 @@ void QLTable::initWithArchiver(QLArchiver& archiver)
     }
     if (keys)
         QLGroup::checkGroupingLevelCount(keys->count(), ql::archiveNameForMessages(archiver).get());
+    if (orderings)
+        QLSortOrdering::checkOrderingCount(orderings->count(), ql::archiveNameForMessages(archiver).get());
     if (keys)
         setGroupingKeys(keys);
     if (orderings)

@@ -1,11 +1,14 @@
 #include "engine/model/QLTable.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/model/QLGraph.h"
+#include "engine/model/QLLabels.h"
 #include "engine/model/QLTableRow.h"
 #include "engine/foundation/QLSortOrdering.h"
 #include "tests/engine/model/ModelTestSupport.h"
 #include "tests/support/TestSupport.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +109,51 @@ TEST(QLTableTest, MoreGroupingLevelsThanTheTableHoldsAreRefused)
                                       + items + "}; }"),
                   "NSGenericException",
                   "Archive: a table groups on 17 keys, but at most 16 grouping levels are possible");
+}
+
+// Each ordering costs a lookup per row and a comparison per pair of rows: 20,000 of them in a
+// template once stalled a report for minutes. Tables, label sheets and graphs take as many as a
+// table has grouping levels, from an archive as from their setters.
+TEST(QLTableTest, MoreSortOrderingsThanGroupingLevelsAreRefused)
+{
+    auto orderingRecords = [](NSUInteger count) {
+        std::string items;
+        for (NSUInteger index = 0; index < count; ++index)
+            items += "Item" + std::to_string(index) + " = { Class = QLSortOrdering; Id = " + std::to_string(index + 10)
+                + "; Key = k" + std::to_string(index) + "; Ordering = -1; }; ";
+        return "SortOrderings = { Class = NSArray; Id = 2; " + items + "};";
+    };
+    auto orderings = [](NSUInteger count) {
+        Ref<NSMutableArray> array = NSMutableArray::array();
+        for (NSUInteger index = 0; index < count; ++index)
+            array->addObject(QLSortOrdering::orderingWithKeyOrdering(NSString::stringWithFormat("k%lu", index),
+                                                                     QLSortOrdering::ascending));
+        return array;
+    };
+    const NSUInteger most = QLSortOrdering::maximumOrderings;
+    struct Row {
+        const char* className;
+        std::function<void(Ref<NSArray>)> set;
+    };
+    const Row rows[] = {
+        {"QLTable", [](Ref<NSArray> array) { make<QLTable>()->setSortOrderings(std::move(array)); }},
+        {"QLGraph", [](Ref<NSArray> array) { make<QLGraph>()->setSortOrderings(std::move(array)); }},
+        {"QLLabels", [](Ref<NSArray> array) { make<QLLabels>()->setSortOrderings(std::move(array)); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.className);
+        std::string head = std::string("{ Class = ") + row.className + "; Id = 1; Vers = 2; ";
+        auto read = [&](NSUInteger count) {
+            std::string text = "{ version = 1; Root = " + head + orderingRecords(count) + " }; }";
+            Ref<NSDictionary> top = ref_cast<NSDictionary>(NSString::stringWithUTF8String(text)->propertyList());
+            return QLArchiver::archiver()->readObjectFromDictionary(*top);
+        };
+        EXPECT_TRUE(read(most));
+        EXPECT_RAISES(read(most + 1), "NSGenericException", "Archive: 17 sort orderings, but at most 16 are possible");
+        row.set(orderings(most));
+        EXPECT_RAISES(row.set(orderings(most + 1)), "NSGenericException",
+                      "(template): 17 sort orderings, but at most 16 are possible");
+    }
 }
 
 TEST(QLTableTest, ArchiveRoundTripKeepsEverySetting)
