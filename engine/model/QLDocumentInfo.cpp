@@ -212,10 +212,11 @@ void QLDocumentInfo::checkPagesCanBeShown() const
         auto* page = dynamic_cast<const QLShape*>(_pages->objectAtIndex(index).get());
         float width = page ? page->width() : 0;
         float height = page ? page->height() : 0;
-        if (!(width > 0 && height > 0 && std::isfinite(width) && std::isfinite(height)))
+        // Page boxes are written in whole points: a smaller page would have none.
+        if (!(width >= 1 && height >= 1 && std::isfinite(width) && std::isfinite(height)))
             NSException::raiseFormat(NSGenericException,
-                                     "The report template %@ has a page of width %g and height %g; pages need a "
-                                     "positive size",
+                                     "The report template %@ has a page of width %g and height %g; pages need to be "
+                                     "at least 1 point wide and high",
                                      name, width, height);
     }
 }

@@ -168,7 +168,8 @@ TEST(QLDocumentInfoPDFEncodingTest, DocumentsThatReadersWouldRejectAreRefused)
     Ref<QLDocumentInfo> empty = make<QLDocumentInfo>();
     empty->setFilename("/templates/Empty.rpt"_ns);
     EXPECT_RAISES(PDFDescription(*empty), NSGenericException, "The report template /templates/Empty.rpt has no pages");
-    for (float height : {0.0f, -10.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    // A page below a point once got a media box of [0 0 612 0].
+    for (float height : {0.0f, -10.0f, std::numeric_limits<float>::quiet_NaN(), 1e-30f, 0.5f}) {
         SCOPED_TRACE(height);
         Ref<QLDocumentInfo> document = sampleDocument(0);
         static_cast<QLShape&>(*document->pages()->objectAtIndex(1)).setHeight(height);
@@ -177,7 +178,8 @@ TEST(QLDocumentInfoPDFEncodingTest, DocumentsThatReadersWouldRejectAreRefused)
     Ref<QLDocumentInfo> flat = sampleDocument(0);
     static_cast<QLShape&>(*flat->pages()->objectAtIndex(0)).setWidth(0);
     EXPECT_RAISES(PDFData(*flat), NSGenericException,
-                  "The report template (without a file) has a page of width 0 and height 792; pages need a positive size");
+                  "The report template (without a file) has a page of width 0 and height 792; pages need to be at least 1 "
+                  "point wide and high");
 }
 
 TEST(QLDocumentInfoPDFEncodingTest, PDFDataResolvesPageNumbersFirst)
