@@ -162,11 +162,10 @@ const std::string& DPSPostScriptContext::mediaNameForPage(const DPSPageMedia& me
     for (const Media& known : _media) {
         if (known.name != name)
             continue;
-        // The same paper turned round is the same medium.
-        if ((known.width == media.size.width && known.height == media.size.height)
-            || (known.width == media.size.height && known.height == media.size.width))
+        if (known.width == media.size.width && known.height == media.size.height)
             return known.name;
-        // One name, another size: the DSC media list needs a name of its own.
+        // One name, another size (the same paper turned round among them, since every page is
+        // drawn upright on paper of its own size): the DSC media list needs a name of its own.
         name += "_" + number(media.size.width) + "x" + number(media.size.height);
     }
     _media.push_back({name, media.size.width, media.size.height});

@@ -147,10 +147,9 @@ void NSPrintOperation::printPage(NSRect rect)
     if (NSIsEmptyRect(rect))
         return;
     Ref<NSString> paperName = NSPrintInfo::paperNameForSize(rect.size);
-    _context->beginPage({rect.size,
-                         rect.size.width > rect.size.height ? DPSPageOrientation::Landscape
-                                                            : DPSPageOrientation::Portrait,
-                         paperName ? paperName->UTF8String() : std::string()});
+    // The page is drawn upright on paper of its own size, so it is Portrait even when wider
+    // than high: a Landscape label makes viewers and converters turn it sideways.
+    _context->beginPage({rect.size, DPSPageOrientation::Portrait, paperName ? paperName->UTF8String() : std::string()});
     // The page shows the rectangle of the view's bounds, with the view's top at the top.
     if (_view->isFlipped())
         _context->concat({1, 0, 0, -1, -rect.origin.x, rect.origin.y + rect.size.height});

@@ -64,8 +64,11 @@ TEST(QLPSViewTest, ThreePagesReadCleanlyEachOnItsOwnPaper)
 
     EXPECT_EQ("", ghostscriptErrors(postScript));
     EXPECT_NE(std::string::npos, postScript.find("%%Pages: 3\n"));
-    EXPECT_NE(std::string::npos, postScript.find("%%PageOrientation: Landscape\n"));
-    std::vector<PDFPageBox> pages = pdfPageBoxes(postScript);
+    // Pages are drawn upright on paper of their own size: a converter that turns pages by their
+    // orientation comments must leave the wide page as it is.
+    EXPECT_NE(std::string::npos, postScript.find("%%Orientation: Portrait\n"));
+    EXPECT_EQ(std::string::npos, postScript.find("Landscape"));
+    std::vector<PDFPageBox> pages = pdfPageBoxes(postScript, PageTurning::AsConvertersDo);
     ASSERT_EQ(3u, pages.size());
     const std::array<std::pair<double, double>, 3> sizes = {{{595, 842}, {842, 595}, {300, 200}}};
     for (std::size_t index = 0; index < pages.size(); ++index) {

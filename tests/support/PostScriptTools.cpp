@@ -49,10 +49,12 @@ std::string writePostScript(const ScratchFolder& folder, const std::string& post
     return path;
 }
 
-std::string convertToPDF(const ScratchFolder& folder, const std::string& postScript)
+std::string convertToPDF(const ScratchFolder& folder, const std::string& postScript,
+                         PageTurning turning = PageTurning::Never)
 {
     std::string pdf = folder.file("document.pdf");
-    ProgramResult result = runProgram({"ps2pdf", "-dAutoRotatePages=/None", writePostScript(folder, postScript), pdf});
+    std::string rotation = turning == PageTurning::Never ? "-dAutoRotatePages=/None" : "-dAutoRotatePages=/PageByPage";
+    ProgramResult result = runProgram({"ps2pdf", rotation, writePostScript(folder, postScript), pdf});
     if (result.status != 0)
         throw std::runtime_error("ps2pdf failed: " + result.output);
     return pdf;
@@ -100,10 +102,10 @@ std::string ghostscriptErrors(const std::string& postScript)
     return result.output;
 }
 
-std::vector<PDFPageBox> pdfPageBoxes(const std::string& postScript)
+std::vector<PDFPageBox> pdfPageBoxes(const std::string& postScript, PageTurning turning)
 {
     ScratchFolder folder;
-    std::string pdf = convertToPDF(folder, postScript);
+    std::string pdf = convertToPDF(folder, postScript, turning);
     ProgramResult info = runProgram({"pdfinfo", "-f", "1", "-l", "1000", pdf});
     std::vector<PDFPageBox> boxes;
     std::istringstream lines(info.output);

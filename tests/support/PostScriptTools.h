@@ -26,8 +26,11 @@ struct PDFPageBox {
     double height = 0;
     int rotation = 0;
 };
+// Whether ps2pdf keeps every page as drawn or turns pages by their orientation comments and text,
+// as it does by default.
+enum class PageTurning { Never, AsConvertersDo };
 // The pages of the document after ps2pdf, as pdfinfo reports them.
-std::vector<PDFPageBox> pdfPageBoxes(const std::string& postScript);
+std::vector<PDFPageBox> pdfPageBoxes(const std::string& postScript, PageTurning turning = PageTurning::Never);
 // The text of the document after ps2pdf, as pdftotext reads it.
 std::string pdfText(const std::string& postScript);
 

@@ -72,6 +72,8 @@ TEST(DPSPostScriptContextTest, EachPageHasItsOwnSizeAndOrientation)
         {NSMakeSize(595, 842), DPSPageOrientation::Portrait, "A4"},
         {NSMakeSize(792, 612), DPSPageOrientation::Landscape, "Letter"},
         {NSMakeSize(300.5f, 200), DPSPageOrientation::Landscape, ""},
+        // The same paper turned round is paper of another size.
+        {NSMakeSize(612, 792), DPSPageOrientation::Portrait, "Letter"},
     };
     for (const DPSPageMedia& media : pages) {
         context->beginPage(media);
@@ -84,9 +86,10 @@ TEST(DPSPostScriptContextTest, EachPageHasItsOwnSizeAndOrientation)
 
     EXPECT_EQ("", ghostscriptErrors(postScript));
     EXPECT_EQ(0u, postScript.find("%!PS-Adobe-3.0\n"));
-    for (const char* comment : {"%%Pages: 3\n", "%%LanguageLevel: 2\n", "%%BoundingBox: 0 0 792 842\n",
+    for (const char* comment : {"%%Pages: 4\n", "%%LanguageLevel: 2\n", "%%BoundingBox: 0 0 792 842\n",
                                 "%%Title: Test document\n", "%%DocumentMedia: A4 595 842 0 () ()\n",
                                 "%%+ Letter 792 612 0 () ()\n", "%%+ 300.5x200 300.5 200 0 () ()\n",
+                                "%%+ Letter_612x792 612 792 0 () ()\n", "%%Page: 4 4\n%%PageMedia: Letter_612x792\n",
                                 "%%Page: 2 2\n%%PageMedia: Letter\n%%PageOrientation: Landscape\n"
                                 "%%PageBoundingBox: 0 0 792 612\n",
                                 "%%PageBoundingBox: 0 0 301 200\n", "%%Trailer\n", "%%EOF\n"}) {
@@ -94,13 +97,15 @@ TEST(DPSPostScriptContextTest, EachPageHasItsOwnSizeAndOrientation)
         EXPECT_NE(std::string::npos, postScript.find(comment));
     }
     std::vector<PDFPageBox> boxes = pdfPageBoxes(postScript);
-    ASSERT_EQ(3u, boxes.size());
+    ASSERT_EQ(4u, boxes.size());
     EXPECT_EQ(595, boxes[0].width);
     EXPECT_EQ(842, boxes[0].height);
     EXPECT_EQ(792, boxes[1].width);
     EXPECT_EQ(612, boxes[1].height);
     EXPECT_NEAR(300.5, boxes[2].width, 0.5);
     EXPECT_EQ(200, boxes[2].height);
+    EXPECT_EQ(612, boxes[3].width);
+    EXPECT_EQ(792, boxes[3].height);
 }
 
 TEST(DPSPostScriptContextTest, FillsStrokesClipsAndColoursPaintWhereTheyShould)

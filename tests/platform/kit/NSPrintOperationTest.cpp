@@ -75,7 +75,10 @@ TEST(NSPrintOperationTest, EveryPageIsPrintedOnItsOwnPaperInOrder)
     EXPECT_EQ("", ghostscriptErrors(postScript));
     EXPECT_NE(std::string::npos, postScript.find("%%Pages: 3\n"));
     EXPECT_NE(std::string::npos, postScript.find("%%PageMedia: A4\n%%PageOrientation: Portrait\n"));
-    EXPECT_NE(std::string::npos, postScript.find("%%Page: 2 2\n%%PageMedia: A4\n%%PageOrientation: Landscape\n"));
+    // A page wider than high is drawn upright on paper of that size: Portrait, its own medium.
+    EXPECT_NE(std::string::npos, postScript.find("%%Page: 2 2\n%%PageMedia: A4_842x595\n%%PageOrientation: Portrait\n"));
+    EXPECT_NE(std::string::npos, postScript.find("%%DocumentMedia: A4 595 842 0 () ()\n%%+ A4_842x595 842 595 0 () ()\n"));
+    EXPECT_EQ(std::string::npos, postScript.find("Landscape"));
     std::vector<PDFPageBox> boxes = pdfPageBoxes(postScript);
     ASSERT_EQ(3u, boxes.size());
     for (std::size_t index = 0; index < 3; ++index) {
