@@ -8,7 +8,7 @@ namespace ql::html {
 
 void registerHTMLEncoding()
 {
-    registerShapeHTMLWriter<QLText>(&htmlString);
+    registerShapeHTMLWriter<QLText>(&htmlContent);
     QLDocumentInfo::staticClass()->addMethod("HTMLData", &HTMLData);
 }
 

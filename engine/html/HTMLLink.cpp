@@ -1,6 +1,7 @@
 #include "engine/html/HTMLLink.h"
 
 #include "engine/html/HTMLEscaping.h"
+#include "platform/foundation/NSStringEncoding.h"
 
 #include <algorithm>
 #include <array>
@@ -67,6 +68,35 @@ std::optional<int> pageNumberOf(std::u16string_view rest)
     return static_cast<int>(number);
 }
 
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The URL with every byte that may not stand in one percent-encoded (spaces, quotes, markup
+// characters and everything outside ASCII as UTF-8), and a "%" that starts no escape as "%25";
+// escapes already there stay.
+std::u16string percentEncoded(std::u16string_view url)
+{
+    static constexpr std::string_view unsafe = "\"<>\\^`{|}";
+    std::string bytes = utf8FromUTF16(url);
+    std::u16string encoded;
+    for (std::size_t index = 0; index < bytes.size(); ++index) {
+        auto byte = static_cast<unsigned char>(bytes[index]);
+        bool escapes = byte == '%' && index + 2 < bytes.size() && isHexDigit(bytes[index + 1]) && isHexDigit(bytes[index + 2]);
+        if (byte > ' ' && byte < 0x7f && unsafe.find(static_cast<char>(byte)) == std::string_view::npos
+            && (byte != '%' || escapes)) {
+            encoded += static_cast<char16_t>(byte);
+            continue;
+        }
+        static constexpr char digits[] = "0123456789ABCDEF";
+        encoded += u'%';
+        encoded += static_cast<char16_t>(digits[byte >> 4]);
+        encoded += static_cast<char16_t>(digits[byte & 15]);
+    }
+    return encoded;
+}
+
 } // namespace
 
 std::string HTMLPageIdentifier(int pageNumber)
@@ -89,7 +119,7 @@ std::optional<std::string> HTMLLinkTarget(const NSString& url)
     std::string scheme = schemeOf(form);
     if (!scheme.empty() && !isNavigatingScheme(scheme))
         return std::nullopt;
-    return escapedHTML(characters);
+    return escapedHTML(percentEncoded(form));
 }
 
 } // namespace ql::html

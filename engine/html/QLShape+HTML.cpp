@@ -7,13 +7,13 @@
 #include "engine/graphics/QLPath.h"
 #include "engine/html/HTMLColor.h"
 #include "engine/html/HTMLLink.h"
+#include "engine/html/HTMLPageBreaks.h"
+#include "engine/html/HTMLStyleSheet.h"
 #include "engine/html/QLShape+Slices.h"
 #include "engine/html/QLSlicedShape.h"
 #include "engine/report/QLGroup.h"
-#include "platform/foundation/Format.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -55,40 +55,35 @@ const SliceOrder& columnOrder()
     return order;
 }
 
-// The shapes grouped by their slices and sorted: one array of shapes per row (or column).
-std::vector<Ref<NSArray>> groupedBy(const NSArray& shapes, const SliceOrder& order)
+// The shapes grouped by their slices and sorted: the shapes of each row (or column).
+std::vector<std::vector<QLShape*>> groupedBy(const NSArray& shapes, const SliceOrder& order)
 {
     Ref<NSMutableArray> sliced = NSMutableArray::arrayWithCapacity(shapes.count());
     for (QLShape& shape : QLShape::shapesIn(shapes))
         sliced->addObject(make<QLSlicedShape>(Ref<QLShape>(&shape)));
     Ref<QLGroup> groups =
         QLGroup::groupFromArrayWithGroupingKeysAndSortOrdering(sliced.get(), order.keys.get(), order.orderings.get());
-    std::vector<Ref<NSArray>> grouped;
+    std::vector<std::vector<QLShape*>> grouped;
     grouped.reserve(groups->count());
     for (const Ref<NSObject>& group : *groups) {
-        Ref<NSMutableArray> members = NSMutableArray::arrayWithCapacity(static_cast<const NSArray&>(*group).count());
+        std::vector<QLShape*>& members = grouped.emplace_back();
+        members.reserve(static_cast<const NSArray&>(*group).count());
         for (const Ref<NSObject>& member : static_cast<const NSArray&>(*group))
-            members->addObject(Ref<QLShape>(&static_cast<const QLSlicedShape&>(*member).shape()));
-        grouped.push_back(std::move(members));
+            members.push_back(&static_cast<const QLSlicedShape&>(*member).shape());
     }
     return grouped;
 }
 
-// Toward zero, held to the int range; 0 for a value that is not a number.
-int truncated(double value)
+// A cell's shapes as a reader takes them in: top to bottom, then left to right.
+void sortInReadingOrder(std::vector<QLShape*>& shapes)
 {
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
-std::string pixels(int value)
-{
-    return std::to_string(value) + "px";
+    std::stable_sort(shapes.begin(), shapes.end(), [](QLShape* first, QLShape* second) {
+        NSRect one = first->boundsInParentCoords();
+        NSRect other = second->boundsInParentCoords();
+        if (NSMaxY(one) != NSMaxY(other))
+            return NSMaxY(one) > NSMaxY(other);
+        return NSMinX(one) < NSMinX(other);
+    });
 }
 
 bool endsWithLineEnd(const std::string& html)
@@ -96,29 +91,66 @@ bool endsWithLineEnd(const std::string& html)
     return !html.empty() && html.back() == '\n';
 }
 
-// The rectangle in page coordinates, as pixels from the origin's top left (y growing down).
-struct PagePlace {
-    int top;
-    int left;
-    int width;
-    int height;
+// A rectangle of the shape in points from the origin's top left (y growing down), its top and
+// bottom moved by the page's cuts.
+struct Place {
+    double top;
+    double left;
+    double width;
+    double height;
 };
 
-PagePlace pagePlace(QLShape& shape, NSRect rect, HTMLOrigin origin)
+double pageTop(QLShape& shape, double y)
 {
-    NSRect onPage = shape.convertRectToShape(rect, nullptr);
-    float pageHeight = shape.rootShape().bounds().size.height;
-    return {truncated(static_cast<double>(pageHeight) - (onPage.origin.y + onPage.size.height)) - origin.top,
-            truncated(onPage.origin.x) - origin.left, truncated(onPage.size.width), truncated(onPage.size.height)};
+    return static_cast<double>(shape.rootShape().bounds().size.height) - y;
 }
 
-std::string placeStyle(const PagePlace& place, bool withHeight)
+Place placeOf(QLShape& shape, NSRect rect, const HTMLOrigin& origin)
 {
-    std::string style = "position: absolute; top: " + pixels(place.top) + "; left: " + pixels(place.left)
-        + "; width: " + pixels(place.width) + ";";
-    if (withHeight)
-        style += " height: " + pixels(place.height) + ";";
-    return style;
+    NSRect onPage = shape.convertRectToShape(rect, nullptr);
+    double top = pageTop(shape, static_cast<double>(onPage.origin.y) + onPage.size.height);
+    double bottom = pageTop(shape, onPage.origin.y);
+    if (origin.breaks) {
+        top = origin.breaks->top(top);
+        bottom = origin.breaks->bottom(bottom);
+    }
+    return {top - origin.top, onPage.origin.x - origin.left, onPage.size.width, bottom - top};
+}
+
+HTMLOrigin originAt(const Place& place, const HTMLOrigin& origin)
+{
+    return {origin.top + place.top, origin.left + place.left, origin.breaks};
+}
+
+std::string cornerDeclarations(const Place& place)
+{
+    std::string css;
+    if (place.left != 0)
+        css += "left:" + HTMLPoints(place.left) + ";";
+    if (place.top != 0)
+        css += "top:" + HTMLPoints(place.top) + ";";
+    return css;
+}
+
+std::string sizeDeclarations(const Place& place)
+{
+    return "width:" + HTMLPoints(place.width) + ";height:" + HTMLPoints(place.height);
+}
+
+std::string classAttribute(const char* base, const std::string& declarations)
+{
+    return std::string(" class=\"") + base + " " + HTMLStyleSheet::current().classForDeclarations(declarations) + "\"";
+}
+
+// A placed block at the corner: a cell's or a container's, which what it holds is placed from.
+// The corner differs from row to row of a table, so it stays with the element.
+std::string cornerAttributes(const char* base, const Place& place)
+{
+    std::string corner = cornerDeclarations(place);
+    if (corner.empty())
+        return std::string(" class=\"") + base + "\"";
+    corner.pop_back();
+    return std::string(" class=\"") + base + "\" style=\"" + corner + "\"";
 }
 
 std::optional<std::string> linkTarget(const QLShape& shape)
@@ -127,34 +159,37 @@ std::optional<std::string> linkTarget(const QLShape& shape)
     return url ? HTMLLinkTarget(*url) : std::nullopt;
 }
 
-// A point of the shape as SVG coordinates: pixels from the drawing's top left (y growing down).
-std::string svgPoint(QLShape& shape, NSPoint point, double pageHeight, double left, double top)
+// A point of the shape as SVG coordinates: points from the drawing's top left (y growing down).
+std::string svgPoint(QLShape& shape, NSPoint point, const HTMLOrigin& drawing)
 {
     NSPoint onPage = shape.convertPointToShape(point, nullptr);
-    double x = onPage.x - left;
-    double y = pageHeight - onPage.y - top;
+    double y = pageTop(shape, onPage.y);
+    if (drawing.breaks)
+        y = drawing.breaks->top(y);
+    double x = onPage.x - drawing.left;
+    y -= drawing.top;
     if (!std::isfinite(x) || !std::isfinite(y))
         x = y = 0;
-    return formatText("%.2f %.2f", x, y);
+    return HTMLNumber(x) + " " + HTMLNumber(y);
 }
 
-// The outline scaled into the shape's bounds as SVG path data, in the drawing's pixels.
-std::string svgPathData(QLShape& shape, const QLPath& outline, double pageHeight, double left, double top)
+// The outline scaled into the shape's bounds as SVG path data, in the drawing's points.
+std::string svgPathData(QLShape& shape, const QLPath& outline, const HTMLOrigin& drawing)
 {
     std::string data;
     int pointIndex = 0;
     for (int index = 0; index < outline.elementCount(); ++index) {
         switch (outline.elementTypes()[index]) {
         case QLMoveToElement:
-            data += "M" + svgPoint(shape, outline.pointAtIndex(pointIndex++), pageHeight, left, top) + " ";
+            data += "M" + svgPoint(shape, outline.pointAtIndex(pointIndex++), drawing) + " ";
             break;
         case QLLineToElement:
-            data += "L" + svgPoint(shape, outline.pointAtIndex(pointIndex++), pageHeight, left, top) + " ";
+            data += "L" + svgPoint(shape, outline.pointAtIndex(pointIndex++), drawing) + " ";
             break;
         case QLCurveToElement:
             data += "C";
             for (int point = 0; point < 3; ++point)
-                data += svgPoint(shape, outline.pointAtIndex(pointIndex++), pageHeight, left, top) + " ";
+                data += svgPoint(shape, outline.pointAtIndex(pointIndex++), drawing) + " ";
             break;
         case QLClosePathElement:
             data += "Z ";
@@ -163,48 +198,62 @@ std::string svgPathData(QLShape& shape, const QLPath& outline, double pageHeight
             return data;
         }
     }
+    if (!data.empty())
+        data.pop_back();
     return data;
+}
+
+// Straight lines along the axes only (rules, boxes): drawn on whole device pixels, so a thin
+// rule is one sharp row of pixels rather than two grey ones.
+bool isAxisAligned(const std::string& data)
+{
+    return data.find('C') == std::string::npos;
 }
 
 // The shape's fill and stroke as an SVG drawing over its place, below every text of the page (the
 // page's block is the stacking context, so the drawing stays above the page's own background).
-void appendOutline(QLShape& shape, std::string& html, HTMLOrigin origin)
+void appendOutline(QLShape& shape, std::string& html, const HTMLOrigin& origin)
 {
     bool fills = shape.drawsFill() && shape.color();
     bool strokes = shape.drawsStroke() && shape.strokeColor();
-    Ref<QLPath> outline = shape.path();
-    if ((!fills && !strokes) || !outline || outline->elementCount() == 0)
+    if (!fills && !strokes)
         return;
-    PagePlace place = pagePlace(shape, shape.bounds(), origin);
-    double pageHeight = shape.rootShape().bounds().size.height;
-    std::string data = svgPathData(shape, *outline->pathInRect(shape.bounds()), pageHeight, place.left + origin.left,
-                                   place.top + origin.top);
+    Ref<QLPath> outline = shape.path();
+    if (!outline || outline->elementCount() == 0)
+        return;
+    Place place = placeOf(shape, shape.bounds(), origin);
+    // A rule has no height (or width); the drawing keeps a point of either, at one unit a point.
+    place.width = std::max(place.width, 1.0);
+    place.height = std::max(place.height, 1.0);
+    std::string data = svgPathData(shape, *outline->pathInRect(shape.bounds()), originAt(place, origin));
     std::string paint = " fill=\"" + (fills ? "#" + HTMLColorText(shape.color().get()) : std::string("none")) + "\"";
     if (outline->windingRule() != QLNonZeroWindingRule)
         paint += " fill-rule=\"evenodd\"";
     if (strokes)
         paint += " stroke=\"#" + HTMLColorText(shape.strokeColor().get()) + "\" stroke-width=\""
-            + formatText("%.2f", std::max(0.5f, std::fabs(shape.lineWidth()))) + "\"";
-    html += "<svg width=\"" + std::to_string(std::max(1, place.width)) + "\" height=\""
-        + std::to_string(std::max(1, place.height)) + "\" style=\"position: absolute; top: " + pixels(place.top)
-        + "; left: " + pixels(place.left) + "; overflow: visible; z-index: -1;\"><path d=\"" + data + "\"" + paint
+            + HTMLNumber(std::max(0.5f, std::fabs(shape.lineWidth()))) + "\"";
+    if (isAxisAligned(data))
+        paint += " shape-rendering=\"crispEdges\"";
+    html += "<svg" + classAttribute("o", cornerDeclarations(place) + sizeDeclarations(place)) + " viewBox=\"0 0 "
+        + HTMLNumber(place.width) + " " + HTMLNumber(place.height) + "\"><path d=\"" + data + "\"" + paint
         + "></path></svg>";
 }
 
 // A shape with children and a URL: a link over its whole place, before its table so that links
 // of its descendants lie above it.
-void appendContainerLink(QLShape& shape, std::string& html, HTMLOrigin origin)
+void appendContainerLink(QLShape& shape, std::string& html, const HTMLOrigin& origin)
 {
     std::optional<std::string> target = linkTarget(shape);
     if (!target)
         return;
-    PagePlace place = pagePlace(shape, shape.bounds(), origin);
-    html += "<a href=\"" + *target + "\" style=\"" + placeStyle(place, true) + "\"></a>";
+    Place place = placeOf(shape, shape.bounds(), origin);
+    html += "<a href=\"" + *target + "\"" + classAttribute("c", cornerDeclarations(place) + sizeDeclarations(place))
+        + "></a>";
 }
 
-// The style that puts a block at the shape's place: its bounds as they lie on the page, or, for a
-// turned shape, its own size around its centre, turned as the shape is.
-std::string leafPlaceStyle(QLShape& shape, HTMLOrigin origin)
+// The declarations that put a box at the shape's place: its bounds as they lie on the page, or,
+// for a turned shape, its own size around its centre, turned as the shape is.
+std::string boxDeclarations(QLShape& shape, const HTMLOrigin& origin)
 {
     NSRect bounds = shape.bounds();
     NSPoint middle = NSMakePoint(NSMidX(bounds), NSMidY(bounds));
@@ -212,80 +261,102 @@ std::string leafPlaceStyle(QLShape& shape, HTMLOrigin origin)
     NSPoint alongX = shape.convertPointToShape(NSMakePoint(middle.x + 1, middle.y), nullptr);
     NSPoint alongY = shape.convertPointToShape(NSMakePoint(middle.x, middle.y + 1), nullptr);
     double degrees = std::atan2(alongX.y - centre.y, alongX.x - centre.x) * 180 / M_PI;
-    if (!std::isfinite(degrees) || std::fabs(degrees) < 0.01)
-        return placeStyle(pagePlace(shape, bounds, origin), true);
+    if (!std::isfinite(degrees) || std::fabs(degrees) < 0.01) {
+        Place place = placeOf(shape, bounds, origin);
+        return cornerDeclarations(place) + sizeDeclarations(place);
+    }
     double width = std::fabs(bounds.size.width) * std::hypot(alongX.x - centre.x, alongX.y - centre.y);
     double height = std::fabs(bounds.size.height) * std::hypot(alongY.x - centre.x, alongY.y - centre.y);
-    double pageHeight = shape.rootShape().bounds().size.height;
-    PagePlace place {truncated(pageHeight - centre.y - height / 2) - origin.top, truncated(centre.x - width / 2) - origin.left,
-                     truncated(width), truncated(height)};
+    double top = pageTop(shape, centre.y);
+    if (origin.breaks)
+        top = origin.breaks->top(top);
+    Place place {top - height / 2 - origin.top, centre.x - width / 2 - origin.left, width, height};
     // CSS turns clockwise on a page whose y grows downward.
-    return placeStyle(place, true) + " transform: rotate(" + formatText("%.2f", -degrees) + "deg);";
+    return cornerDeclarations(place) + sizeDeclarations(place) + ";transform:rotate(" + HTMLNumber(-degrees) + "deg)";
 }
 
-// A shape without children: its content in a block at its own place in the cell (several shapes
-// may share a cell), the block a link when the shape has a URL. A shape without content or link
-// leaves the cell empty.
-void appendLeaf(QLShape& shape, std::string& html, HTMLOrigin origin)
+// A shape without children: its content in a box at its own place (the box a link when the shape
+// has a URL), written as the element named. NO, with nothing written, when there is neither
+// content nor link.
+bool appendBox(QLShape& shape, const char* element, std::string& html, const HTMLOrigin& origin)
 {
-    std::string content = htmlString(shape);
+    HTMLContent content = htmlString(shape);
     std::optional<std::string> target = linkTarget(shape);
-    if (content.empty() && !target)
-        return;
-    std::string style = leafPlaceStyle(shape, origin);
-    std::string tabs = htmlTabsForString(shape, html);
-    if (!target) {
-        html += tabs + "<div style=\"" + style + "\">\n" + content + tabs + "</div>\n";
-        return;
-    }
-    html += tabs + "<a href=\"" + *target + "\" style=\"" + style + "\">\n" + content + tabs + "</a>\n";
+    if (content.body.empty() && !target)
+        return false;
+    std::string declarations = boxDeclarations(shape, origin);
+    if (!content.declarations.empty())
+        declarations += ";" + content.declarations;
+    std::string name = target ? "a" : element;
+    html += "<" + name + (target ? " href=\"" + *target + "\"" : std::string()) + classAttribute("t", declarations) + ">"
+        + content.body + "</" + name + ">";
+    return true;
 }
 
-// One column of a row: a plain cell when every shape in it has children (their tables place
-// themselves), otherwise a cell placed at the column's place on the page.
-void appendColumn(QLShape& container, const NSArray& column, NSRect columnBounds, std::string& html,
-                  HTMLOrigin origin)
+bool isPlainBox(QLShape& shape)
 {
-    HTMLOrigin cellOrigin = origin;
-    if (allShapesInArrayHaveChildren(column)) {
-        html += htmlTabsForString(container, html) + "\t\t<td>";
-    } else {
-        PagePlace place = pagePlace(container, columnBounds, origin);
-        html += htmlTabsForString(container, html) + "\t\t<td style=\"" + placeStyle(place, false) + "\">\n";
-        cellOrigin = {origin.top + place.top, origin.left + place.left};
+    bool outlined = (shape.drawsFill() && shape.color()) || (shape.drawsStroke() && shape.strokeColor());
+    return shape.childCount() == 0 && !outlined && !shape.url();
+}
+
+void appendContainer(QLShape& container, std::string& html, const HTMLOrigin& origin)
+{
+    appendContainerLink(container, html, origin);
+    html += "\n";
+    appendHtmlToString(container, html, origin);
+}
+
+// One column of a row as a placed cell.
+void appendColumn(QLShape& container, std::vector<QLShape*>& column, std::string& html, const HTMLOrigin& origin)
+{
+    sortInReadingOrder(column);
+    if (column.size() == 1 && isPlainBox(*column.front())) {
+        QLShape& only = *column.front();
+        // A shape without content (an image) leaves its cell empty at its place.
+        if (!appendBox(only, "td", html, origin))
+            html += "<td" + cornerAttributes("c", placeOf(only, only.bounds(), origin)) + "></td>";
+        html += "\n";
+        return;
     }
-    for (QLShape& shape : QLShape::shapesIn(column)) {
-        appendOutline(shape, html, cellOrigin);
-        if (shape.childCount() == 0) {
-            appendLeaf(shape, html, cellOrigin);
+    Ref<NSMutableArray> shapes = NSMutableArray::arrayWithCapacity(column.size());
+    for (QLShape* shape : column)
+        shapes->addObject(Ref<QLShape>(shape));
+    if (column.size() == 1 && allShapesInArrayHaveChildren(*shapes)) {
+        QLShape& only = *column.front();
+        Place place = placeOf(only, only.bounds(), origin);
+        html += "<td" + cornerAttributes("c", place) + ">";
+        appendContainer(only, html, originAt(place, origin));
+        html += htmlTabsForString(container, html) + "</td>\n";
+        return;
+    }
+    Place place = placeOf(container, QLShape::boundsOfChildren(*shapes), origin);
+    HTMLOrigin cell = originAt(place, origin);
+    html += "<td" + cornerAttributes("c", place) + ">";
+    for (QLShape* shape : column) {
+        appendOutline(*shape, html, cell);
+        if (shape->childCount() == 0) {
+            appendBox(*shape, "div", html, cell);
             continue;
         }
-        appendContainerLink(shape, html, cellOrigin);
-        html += "\n";
-        appendHtmlToString(shape, html, cellOrigin);
+        Place inner = placeOf(*shape, shape->bounds(), cell);
+        html += "<div" + cornerAttributes("c", inner) + ">";
+        appendContainer(*shape, html, originAt(inner, cell));
+        html += htmlTabsForString(container, html) + "</div>";
     }
-    html += std::string(endsWithLineEnd(html) ? "\t\t" : "") + htmlTabsForString(container, html) + "</td>\n";
+    html += std::string(endsWithLineEnd(html) ? htmlTabsForString(container, html) : "") + "</td>\n";
 }
 
-void appendRow(QLShape& container, const NSArray& row, NSRect rowBounds, std::string& html, HTMLOrigin origin)
+void appendRow(QLShape& container, const std::vector<QLShape*>& row, std::string& html, const HTMLOrigin& origin)
 {
     resetVerticalSlices();
-    std::vector<Ref<NSArray>> columns = groupedBy(row, columnOrder());
-    html += htmlTabsForString(container, html) + "\t<tr><td><table><tr";
-    if (!allShapesInArrayHaveChildren(row))
-        html += " style=\"height: " + pixels(truncated(rowBounds.size.height)) + ";\"";
-    html += ">\n";
-    double edge = container.bounds().origin.x;
-    for (const Ref<NSArray>& element : columns) {
-        const NSArray& column = *element;
-        NSRect columnBounds = QLShape::boundsOfChildren(column);
-        int gap = truncated(columnBounds.origin.x - edge);
-        if (gap > 0)
-            html += htmlTabsForString(container, html) + "\t\t<td style=\"width: " + pixels(gap) + ";\"></td>\n";
-        edge = static_cast<double>(columnBounds.origin.x) + columnBounds.size.width;
-        appendColumn(container, column, columnBounds, html, origin);
-    }
-    html += htmlTabsForString(container, html) + "\t</tr></table></td></tr>\n";
+    Ref<NSMutableArray> shapes = NSMutableArray::arrayWithCapacity(row.size());
+    for (QLShape* shape : row)
+        shapes->addObject(Ref<QLShape>(shape));
+    std::vector<std::vector<QLShape*>> columns = groupedBy(*shapes, columnOrder());
+    html += htmlTabsForString(container, html) + "<tr>";
+    for (std::vector<QLShape*>& column : columns)
+        appendColumn(container, column, html, origin);
+    html += "</tr>\n";
 }
 
 } // namespace
@@ -300,27 +371,17 @@ void appendHtmlToString(QLShape& shape, std::string& html, HTMLOrigin origin)
     resetHorizontalSlices();
     // The array is replaced, never changed, when children change: hold the one being walked.
     Ref<NSArray> children = shape.children();
-    std::vector<Ref<NSArray>> rows = groupedBy(*children, rowOrder());
+    std::vector<std::vector<QLShape*>> rows = groupedBy(*children, rowOrder());
     html += htmlTabsForString(shape, html) + "<table>\n";
-    NSRect bounds = shape.bounds();
-    double above = static_cast<double>(bounds.origin.y) + bounds.size.height;
-    for (const Ref<NSArray>& element : rows) {
-        const NSArray& row = *element;
-        NSRect rowBounds = QLShape::boundsOfChildren(row);
-        int gap = truncated(above - (static_cast<double>(rowBounds.origin.y) + rowBounds.size.height));
-        if (gap > 0)
-            html += htmlTabsForString(shape, html) + "\t<tr><td><table><tr><td style=\"height: " + pixels(gap)
-                + ";\"></td></tr></table></td></tr>\n";
-        above = rowBounds.origin.y;
-        appendRow(shape, row, rowBounds, html, origin);
-    }
+    for (const std::vector<QLShape*>& row : rows)
+        appendRow(shape, row, html, origin);
     html += htmlTabsForString(shape, html) + "</table>\n";
 }
 
-std::string htmlString(const QLShape& shape)
+HTMLContent htmlString(const QLShape& shape)
 {
     const ShapeHTMLWriter* writer = writers().entryForClass(shape.classObject());
-    return writer ? (*writer)(shape) : std::string();
+    return writer ? (*writer)(shape) : HTMLContent();
 }
 
 std::string htmlTabsForString(const QLShape& shape, const std::string& html)

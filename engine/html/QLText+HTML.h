@@ -1,16 +1,15 @@
-// QLText(HTML): a text as a block of styled spans, one per attribute run, written side by side so
-// a reader shows no space between runs: the run's font (size, family with a generic fallback,
-// italic and bold from its metrics) and colour in the style, its characters escaped. The block
-// is aligned as the text's paragraph style says.
+// QLText(HTML): a text as the PDF shows it: laid out by the engine's own text layout, each line
+// (or the piece of it after a tab) a block whose baseline and left edge are where the PDF puts
+// them, in the run's font, size and colour (underlined where the text is); the browser only sets
+// the glyphs. Lines the layout leaves out (below the box) are left out here too.
 #pragma once
 
+#include "engine/html/QLShape+HTML.h"
 #include "engine/model/QLText.h"
 #include "platform/foundation/Export.h"
 
-#include <string>
-
 namespace ql::html {
 
-QL_EXPORT std::string htmlString(const QLText& text);
+QL_EXPORT HTMLContent htmlContent(const QLText& text);
 
 } // namespace ql::html

@@ -73,6 +73,22 @@ private:
     std::unordered_map<QLShape*, std::vector<QLShape*>> _found;
 };
 
+// A shape that starts at or above the growing child's top and reaches down to its bottom or
+// further (a frame around a text) encloses it: it stretches with it rather than moving.
+void stretchShapesEnclosing(QLShape& parent, QLShape& child)
+{
+    NSRect childRect = child.boundsInParentCoords();
+    for (QLShape& shape : parent.shapes()) {
+        if (&shape == &child)
+            continue;
+        NSRect rect = shape.boundsInParentCoords();
+        bool overlapsAcross = NSMinX(rect) < NSMaxX(childRect) && NSMaxX(rect) > NSMinX(childRect);
+        if (overlapsAcross && NSMaxY(rect) >= NSMaxY(childRect) - growthTolerance
+            && NSMinY(rect) <= NSMinY(childRect) + growthTolerance && NSHeight(rect) > 0)
+            shape.setOnlyHeightStretches();
+    }
+}
+
 struct GrowingChild {
     QLShape* shape;
     float need;
@@ -200,6 +216,8 @@ void QLShape::growFilledCopy(QLShape& filledCopy)
                         static_cast<QLShape&>(*shape).setOnlyTopAndRightMarginStretches();
                 }
             }
+            if (!child._topMarginStretches)
+                stretchShapesEnclosing(filledCopy, child);
         }
         filledCopy.setHeightDeep(newHeight);
 

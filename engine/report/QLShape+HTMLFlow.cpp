@@ -1,5 +1,7 @@
 #include "engine/report/QLShape+HTMLFlow.h"
 
+#include "engine/model/QLChangeRecording.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -28,70 +30,63 @@ void moveDown(QLShape& shape, float distance)
     shape.setLocked(locked);
 }
 
-// The lowest point any descendant of the shape reaches, in the shape's coordinates.
-float lowestPoint(QLShape& shape)
+// A child whose content overhangs its frame: its frame's bottom and the overhang.
+struct Grown {
+    float frameBottom;
+    float distance;
+};
+
+void flowChildren(QLShape& shape)
 {
-    float lowest = NSMinY(shape.boundsOfChildren());
-    std::vector<QLShape*> pending;
-    for (QLShape& child : shape.shapes())
-        pending.push_back(&child);
-    while (!pending.empty()) {
-        QLShape* next = pending.back();
-        pending.pop_back();
-        lowest = std::min(lowest, NSMinY(next->convertRectToShape(next->bounds(), &shape)));
-        for (QLShape& child : next->shapes())
-            pending.push_back(&child);
+    if (shape.childCount() == 0)
+        return;
+    // The array is replaced, never changed, when children change: hold the one being walked.
+    Ref<NSArray> children = shape.children();
+    std::vector<Grown> grown;
+    for (QLShape& child : QLShape::shapesIn(*children)) {
+        flowChildren(child);
+        float distance = overhang(child, shape);
+        if (distance > flowTolerance)
+            grown.push_back({NSMinY(child.boundsInParentCoords()), distance});
     }
-    return lowest;
+    if (grown.empty())
+        return;
+    // From the lowest frame bottom up, with the sum of the overhangs of that child and all above
+    // it: a shape moves by the sum for the lowest bottom at or below its top.
+    std::sort(grown.begin(), grown.end(), [](const Grown& first, const Grown& second) {
+        return first.frameBottom < second.frameBottom;
+    });
+    std::vector<float> sums(grown.size());
+    float sum = 0;
+    for (std::size_t index = grown.size(); index-- > 0;)
+        sums[index] = sum += grown[index].distance;
+    for (QLShape& child : QLShape::shapesIn(*children)) {
+        NSRect frame = child.boundsInParentCoords();
+        auto first = std::lower_bound(grown.begin(), grown.end(), NSMaxY(frame),
+                                      [](const Grown& entry, float top) { return entry.frameBottom < top; });
+        if (first == grown.end())
+            continue;
+        float distance = sums[static_cast<std::size_t>(first - grown.begin())];
+        // A child without height lies below its own frame's bottom: it does not move itself.
+        if (NSMaxY(frame) <= NSMinY(frame))
+            distance -= overhang(child, shape) > flowTolerance ? overhang(child, shape) : 0;
+        if (distance > flowTolerance)
+            moveDown(child, distance);
+    }
 }
 
 } // namespace
 
 void flowShapesBelowOverhangingChildren(QLShape& shape)
 {
-    if (shape.childCount() == 0)
-        return;
-    // The array is replaced, never changed, when children change: hold the one being walked.
-    Ref<NSArray> children = shape.children();
-    std::vector<QLShape*> ordered;
-    for (QLShape& child : QLShape::shapesIn(*children)) {
-        flowShapesBelowOverhangingChildren(child);
-        ordered.push_back(&child);
-    }
-    // From the top down: a grown child moves those below it, which may grow in their turn.
-    std::stable_sort(ordered.begin(), ordered.end(), [](QLShape* first, QLShape* second) {
-        return NSMaxY(first->boundsInParentCoords()) > NSMaxY(second->boundsInParentCoords());
-    });
-    for (QLShape* child : ordered) {
-        float distance = overhang(*child, shape);
-        if (!(distance > flowTolerance))
-            continue;
-        float frameBottom = NSMinY(child->boundsInParentCoords());
-        for (QLShape* other : ordered) {
-            if (other != child && NSMaxY(other->boundsInParentCoords()) <= frameBottom)
-                moveDown(*other, distance);
-        }
-    }
+    // A filled copy has nothing to undo.
+    QLUndoRegistrationDisabled undoDisabled;
+    flowChildren(shape);
 }
 
 void flowPageBelowOverhangingChildren(QLShape& page)
 {
-    if (page.childCount() == 0)
-        return;
-    float framesBottom = NSMinY(page.boundsOfChildren());
     flowShapesBelowOverhangingChildren(page);
-    float growth = framesBottom - lowestPoint(page);
-    if (!(growth > flowTolerance))
-        return;
-    NSRect bounds = page.bounds();
-    bounds.size.height += growth;
-    bool locked = page.locked();
-    page.setLocked(false);
-    page.setBounds(bounds);
-    page.setLocked(locked);
-    // The page grew upward in its own coordinates: lift everything on it to keep the top in place.
-    for (QLShape& child : page.shapes())
-        moveDown(child, -growth);
 }
 
 } // namespace ql

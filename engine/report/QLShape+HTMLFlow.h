@@ -7,12 +7,12 @@
 
 namespace ql {
 
-// Moves, at every level of the shape, the children that lie wholly below a child whose content
-// reaches below its frame down by as much as that content overhangs. Deeper levels go first, so
-// a container holding a grown table overhangs in its turn.
+// Moves, at every level of the shape, the children that lie wholly below children whose content
+// reaches below their frames down by the sum of those overhangs, each child once. Deeper levels
+// go first, so a container holding a grown table overhangs in its turn.
 QL_EXPORT void flowShapesBelowOverhangingChildren(QLShape& shape);
-// Flows the page's shapes, then makes the page taller by as far as they now reach below where its
-// children's frames reached, its top and everything on it staying in place.
+// Flows the page's shapes. The page keeps its size: what now lies below it is printed on further
+// pages of that size.
 QL_EXPORT void flowPageBelowOverhangingChildren(QLShape& page);
 
 } // namespace ql

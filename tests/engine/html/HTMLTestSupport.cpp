@@ -5,6 +5,7 @@
 #include "engine/html/QLDocumentInfo+HTML.h"
 #include "platform/foundation/NSData.h"
 
+#include <map>
 #include <regex>
 
 Ref<QLFont> htmlTestFont(const char* name, float size)
@@ -27,10 +28,28 @@ std::string htmlOf(QLDocumentInfo& document)
     return std::string(ql::html::HTMLData(document)->view());
 }
 
+std::string withDeclarations(const std::string& html)
+{
+    static const std::regex rule("\\.(k[0-9]+)\\{([^}]*)\\}\n");
+    std::map<std::string, std::string> rules;
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), rule); it != std::sregex_iterator(); ++it)
+        rules[(*it)[1]] = (*it)[2];
+    static const std::regex named(" class=\"([a-z ]*?) ?(k[0-9]+)\"");
+    std::string expanded;
+    auto last = html.cbegin();
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), named); it != std::sregex_iterator(); ++it) {
+        expanded.append(last, (*it)[0].first);
+        expanded += " class=\"" + (*it)[1].str() + "\" css=\"" + rules[(*it)[2]] + "\"";
+        last = (*it)[0].second;
+    }
+    expanded.append(last, html.cend());
+    return expanded;
+}
+
 std::vector<std::string> pageBlocksOf(const std::string& html)
 {
     std::vector<std::string> blocks;
-    const std::string open = "<div class=\"page\"";
+    const std::string open = "<div class=\"page";
     std::size_t start = html.find(open);
     while (start != std::string::npos) {
         std::size_t next = html.find(open, start + 1);

@@ -20,6 +20,10 @@ Ref<QLText> htmlTestText(const std::string& text, NSRect frame);
 
 // The document's HTMLData as text.
 std::string htmlOf(QLDocumentInfo& document);
+// The HTML with each generated class ("k" and a number) replaced by its declarations in a
+// "css" attribute, as the document's style element defines them: class="t k3" becomes
+// class="t" css="left:72pt;top:72pt;...".
+std::string withDeclarations(const std::string& html);
 // The HTML of each page's block, closing tag included, in order.
 std::vector<std::string> pageBlocksOf(const std::string& html);
 // The first way the elements nest that a parser would repair (a table straight in a row, a cell

@@ -2,6 +2,7 @@
 // follows the rows, in the page's coordinates and in the page block's document order. Printing
 // keeps the template's places.
 #include "tests/engine/html/HTMLTestSupport.h"
+#include "tests/engine/text/TextTestSupport.h"
 
 #include "engine/model/QLTable.h"
 #include "engine/model/QLTableRow.h"
@@ -43,7 +44,10 @@ Ref<QLDocumentInfo> tableTemplate()
     Ref<QLTableRow> row = make<QLTableRow>();
     row->setWidth(200);
     row->setHeight(10);
-    row->addChild(htmlTestText("@name@", NSMakeRect(-100, -5, 200, 10)));
+    // Small enough for its line to show in the row, in the PDF as in HTML.
+    Ref<QLText> name = htmlTestText("@name@", NSMakeRect(-100, -5, 200, 10));
+    name->setAttributedString(attributedText({{"@name@", textAttributes(htmlTestFont("Helvetica", 6))}}));
+    row->addChild(name);
     table->addChildWithTitle(row, NSString::stringWithUTF8String("Sales Details"));
     return documentWithPages({pageWithChildren({htmlTestText("Title", NSMakeRect(72, 700, 300, 20)), table,
                                                 htmlTestText("Beside", besideFrame),
@@ -101,15 +105,16 @@ TEST(QLShapeHTMLFlow, ShapesBelowAGrownTableFollowItsRows)
         }
     }
     ASSERT_EQ(rows, rowCount);
-    // The rows run 280 below the table's frame: the page grows by as much at its bottom, and the
-    // footer keeps its distance below the rows and from the page's bottom.
-    EXPECT_NEAR(NSHeight(page.bounds()), 792 + 280, 0.01);
-    EXPECT_NEAR(NSMaxY(page.bounds()) - NSMinY(onPage(childWithText(page, "Title"))), 792 - 700, 0.01);
-    EXPECT_NEAR(lowestRow, 100, 0.01);
+    // The rows run 280 below the table's frame, and the footer keeps its distance below them;
+    // the page keeps its size (what lies below it prints on a further page), the title and the
+    // text beside the table their places.
+    EXPECT_NEAR(NSHeight(page.bounds()), 792, 0.01);
+    EXPECT_NEAR(NSMinY(onPage(childWithText(page, "Title"))), 700, 0.01);
+    EXPECT_NEAR(lowestRow, 100 - 280, 0.01);
     NSRect footer = onPage(childWithText(page, "Footer"));
-    EXPECT_NEAR(NSMinY(footer), NSMinY(footerFrame), 0.01);
+    EXPECT_NEAR(NSMinY(footer), NSMinY(footerFrame) - 280, 0.01);
     NSRect beside = onPage(childWithText(page, "Beside"));
-    EXPECT_NEAR(NSMinY(beside), NSMinY(besideFrame) + 280, 0.01);
+    EXPECT_NEAR(NSMinY(beside), NSMinY(besideFrame), 0.01);
     EXPECT_NEAR(NSMinX(beside), NSMinX(besideFrame), 0.01);
 
     std::vector<std::string> blocks = pageBlocksOf(htmlOf(*report));
@@ -123,7 +128,8 @@ TEST(QLShapeHTMLFlow, ShapesBelowAGrownTableFollowItsRows)
         ASSERT_NE(rowAt, std::string::npos) << rowName(index);
         EXPECT_LT(rowAt, footerAt) << rowName(index);
     }
-    EXPECT_NE(block.find("height: 1072px;"), std::string::npos) << block.substr(0, 120);
+    // Two pages of the report's size.
+    EXPECT_NE(withDeclarations(htmlOf(*report)).find("height:1584pt\""), std::string::npos) << block.substr(0, 120);
 }
 
 // In a browser's printout of the page, read line by line, the footer is the last word.

@@ -116,3 +116,39 @@ TEST(QLShapeGrowFilledCopyTest, NeighboursInTheBandIncludeTheirOwnNeighbours)
     EXPECT_TRUE(filledAbove->containsObject(&filled->childAtIndex(1)));
     EXPECT_TRUE(filledAbove->containsObject(&filled->childAtIndex(2)));
 }
+
+// A label: a frame around a text that needs 50 instead of 20. Shapes that start above the text
+// and reach down past it stretch with it; others keep their places above or below.
+TEST(QLShapeGrowFilledCopyTest, AShapeEnclosingAGrowingChildStretchesWithIt)
+{
+    struct EncloserCase {
+        const char* name;
+        NSRect frame;
+        // Expected in the grown copy: the frame's top distance and height.
+        float top;
+        float height;
+    };
+    const EncloserCase cases[] = {
+        {"frame around the text", NSMakeRect(-60, -20, 120, 40), 30, 70},
+        {"frame from the top down past the text", NSMakeRect(-60, -30, 120, 80), 0, 110},
+        {"frame wholly below the text", NSMakeRect(-60, -45, 120, 10), 115, 10},
+    };
+    for (const EncloserCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        Ref<QLShape> label = shapeWithFrame(NSMakeRect(-100, -50, 200, 100));
+        Ref<NeedyShape> text = make<NeedyShape>();
+        text->setBoundsInParentCoords(NSMakeRect(-50, -10, 100, 20));
+        text->setHeightSizesToFit(true);
+        text->need = 50;
+        Ref<QLShape> frame = shapeWithFrame(test.frame);
+        frame->setOnlyTopAndRightMarginStretches();
+        label->setChildren(NSArray::arrayWithObjects({frame, text}));
+        Ref<QLShape> filled = label->filledCopy();
+        label->growFilledCopy(*filled);
+        ASSERT_NEAR(130, std::fabs(filled->height()), 0.01);
+        EXPECT_NEAR(test.top, distanceToTop(*filled, filled->childAtIndex(0)), 0.01);
+        EXPECT_NEAR(test.height, std::fabs(filled->childAtIndex(0).height()), 0.01);
+        // The text keeps its distance to the top.
+        EXPECT_NEAR(40, distanceToTop(*filled, filled->childAtIndex(1)), 0.01);
+    }
+}

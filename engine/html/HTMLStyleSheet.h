@@ -1,0 +1,35 @@
+// HTMLStyleSheet: the classes of one HTML document. Boxes of a report repeat a few sets of
+// declarations (the same font, size and place in every row of a table), so each set becomes a
+// class written once in the document's head, and the boxes name it. Lengths are points, so a
+// page prints at the report's own size.
+#pragma once
+
+#include "platform/foundation/Export.h"
+
+#include <string>
+#include <unordered_map>
+
+namespace ql::html {
+
+class QL_EXPORT HTMLStyleSheet {
+public:
+    // The sheet of the document being written; emptied when a document starts.
+    static HTMLStyleSheet& current();
+
+    void reset();
+    // The name of the class holding these declarations ("k" and a number), made on first use.
+    const std::string& classForDeclarations(const std::string& declarations);
+    // The rules of every class made, one a line.
+    std::string rules() const;
+
+private:
+    std::unordered_map<std::string, std::string> _classes;
+    std::string _rules;
+};
+
+// A length in points: at most two decimals, without trailing zeros ("12pt", "7.25pt").
+QL_EXPORT std::string HTMLPoints(double points);
+// The number alone, as HTMLPoints writes it.
+QL_EXPORT std::string HTMLNumber(double number);
+
+} // namespace ql::html
