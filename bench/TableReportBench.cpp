@@ -1,9 +1,10 @@
 // The table-report job (../shared/bench/README.md): 10,000 sales grouped by region with header
 // and summary rows, sorted by customer then id, about 218 US Letter pages. Fills bench/SalesBench.rpt
-// with the rows (and with twice as many, to show the cost grows linearly) and writes the PDF;
-// reports pages per second and bytes per page. The data file is QUILLORA_BENCH_DATA, or
+// with the rows (and with twice as many, to show the cost grows linearly) and writes the PDF,
+// then the HTML; reports pages per second and bytes per page (bytes per row for HTML). The data file is QUILLORA_BENCH_DATA, or
 // sales-10k.json in the shared bench folder beside the source tree.
 #include "engine/EngineClasses.h"
+#include "engine/html/QLDocumentInfo+HTML.h"
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
 #include "engine/report/Quillora.h"
@@ -75,6 +76,28 @@ void BM_SalesTableReport(benchmark::State& state)
 }
 
 BENCHMARK(BM_SalesTableReport)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The same job as HTML: the table stays whole on its page, which prints as pages of its size.
+// Twice the rows should take twice the time and bytes.
+void BM_SalesTableReportHTML(benchmark::State& state)
+{
+    Ref<NSString> templatePath = NSString::stringWithUTF8String(std::string(QL_BENCH_SOURCE_DIR) + "/SalesBench.rpt");
+    Ref<QLDocumentInfo> document = QLDocumentInfo::documentInfoWithPath(templatePath.get());
+    Ref<NSDictionary> objects = NSDictionary::dictionaryWithKeysAndObjects({{"Sales"_ns, rowsTimes(static_cast<int>(state.range(0)))}});
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        Ref<Quillora> run = make<Quillora>();
+        run->setGeneratingHTML(true);
+        Ref<QLDocumentInfo> report = run->runReportWithDocumentInfoObjectsUserInfo(*document, objects, nullptr);
+        Ref<NSData> html = ql::html::HTMLData(*report);
+        bytes = html->length();
+        benchmark::DoNotOptimize(html->bytes());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["bytes/row"] = static_cast<double>(bytes) / (10000.0 * static_cast<double>(state.range(0)));
+}
+
+BENCHMARK(BM_SalesTableReportHTML)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

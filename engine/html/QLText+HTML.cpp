@@ -98,7 +98,9 @@ std::string fontDeclarations(const QLFont& font, const QLColor* color, bool unde
     Ref<NSString> family = font.familyName();
     std::u16string_view name = family ? family->characters() : std::u16string_view();
     css += quotedName(name) + "," + fallbackFamilies(font, name);
-    css += ";color:#" + HTMLColorText(color);
+    // The layout joins only "fi" and "fl", and only where the font has them: the browser's own
+    // ligatures ("ff" even in a fixed-pitch face) would narrow words.
+    css += ";font-variant-ligatures:none;color:#" + HTMLColorText(color);
     if (underlined)
         css += ";text-decoration:underline";
     return css;

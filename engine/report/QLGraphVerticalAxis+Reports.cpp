@@ -78,6 +78,17 @@ Ref<NSAttributedString> labelString(const NSString& text)
     return make<NSAttributedString>(text, attributes);
 }
 
+// The usual label box, or one wide enough for a long value (nine digits and more), which the
+// usual box would leave out: the text's side insets and a point to spare around the value.
+float labelWidthFor(const NSString& text)
+{
+    Ref<QLFont> font = QLFont::fontWithNameSize(*NSString::stringWithUTF8String("Helvetica"), labelFontSize);
+    if (!font)
+        return labelWidth;
+    float needed = font->AFMFile()->widthOfStringSize(text, labelFontSize) + 6;
+    return std::isfinite(needed) ? std::max(labelWidth, std::ceil(needed)) : labelWidth;
+}
+
 } // namespace
 
 Ref<NSArray> QLGraphVerticalAxis::intervalsForMaxValue(double maxValue)
@@ -110,11 +121,14 @@ Ref<QLGraphVerticalAxis> QLGraphVerticalAxis::filledCopyWithMaxValue(double maxV
         path->moveToPoint(NSMakePoint(0, y));
         path->lineToPoint(NSMakePoint(-tickLength, y));
         Ref<QLText> label = make<QLText>();
-        label->setAttributedString(labelString(*value.stringValue()));
-        label->setTranslationX(tickStart - labelWidth / 2);
+        Ref<NSString> text = value.stringValue();
+        label->setAttributedString(labelString(*text));
+        // Right-aligned text in a box that ends at the tick.
+        float width = labelWidthFor(*text);
+        label->setTranslationX(tickStart - width / 2);
         // Centred on its tick, box and line alike, whatever the font's box.
         label->setTranslationY(NSMinY(frame) + y);
-        label->setWidth(labelWidth);
+        label->setWidth(width);
         label->setHeight(labelHeight);
         label->setVerticalAlignment(1);
         axis->addChild(label);

@@ -4,14 +4,21 @@
 
 #include "engine/archive/QLArchiver.h"
 #include "engine/model/QLRect.h"
+#include "engine/text/QLParagraphStyle.h"
+#include "platform/foundation/NSAttributedString.h"
+#include "platform/foundation/NSNumber.h"
 #include "engine/report/Quillora.h"
 #include "platform/foundation/NSData.h"
 #include "tests/support/PostScriptTools.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -102,6 +109,178 @@ TEST(HTMLInBrowser, EachPrintedPageShowsThePDFPagesTexts)
         std::string expected = pageWords(folder / "report.pdf", page);
         EXPECT_NE(expected.find("page " + std::to_string(page) + " of 3"), std::string::npos) << expected;
         EXPECT_EQ(pageWords(folder / "browser.pdf", page), expected);
+    }
+}
+
+// A word as pdftotext places it, in points from the page's top left.
+struct PlacedWord {
+    std::string text;
+    double xMin;
+    double yMin;
+    double xMax;
+    double yMax;
+};
+
+struct PrintedPage {
+    double width = 0;
+    double height = 0;
+    std::vector<PlacedWord> words;
+};
+
+// Every page of the PDF with its size and its words' boxes.
+std::vector<PrintedPage> printedPages(const fs::path& pdf)
+{
+    ProgramResult text = runProgram({"pdftotext", "-q", "-bbox", "-enc", "UTF-8", pdf.string(), "-"});
+    std::vector<PrintedPage> pages;
+    static const std::regex page("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">");
+    static const std::regex word("<word xMin=\"([0-9.-]+)\" yMin=\"([0-9.-]+)\" xMax=\"([0-9.-]+)\" yMax=\"([0-9.-]+)\">([^<]*)</word>");
+    std::istringstream lines(text.output);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, page))
+            pages.push_back({std::stod(match[1]), std::stod(match[2]), {}});
+        else if (std::regex_search(line, match, word) && !pages.empty())
+            pages.back().words.push_back({match[5], std::stod(match[1]), std::stod(match[2]), std::stod(match[3]), std::stod(match[4])});
+    }
+    return pages;
+}
+
+Ref<QLText> textWithAttributes(NSRect frame, const std::vector<std::pair<std::string, Ref<NSDictionary>>>& runs)
+{
+    Ref<QLText> text = make<QLText>();
+    text->setBounds(frame);
+    Ref<NSMutableAttributedString> string = make<NSMutableAttributedString>();
+    for (const auto& [characters, attributes] : runs)
+        string->appendAttributedString(*make<NSAttributedString>(NSString::stringWithUTF8String(characters), attributes));
+    text->setAttributedString(string);
+    return text;
+}
+
+Ref<NSDictionary> fontAttributes(const char* name, float size, Ref<QLParagraphStyle> style = nullptr, bool underlined = false)
+{
+    Ref<NSMutableDictionary> attributes = NSMutableDictionary::dictionary();
+    attributes->setObjectForKey(htmlTestFont(name, size), "NSFont");
+    if (style)
+        attributes->setObjectForKey(style, "NSParagraphStyle");
+    if (underlined)
+        attributes->setObjectForKey(NSNumber::numberWithInt(1), "NSUnderline");
+    return attributes;
+}
+
+struct PrintCase {
+    const char* name;
+    std::function<Ref<QLShape>()> page;
+};
+
+// Each case is one page; the browser's printout of the HTML must show each page at the PDF's
+// size, with the PDF's words in the PDF's places (boxes within a point and a half, line pitch
+// within half a point): line spacing, clipping, alignment, indents, tabs and sizes carried.
+TEST(HTMLInBrowser, PrintedPagesMatchThePDFsSizesAndPlaces)
+{
+    if (!isOnPath("chromium"))
+        GTEST_SKIP() << "chromium is not installed (scripts/setup installs it)";
+    Ref<QLParagraphStyle> indented = make<QLParagraphStyle>(0, 6, 24, 0, 40, 0, 0, nullptr);
+    Ref<QLParagraphStyle> right = make<QLParagraphStyle>(0, 0, 0, 0, 0, 0, 1, nullptr);
+    const std::string paragraph = "The conditions of this offer hold for thirty days from the date above; prices are in "
+                                  "dollars and exclude the taxes of the buyer's state.";
+    const std::vector<PrintCase> cases = {
+        {"wrapping text in three sizes",
+         [&] {
+             return pageWithChildren({textWithAttributes(NSMakeRect(72, 600, 220, 150), {{paragraph, fontAttributes("Times-Roman", 9)}}),
+                                      textWithAttributes(NSMakeRect(320, 500, 220, 250), {{paragraph, fontAttributes("Helvetica", 14)}}),
+                                      textWithAttributes(NSMakeRect(72, 300, 220, 150), {{paragraph, fontAttributes("Courier", 11)}})});
+         }},
+        {"indents, paragraph spacing, tabs, underline, right alignment",
+         [&] {
+             return pageWithChildren({textWithAttributes(NSMakeRect(72, 550, 300, 200),
+                                                         {{paragraph + "\n" + paragraph, fontAttributes("Helvetica", 10, indented)}}),
+                                      textWithAttributes(NSMakeRect(72, 400, 400, 40),
+                                                         {{"Item\tQty\tPrice\tTotal", fontAttributes("Helvetica", 10)}}),
+                                      textWithAttributes(NSMakeRect(72, 300, 400, 40),
+                                                         {{"Underlined ", fontAttributes("Helvetica", 12, nullptr, true)},
+                                                          {"words", fontAttributes("Helvetica-Bold", 16)}}),
+                                      textWithAttributes(NSMakeRect(300, 200, 200, 30), {{"Total 1,097.78", fontAttributes("Helvetica", 12, right)}})});
+         }},
+        {"vertical alignment and a clipped long value",
+         [&] {
+             Ref<QLText> bottom = textWithAttributes(NSMakeRect(72, 600, 200, 100), {{"Bottom aligned", fontAttributes("Helvetica", 12)}});
+             bottom->setVerticalAlignment(2);
+             Ref<QLText> middle = textWithAttributes(NSMakeRect(300, 600, 200, 100), {{"Middle aligned", fontAttributes("Helvetica", 12)}});
+             middle->setVerticalAlignment(1);
+             return pageWithChildren({bottom, middle,
+                                      textWithAttributes(NSMakeRect(72, 400, 120, 30),
+                                                         {{"Bartholomew Fitzgerald-Montgomery of Little Snoring", fontAttributes("Helvetica", 12)}}),
+                                      textWithAttributes(NSMakeRect(72, 360, 120, 30), {{"Next label", fontAttributes("Helvetica", 12)}})});
+         }},
+        {"a landscape page",
+         [&] {
+             Ref<QLShape> page = pageWithChildren({textWithAttributes(NSMakeRect(72, 500, 500, 40), {{"Landscape heading", fontAttributes("Helvetica-Bold", 20)}})});
+             page->setBounds(NSMakeRect(0, 0, 792, 612));
+             return page;
+         }},
+    };
+    Ref<NSMutableArray> pages = NSMutableArray::array();
+    for (const PrintCase& printCase : cases)
+        pages->addObject(printCase.page());
+    Ref<QLDocumentInfo> document = make<QLDocumentInfo>();
+    document->setPages(pages);
+    fs::path folder = makeTemporaryDirectory();
+    std::string templatePath = (folder / "Cases.rpt").string();
+    QLArchiver::archiver()->writeObjectToFilePackage(document.get(), *NSString::stringWithUTF8String(templatePath));
+    Ref<NSString> path = NSString::stringWithUTF8String(templatePath);
+    writeFile(folder / "report.pdf", *Quillora::PDFReportWithTemplateNameOrPathObjectsUserInfo(path.get(), nullptr, nullptr));
+    writeFile(folder / "report.html", *Quillora::HTMLReportWithTemplateNameOrPathObjectsUserInfo(path.get(), nullptr, nullptr));
+    ProgramResult browser = runProgram({"chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-pdf-header-footer",
+                                        "--user-data-dir=" + (folder / "profile").string(),
+                                        "--print-to-pdf=" + (folder / "browser.pdf").string(),
+                                        "file://" + (folder / "report.html").string()});
+    ASSERT_TRUE(fs::exists(folder / "browser.pdf")) << browser.output;
+
+    std::vector<PrintedPage> expected = printedPages(folder / "report.pdf");
+    std::vector<PrintedPage> printed = printedPages(folder / "browser.pdf");
+    ASSERT_EQ(expected.size(), cases.size());
+    ASSERT_EQ(printed.size(), cases.size());
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        SCOPED_TRACE(cases[index].name);
+        const PrintedPage& pdf = expected[index];
+        const PrintedPage& html = printed[index];
+        EXPECT_NEAR(html.width, pdf.width, 0.5);
+        EXPECT_NEAR(html.height, pdf.height, 0.5);
+        ASSERT_EQ(html.words.size(), pdf.words.size());
+        // The printouts may hold the words in other orders: each word of the PDF is paired with
+        // the nearest unpaired one of the same text.
+        std::vector<bool> paired(html.words.size());
+        std::vector<const PlacedWord*> pairs;
+        for (const PlacedWord& want : pdf.words) {
+            std::size_t nearest = html.words.size();
+            double distance = INFINITY;
+            for (std::size_t at = 0; at < html.words.size(); ++at) {
+                double apart = std::hypot(html.words[at].xMin - want.xMin, html.words[at].yMax - want.yMax);
+                if (!paired[at] && html.words[at].text == want.text && apart < distance) {
+                    nearest = at;
+                    distance = apart;
+                }
+            }
+            ASSERT_LT(nearest, html.words.size()) << want.text << " is not printed";
+            paired[nearest] = true;
+            pairs.push_back(&html.words[nearest]);
+        }
+        for (std::size_t at = 0; at < pdf.words.size(); ++at) {
+            const PlacedWord& want = pdf.words[at];
+            const PlacedWord& got = *pairs[at];
+            SCOPED_TRACE(want.text);
+            EXPECT_NEAR(got.xMin, want.xMin, 1.5);
+            EXPECT_NEAR(got.xMax, want.xMax, 1.5);
+            // The baseline: the boxes' heights follow each file's font metrics.
+            EXPECT_NEAR(got.yMax - 0.22 * (got.yMax - got.yMin), want.yMax - 0.22 * (want.yMax - want.yMin), 1.5);
+            // Only from one line of a text to the next: boxes of other fonts differ in height.
+            const PlacedWord& before = pdf.words[at - (at > 0 ? 1 : 0)];
+            if (at == 0 || std::fabs(want.yMin - before.yMin) < 0.01
+                || std::fabs((want.yMax - want.yMin) - (before.yMax - before.yMin)) > 0.01)
+                continue;
+            // From one line to the next as far as in the PDF.
+            EXPECT_NEAR(got.yMin - pairs[at - 1]->yMin, want.yMin - pdf.words[at - 1].yMin, 0.5);
+        }
     }
 }
 

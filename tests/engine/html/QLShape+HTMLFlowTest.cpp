@@ -145,6 +145,10 @@ TEST(QLShapeHTMLFlow, ABrowserShowsTheFooterAfterTheRows)
                                         "--print-to-pdf=" + (folder / "browser.pdf").string(),
                                         "file://" + (folder / "report.html").string()});
     ASSERT_TRUE(fs::exists(folder / "browser.pdf")) << browser.output;
+    // The grown page prints as two pages of the report's size.
+    ProgramResult info = runProgram({"pdfinfo", "-l", "9", (folder / "browser.pdf").string()});
+    EXPECT_NE(info.output.find("Pages:           2\n"), std::string::npos) << info.output;
+    EXPECT_EQ(occurrences(info.output, "size:  612 x 792 pts"), 2u) << info.output;
     ProgramResult text = runProgram({"pdftotext", "-q", "-layout", "-enc", "UTF-8", (folder / "browser.pdf").string(), "-"});
     std::istringstream stream(text.output);
     std::vector<std::string> words;

@@ -205,10 +205,11 @@ TEST(QLShapeHTML, RunsBecomeStyledSpansSideBySide)
                                               {"both", textAttributes(htmlTestFont("Helvetica-BoldOblique", 9.5f),
                                                                       {{"NSColor", red}})}}));
     TextHTML html = textHTML(*text);
-    EXPECT_TRUE(html.declarations.starts_with("font:12pt 'Helvetica','Nimbus Sans',sans-serif;color:#000000;--b:"))
+    EXPECT_TRUE(html.declarations.starts_with("font:12pt 'Helvetica','Nimbus Sans',sans-serif;font-variant-ligatures:none;"
+                                               "color:#000000;--b:"))
         << html.declarations;
     EXPECT_EQ(html.body, "plain <span class=\"\" css=\"font:italic 700 9.5pt 'Helvetica','Nimbus Sans',sans-serif;"
-                         "color:#ff007f\">both</span>");
+                         "font-variant-ligatures:none;color:#ff007f\">both</span>");
 }
 
 TEST(QLShapeHTML, FacesKeepTheirWeight)

@@ -277,6 +277,27 @@ TEST(QLGraphReportsTest, AxisLabelsSitAtTheirTicksOnALineAsTallAsTheScale)
     }
 }
 
+// Every value of the scale prints whole, however many digits it has, ending next to its tick.
+TEST(QLGraphReportsTest, LongScaleValuesPrintWhole)
+{
+    const double maxValues[] = {442.5, 4.2e8, 7.5e9, 3.3e13};
+    for (double maxValue : maxValues) {
+        SCOPED_TRACE(maxValue);
+        Ref<QLGraphVerticalAxis> axis = make<QLGraphVerticalAxis>();
+        axis->setWidth(30);
+        axis->setHeight(200);
+        Ref<QLGraphVerticalAxis> scale = axis->filledCopyWithMaxValue(maxValue);
+        std::vector<QLText*> labels = childrenOfClass<QLText>(*scale);
+        ASSERT_FALSE(labels.empty());
+        float rightEdge = labels.front()->translationX() + labels.front()->width() / 2;
+        for (QLText* label : labels) {
+            SCOPED_TRACE(label->attributedString()->string()->UTF8String());
+            EXPECT_EQ(label->endingLayoutIndex(), static_cast<NSUInteger>(NSNotFound)) << "the whole value is laid out";
+            EXPECT_NEAR(label->translationX() + label->width() / 2, rightEdge, 1e-3);
+        }
+    }
+}
+
 TEST(QLGraphReportsTest, ValuesThatMakeNoBarNeverBreakTheGraph)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
