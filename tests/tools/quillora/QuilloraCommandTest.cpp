@@ -107,15 +107,15 @@ TEST(QuilloraCommandTest, FormatHtmlWritesTheReportAsHTML)
                            + " --format html -o - 2>/dev/null");
     EXPECT_EQ(0, rendered.status);
     EXPECT_TRUE(rendered.output.starts_with("<!DOCTYPE html>")) << rendered.output;
-    EXPECT_NE(std::string::npos, rendered.output.find("<div class=\"page\" id=\"page-1\""));
+    EXPECT_NE(std::string::npos, rendered.output.find("\" id=\"page-1\">"));
     EXPECT_TRUE(rendered.output.ends_with("</body></html>\n"));
     // A table report made for HTML keeps all its rows on one page; its PDF takes three.
     Outcome table = run(quillora() + " " + example("SalesByRegion.rpt") + " --objects "
                         + example("SalesByRegion.objects.json") + " --format html -o - 2>/dev/null");
     EXPECT_EQ(0, table.status);
     std::size_t pages = 0;
-    for (std::size_t at = table.output.find("<div class=\"page\""); at != std::string::npos;
-         at = table.output.find("<div class=\"page\"", at + 1))
+    for (std::size_t at = table.output.find("<div class=\"page "); at != std::string::npos;
+         at = table.output.find("<div class=\"page ", at + 1))
         ++pages;
     EXPECT_EQ(1u, pages);
     EXPECT_NE(std::string::npos, table.output.find(">Lakeside Foods<"));
