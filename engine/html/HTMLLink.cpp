@@ -111,7 +111,7 @@ std::optional<std::string> HTMLLinkTarget(const NSString& url)
         std::optional<int> page = pageNumberOf(characters.substr(5));
         if (!page)
             return std::nullopt;
-        return "#" + HTMLPageIdentifier(*page);
+        return '#' + HTMLPageIdentifier(*page);
     }
     std::u16string form = parsedForm(characters);
     if (form.empty())

@@ -1,7 +1,6 @@
 #include "engine/html/HTMLStyleSheet.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace ql::html {
 
@@ -22,8 +21,12 @@ const std::string& HTMLStyleSheet::classForDeclarations(const std::string& decla
 {
     auto [entry, added] = _classes.try_emplace(declarations);
     if (added) {
-        entry->second = "k" + std::to_string(_classes.size());
-        _rules += "." + entry->second + "{" + declarations + "}\n";
+        entry->second = 'k' + std::to_string(_classes.size());
+        _rules += '.';
+        _rules += entry->second;
+        _rules += '{';
+        _rules += declarations;
+        _rules += "}\n";
     }
     return entry->second;
 }
@@ -37,13 +40,19 @@ std::string HTMLNumber(double number)
 {
     if (!std::isfinite(number) || std::fabs(number) > 1e9)
         return "0";
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", number);
-    std::string written = text;
-    written.erase(written.find_last_not_of('0') + 1);
-    if (written.back() == '.')
-        written.pop_back();
-    return written == "-0" ? "0" : written;
+    // In hundredths, written without a formatting call: a report writes hundreds of thousands.
+    long long hundredths = std::llround(number * 100);
+    std::string written = hundredths < 0 ? "-" : "";
+    unsigned long long magnitude = static_cast<unsigned long long>(hundredths < 0 ? -hundredths : hundredths);
+    written += std::to_string(magnitude / 100);
+    unsigned long long fraction = magnitude % 100;
+    if (fraction != 0) {
+        written += '.';
+        written += static_cast<char>('0' + fraction / 10);
+        if (fraction % 10 != 0)
+            written += static_cast<char>('0' + fraction % 10);
+    }
+    return written;
 }
 
 std::string HTMLPoints(double points)

@@ -42,7 +42,10 @@ double pageLength(float length)
 // The named page of a page size, which prints on paper of that size.
 std::string pageName(double width, double height)
 {
-    std::string name = "s" + HTMLNumber(width) + "x" + HTMLNumber(height);
+    std::string name = "s";
+    name += HTMLNumber(width);
+    name += 'x';
+    name += HTMLNumber(height);
     std::replace(name.begin(), name.end(), '.', '_');
     std::replace(name.begin(), name.end(), '-', '_');
     return name;

@@ -1,7 +1,6 @@
 #include "engine/html/QLShape+HTML.h"
 
 #include "engine/foundation/QLClassTable.h"
-#include "engine/foundation/QLSortOrdering.h"
 #include "engine/graphics/QLColor.h"
 #include "engine/graphics/QLMutablePath.h"
 #include "engine/graphics/QLPath.h"
@@ -10,12 +9,11 @@
 #include "engine/html/HTMLPageBreaks.h"
 #include "engine/html/HTMLStyleSheet.h"
 #include "engine/html/QLShape+Slices.h"
-#include "engine/html/QLSlicedShape.h"
-#include "engine/report/QLGroup.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace ql::html {
@@ -29,48 +27,34 @@ QLClassTable<ShapeHTMLWriter>& writers()
     return table;
 }
 
-// Grouping keys and orderings of rows and columns; the second key only names the bottom level.
-// Rows run from the top of the container (the highest start, y growing upward) down; columns
-// from left to right.
-struct SliceOrder {
-    Ref<NSArray> keys;
-    Ref<NSArray> orderings;
-};
-
-const SliceOrder& rowOrder()
+// The shapes grouped by the slice each joins, in the order the slices compare (by their start):
+// rows from the top of the container (the highest start, y growing upward) down, columns from
+// left to right. The same groups as grouping the shapes under the keys "horizontalSlice" or
+// "verticalSlice" and sorting the groups by that key, without a key-value lookup per shape and
+// comparison, which a table of ten thousand rows would repeat a million times.
+std::vector<std::vector<QLShape*>> groupedBySlice(const std::vector<QLShape*>& shapes,
+                                                  Ref<QLSlice> (*sliceOf)(const QLShape&), bool fromHighestStart)
 {
-    static const SliceOrder order {
-        NSArray::arrayWithObjects({NSString::stringWithUTF8String("horizontalSlice"), NSString::stringWithUTF8String("bogus")}),
-        NSArray::arrayWithObject(QLSortOrdering::orderingWithKeyOrdering(NSString::stringWithUTF8String("horizontalSlice"),
-                                                                         QLSortOrdering::descending))};
-    return order;
-}
-
-const SliceOrder& columnOrder()
-{
-    static const SliceOrder order {
-        NSArray::arrayWithObjects({NSString::stringWithUTF8String("verticalSlice"), NSString::stringWithUTF8String("bogus")}),
-        NSArray::arrayWithObject(QLSortOrdering::orderingWithKeyOrdering(NSString::stringWithUTF8String("verticalSlice"),
-                                                                         QLSortOrdering::ascending))};
-    return order;
-}
-
-// The shapes grouped by their slices and sorted: the shapes of each row (or column).
-std::vector<std::vector<QLShape*>> groupedBy(const NSArray& shapes, const SliceOrder& order)
-{
-    Ref<NSMutableArray> sliced = NSMutableArray::arrayWithCapacity(shapes.count());
-    for (QLShape& shape : QLShape::shapesIn(shapes))
-        sliced->addObject(make<QLSlicedShape>(Ref<QLShape>(&shape)));
-    Ref<QLGroup> groups =
-        QLGroup::groupFromArrayWithGroupingKeysAndSortOrdering(sliced.get(), order.keys.get(), order.orderings.get());
-    std::vector<std::vector<QLShape*>> grouped;
-    grouped.reserve(groups->count());
-    for (const Ref<NSObject>& group : *groups) {
-        std::vector<QLShape*>& members = grouped.emplace_back();
-        members.reserve(static_cast<const NSArray&>(*group).count());
-        for (const Ref<NSObject>& member : static_cast<const NSArray&>(*group))
-            members.push_back(&static_cast<const QLSlicedShape&>(*member).shape());
+    struct Group {
+        Ref<QLSlice> slice;
+        std::vector<QLShape*> members;
+    };
+    std::vector<Group> groups;
+    std::unordered_map<const QLSlice*, std::size_t> indexes;
+    for (QLShape* shape : shapes) {
+        Ref<QLSlice> slice = sliceOf(*shape);
+        auto [entry, added] = indexes.try_emplace(slice.get(), groups.size());
+        if (added)
+            groups.push_back({slice, {}});
+        groups[entry->second].members.push_back(shape);
     }
+    std::stable_sort(groups.begin(), groups.end(), [fromHighestStart](const Group& first, const Group& second) {
+        return fromHighestStart ? first.slice->start() > second.slice->start() : first.slice->start() < second.slice->start();
+    });
+    std::vector<std::vector<QLShape*>> grouped;
+    grouped.reserve(groups.size());
+    for (Group& group : groups)
+        grouped.push_back(std::move(group.members));
     return grouped;
 }
 
@@ -181,15 +165,17 @@ std::string svgPathData(QLShape& shape, const QLPath& outline, const HTMLOrigin&
     for (int index = 0; index < outline.elementCount(); ++index) {
         switch (outline.elementTypes()[index]) {
         case QLMoveToElement:
-            data += "M" + svgPoint(shape, outline.pointAtIndex(pointIndex++), drawing) + " ";
-            break;
         case QLLineToElement:
-            data += "L" + svgPoint(shape, outline.pointAtIndex(pointIndex++), drawing) + " ";
+            data += outline.elementTypes()[index] == QLMoveToElement ? 'M' : 'L';
+            data += svgPoint(shape, outline.pointAtIndex(pointIndex++), drawing);
+            data += ' ';
             break;
         case QLCurveToElement:
-            data += "C";
-            for (int point = 0; point < 3; ++point)
-                data += svgPoint(shape, outline.pointAtIndex(pointIndex++), drawing) + " ";
+            data += 'C';
+            for (int point = 0; point < 3; ++point) {
+                data += svgPoint(shape, outline.pointAtIndex(pointIndex++), drawing);
+                data += ' ';
+            }
             break;
         case QLClosePathElement:
             data += "Z ";
@@ -349,14 +335,12 @@ void appendColumn(QLShape& container, std::vector<QLShape*>& column, std::string
 void appendRow(QLShape& container, const std::vector<QLShape*>& row, std::string& html, const HTMLOrigin& origin)
 {
     resetVerticalSlices();
-    Ref<NSMutableArray> shapes = NSMutableArray::arrayWithCapacity(row.size());
-    for (QLShape* shape : row)
-        shapes->addObject(Ref<QLShape>(shape));
-    std::vector<std::vector<QLShape*>> columns = groupedBy(*shapes, columnOrder());
-    html += htmlTabsForString(container, html) + "<tr>";
+    std::vector<std::vector<QLShape*>> columns = groupedBySlice(row, &verticalSlice, false);
+    // Each row a table of its own: rows of one table may have different numbers of columns.
+    html += htmlTabsForString(container, html) + "<tr><td><table><tr>";
     for (std::vector<QLShape*>& column : columns)
         appendColumn(container, column, html, origin);
-    html += "</tr>\n";
+    html += "</tr></table></td></tr>\n";
 }
 
 } // namespace
@@ -371,7 +355,11 @@ void appendHtmlToString(QLShape& shape, std::string& html, HTMLOrigin origin)
     resetHorizontalSlices();
     // The array is replaced, never changed, when children change: hold the one being walked.
     Ref<NSArray> children = shape.children();
-    std::vector<std::vector<QLShape*>> rows = groupedBy(*children, rowOrder());
+    std::vector<QLShape*> shapes;
+    shapes.reserve(children->count());
+    for (QLShape& child : QLShape::shapesIn(*children))
+        shapes.push_back(&child);
+    std::vector<std::vector<QLShape*>> rows = groupedBySlice(shapes, &horizontalSlice, true);
     html += htmlTabsForString(shape, html) + "<table>\n";
     for (const std::vector<QLShape*>& row : rows)
         appendRow(shape, row, html, origin);

@@ -76,7 +76,7 @@ TEST(QLShapeHTML, LaysOutRowsAndColumnsByPlace)
     for (const LayoutCase& layout : cases) {
         SCOPED_TRACE(layout.name);
         std::string html = pageHTML(layout.page());
-        EXPECT_EQ(occurrences(html, "<tr>"), layout.rows) << html;
+        EXPECT_EQ(occurrences(html, "<tr><td><table><tr>"), layout.rows) << html;
         EXPECT_EQ(occurrences(html, "<td "), layout.cells) << html;
         std::size_t at = 0;
         for (const std::string& fragment : layout.inOrder) {
