@@ -311,6 +311,7 @@ void appendColumn(QLShape& container, std::vector<QLShape*>& column, std::string
         QLShape& only = *column.front();
         Place place = placeOf(only, only.bounds(), origin);
         html += "<td" + cornerAttributes("c", place) + ">";
+        appendOutline(only, html, originAt(place, origin));
         appendContainer(only, html, originAt(place, origin));
         html += htmlTabsForString(container, html) + "</td>\n";
         return;

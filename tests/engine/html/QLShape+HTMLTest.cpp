@@ -285,6 +285,25 @@ TEST(QLShapeHTML, FilledAndStrokedOutlinesAreDrawnBehindTheTexts)
     }
 }
 
+// A filled container (a graph's background) draws behind its children, alone in its cell or not.
+TEST(QLShapeHTML, AFilledContainerDrawsBehindItsChildren)
+{
+    for (bool alone : {true, false}) {
+        SCOPED_TRACE(alone);
+        Ref<QLShape> graph = containerWithChildren(NSMakeRect(72, 400, 300, 200),
+                                                   {htmlTestText("Inside", NSMakeRect(100, 500, 100, 20))});
+        graph->setColor(QLColor::colorWithDeviceRedGreenBlueAlpha(0.5f, 0.5f, 0.5f, 1));
+        graph->setDrawsFill(true);
+        Ref<QLShape> beside = make<QLRect>();
+        beside->setBounds(NSMakeRect(72, 400, 300, 200));
+        std::string html = pageHTML(alone ? pageWithChildren({graph}) : pageWithChildren({beside, graph}));
+        std::size_t drawing = html.find("<svg class=\"o\" css=\"width:300pt;height:200pt\"");
+        ASSERT_NE(drawing, std::string::npos) << html;
+        EXPECT_NE(html.find("fill=\"#7f7f7f\"", drawing), std::string::npos) << html;
+        EXPECT_LT(drawing, html.find(">Inside<")) << html;
+    }
+}
+
 TEST(QLShapeHTML, ATurnedTextKeepsItsSizeTurnedAroundItsCentre)
 {
     Ref<QLText> label = htmlTestText("Turned", NSMakeRect(100, 400, 200, 20));
