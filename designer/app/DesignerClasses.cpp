@@ -4,7 +4,6 @@
 #include "designer/app/DesignerStandIns.h"
 #include "designer/app/DrawViewManager.h"
 #include "designer/app/Preferences.h"
-#include "designer/app/QLUndoManager.h"
 #include "designer/app/QuilloraNSApplicationPose.h"
 #include "designer/editor/DrawView.h"
 #include "designer/editor/NSFont+Archiverer.h"
@@ -14,6 +13,8 @@
 #include "designer/editor/QLPDFImageRep.h"
 #include "designer/editor/QLTIFFImageRep.h"
 #include "designer/editor/QLShape+PostScript.h"
+#include "designer/editor/QLShapeNotifier.h"
+#include "designer/editor/QLUndoManager.h"
 #include "designer/widgets/NSPageLayoutDeluxe.h"
 #include "designer/widgets/NSScrollViewDeluxe.h"
 #include "designer/widgets/QLRuler.h"
@@ -52,4 +53,5 @@ void registerDesignerClasses()
     ql::registerShapeDrawers();
     ql::registerPathEditingMethods();
     ql::registerFontArchiving();
+    QLShapeNotifier::install();
 }

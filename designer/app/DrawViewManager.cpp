@@ -1,7 +1,7 @@
 #include "designer/app/DrawViewManager.h"
 
-#include "designer/app/QLUndoManager.h"
 #include "designer/editor/DrawView.h"
+#include "designer/editor/QLUndoManager.h"
 #include "designer/widgets/NSPageLayoutDeluxe.h"
 #include "designer/widgets/NSPrintInfo+Cat.h"
 #include "designer/widgets/NSSavePanel+Cat.h"

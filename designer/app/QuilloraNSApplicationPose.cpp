@@ -1,6 +1,6 @@
 #include "designer/app/QuilloraNSApplicationPose.h"
 
-#include "designer/app/QLUndoManager.h"
+#include "designer/editor/QLUndoManager.h"
 
 #include "platform/kit/NSEvent.h"
 

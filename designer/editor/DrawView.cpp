@@ -1,9 +1,9 @@
 #include "designer/editor/DrawView.h"
 
-#include "designer/app/QLUndoManager.h"
 #include "designer/editor/GraphicsStateScope.h"
 #include "designer/editor/QLShape+PostScript.h"
 #include "designer/editor/QLTransform+Quillora.h"
+#include "designer/editor/QLUndoManager.h"
 #include "designer/widgets/NSPageLayoutDeluxe.h"
 #include "designer/widgets/NSPrintInfo+Cat.h"
 #include "designer/widgets/NSSavePanel+Cat.h"
@@ -22,14 +22,14 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSException.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSNumber.h"
+#include "platform/foundation/NSSet.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSColor.h"
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSGraphics.h"
-#include "platform/kit/NSMenu.h"
-#include "platform/kit/NSMenuItem.h"
 #include "platform/kit/NSPanels.h"
 #include "platform/kit/NSPrintInfo.h"
 #include "platform/kit/NSPrintOperation.h"
@@ -42,8 +42,6 @@
 
 namespace {
 
-// The window that became main last: process-wide, single-threaded by design.
-NSWindow* g_lastMainWindow = nullptr;
 // Whether selected shapes show their point of rotation: class-wide.
 bool g_showPointOfRotation = false;
 
@@ -61,18 +59,14 @@ Ref<NSString> text(const char* utf8)
     return NSString::stringWithUTF8String(utf8);
 }
 
-Ref<NSMenu> mainSubmenu(const char* title)
-{
-    NSMenu* mainMenu = NSApp ? NSApp->mainMenu() : nullptr;
-    Ref<NSMenuItem> item = mainMenu ? mainMenu->itemWithTitle(*text(title)) : nullptr;
-    return item ? item->submenu() : nullptr;
-}
-
 } // namespace
+
+NSWindow* DrawView::s_lastMainWindow = nullptr;
 
 DrawView::DrawView(NSRect frame)
     : NSView(frame), _documentInfo(make<QLDocumentInfo>()), _selectedShapes(NSMutableArray::array()),
-      _superSelectedShapes(NSMutableArray::array()), _undoMgr(make<QLUndoManager>())
+      _superSelectedShapes(NSMutableArray::array()), _undoMgr(make<QLUndoManager>()),
+      _dirtyShapesSet(NSMutableSet::set())
 {
     _documentInfo->setMarginRect(NSInsetRect({NSZeroPoint, frame.size}, 36, 36));
     _undoMgr->setEditedObserver([this](bool edited) {
@@ -84,10 +78,11 @@ DrawView::DrawView(NSRect frame)
 DrawView::~DrawView()
 {
     _undoMgr->setEditedObserver(nullptr);
+    NSNotificationCenter::defaultCenter()->removeObserver(this);
     if (ql::undoManager == _undoMgr.get())
         ql::undoManager = nullptr;
-    if (g_lastMainWindow && g_lastMainWindow == window())
-        g_lastMainWindow = nullptr;
+    if (s_lastMainWindow && s_lastMainWindow == window())
+        s_lastMainWindow = nullptr;
 }
 
 void DrawView::setUpClass(Class& record)
@@ -106,6 +101,9 @@ void DrawView::setUpClass(Class& record)
     record.addMethod("windowDidMove:", &DrawView::windowDidMove);
     record.addMethod("windowWillClose:", &DrawView::windowWillClose);
     record.addMethod("zoomTo::", &DrawView::zoomTo);
+    record.addMethod("shapeNeedsDisplay:", &DrawView::shapeNeedsDisplay);
+    record.addMethod("shapeBoundsChanged:", &DrawView::shapeBoundsChanged);
+    record.addMethod("flushDirtyShapes", &DrawView::flushDirtyShapes);
     // The recorded setters, which undo replays by name.
     record.addMethod("setOrientation:", &DrawView::setOrientation);
     record.addMethod("setShowMargin:", &DrawView::setShowMargin);
@@ -152,7 +150,7 @@ void DrawView::setDocumentInfo(Ref<QLDocumentInfo> documentInfo)
     if (!documentInfo)
         return;
     _documentInfo = std::move(documentInfo);
-    _mainShape = nullptr;
+    setMainShape(nullptr);
     _pageIndex = noPageIndex;
     selectPageAtIndex(0);
     setNeedsDisplay(true);
@@ -268,48 +266,6 @@ void DrawView::setPdfFlags(unsigned flags)
 {
     ql::recordUndo(*this, SEL("setPdfFlags:"), {Value::ofUnsigned(_documentInfo->pdfFlags())});
     _documentInfo->setPdfFlags(flags);
-}
-
-void DrawView::selectPageAtIndex(int index)
-{
-    const Ref<NSMutableArray>& pages = _documentInfo->pages();
-    if (index < 0 || static_cast<NSUInteger>(index) >= pages->count() || index == _pageIndex)
-        return;
-    auto page = ref_cast<QLShape>(pages->objectAtIndex(static_cast<NSUInteger>(index)));
-    if (!page)
-        return;
-    _pageIndex = index;
-    _mainShape = page.get();
-    _selectedShapes->removeAllObjects();
-    _superSelectedShapes->removeAllObjects();
-    _superSelectedShapes->addObject(page);
-    setNeedsDisplay(true);
-}
-
-bool DrawView::isShapeSelected(const QLShape& shape) const
-{
-    return _selectedShapes->containsObject(&shape);
-}
-
-void DrawView::selectShape(QLShape& shape)
-{
-    if (isShapeSelected(shape))
-        return;
-    _selectedShapes->addObject(Ref<QLShape>(&shape));
-    setNeedsDisplay(true);
-}
-
-void DrawView::deselectAll()
-{
-    _selectedShapes->removeAllObjects();
-    setNeedsDisplay(true);
-}
-
-QLShape* DrawView::superSelectedShape() const
-{
-    if (_superSelectedShapes->count() == 0)
-        return _mainShape;
-    return static_cast<QLShape*>(_superSelectedShapes->lastObject().get());
 }
 
 void DrawView::setFrameSize(NSSize size)
@@ -569,90 +525,6 @@ void DrawView::undo(NSObject*)
 void DrawView::redo(NSObject*)
 {
     _undoMgr->redo();
-}
-
-bool DrawView::windowShouldClose(NSObject*)
-{
-    NSWindow* window = this->window();
-    if (window && window->isDocumentEdited()) {
-        Ref<NSString> name = filename();
-        std::string shown = name && name->length() > 0 ? name->UTF8String() : "untitled document";
-        int answer = NSRunAlertPanel("Close", formatText("Save changes to %s?", shown), "Save", "Don't Save", "Cancel");
-        if (answer == NSAlertOtherReturn)
-            return false;
-        // A document that could not be saved stays open.
-        if (answer == NSAlertDefaultReturn && !saveDocument())
-            return false;
-    }
-    return true;
-}
-
-void DrawView::windowDidBecomeMain(NSObject*)
-{
-    NSWindow* window = this->window();
-    if (window == g_lastMainWindow)
-        return;
-    ql::undoManager = _undoMgr.get();
-    g_lastMainWindow = window;
-}
-
-void DrawView::windowDidMove(NSObject*)
-{
-    NSWindow* window = this->window();
-    if (!window)
-        return;
-    NSRect frame = window->frame();
-    Ref<NSUserDefaults> defaults = NSUserDefaults::standardUserDefaults();
-    defaults->setObjectForKey(NSString::stringWithUTF8String(formatText("%g", NSMinX(frame))), "DocumentUpperLeftX");
-    defaults->setObjectForKey(NSString::stringWithUTF8String(formatText("%g", NSMaxY(frame))), "DocumentUpperLeftY");
-}
-
-void DrawView::windowWillClose(NSObject*)
-{
-    _undoMgr->emptyUndoManager();
-    if (ql::undoManager == _undoMgr.get())
-        ql::undoManager = nullptr;
-    if (g_lastMainWindow == window())
-        g_lastMainWindow = nullptr;
-}
-
-Ref<NSObject> DrawView::zoomTo(float zoomX, float zoomY)
-{
-    NSWindow* window = this->window();
-    if (!window)
-        return nullptr;
-    // Fitting follows the window's size: a maximum from the fitted page would shrink the window,
-    // which fits again, smaller, without end.
-    auto* scrollView = dynamic_cast<NSScrollViewDeluxe*>(enclosingScrollView());
-    if (scrollView && scrollView->isZoomedToFit()) {
-        NSSize unlimited = NSMakeSize(std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
-        window->setMaxSize(unlimited);
-        return nullptr;
-    }
-    NSSize size = frame().size;
-    ql::setWindowMaxSizeFromViewMaxSize(*this, NSMakeSize(size.width * zoomX, size.height * zoomY));
-    return nullptr;
-}
-
-Ref<NSMenu> DrawView::menuForEvent(NSEvent& event)
-{
-    QLShape* superSelected = superSelectedShape();
-    if (!superSelected)
-        return mainSubmenu("Document");
-    NSPoint point = convertPointFromView(event.locationInWindow(), nullptr);
-    Ref<QLShape> hit;
-    for (QLShape* shape = superSelected; shape && !hit; shape = shape->parent())
-        hit = shape->childHitByPoint(shape->convertPointFromShape(point, nullptr));
-    if (!hit || hit.get() == _mainShape)
-        return mainSubmenu("Document");
-    if (!isShapeSelected(*hit)) {
-        deselectAll();
-        selectShape(*hit);
-    } else {
-        _selectedShapes->removeObjectIdenticalTo(hit.get());
-        _selectedShapes->insertObject(hit, 0);
-    }
-    return mainSubmenu("Shapes");
 }
 
 void DrawView::drawRect(NSRect rect)

@@ -2,17 +2,23 @@
 // window's undo manager, is the window's delegate, sizes itself to the page, draws the page
 // with its grid, margin, shapes and selection, prints it, and reads, writes and reverts the
 // template. Shapes draw through the designer's drawing table (QLShape+PostScript.h).
+//
+// One class over several files by concern: DrawView.cpp (core, attributes, drawing, files),
+// DrawView+Events.cpp (events, selection, pages), DrawView+Notifications.cpp (shape and window
+// notifications, batched redisplay).
 #pragma once
 
 #include "platform/kit/NSView.h"
 
-#include "designer/app/QLUndoManager.h"
+#include "designer/editor/QLUndoManager.h"
 #include "engine/model/QLDocumentInfo.h"
 
 #include <string>
 #include <vector>
 
 class NSMutableArray;
+class NSMutableSet;
+class NSNotification;
 class NSPrintInfo;
 class NSString;
 class QLShape;
@@ -64,7 +70,9 @@ public:
     void setDerived(bool derived) { _derived = derived; }
 
     // The page shown and the selection.
-    QLShape* mainShape() const { return _mainShape; }
+    QLShape* mainShape() const { return _mainShape.get(); }
+    // Shows the page (nil: none): observes its tree's changes and super-selects it.
+    void setMainShape(QLShape* page);
     int pageIndex() const { return _pageIndex; }
     // Shows the page (out-of-range indexes are ignored) and empties the selection.
     void selectPageAtIndex(int index);
@@ -96,6 +104,13 @@ public:
     // Printing walks the pages: page n (from 1) shows page n - 1.
     bool knowsPagesFirstLast(int& first, int& last) override;
     NSRect rectForPage(int page) override;
+
+    // The shown page's tree announces changes (QLShapeNotifier): the area a shape covers is
+    // invalidated before its change and, once per run-loop pass, after it; groups that size to
+    // fit their children refit when a child moves or resizes.
+    void shapeNeedsDisplay(NSNotification* notification);
+    void shapeBoundsChanged(NSNotification* notification);
+    void flushDirtyShapes();
 
     // Window delegate.
     bool windowShouldClose(NSObject* sender);
@@ -138,12 +153,17 @@ private:
     void drawGridAndMargin(NSRect rect);
     void drawShapes(NSRect rect);
     void drawSelection();
+    void invalidateShape(QLShape& shape, float margin);
+
+    // The window that became main last: process-wide, single-threaded by design.
+    static NSWindow* s_lastMainWindow;
 
     Ref<QLDocumentInfo> _documentInfo;
-    QLShape* _mainShape = nullptr; // not retained: a page of the document, which keeps it
+    Ref<QLShape> _mainShape;
     Ref<NSMutableArray> _selectedShapes;
     Ref<NSMutableArray> _superSelectedShapes;
     int _pageIndex = noPageIndex;
     Ref<QLUndoManager> _undoMgr;
+    Ref<NSMutableSet> _dirtyShapesSet;
     bool _derived = false;
 };

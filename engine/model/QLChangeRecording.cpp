@@ -2,6 +2,7 @@
 
 QLUndoRecorder* ql::undoManager = nullptr;
 QLAnimationRecorder* ql::animManager = nullptr;
+QLShapeObserver* ql::shapeObserver = nullptr;
 
 void ql::recordUndo(NSObject& target, SEL selector, std::initializer_list<Value> arguments)
 {

@@ -42,6 +42,22 @@ protected:
     ~QLUndoRecorder() = default;
 };
 
+class QLShape;
+
+// Told of visible and geometric changes of shape trees, at the tree's root (a shape without
+// parent): the designer installs one to redisplay and refit what changed; in the engine the
+// pointer stays null and shapes announce nothing.
+class QL_EXPORT QLShapeObserver {
+public:
+    // Before a visible change of shape.
+    virtual void shapeNeedsDisplay(QLShape& root, QLShape& shape) = 0;
+    // After shape's position or size changed.
+    virtual void shapeBoundsChanged(QLShape& root, QLShape& shape) = 0;
+
+protected:
+    ~QLShapeObserver() = default;
+};
+
 class QL_EXPORT QLAnimationRecorder {
 public:
     // The recorder of the new value an animatable setter has just stored; null while recording
@@ -58,6 +74,7 @@ namespace ql {
 // of its main window and clears them before those die.
 extern QL_EXPORT QLUndoRecorder* undoManager;
 extern QL_EXPORT QLAnimationRecorder* animManager;
+extern QL_EXPORT QLShapeObserver* shapeObserver;
 
 // Whether changes are recorded for undo at all: setters called for every filled copy skip
 // making the message when they are not.

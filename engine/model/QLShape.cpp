@@ -577,12 +577,16 @@ void QLShape::postBoundsChangedNotification()
     postBoundsChangedNotificationForShape(*this);
 }
 
-void QLShape::postShapeNeedsDisplayNotificationForShape(QLShape&)
+void QLShape::postShapeNeedsDisplayNotificationForShape(QLShape& shape)
 {
+    if (ql::shapeObserver)
+        ql::shapeObserver->shapeNeedsDisplay(rootShape(), shape);
 }
 
-void QLShape::postBoundsChangedNotificationForShape(QLShape&)
+void QLShape::postBoundsChangedNotificationForShape(QLShape& shape)
 {
+    if (ql::shapeObserver && !s_boundsChangedNotificationDisabled)
+        ql::shapeObserver->shapeBoundsChanged(rootShape(), shape);
 }
 
 void QLShape::disableBoundsChangedNotification()

@@ -144,9 +144,10 @@ public:
     // The argument is not used.
     void setNeedsDisplay(bool flag);
     void postBoundsChangedNotification();
-    // The engine posts nothing; the designer's build forwards to the root, which posts.
-    virtual void postShapeNeedsDisplayNotificationForShape(QLShape& shape);
-    virtual void postBoundsChangedNotificationForShape(QLShape& shape);
+    // Climb to the root, which tells the installed shape observer (QLChangeRecording.h); no
+    // observer, nothing to do. Bounds changes go nowhere while they are disabled.
+    void postShapeNeedsDisplayNotificationForShape(QLShape& shape);
+    void postBoundsChangedNotificationForShape(QLShape& shape);
     // One process-wide flag (single-threaded by design); the calls do not nest.
     static void disableBoundsChangedNotification();
     static void enableBoundsChangedNotification();

@@ -2,8 +2,8 @@
 
 #include "tests/designer/DesignerFixture.h"
 
-#include "designer/app/QLUndoManager.h"
 #include "designer/editor/DrawView.h"
+#include "designer/editor/QLUndoManager.h"
 #include "designer/widgets/NSScrollViewDeluxe.h"
 #include "designer/widgets/NSView+Quillora.h"
 #include "platform/foundation/NSLog.h"

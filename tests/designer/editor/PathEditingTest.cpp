@@ -2,8 +2,8 @@
 // points carry their control points, and one undo puts every moved point back.
 #include "tests/designer/DesignerFixture.h"
 
-#include "designer/app/QLUndoManager.h"
 #include "designer/editor/QLMutablePath+Quillora.h"
+#include "designer/editor/QLUndoManager.h"
 
 #include "engine/graphics/QLMutablePath.h"
 

@@ -69,16 +69,28 @@ std::vector<std::string> TestAnimationRecorder::selectorNames() const
     return namesOf(_log.messages);
 }
 
-void CountingShape::postShapeNeedsDisplayNotificationForShape(QLShape&)
+TestShapeObserver::TestShapeObserver()
 {
-    ++displayMarks;
+    ql::shapeObserver = this;
 }
 
-void CountingShape::postBoundsChangedNotificationForShape(QLShape&)
+TestShapeObserver::~TestShapeObserver()
 {
-    // As the designer's build does: nothing is posted while marking is disabled.
-    if (!boundsChangedNotificationDisabled())
-        ++boundsMarks;
+    ql::shapeObserver = nullptr;
+}
+
+void TestShapeObserver::shapeNeedsDisplay(QLShape& root, QLShape& shape)
+{
+    ++displayMarks;
+    lastRoot = &root;
+    lastShape = &shape;
+}
+
+void TestShapeObserver::shapeBoundsChanged(QLShape& root, QLShape& shape)
+{
+    ++boundsMarks;
+    lastRoot = &root;
+    lastShape = &shape;
 }
 
 Ref<QLShape> shapeWithFrame(float translationX, float translationY, float width, float height)

@@ -64,18 +64,22 @@ private:
     MessageLog _log;
 };
 
-class CountingShape : public QLShape {
-    QL_OBJECT(CountingShape, QLShape)
-protected:
-    CountingShape() = default;
-    CountingShape(const CountingShape&) = default;
-
+// Installs itself as shapeObserver for its lifetime and counts the redisplay and bounds marks
+// that reach it, with the root and the shape of the last one.
+class TestShapeObserver final : public QLShapeObserver {
 public:
-    void postShapeNeedsDisplayNotificationForShape(QLShape& shape) override;
-    void postBoundsChangedNotificationForShape(QLShape& shape) override;
+    TestShapeObserver();
+    ~TestShapeObserver();
+    TestShapeObserver(const TestShapeObserver&) = delete;
+    TestShapeObserver& operator=(const TestShapeObserver&) = delete;
+
+    void shapeNeedsDisplay(QLShape& root, QLShape& shape) override;
+    void shapeBoundsChanged(QLShape& root, QLShape& shape) override;
 
     int displayMarks = 0;
     int boundsMarks = 0;
+    QLShape* lastRoot = nullptr;
+    QLShape* lastShape = nullptr;
 };
 
 // A plain shape at the translation with the size.

@@ -68,15 +68,15 @@ TEST(QLShapeHandlesTest, MovingAHandleKeepsTheOppositeOneAndFlipsPastIt)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("handle " + std::to_string(row.handle));
-        auto shape = make<CountingShape>();
+        Ref<QLShape> shape = QLShape::shape();
         shape->setWidth(20);
         shape->setHeight(10);
-        shape->boundsMarks = 0;
+        TestShapeObserver marks;
         shape->moveHandleAtIndexToPoint(row.handle, row.point);
         EXPECT_POINT_NEAR(row.translation, NSMakePoint(shape->translationX(), shape->translationY()));
         EXPECT_NEAR(row.size.width, shape->width(), geometryTolerance);
         EXPECT_NEAR(row.size.height, shape->height(), geometryTolerance);
-        EXPECT_EQ(1, shape->boundsMarks);
+        EXPECT_EQ(1, marks.boundsMarks);
         EXPECT_FALSE(QLShape::boundsChangedNotificationDisabled());
     }
 }

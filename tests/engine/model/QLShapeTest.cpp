@@ -115,15 +115,16 @@ TEST(QLShapeTest, SettersRecordUndoAnimationRedisplayAndBoundsAsTheirKindRequire
     };
     for (const SetterRow& row : rows) {
         SCOPED_TRACE(row.selector);
-        auto shape = make<CountingShape>();
+        Ref<QLShape> shape = QLShape::shape();
         TestUndoRecorder undo;
         TestAnimationRecorder animation;
+        TestShapeObserver marks;
         row.change(*shape);
         EXPECT_EQ(std::vector<std::string>{row.selector}, undo.selectorNames());
         EXPECT_EQ(row.animates ? std::vector<std::string>{row.selector} : std::vector<std::string>{},
                   animation.selectorNames());
-        EXPECT_EQ(row.redisplays ? 1 : 0, shape->displayMarks);
-        EXPECT_EQ(row.marksBounds ? 1 : 0, shape->boundsMarks);
+        EXPECT_EQ(row.redisplays ? 1 : 0, marks.displayMarks);
+        EXPECT_EQ(row.marksBounds ? 1 : 0, marks.boundsMarks);
     }
 }
 
@@ -167,21 +168,44 @@ TEST(QLShapeTest, ReplayingTheRecordedMessagesUndoesAndRedoes)
 
 TEST(QLShapeTest, EqualityGuardsDifferBySetter)
 {
-    auto shape = make<CountingShape>();
+    Ref<QLShape> shape = QLShape::shape();
     TestUndoRecorder undo;
+    TestShapeObserver marks;
     shape->setRoll(0);
     shape->setScaleX(1);
     shape->setDrawsStroke(false);
     shape->setStroke(QLStroke::stroke());
     shape->setRightMarginStretches(true);
     EXPECT_TRUE(undo.messages().empty());
-    EXPECT_EQ(0, shape->displayMarks);
+    EXPECT_EQ(0, marks.displayMarks);
 
     // Location, size and translation have no equality guard.
     shape->setLocationX(0);
     EXPECT_EQ(std::vector<std::string>{"setLocationX:"}, undo.selectorNames());
-    EXPECT_EQ(1, shape->displayMarks);
-    EXPECT_EQ(1, shape->boundsMarks);
+    EXPECT_EQ(1, marks.displayMarks);
+    EXPECT_EQ(1, marks.boundsMarks);
+}
+
+TEST(QLShapeTest, ChangesReachTheObserverAtTheRootNamingTheChangedShape)
+{
+    Ref<QLShape> root = QLShape::shape();
+    Ref<QLShape> group = QLShape::shape();
+    Ref<QLShape> leaf = QLShape::shape();
+    root->addChild(group);
+    group->addChild(leaf);
+    TestShapeObserver marks;
+    leaf->setWidth(30);
+    EXPECT_EQ(root.get(), marks.lastRoot);
+    EXPECT_EQ(leaf.get(), marks.lastShape);
+    EXPECT_EQ(1, marks.displayMarks);
+    EXPECT_EQ(1, marks.boundsMarks);
+
+    // Bounds changes go nowhere while they are disabled; redisplay still does.
+    QLShape::disableBoundsChangedNotification();
+    leaf->setHeight(30);
+    QLShape::enableBoundsChangedNotification();
+    EXPECT_EQ(2, marks.displayMarks);
+    EXPECT_EQ(1, marks.boundsMarks);
 }
 
 TEST(QLShapeTest, LockedShapeIgnoresAllButNameAndLocked)

@@ -1,4 +1,4 @@
-#include "designer/app/QLUndoManager.h"
+#include "designer/editor/QLUndoManager.h"
 
 #include "tests/designer/DesignerFixture.h"
 

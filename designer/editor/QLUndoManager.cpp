@@ -1,4 +1,4 @@
-#include "designer/app/QLUndoManager.h"
+#include "designer/editor/QLUndoManager.h"
 
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSDictionary.h"
