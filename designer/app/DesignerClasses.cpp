@@ -15,6 +15,13 @@
 #include "designer/editor/QLShape+PostScript.h"
 #include "designer/editor/QLShapeNotifier.h"
 #include "designer/editor/QLUndoManager.h"
+#include "designer/tools/QLLineTool.h"
+#include "designer/tools/QLOvalTool.h"
+#include "designer/tools/QLRectTool.h"
+#include "designer/tools/QLShape+Tools.h"
+#include "designer/tools/QLToolManager.h"
+#include "designer/tools/SelectTool.h"
+#include "designer/tools/Tool.h"
 #include "designer/widgets/NSPageLayoutDeluxe.h"
 #include "designer/widgets/NSScrollViewDeluxe.h"
 #include "designer/widgets/QLRuler.h"
@@ -23,7 +30,7 @@
 #include "platform/kit/NSImageRep.h"
 
 // One line per class, sorted by name; then the stand-ins, the interface files, the image
-// representations and the shape drawers.
+// representations, the shape drawers and the shapes' tool protocol.
 void registerDesignerClasses()
 {
     registerKitClasses();
@@ -35,12 +42,17 @@ void registerDesignerClasses()
     Class::registerClass(QLRuler::staticClass());
     Class::registerClass(QLGIFImageRep::staticClass());
     Class::registerClass(QLJPEGImageRep::staticClass());
+    Class::registerClass(QLLineTool::staticClass());
+    Class::registerClass(QLOvalTool::staticClass());
     Class::registerClass(QLPDFImageRep::staticClass());
+    Class::registerClass(QLRectTool::staticClass());
+    Class::registerClass(QLToolManager::staticClass());
     Class::registerClass(QLTIFFImageRep::staticClass());
     Class::registerClass(QLUndoManager::staticClass());
     Class::registerClass(QuilloraNSApplicationPose::staticClass());
+    Class::registerClass(SelectTool::staticClass());
+    Class::registerClass(Tool::staticClass());
     Class::registerClassAlias("QLInspectorManager", QLInspectorManagerStandIn::staticClass());
-    Class::registerClassAlias("QLToolManager", QLToolManagerStandIn::staticClass());
     // The PostScript bundle brings its own bitmap representations unless these names exist.
     Class::registerClassAlias("JPEGImageRep", QLJPEGImageRep::staticClass());
     Class::registerClassAlias("GIFImageRep", QLGIFImageRep::staticClass());
@@ -53,5 +65,6 @@ void registerDesignerClasses()
     ql::registerShapeDrawers();
     ql::registerPathEditingMethods();
     ql::registerFontArchiving();
+    ql::registerShapeToolMethods();
     QLShapeNotifier::install();
 }

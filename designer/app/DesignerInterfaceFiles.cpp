@@ -6,8 +6,10 @@
 
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSButton.h"
+#include "platform/kit/NSButtonCell.h"
 #include "platform/kit/NSFont.h"
 #include "platform/kit/NSInterfaceFile.h"
+#include "platform/kit/NSMatrix.h"
 #include "platform/kit/NSMenu.h"
 #include "platform/kit/NSPanel.h"
 #include "platform/kit/NSTextField.h"
@@ -83,7 +85,30 @@ Ref<NSMenu> mainMenu(DrawViewManager& manager)
     add("Tools", submenu("Tools", {{"Tools...", "orderFrontToolPanel:", ""},
                                    {"Inspector...", "orderFrontInspectorPanel:", "3"},
                                    {"Find...", "orderFrontFindPanel:", "f"}}));
-    add("Shapes", submenu("Shapes", {}));
+    add("Shapes", submenu("Shapes", {{"Group", "groupShapes:", ""},
+                                     {"Ungroup", "ungroupShapes:", ""},
+                                     {nullptr, nullptr, nullptr},
+                                     {"Bring to Front", "bringToFront:", ""},
+                                     {"Send to Back", "sendToBack:", ""},
+                                     {nullptr, nullptr, nullptr},
+                                     {"Make Row Top", "makeRowTop:", ""},
+                                     {"Make Row Center", "makeRowCenter:", ""},
+                                     {"Make Row Bottom", "makeRowBottom:", ""},
+                                     {"Make Column Left", "makeColumnLeft:", ""},
+                                     {"Make Column Center", "makeColumnCenter:", ""},
+                                     {"Make Column Right", "makeColumnRight:", ""},
+                                     {"Make Same Size", "makeSameSize:", ""},
+                                     {"Make Same Width", "makeSameWidth:", ""},
+                                     {"Make Same Height", "makeSameHeight:", ""},
+                                     {"Equally Space Row", "equallySpaceRow:", ""},
+                                     {"Equally Space Column", "equallySpaceColumn:", ""}}));
+    add("Page", submenu("Page", {{"Add Page", "addPage:", ""},
+                                 {"Add Page Before", "addPagePrevious:", ""},
+                                 {"Remove Page", "removePage:", ""},
+                                 {nullptr, nullptr, nullptr},
+                                 {"Next Page", "pageForward:", ""},
+                                 {"Previous Page", "pageBackward:", ""},
+                                 {"Go To Page...", "goToPage:", ""}}));
     return menu;
 }
 
@@ -157,6 +182,26 @@ void buildInfoPanel(NSObject& owner)
     NSConnectOutlet(owner, "_infoPanel", panel);
 }
 
+// The tool palette: one column of image cells in the panel "Tools"; the manager fills it.
+void buildToolManager(NSObject& owner)
+{
+    constexpr float side = 40;
+    Ref<NSPanel> panel = make<NSPanel>(NSMakeRect(20, 400, side, side), NSTitledWindowMask, NSBackingStoreBuffered, true);
+    panel->setTitle(*text("Tools"));
+    panel->setFloatingPanel(true);
+    Ref<NSButtonCell> prototype = NSButtonCell::buttonCellWithTitle(*text(""));
+    prototype->setButtonType(NSPushOnPushOffButton);
+    prototype->setBordered(true);
+    Ref<NSMatrix> matrix = NSMatrix::matrixWithFrame(NSMakeRect(0, 0, side, side), NSRadioModeMatrix, prototype, 0, 1);
+    matrix->setCellSize(NSMakeSize(side, side));
+    matrix->setIntercellSpacing(NSZeroSize);
+    matrix->setTarget(&owner);
+    matrix->setAction(SEL("takeCurrentToolIndexFromMatrix:"));
+    panel->contentView()->addSubview(matrix);
+    NSConnectOutlet(owner, "_toolMatrix", matrix);
+    NSConnectOutlet(owner, "_toolPanel", panel);
+}
+
 } // namespace
 
 void registerDesignerInterfaceFiles()
@@ -165,4 +210,5 @@ void registerDesignerInterfaceFiles()
     NSRegisterInterfaceFile("WelcomePanel", buildWelcomePanel);
     NSRegisterInterfaceFile("Document", buildDocument);
     NSRegisterInterfaceFile("InfoPanel", buildInfoPanel);
+    NSRegisterInterfaceFile("QLToolManager", buildToolManager);
 }

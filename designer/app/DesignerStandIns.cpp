@@ -2,15 +2,6 @@
 
 #include "designer/app/Preferences.h"
 
-QLToolManagerStandIn::QLToolManagerStandIn() = default;
-
-QLToolManagerStandIn::~QLToolManagerStandIn() = default;
-
-void QLToolManagerStandIn::setUpClass(Class& record)
-{
-    record.addMethod("orderFrontToolPanel", &QLToolManagerStandIn::orderFrontToolPanel);
-}
-
 QLInspectorManagerStandIn::QLInspectorManagerStandIn()
 {
     NSObject::sharedInstance<Preferences>();

@@ -80,6 +80,7 @@ bool DrawView::windowShouldClose(NSObject*)
         if (answer == NSAlertDefaultReturn && !saveDocument())
             return false;
     }
+    deactivateToolOfView();
     return true;
 }
 
@@ -89,6 +90,8 @@ void DrawView::windowDidBecomeMain(NSObject*)
     if (window == s_lastMainWindow)
         return;
     ql::undoManager = _undoMgr.get();
+    sendToToolManager("stickToolBoxToWindow:", window);
+    sendToToolManager("resetCurrentTool", nullptr);
     s_lastMainWindow = window;
 }
 
@@ -97,14 +100,21 @@ void DrawView::windowDidMove(NSObject*)
     NSWindow* window = this->window();
     if (!window)
         return;
+    sendToToolManager("stickToolBoxToWindow:", window);
     NSRect frame = window->frame();
     Ref<NSUserDefaults> defaults = NSUserDefaults::standardUserDefaults();
     defaults->setObjectForKey(NSString::stringWithUTF8String(formatText("%g", NSMinX(frame))), "DocumentUpperLeftX");
     defaults->setObjectForKey(NSString::stringWithUTF8String(formatText("%g", NSMaxY(frame))), "DocumentUpperLeftY");
 }
 
+void DrawView::windowDidDeminiaturize(NSObject*)
+{
+    sendToToolManager("stickToolBoxToWindow:", window());
+}
+
 void DrawView::windowWillClose(NSObject*)
 {
+    deactivateToolOfView();
     _undoMgr->emptyUndoManager();
     if (ql::undoManager == _undoMgr.get())
         ql::undoManager = nullptr;

@@ -79,6 +79,7 @@ DrawView::~DrawView()
 {
     _undoMgr->setEditedObserver(nullptr);
     NSNotificationCenter::defaultCenter()->removeObserver(this);
+    deactivateToolOfView();
     if (ql::undoManager == _undoMgr.get())
         ql::undoManager = nullptr;
     if (s_lastMainWindow && s_lastMainWindow == window())
@@ -101,9 +102,51 @@ void DrawView::setUpClass(Class& record)
     record.addMethod("windowDidMove:", &DrawView::windowDidMove);
     record.addMethod("windowWillClose:", &DrawView::windowWillClose);
     record.addMethod("zoomTo::", &DrawView::zoomTo);
+    record.addMethod("windowDidDeminiaturize:", &DrawView::windowDidDeminiaturize);
     record.addMethod("shapeNeedsDisplay:", &DrawView::shapeNeedsDisplay);
     record.addMethod("shapeBoundsChanged:", &DrawView::shapeBoundsChanged);
     record.addMethod("flushDirtyShapes", &DrawView::flushDirtyShapes);
+    // Selection, pages and shape edits: menu commands, and the primitives undo replays.
+    record.addMethod("delete:", &DrawView::deleteSelection);
+    record.addMethod("selectAll:", &DrawView::selectAll);
+    record.addMethod("groupShapes:", &DrawView::groupShapes);
+    record.addMethod("ungroupShapes:", &DrawView::ungroupShapes);
+    record.addMethod("bringToFront:", &DrawView::bringToFront);
+    record.addMethod("sendToBack:", &DrawView::sendToBack);
+    record.addMethod("makeRowTop:", &DrawView::makeRowTop);
+    record.addMethod("makeRowCenter:", &DrawView::makeRowCenter);
+    record.addMethod("makeRowBottom:", &DrawView::makeRowBottom);
+    record.addMethod("makeColumnLeft:", &DrawView::makeColumnLeft);
+    record.addMethod("makeColumnCenter:", &DrawView::makeColumnCenter);
+    record.addMethod("makeColumnRight:", &DrawView::makeColumnRight);
+    record.addMethod("makeSameSize:", &DrawView::makeSameSize);
+    record.addMethod("makeSameWidth:", &DrawView::makeSameWidth);
+    record.addMethod("makeSameHeight:", &DrawView::makeSameHeight);
+    record.addMethod("equallySpaceRow:", &DrawView::equallySpaceRow);
+    record.addMethod("equallySpaceColumn:", &DrawView::equallySpaceColumn);
+    record.addMethod("moveRightOnePoint", &DrawView::moveRightOnePoint);
+    record.addMethod("moveLeftOnePoint", &DrawView::moveLeftOnePoint);
+    record.addMethod("moveUpOnePoint", &DrawView::moveUpOnePoint);
+    record.addMethod("moveDownOnePoint", &DrawView::moveDownOnePoint);
+    record.addMethod("addPage:", &DrawView::addPage);
+    record.addMethod("addPagePrevious:", &DrawView::addPagePrevious);
+    record.addMethod("removePage:", &DrawView::removePage);
+    record.addMethod("pageForward:", &DrawView::pageForward);
+    record.addMethod("pageBackward:", &DrawView::pageBackward);
+    record.addMethod("goToPage:", &DrawView::goToPage);
+    record.addMethod("takePageFromTextField:", &DrawView::takePageFromTextField);
+    record.addMethod("insertPage:atIndex:", &DrawView::insertPageAtIndex);
+    record.addMethod("removePageAtIndex:", &DrawView::removePageAtIndex);
+    record.addMethod("groupShapesInArray:toShape:", &DrawView::groupShapesInArrayToShape);
+    record.addMethod("ungroupShapesInArray:", &DrawView::ungroupShapesInArray);
+    record.addMethod("addShapes:toShape:withCorrection:", &DrawView::addShapesToShapeWithCorrection);
+    record.addMethod("removeShapes:", &DrawView::removeShapes);
+    record.addMethod("bringShapesToFront:", &DrawView::bringShapesToFront);
+    record.addMethod("sendShapesToBack:", &DrawView::sendShapesToBack);
+    record.addMethod("placeShapes:atIndexes:", &DrawView::placeShapesAtIndexes);
+    record.addMethod("restoreStretchFlagsOfShapes:to:", &DrawView::restoreStretchFlagsOfShapesTo);
+    record.addProperty("_pageTextField", &DrawView::pageTextField, &DrawView::setPageTextField);
+    record.addProperty("_pagesMaxTextField", &DrawView::pagesMaxTextField, &DrawView::setPagesMaxTextField);
     // The recorded setters, which undo replays by name.
     record.addMethod("setOrientation:", &DrawView::setOrientation);
     record.addMethod("setShowMargin:", &DrawView::setShowMargin);
@@ -499,7 +542,8 @@ void DrawView::addImage(NSObject*)
     _undoMgr->beginUndoRecordGroupingWithTitle(*text("Add Image"));
     parent->addChild(image);
     _undoMgr->endUndoRecordGrouping();
-    selectShape(*image);
+    selectShape(image.get());
+    sendToToolManager("setCurrentToolToSelectTool", nullptr);
     setNeedsDisplay(true);
 }
 
@@ -593,7 +637,16 @@ void DrawView::drawShapes(NSRect rect)
 
 void DrawView::drawSelection()
 {
-    // The select tool's feedback, until the tools draw it themselves.
+    // The tools draw the feedback in their view: the select tool's first, then the current
+    // tool's; a view no tool works in shows its selection itself.
+    Ref<NSObject> current = toolManagerAnswer("currentTool");
+    Ref<NSObject> select = toolManagerAnswer("selectTool");
+    if (current && toolView(*current) == this) {
+        if (select && select != current)
+            select->performSelector(SEL("drawInView:"), Ref<NSObject>(this));
+        current->performSelector(SEL("drawInView:"), Ref<NSObject>(this));
+        return;
+    }
     Ref<NSArray> selected = NSArray::arrayWithArray(*_selectedShapes);
     for (const Ref<NSObject>& object : *selected)
         ql::drawSelectedInView(static_cast<QLShape&>(*object), *this);

@@ -8,6 +8,7 @@
 // notifications, batched redisplay).
 #pragma once
 
+#include "platform/kit/NSTextField.h"
 #include "platform/kit/NSView.h"
 
 #include "designer/editor/QLUndoManager.h"
@@ -69,19 +70,132 @@ public:
     bool derived() const { return _derived; }
     void setDerived(bool derived) { _derived = derived; }
 
-    // The page shown and the selection.
+    // Events: mouse events go to the current tool (the view runs the drag loop itself when the
+    // tool runs none); keys delete, pop the selection and nudge.
+    void mouseDown(NSEvent& event) override;
+    void mouseDragged(NSEvent& event) override;
+    void mouseUp(NSEvent& event) override;
+    void keyDown(NSEvent& event) override;
+
+    // Event locations. The last mouse-down's view location is process-wide; the current event's
+    // location is constrained to horizontal, vertical or 45 degrees from the anchor while Command
+    // (Ctrl here) is held during a left-mouse drag or up.
+    static NSPoint downPoint();
+    NSPoint currentEventLocation();
+    NSPoint currentEventLocationWithAnchorPointAndRelativePoint(NSPoint anchor, NSPoint relative);
+    static NSPoint closestPointToLineDefinedByStartPointAndEndPointFromPoint(NSPoint start, NSPoint end, NSPoint point);
+    NSPoint currentEventLocationSnappedToGrid();
+    NSPoint currentEventLocationInSuperSelectedShape();
+    NSPoint currentEventLocationInSuperSelectedShapeSnappedToGrid();
+    NSPoint currentEventLocationInSuperSelectedShapeSnappedToGridWithAnchorPointAndRelativePoint(NSPoint anchor,
+                                                                                               NSPoint relative);
+    // The nearest grid point when the document snaps, else the point itself. Both sides of
+    // zero snap alike; a grid spacing that is not positive leaves the point.
+    NSPoint snapToGridPoint(NSPoint point) const;
+    void setRulerMarks();
+
+    // The page shown and the selection: siblings under the innermost super-selected shape, and
+    // the stack of super-selected containers from the page down. The arrays are the live ones.
     QLShape* mainShape() const { return _mainShape.get(); }
     // Shows the page (nil: none): observes its tree's changes and super-selects it.
     void setMainShape(QLShape* page);
-    int pageIndex() const { return _pageIndex; }
-    // Shows the page (out-of-range indexes are ignored) and empties the selection.
-    void selectPageAtIndex(int index);
+    QLShape* selectedShape() const;
     const Ref<NSMutableArray>& selectedShapes() const { return _selectedShapes; }
-    bool isShapeSelected(const QLShape& shape) const;
-    void selectShape(QLShape& shape);
-    void deselectAll();
-    // The innermost super-selected shape: the page unless a group was entered.
+    const Ref<NSMutableArray>& superSelectedShapes() const { return _superSelectedShapes; }
+    // The innermost super-selected shape: the page unless a container was entered.
     QLShape* superSelectedShape() const;
+    QLShape* selectedOrSuperSelectedShape() const;
+    Ref<NSArray> selectedShapesOrSuperSelectedShape() const;
+    bool isShapeSelected(const QLShape& shape) const;
+    // nil selects nothing.
+    void selectShape(QLShape* shape);
+    // Super-selects the parent of the first shape, then selects the shapes.
+    void selectShapes(NSArray* shapes);
+    void addShapeToSelectedShapes(QLShape* shape);
+    void addShapesToSelectedShapes(NSArray* shapes);
+    void removeShapeFromSelectedShapes(QLShape* shape);
+    void removeShapesFromSelectedShapes(NSArray* shapes);
+    void deselectAll() { selectShape(nullptr); }
+    // Makes the shape (nil: the page) the innermost super-selected shape, telling the shapes
+    // that leave and join the stack; the selection is emptied.
+    void superSelectShape(QLShape* shape);
+    void superSelectShapeAndAncestorsUpToAncestor(QLShape* shape, QLShape* ancestor);
+    // Hit testing (points in the shape's or the view's coordinates).
+    QLShape* childOfShapeHitByPoint(QLShape& shape, NSPoint point) const;
+    // The shape a click there selects: the topmost in painting order, a table inside a table
+    // group that is not entered answering its group; the page when nothing else.
+    QLShape* shapeAtPoint(NSPoint point) const;
+    QLShape* firstSuperSelectedShapeThatAcceptsChildren() const;
+    // The container a shape created at the point goes into.
+    QLShape* firstSuperSelectedShapeThatAcceptsChildrenAtPoint(NSPoint point) const;
+    QLShape* firstSuperSelectedShapeThatAcceptsChildrenOrChildrenSuperSelectImmediately() const;
+
+    // Pages. Inserting and removing are undoable steps ("Add Page", "Remove Page"); the undo of
+    // a removal holds the removed page and puts the same object back.
+    int pageIndex() const { return _pageIndex; }
+    QLShape* currentPage() const;
+    // Clamped to the pages there are; empties the selection.
+    void selectPageAtIndex(int index);
+    void selectPage(QLShape* page);
+    void addPage(NSObject* sender);
+    void addPagePrevious(NSObject* sender);
+    void removePage(NSObject* sender);
+    void insertPageAtIndex(QLShape* page, unsigned index);
+    void removePageAtIndex(unsigned index);
+    void pageForward(NSObject* sender);
+    void pageBackward(NSObject* sender);
+    void goToPage(NSObject* sender);
+    void takePageFromTextField(NSObject* sender);
+    // Outlets: the page number shown and the number of pages.
+    const Ref<NSTextField>& pageTextField() const { return _pageTextField; }
+    void setPageTextField(Ref<NSTextField> field);
+    const Ref<NSTextField>& pagesMaxTextField() const { return _pagesMaxTextField; }
+    void setPagesMaxTextField(Ref<NSTextField> field);
+
+    // The tool manager and its tools live above the editor: reached by class name.
+    static Ref<NSObject> toolManagerAnswer(const char* selector);
+    static void sendToToolManager(const char* selector, NSObject* argument);
+    static NSView* toolView(NSObject& tool);
+
+    // Shape edits. The primitives record their own reversal; each command is one undo group
+    // with a fixed title.
+    void groupShapesInArrayToShape(NSArray* shapes, QLShape* group);
+    void ungroupShapesInArray(NSArray* shapes);
+    void addShapesToShapeWithCorrection(NSArray* shapes, QLShape* parent, bool correction);
+    void removeShapes(NSArray* shapes);
+    void bringShapesToFront(NSArray* shapes);
+    void sendShapesToBack(NSArray* shapes);
+    // Gives each shape its stretch flags (bit masks of stretchFlagsOfShapes): grouping and
+    // ungrouping change them and record this after their own reversal, so undo gives them back.
+    void restoreStretchFlagsOfShapesTo(NSArray* shapes, NSArray* flags);
+    static Ref<NSArray> stretchFlagsOfShapes(const NSArray& shapes);
+    // Puts each shape back at its index among its siblings (the reversal of the two above).
+    void placeShapesAtIndexes(NSArray* shapes, NSArray* indexes);
+    void groupShapes(NSObject* sender);
+    void ungroupShapes(NSObject* sender);
+    void selectAll(NSObject* sender);
+    void deleteSelection(NSObject* sender);
+    void bringToFront(NSObject* sender);
+    void sendToBack(NSObject* sender);
+    void makeRowTop(NSObject* sender);
+    void makeRowCenter(NSObject* sender);
+    void makeRowBottom(NSObject* sender);
+    void makeColumnLeft(NSObject* sender);
+    void makeColumnCenter(NSObject* sender);
+    void makeColumnRight(NSObject* sender);
+    void makeSameSize(NSObject* sender);
+    void makeSameWidth(NSObject* sender);
+    void makeSameHeight(NSObject* sender);
+    void equallySpaceRow(NSObject* sender);
+    void equallySpaceColumn(NSObject* sender);
+    void moveRightOnePoint();
+    void moveLeftOnePoint();
+    void moveUpOnePoint();
+    void moveDownOnePoint();
+    QLShape* anchorShape() const { return _anchorShape.get(); }
+    void setAnchorShape(QLShape* shape);
+    QLShape* smartPastedShape() const { return _smartPastedShape.get(); }
+    void setSmartPastedShape(QLShape* shape);
 
     void setFrameSize(NSSize size) override;
     void configurePrintInfo(NSPrintInfo& printInfo) const;
@@ -116,6 +230,7 @@ public:
     bool windowShouldClose(NSObject* sender);
     void windowDidBecomeMain(NSObject* notification);
     void windowDidMove(NSObject* notification);
+    void windowDidDeminiaturize(NSObject* notification);
     // The recorded steps retain the view (their target or argument): they go with the window.
     void windowWillClose(NSObject* notification);
     // The zooming scroll view asks; the view only sets the window's maximum size (nil: the
@@ -154,12 +269,23 @@ private:
     void drawShapes(NSRect rect);
     void drawSelection();
     void invalidateShape(QLShape& shape, float margin);
+    void showPageCount();
+    // The current tool lets go of this view (its window closes or the view goes).
+    void deactivateToolOfView();
+    void nudge(const char* title, NSSize step);
+    void align(const char* title, int edge);
+    void makeSame(const char* title, int dimension);
+    void equallySpace(const char* title, bool vertically);
 
     // The window that became main last: process-wide, single-threaded by design.
     static NSWindow* s_lastMainWindow;
 
     Ref<QLDocumentInfo> _documentInfo;
     Ref<QLShape> _mainShape;
+    Ref<QLShape> _anchorShape;
+    Ref<QLShape> _smartPastedShape;
+    Ref<NSTextField> _pageTextField;
+    Ref<NSTextField> _pagesMaxTextField;
     Ref<NSMutableArray> _selectedShapes;
     Ref<NSMutableArray> _superSelectedShapes;
     int _pageIndex = noPageIndex;

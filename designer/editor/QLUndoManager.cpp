@@ -37,6 +37,11 @@ QLUndoManager::~QLUndoManager()
         ql::undoManager = nullptr;
 }
 
+QLUndoManager* QLUndoManager::processUndoManager()
+{
+    return dynamic_cast<QLUndoManager*>(ql::undoManager);
+}
+
 void QLUndoManager::setUpClass(Class& record)
 {
     record.addMethod("undo:", &QLUndoManager::undo);
@@ -61,7 +66,11 @@ void QLUndoManager::endUndoRecordGrouping()
 {
     if (_recordGrouping == 0)
         return;
-    if (--_recordGrouping > 0 || _disabled != 0)
+    if (--_recordGrouping > 0)
+        return;
+    if (_suspendedForEvent && !_disableRecordsForEvent)
+        _suspendedForEvent = false;
+    if (_disabled != 0)
         return;
     std::vector<Group>& groups = _undoing ? _redos : _undos;
     std::vector<Ref<NSString>>& titles = _undoing ? _redoTitles : _undoTitles;
@@ -109,11 +118,12 @@ void QLUndoManager::enableMouseDragAndMouseUp()
 void QLUndoManager::disableTillEndOfCurrentEvent()
 {
     _disableRecordsForEvent = NSApp ? NSApp->currentEvent() : nullptr;
+    _suspendedForEvent = true;
 }
 
 void QLUndoManager::disableTillEndOfMouseLoop()
 {
-    if (_disableRecordsForEvent)
+    if (_suspendedForEvent)
         return;
     disableTillEndOfCurrentEvent();
     _disableTillEndOfMouseLoop = true;
@@ -122,6 +132,7 @@ void QLUndoManager::disableTillEndOfMouseLoop()
 void QLUndoManager::resetMouseLoopDisable()
 {
     _disableRecordsForEvent = nullptr;
+    _suspendedForEvent = false;
     _disableTillEndOfMouseLoop = false;
 }
 
@@ -131,7 +142,7 @@ bool QLUndoManager::recordingAllowedForCurrentEvent() const
     int type = current ? static_cast<int>(current->type()) : 0;
     if ((_eventMask & (1u << (static_cast<unsigned>(type) % 32))) == 0)
         return false;
-    if (_disableRecordsForEvent && current == _disableRecordsForEvent.get())
+    if (_suspendedForEvent && current == _disableRecordsForEvent.get())
         return false;
     return !_disableTillEndOfMouseLoop;
 }
@@ -296,4 +307,16 @@ const QLUndoManager::Group* QLUndoManager::currentInvocations() const
 {
     const std::vector<Group>& groups = _redoing ? _redos : _undos;
     return groups.empty() ? nullptr : &groups.back();
+}
+
+QLUndoGroup::QLUndoGroup(const char* title) : _manager(QLUndoManager::processUndoManager())
+{
+    if (_manager)
+        _manager->beginUndoRecordGroupingWithTitle(*NSString::stringWithUTF8String(title));
+}
+
+QLUndoGroup::~QLUndoGroup()
+{
+    if (_manager)
+        _manager->endUndoRecordGrouping();
 }

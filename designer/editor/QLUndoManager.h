@@ -28,6 +28,9 @@ public:
     ~QLUndoManager() override;
     static void setUpClass(Class& record);
 
+    // The process-wide undoManager when it is one of these; nullptr otherwise.
+    static QLUndoManager* processUndoManager();
+
     // Only the outermost begin and end of a nesting make and close a group.
     void beginUndoRecordGroupingWithTitle(const NSString& title);
     void endUndoRecordGrouping();
@@ -42,6 +45,8 @@ public:
     void removeFromUndoEventMask(unsigned mask) { _eventMask &= ~mask; }
     void disableMouseDragAndMouseUp();
     void enableMouseDragAndMouseUp();
+    // Nothing more is recorded while the current event lasts; without a current event, until
+    // the outermost open group closes.
     void disableTillEndOfCurrentEvent();
     void disableTillEndOfMouseLoop();
     void resetMouseLoopDisable();
@@ -108,7 +113,21 @@ private:
     int _levelsOfUndo = 99;
     bool _recordsHaveBeenDiscarded = false;
     Ref<NSEvent> _disableRecordsForEvent;
+    // Suspended for the current event; _disableRecordsForEvent nil means "no event".
+    bool _suspendedForEvent = false;
     bool _disableTillEndOfMouseLoop = false;
     NSObject* _target = nullptr; // not retained: the setter that named itself just before
     EditedObserver _editedObserver;
+};
+
+// Opens a titled group on the process-wide undo manager for its lifetime (nothing without one).
+class QLUndoGroup {
+public:
+    explicit QLUndoGroup(const char* title);
+    ~QLUndoGroup();
+    QLUndoGroup(const QLUndoGroup&) = delete;
+    QLUndoGroup& operator=(const QLUndoGroup&) = delete;
+
+private:
+    Ref<QLUndoManager> _manager;
 };

@@ -26,7 +26,9 @@ Ref<NSArray> NSBundle::pathsForResourcesOfTypeInStandardLibraryAndAppWrapperSubd
 {
     auto folders = NSMutableArray::array();
     Ref<NSString> processName = NSProcessInfo::processInfo()->processName();
-    for (const Ref<NSObject>& library : *NSStandardLibraryPaths())
+    // Held: a temporary in the loop's range would die before the loop runs.
+    Ref<NSArray> libraries = NSStandardLibraryPaths();
+    for (const Ref<NSObject>& library : *libraries)
         folders->addObject(static_ref_cast<NSString>(library)->stringByAppendingPathComponent(*processName));
     folders->addObject(mainBundle()->bundlePath());
     auto paths = NSMutableArray::array();

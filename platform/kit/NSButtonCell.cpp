@@ -59,8 +59,11 @@ NSSize NSButtonCell::cellSize() const
 void NSButtonCell::drawWithFrameInView(NSRect frame, NSView& view)
 {
     setControlView(&view);
+    // A push-on-push-off button that is on stays pushed in, as the palette's current tool does.
+    bool pushedIn = isHighlighted()
+        || (state() == NSOnState && (_buttonType == NSPushOnPushOffButton || _buttonType == NSOnOffButton));
     if (isBordered() && !marksBesideTitle()) {
-        if (isHighlighted()) {
+        if (pushedIn) {
             NSDrawGrayBezel(frame, frame);
             PSsetgray(NSWhite);
             NSRectFill(NSInsetRect(frame, 2, 2));

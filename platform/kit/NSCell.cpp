@@ -4,7 +4,10 @@
 #include "platform/foundation/Format.h"
 #include "platform/kit/NSFont.h"
 #include "platform/kit/NSGraphics.h"
+#include "platform/kit/NSImageRep.h"
 #include "platform/kit/NSView.h"
+
+#include <cmath>
 
 NSCell::NSCell() : _stringValue(NSString::string()), _font(NSFont::systemFontOfSize(12))
 {
@@ -84,8 +87,27 @@ void NSCell::drawWithFrameInView(NSRect frame, NSView& view)
     drawInteriorWithFrameInView(frame, view);
 }
 
+void NSCell::setImage(Ref<NSImageRep> image)
+{
+    _image = std::move(image);
+}
+
 void NSCell::drawInteriorWithFrameInView(NSRect frame, NSView& view)
 {
+    if (_image) {
+        NSSize size = _image->size();
+        NSRect placed = NSMakeRect(std::floor(NSMidX(frame) - size.width / 2), std::floor(NSMidY(frame) - size.height / 2),
+                                   size.width, size.height);
+        PSgsave();
+        // Pictures stand upright in flipped views too.
+        if (view.isFlipped()) {
+            PStranslate(0, NSMinY(placed) + NSMaxY(placed));
+            PSscale(1, -1);
+        }
+        _image->drawInRect(placed);
+        PSgrestore();
+        return;
+    }
     if (!_font)
         return;
     PSsetgray(_enabled ? NSBlack : NSDarkGray);

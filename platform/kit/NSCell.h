@@ -1,6 +1,6 @@
-// NSCell: what a control shows and keeps: a string value (the title of a button), a tag, the
-// target and action it sends, a state, a font and an alignment; it draws itself into a frame
-// of the view that holds it.
+// NSCell: what a control shows and keeps: a string value (the title of a button) or an image,
+// a tag, the target and action it sends, a state, a font, an alignment and a tool tip; it draws
+// itself into a frame of the view that holds it.
 #pragma once
 
 #include "platform/foundation/NSGeometry.h"
@@ -9,6 +9,7 @@
 #include "platform/kit/NSParagraphStyle.h"
 
 class NSFont;
+class NSImageRep;
 class NSView;
 
 inline constexpr int NSOffState = 0;
@@ -31,6 +32,13 @@ public:
     void setFloatValue(float value);
     const Ref<NSString>& title() const { return _stringValue; }
     void setTitle(const NSString& title) { setStringValue(title); }
+
+    // An image cell shows its image, centred, in place of its title.
+    const Ref<NSImageRep>& image() const { return _image; }
+    void setImage(Ref<NSImageRep> image);
+    // The text the window server shows while the mouse rests on the cell; nil for none.
+    const Ref<NSString>& toolTip() const { return _toolTip; }
+    void setToolTip(Ref<NSString> toolTip) { _toolTip = std::move(toolTip); }
 
     int tag() const { return _tag; }
     void setTag(int tag) { _tag = tag; }
@@ -73,6 +81,8 @@ protected:
 
 private:
     Ref<NSString> _stringValue;
+    Ref<NSImageRep> _image;
+    Ref<NSString> _toolTip;
     int _tag = 0;
     NSObject* _target = nullptr; // not retained, as targets are
     SEL _action;

@@ -240,3 +240,13 @@ void NSMatrix::drawRect(NSRect rect)
         }
     }
 }
+
+void NSMatrix::setToolTipForCell(const NSString& toolTip, NSCell& cell)
+{
+    cell.setToolTip(NSString::stringWithString(toolTip));
+}
+
+Ref<NSString> NSMatrix::toolTipForCell(const NSCell& cell) const
+{
+    return cell.toolTip();
+}

@@ -29,6 +29,8 @@ public:
     // nil outside the matrix.
     NSCell* cellAtRowColumn(int row, int column) const;
     NSCell* cellWithTag(int tag) const;
+    void setToolTipForCell(const NSString& toolTip, NSCell& cell);
+    Ref<NSString> toolTipForCell(const NSCell& cell) const;
     bool getRowColumnOfCell(const NSCell* cell, int& row, int& column) const;
 
     NSCell* selectedCell() const override;

@@ -21,6 +21,7 @@
 #include "designer/widgets/NSScrollViewDeluxe.h"
 
 #include "platform/dps/PSOperators.h"
+#include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSAttributedString.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
@@ -183,8 +184,7 @@ TEST_F(EditorTest, SelectedShapesShowHandlesAndLockedOnesAreVeiled)
     firstPage(*document).addChild(locked);
     Ref<DrawView> view = viewShowing(document);
     QImage before = render(*view);
-    view->selectShape(*free);
-    view->selectShape(*locked);
+    view->selectShapes(NSArray::arrayWithObjects({free, locked}).get());
     QImage after = render(*view);
     keep(after, "selection");
     // A raised bezel on the free shape's corner; the locked black square turns grey under the veil.

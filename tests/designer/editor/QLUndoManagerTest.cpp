@@ -263,3 +263,22 @@ TEST_F(QLUndoManagerTest, AHistoryThatLostItsOldestGroupStaysEditedWhenEverythin
     EXPECT_FALSE(manager->hasUndos());
     EXPECT_TRUE(manager->isDocumentEdited());
 }
+
+TEST_F(QLUndoManagerTest, ASuspensionWithoutACurrentEventLastsUntilTheOutermostGroupCloses)
+{
+    ASSERT_FALSE(NSApp->currentEvent());
+    manager->beginUndoRecordGroupingWithTitle(*NSString::stringWithUTF8String("Add"));
+    counter->setValue(1);
+    manager->disableTillEndOfCurrentEvent();
+    counter->setPointAtIndexToValue(0, 7);
+    manager->endUndoRecordGrouping();
+    ASSERT_EQ(1u, manager->undos().size());
+    EXPECT_EQ(1u, manager->undos().back().size());
+    // Recording goes on with the next group.
+    manager->beginUndoRecordGroupingWithTitle(*NSString::stringWithUTF8String("Later"));
+    counter->setPointAtIndexToValue(1, 3);
+    manager->endUndoRecordGrouping();
+    EXPECT_EQ("Undo Later", title(manager->undoTitle()));
+    manager->undo();
+    EXPECT_EQ(0, counter->point(1));
+}

@@ -1,0 +1,130 @@
+#include "designer/tools/Tool.h"
+
+#include "designer/editor/DrawView.h"
+#include "designer/editor/QLUndoManager.h"
+#include "designer/tools/QLToolManager.h"
+
+#include "engine/model/QLShape.h"
+
+#include "platform/foundation/Format.h"
+#include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSBundle.h"
+#include "platform/kit/NSWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+Tool::Tool() = default;
+
+Tool::~Tool() = default;
+
+void Tool::setUpClass(Class& record)
+{
+    record.addMethod("activateToolForView:", &Tool::activateToolForView);
+    record.addMethod("deactivateTool", &Tool::deactivateTool);
+    record.addMethod("reactivateTool", &Tool::reactivateTool);
+    record.addMethod("mouseDown:", &Tool::mouseDown);
+    record.addMethod("mouseDragged:", &Tool::mouseDragged);
+    record.addMethod("mouseUp:", &Tool::mouseUp);
+    record.addMethod("drawInView:", &Tool::drawInView);
+    record.addMethod("inspectorWindowTitle", &Tool::inspectorWindowTitle);
+    record.addMethod("view", &Tool::view);
+}
+
+Ref<Tool> Tool::toolForClass(const Class& shapeClass, Class* fallback)
+{
+    Class* toolClass = Class::classNamed(shapeClass.name() + "Tool");
+    if (!toolClass || !toolClass->isSubclassOfClass(staticClass()))
+        toolClass = fallback;
+    return toolClass ? static_ref_cast<Tool>(NSObject::sharedInstanceOfClass(toolClass)) : nullptr;
+}
+
+void Tool::activateToolForView(DrawView* view)
+{
+    _view = view;
+    _active = true;
+    if (NSWindow* window = view ? view->window() : nullptr)
+        window->invalidateCursorRectsForView(view);
+}
+
+void Tool::deactivateTool()
+{
+    _view = nullptr;
+    _active = false;
+}
+
+void Tool::reactivateTool()
+{
+}
+
+void Tool::mouseDown(NSEvent*)
+{
+    if (!_view)
+        return;
+    Ref<NSArray> selected = NSArray::arrayWithArray(*_view->selectedShapes());
+    for (QLShape& selected : QLShape::shapesIn(*selected))
+        selected.setNeedsDisplay(true);
+    _downPoint = _view->currentEventLocationInSuperSelectedShapeSnappedToGrid();
+    Class* kind = shapeClass();
+    Ref<NSObject> made = kind ? kind->createInstance() : nullptr;
+    _shape = ref_cast<QLShape>(made);
+    QLShape* parent = _view->superSelectedShape();
+    if (!_shape || !parent)
+        return;
+    _shape->translateToPoint(_downPoint);
+    {
+        QLUndoGroup group("Add Shape");
+        parent->addChild(_shape);
+    }
+    _view->selectShape(_shape.get());
+}
+
+void Tool::mouseDragged(NSEvent*)
+{
+    if (!_view || !_shape)
+        return;
+    NSPoint point = _view->currentEventLocationInSuperSelectedShapeSnappedToGrid();
+    _shape->setBoundsInParentCoords(NSMakeRect(std::min(point.x, _downPoint.x), std::min(point.y, _downPoint.y),
+                                               std::fabs(point.x - _downPoint.x),
+                                               std::fabs(point.y - _downPoint.y)));
+}
+
+void Tool::mouseUp(NSEvent*)
+{
+    _shape = nullptr;
+    QLToolManager::sharedManager()->setCurrentToolToSelectTool();
+}
+
+void Tool::drawInView(DrawView*)
+{
+}
+
+Class* Tool::shapeClass() const
+{
+    return Class::classNamed("QLShape");
+}
+
+Ref<NSString> Tool::inspectorWindowTitle() const
+{
+    std::string name = classObject()->name();
+    return NSString::stringWithUTF8String(formatText("Attributes Inspector(%s)", name.substr(std::min<std::size_t>(2, name.size()))));
+}
+
+Ref<NSBundle> Tool::bundle()
+{
+    if (_bundle)
+        return _bundle;
+    Class* kind = shapeClass();
+    if (kind) {
+        for (const Ref<NSObject>& object : *QLToolManager::sharedManager()->allTools()) {
+            auto bundle = ref_cast<NSBundle>(object);
+            Ref<NSString> name = bundle ? bundle->name() : nullptr;
+            if (name && kind->name() == name->UTF8String()) {
+                _bundle = bundle;
+                return _bundle;
+            }
+        }
+    }
+    return NSBundle::mainBundle();
+}

@@ -1,0 +1,57 @@
+// Tool: the base class of every tool of the palette. One shared instance per tool class; the
+// tool manager activates the current one for the main DrawView, which forwards its mouse events
+// to it. By itself a tool creates a shape of its shapeClass by click and drag: the shape is added
+// at the mouse-down under "Add Shape" and spans the rectangle between the mouse-down and the
+// mouse, in whichever direction it is dragged.
+#pragma once
+
+#include "engine/model/QLShape.h"
+
+#include "platform/foundation/NSBundle.h"
+#include "platform/foundation/NSGeometry.h"
+#include "platform/foundation/NSObject.h"
+
+class DrawView;
+class NSEvent;
+class NSString;
+
+class Tool : public NSObject {
+    QL_OBJECT(Tool, NSObject)
+public:
+    ~Tool() override;
+    static void setUpClass(Class& record);
+
+    // The shared instance of the class named by the shape class's name followed by "Tool";
+    // the shared instance of the fallback class when there is none.
+    static Ref<Tool> toolForClass(const Class& shapeClass, Class* fallback = staticClass());
+
+    virtual void activateToolForView(DrawView* view);
+    virtual void deactivateTool();
+    // The user picked the current tool again.
+    virtual void reactivateTool();
+    virtual void mouseDown(NSEvent* event);
+    virtual void mouseDragged(NSEvent* event);
+    virtual void mouseUp(NSEvent* event);
+    // Feedback over the page, after the shapes.
+    virtual void drawInView(DrawView* view);
+    // The class of the shapes the tool creates and whose bundle it uses.
+    virtual Class* shapeClass() const;
+    DrawView* view() const { return _view; }
+    bool isActive() const { return _active; }
+    // "Attributes Inspector(%@)" with the class name less its two-letter prefix.
+    virtual Ref<NSString> inspectorWindowTitle() const;
+    // The first of the tool manager's bundles named like shapeClass; else the main bundle.
+    Ref<NSBundle> bundle();
+    // The shape being created by the current drag; nil between drags.
+    QLShape* shape() const { return _shape.get(); }
+
+protected:
+    Tool();
+    Tool(const Tool&) = default;
+
+    Ref<QLShape> _shape;
+    DrawView* _view = nullptr; // not retained: the view deactivates the tool before it goes
+    NSPoint _downPoint;
+    Ref<NSBundle> _bundle;
+    bool _active = false;
+};
