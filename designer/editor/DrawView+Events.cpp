@@ -165,6 +165,7 @@ void DrawView::keyDown(NSEvent& event)
     switch (characters->characterAtIndex(0)) {
     case 0x7F:
     case 0x08:
+    case NSDeleteFunctionKey: // the Delete key of this platform's keyboards
         deleteSelection(this);
         break;
     case 0x1B:

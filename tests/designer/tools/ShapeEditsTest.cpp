@@ -85,6 +85,11 @@ TEST_F(ToolsTest, DeletingIsTitledByCountAndUndoPutsTheShapesBackWhereTheyWere)
     EXPECT_EQ(page.childCount(), 2u);
     redo();
     EXPECT_EQ(page.childCount(), 0u);
+    undo();
+    // The Delete key of this platform's keyboards deletes too.
+    view->selectShape(b.get());
+    key(NSDeleteFunctionKey);
+    EXPECT_EQ(b->parent(), nullptr);
 }
 
 TEST_F(ToolsTest, UndoingBringToFrontAndSendToBackRestoresTheFormerIndexes)
