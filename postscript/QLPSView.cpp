@@ -401,20 +401,31 @@ Ref<NSColor> QLPSView::appKitVersionForQLColor(const NSObject& color) const
     auto* engineColor = dynamic_cast<const QLColor*>(&color);
     if (!engineColor)
         return NSColor::blackColor();
+    // Engine colours are immutable and a page repeats few of them.
+    auto kept = _kitColors.find(engineColor);
+    if (kept != _kitColors.end())
+        return kept->second.kitColor;
+    Ref<NSColor> kitColor = kitColorForEngineColor(*engineColor);
+    _kitColors.emplace(engineColor, KitColor {Ref<QLColor>(const_cast<QLColor*>(engineColor)), kitColor});
+    return kitColor;
+}
+
+Ref<NSColor> QLPSView::kitColorForEngineColor(const QLColor& engineColor)
+{
     float components[5] = {0, 0, 0, 0, 1};
-    std::string_view space = engineColor->colorSpaceName();
+    std::string_view space = engineColor.colorSpaceName();
     // Printers take CMYK as it is: converted, it would lose its separations.
     if (space == QLDeviceCMYKColorSpace) {
-        engineColor->getCyanMagentaYellowBlackAlpha(&components[0], &components[1], &components[2], &components[3],
-                                                    &components[4]);
+        engineColor.getCyanMagentaYellowBlackAlpha(&components[0], &components[1], &components[2], &components[3],
+                                                   &components[4]);
         return NSColor::colorWithDeviceCyanMagentaYellowBlackAlpha(components[0], components[1], components[2],
                                                                    components[3], components[4]);
     }
     if (space == QLCalibratedWhiteColorSpace || space == QLDeviceWhiteColorSpace) {
-        engineColor->getWhiteAlpha(&components[0], &components[4]);
+        engineColor.getWhiteAlpha(&components[0], &components[4]);
         return NSColor::colorWithCalibratedWhiteAlpha(components[0], components[4]);
     }
-    Ref<QLColor> rgb = engineColor->colorUsingColorSpaceName(QLCalibratedRGBColorSpace);
+    Ref<QLColor> rgb = engineColor.colorUsingColorSpaceName(QLCalibratedRGBColorSpace);
     if (!rgb)
         return NSColor::blackColor();
     rgb->getRedGreenBlueAlpha(&components[0], &components[1], &components[2], &components[4]);
@@ -428,6 +439,12 @@ Ref<NSFont> QLPSView::appKitVersionForQLFont(const NSObject& font) const
     auto* engineFont = dynamic_cast<const QLFont*>(&font);
     if (!engineFont || !engineFont->AFMFile())
         return nullptr;
+    // Engine fonts are shared per name and size and do not change.
+    auto kept = _kitFonts.find(engineFont);
+    if (kept != _kitFonts.end())
+        return kept->second.kitFont;
     Ref<NSString> name = engineFont->AFMFile()->fontName();
-    return name ? NSFont::fontWithNameSize(*name, engineFont->pointSize()) : nullptr;
+    Ref<NSFont> kitFont = name ? NSFont::fontWithNameSize(*name, engineFont->pointSize()) : nullptr;
+    _kitFonts.emplace(engineFont, KitFont {Ref<QLFont>(const_cast<QLFont*>(engineFont)), kitFont});
+    return kitFont;
 }

@@ -12,6 +12,7 @@
 #include "platform/foundation/NSData.h"
 #include "platform/kit/NSView.h"
 
+#include <unordered_map>
 #include <vector>
 
 class NSColor;
@@ -20,6 +21,7 @@ class NSImageRep;
 class NSPrintInfo;
 class QLColor;
 class QLDocumentInfo;
+class QLFont;
 class QLImage;
 class QLImageData;
 class QLPath;
@@ -100,7 +102,22 @@ private:
         Ref<NSImageRep> rep;
     };
 
+    // The window system's form of an engine colour or font, kept with the engine object so that
+    // no other takes its address while the view draws.
+    struct KitColor {
+        Ref<QLColor> engineColor;
+        Ref<NSColor> kitColor;
+    };
+    struct KitFont {
+        Ref<QLFont> engineFont;
+        Ref<NSFont> kitFont;
+    };
+
+    static Ref<NSColor> kitColorForEngineColor(const QLColor& color);
+
     Ref<QLDocumentInfo> _documentInfo;
     unsigned _selectedPageIndex = 0;
     std::vector<KeptImageRep> _keptImageReps;
+    mutable std::unordered_map<const QLColor*, KitColor> _kitColors;
+    mutable std::unordered_map<const QLFont*, KitFont> _kitFonts;
 };

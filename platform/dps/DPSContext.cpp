@@ -69,6 +69,9 @@ void DPSContext::grestore()
 
 void DPSContext::concat(const DPSMatrix& matrix)
 {
+    // Shapes drawn where they stand concatenate the identity: nothing changes.
+    if (matrix == DPSMatrix())
+        return;
     _state.matrix = _state.matrix.concatenatedWith(matrix);
     backendConcat(matrix);
 }
@@ -111,9 +114,13 @@ void DPSContext::setcmykcolor(float cyan, float magenta, float yellow, float bla
 
 void DPSContext::setcolor(const DPSColor& color)
 {
-    _state.color = color;
-    for (float& component : _state.color.components)
+    DPSColor clamped = color;
+    for (float& component : clamped.components)
         component = unitInterval(component);
+    // Most shapes set the colour they already have: a backend is told only of a change.
+    if (clamped == _state.color)
+        return;
+    _state.color = clamped;
     backendSetColor(_state.color);
 }
 

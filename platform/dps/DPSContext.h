@@ -141,7 +141,8 @@ protected:
     void resetGraphicsState();
 
     // Backend hooks: called after the tracked state changed. Points are in user space as the
-    // caller gave them; graphicsState().path holds the same path in device space.
+    // caller gave them; graphicsState().path holds the same path in device space. Setting the
+    // colour the state has and concatenating the identity change nothing and call no hook.
     virtual void backendGsave() = 0;
     virtual void backendGrestore() = 0;
     virtual void backendConcat(const DPSMatrix& matrix) = 0;

@@ -180,6 +180,8 @@ void DPSPostScriptContext::beginPage(const DPSPageMedia& media)
         NSException::raise(NSInternalInconsistencyException, "PostScript output: a page needs a positive size");
     if (_pageCount == 0)
         _firstOrientation = media.orientation;
+    if (_pageCount == 1)
+        reserveForExpectedPages();
     ++_pageCount;
     _largestWidth = std::max<double>(_largestWidth, media.size.width);
     _largestHeight = std::max<double>(_largestHeight, media.size.height);
@@ -196,6 +198,18 @@ void DPSPostScriptContext::beginPage(const DPSPageMedia& media)
     _pages += "/QLpageState save def\n%%EndPageSetup\n";
 }
 
+void DPSPostScriptContext::reserveForExpectedPages()
+{
+    // Twice the estimate: room that is never written to costs address space, not memory, and
+    // later pages may be fuller than the first.
+    constexpr std::size_t kMargin = 2;
+    constexpr std::size_t kMostReserved = std::size_t(1) << 30;
+    if (_expectedPageCount <= 1)
+        return;
+    std::size_t estimate = _pages.size() * static_cast<std::size_t>(_expectedPageCount) * kMargin;
+    _pages.reserve(std::min(estimate, kMostReserved));
+}
+
 void DPSPostScriptContext::endPage()
 {
     if (!_inPage)
@@ -206,6 +220,13 @@ void DPSPostScriptContext::endPage()
 }
 
 Ref<NSData> DPSPostScriptContext::endDocument()
+{
+    Ref<NSMutableData> document = NSMutableData::data();
+    endDocumentAppendingTo(*document);
+    return document;
+}
+
+void DPSPostScriptContext::endDocumentAppendingTo(NSMutableData& data)
 {
     endPage();
     _finished = true;
@@ -224,15 +245,21 @@ Ref<NSData> DPSPostScriptContext::endDocument()
         }
         fonts.push_back(std::move(plan));
     }
-    std::string document = header(fonts);
-    document += "%%BeginProlog\n";
-    document += kProcedureSet;
-    document += "%%EndProlog\n";
-    document += setup(fonts);
-    document += _pages;
-    document += "%%Trailer\nend\n%%EOF\n";
-    _pages.clear();
-    return NSData::dataWithBytes(document);
+    std::string opening = header(fonts);
+    opening += "%%BeginProlog\n";
+    opening += kProcedureSet;
+    opening += "%%EndProlog\n";
+    opening += setup(fonts);
+    // The pages, by far the most of the document, become its bytes where they are, with the
+    // opening put before them, rather than being copied after it.
+    _pages.insert(0, opening);
+    _pages += "%%Trailer\nend\n%%EOF\n";
+    std::string& output = data.storage();
+    if (output.empty())
+        output.swap(_pages);
+    else
+        output += _pages;
+    _pages = std::string();
 }
 
 std::string DPSPostScriptContext::header(const std::vector<FontPlan>& fonts) const
@@ -349,11 +376,17 @@ void DPSPostScriptContext::backendSetColor(const DPSColor& color)
 
 void DPSPostScriptContext::backendSelectFont(const std::string& fontName, float size)
 {
-    auto [alias, added] = _fontAliases.try_emplace(fontName, "QLF" + number(_fontAliases.size() + 1));
-    if (added)
-        _fontsInOrder.push_back(fontName);
+    if (fontName != _lastFontName) {
+        auto [alias, added] = _fontAliases.try_emplace(fontName, "QLF" + number(_fontAliases.size() + 1));
+        if (added)
+            _fontsInOrder.push_back(fontName);
+        _lastFontName = fontName;
+        _lastFontAlias = alias->second;
+    }
     std::string& output = page();
-    output += "/" + alias->second + " ";
+    output += '/';
+    output += _lastFontAlias;
+    output += ' ';
     ql::appendPostScriptNumber(output, size);
     output += " sf\n";
 }

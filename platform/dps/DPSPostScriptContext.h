@@ -24,6 +24,7 @@
 #include <vector>
 
 class NSData;
+class NSMutableData;
 
 // The paper of one page: its size in points, its orientation and its DSC media name (made
 // from the size when empty).
@@ -45,6 +46,9 @@ public:
     void setCreator(std::string_view creator) { _creator = creator; }
     // nil: fonts keep their own encoding and none is embedded.
     void setFontResources(Ref<DPSFontResources> resources) { _fontResources = std::move(resources); }
+    // How many pages the document will likely have: once the first is made, room for that many
+    // pages like it is set aside, so that the text is not copied each time it outgrows its room.
+    void setExpectedPageCount(int count) { _expectedPageCount = count; }
 
     // Starts a page; drawing is accepted only inside a page. A page already open, a finished
     // document or a size that is not positive raises NSInternalInconsistencyException.
@@ -55,6 +59,8 @@ public:
     // Closes an open page and answers the whole document; afterwards the context draws nothing
     // more.
     Ref<NSData> endDocument();
+    // The same appended to the data; into empty data the document moves without a copy.
+    void endDocumentAppendingTo(NSMutableData& data);
 
 protected:
     DPSPostScriptContext();
@@ -91,6 +97,7 @@ private:
 
     std::string& page();
     void writeOperator(std::initializer_list<double> operands, std::string_view name);
+    void reserveForExpectedPages();
     bool paintsNothing() const { return graphicsState().alpha <= 0; }
     const std::string& mediaNameForPage(const DPSPageMedia& media);
     std::string header(const std::vector<FontPlan>& fonts) const;
@@ -103,6 +110,7 @@ private:
     bool _inPage = false;
     bool _finished = false;
     int _pageCount = 0;
+    int _expectedPageCount = 0;
     double _largestWidth = 0;
     double _largestHeight = 0;
     DPSPageOrientation _firstOrientation = DPSPageOrientation::Portrait;
@@ -110,4 +118,7 @@ private:
     // Font name to the name of its copy in this document (QLF1, QLF2, ...), in order of use.
     std::map<std::string, std::string> _fontAliases;
     std::vector<std::string> _fontsInOrder;
+    // The font selected last and its alias, which most selections repeat.
+    std::string _lastFontName;
+    std::string _lastFontAlias;
 };

@@ -4,12 +4,15 @@
 #include "platform/foundation/NSException.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 
 namespace {
 
 constexpr double kLargestNumber = 1e9;
+// Room for the longest number: a sign, ten digits, a point and six decimals.
+constexpr std::size_t kNumberRoom = 32;
 constexpr std::size_t kStringLineLength = 200;
 constexpr std::size_t kASCII85LineLength = 72;
 constexpr std::size_t kDSCTextLength = 200;
@@ -18,6 +21,54 @@ constexpr std::size_t kHexLineBytes = 32;
 bool isDelimiter(char character)
 {
     return std::string_view("()<>[]{}/%").find(character) != std::string_view::npos;
+}
+
+// The same through the exact conversion.
+char* writeExactFixedNumber(char* out, double value)
+{
+    char* end = std::to_chars(out, out + kNumberRoom, value, std::chars_format::fixed, 6).ptr;
+    while (end[-1] == '0')
+        --end;
+    if (end[-1] == '.')
+        --end;
+    if (std::string_view(out, static_cast<std::size_t>(end - out)) != "-0")
+        return end;
+    *out = '0';
+    return out + 1;
+}
+
+// "%.6f" of a clamped value without its trailing zeros, and "0" for what rounds to zero, written
+// at the position; answers the end. Most numbers of a page are rounded from their millionths
+// directly: below the clamp the product is an exact float's millionths or within an ulp of them,
+// so it rounds as the exact value does, except next to a tie, which the exact conversion decides.
+char* writeFixedNumber(char* out, double value)
+{
+    double scaled = value * 1e6;
+    double rounded = std::nearbyint(scaled);
+    if (std::fabs(std::fabs(scaled - rounded) - 0.5) <= std::fabs(scaled) * 1e-15)
+        return writeExactFixedNumber(out, value);
+    auto millionths = static_cast<long long>(rounded);
+    if (millionths == 0) {
+        *out = '0';
+        return out + 1;
+    }
+    if (millionths < 0) {
+        *out++ = '-';
+        millionths = -millionths;
+    }
+    out = std::to_chars(out, out + kNumberRoom - 1, millionths / 1000000).ptr;
+    auto fraction = static_cast<int>(millionths % 1000000);
+    if (fraction == 0)
+        return out;
+    *out++ = '.';
+    int digits = 6;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --digits;
+    }
+    for (int index = digits - 1; index >= 0; --index, fraction /= 10)
+        out[index] = static_cast<char>('0' + fraction % 10);
+    return out + digits;
 }
 
 class ASCII85Writer {
@@ -72,13 +123,8 @@ void appendPostScriptNumber(std::string& output, double value)
     if (!std::isfinite(value))
         value = std::isnan(value) ? 0 : std::copysign(kLargestNumber, value);
     value = std::clamp(value, -kLargestNumber, kLargestNumber);
-    std::string text = formatText("%.6f", value);
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.')
-        text.pop_back();
-    if (text == "-0")
-        text = "0";
-    output += text;
+    char buffer[kNumberRoom];
+    output.append(buffer, writeFixedNumber(buffer, value));
 }
 
 void appendPostScriptString(std::string& output, std::string_view bytes)
@@ -96,7 +142,9 @@ void appendPostScriptString(std::string& output, std::string_view bytes)
             output += byte;
             lineLength += 2;
         } else if (code < 0x20 || code > 0x7e) {
-            output += formatText("\\%03o", code);
+            const char octal[] = {'\\', static_cast<char>('0' + (code >> 6)), static_cast<char>('0' + (code >> 3 & 7)),
+                                  static_cast<char>('0' + (code & 7))};
+            output.append(octal, sizeof octal);
             lineLength += 4;
         } else {
             output += byte;

@@ -10,7 +10,7 @@
 namespace ql {
 
 // Fixed notation with up to six decimals and no trailing zeros, never an exponent; "-0" is "0",
-// NaN is 0 and magnitudes are clamped to 1e9. Through the locale-free formatter.
+// NaN is 0 and magnitudes are clamped to 1e9. Locale-free.
 void appendPostScriptNumber(std::string& output, double value);
 // "(...)": backslash, parentheses and bytes outside printable ASCII escaped; long strings are
 // continued on the next line (backslash-newline), so no line grows past 255 characters.

@@ -23,7 +23,8 @@ Ref<NSString> keyForFont(const NSString& name, float size)
 
 } // namespace
 
-NSFont::NSFont(Ref<NSString> fontName, float pointSize) : _fontName(std::move(fontName)), _pointSize(pointSize)
+NSFont::NSFont(Ref<NSString> fontName, float pointSize)
+    : _fontName(std::move(fontName)), _fontNameUTF8(_fontName->UTF8String()), _pointSize(pointSize)
 {
 }
 
@@ -122,7 +123,7 @@ NSRect NSFont::boundingRectForFont() const
 
 void NSFont::set() const
 {
-    PSselectfont(_fontName->UTF8String().c_str(), _pointSize);
+    PSselectfont(_fontNameUTF8.c_str(), _pointSize);
 }
 
 Ref<NSString> NSFont::description() const

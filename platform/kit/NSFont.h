@@ -6,6 +6,8 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
+#include <string>
+
 class NSFont : public NSObject {
     QL_OBJECT(NSFont, NSObject)
 public:
@@ -48,5 +50,7 @@ protected:
 
 private:
     Ref<NSString> _fontName;
+    // The name as the drawing operators take it, converted once: text selects its font often.
+    std::string _fontNameUTF8;
     float _pointSize;
 };

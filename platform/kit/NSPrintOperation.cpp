@@ -99,11 +99,7 @@ bool NSPrintOperation::runOperation()
     if (!_data && isDisposition(_printInfo->jobDisposition().get(), NSPrintCancelJob))
         return false;
     Ref<NSData> postScript = postScriptOfPages();
-    if (_data) {
-        _data->appendData(*postScript);
-        return true;
-    }
-    return doJob(*postScript);
+    return _data ? true : doJob(*postScript);
 }
 
 Ref<NSData> NSPrintOperation::postScriptOfPages()
@@ -123,7 +119,7 @@ Ref<NSData> NSPrintOperation::postScriptOfPages()
     if (!_view->knowsPagesFirstLast(viewFirst, viewLast)) {
         // A view that does not paginate prints its bounds on one page.
         printPage(_view->bounds());
-        return _context->endDocument();
+        return endDocument();
     }
     first = std::max(first, viewFirst);
     last = std::min(last, viewLast);
@@ -131,6 +127,8 @@ Ref<NSData> NSPrintOperation::postScriptOfPages()
         NSLog("The view claims more than %d pages; only that many are printed", kMaximumPages);
         last = first + kMaximumPages - 1;
     }
+    if (last >= first)
+        _context->setExpectedPageCount(last - first + 1);
     bool descending = _pageOrder == NSDescendingPageOrder;
     for (int index = 0; first + index <= last && index < kMaximumPages; ++index) {
         int page = descending ? last - index : first + index;
@@ -139,7 +137,15 @@ Ref<NSData> NSPrintOperation::postScriptOfPages()
             break;
         printPage(rect);
     }
-    return _context->endDocument();
+    return endDocument();
+}
+
+Ref<NSData> NSPrintOperation::endDocument()
+{
+    if (!_data)
+        return _context->endDocument();
+    _context->endDocumentAppendingTo(*_data);
+    return _data;
 }
 
 void NSPrintOperation::printPage(NSRect rect)

@@ -62,6 +62,8 @@ protected:
 
 private:
     Ref<NSData> postScriptOfPages();
+    // The finished document: appended to the operation's data when it has some, else made.
+    Ref<NSData> endDocument();
     void printPage(NSRect rect);
     bool doJob(const NSData& postScript);
     bool fail(std::string reason);

@@ -3,6 +3,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <cmath>
+#include <cstdio>
+#include <iomanip>
 #include <limits>
 #include <random>
 
@@ -83,6 +85,34 @@ TEST(DPSPostScriptSyntaxTest, NumbersAreFixedNotationWithoutExponent)
         SCOPED_TRACE(expected);
         EXPECT_EQ(expected, number(value));
     }
+}
+
+// Positions and sizes of every kind, exact ties at the sixth decimal among them, round as
+// "%.6f" rounds their exact value.
+TEST(DPSPostScriptSyntaxTest, NumbersRoundAsTheExactDecimalValue)
+{
+    auto expected = [](double value) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.6f", value);
+        std::string text = buffer;
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+        return text == "-0" ? std::string("0") : text;
+    };
+    std::vector<double> values = {0.0078125, -0.0078125, 2.5e-7, 1.5e-6, 0.0000005, 612.0000005, 999999999.9999995,
+                                  123.4f, -258.606f, 1 / 3.0, 0.1 + 0.2};
+    std::mt19937 generator(6);
+    std::uniform_real_distribution<double> wide(-1e6, 1e6);
+    std::uniform_int_distribution<int> ties(-2000000, 2000000);
+    for (int index = 0; index < 20000; ++index) {
+        values.push_back(wide(generator));
+        values.push_back(static_cast<float>(wide(generator) / 1000));
+        // An odd number of 128ths is an exact tie at the sixth decimal (1/128 = 0.0078125).
+        values.push_back((2 * ties(generator) + 1) / 128.0);
+    }
+    for (double value : values)
+        ASSERT_EQ(expected(value), number(value)) << std::setprecision(17) << value;
 }
 
 TEST(DPSPostScriptSyntaxTest, StringsEscapeDelimitersAndUnprintableBytes)
