@@ -1,7 +1,8 @@
 // The table-report job (../shared/bench/README.md): 10,000 sales grouped by region with header
 // and summary rows, sorted by customer then id, about 218 US Letter pages. Fills bench/SalesBench.rpt
-// with the rows (and with twice as many, to show the cost grows linearly) and writes the PDF,
-// then the HTML; reports pages per second and bytes per page (bytes per row for HTML). The data file is QUILLORA_BENCH_DATA, or
+// with the rows (and with twice as many, to show the cost grows linearly) and writes the PDF, the
+// PostScript beside it, then the HTML; reports pages per second and bytes per page (bytes per row
+// for HTML). The data file is QUILLORA_BENCH_DATA, or
 // sales-10k.json in the shared bench folder beside the source tree.
 #include "engine/EngineClasses.h"
 #include "engine/html/QLDocumentInfo+HTML.h"
@@ -55,7 +56,10 @@ Ref<NSArray> rowsTimes(int factor)
     return all;
 }
 
-void BM_SalesTableReport(benchmark::State& state)
+// Fills the template with the rows, as many times over as the benchmark's argument says, and
+// writes the report with the writer.
+template <class Writer>
+void runSalesTableReport(benchmark::State& state, Writer&& write)
 {
     Ref<NSString> templatePath = NSString::stringWithUTF8String(std::string(QL_BENCH_SOURCE_DIR) + "/SalesBench.rpt");
     Ref<QLDocumentInfo> document = QLDocumentInfo::documentInfoWithPath(templatePath.get());
@@ -65,9 +69,9 @@ void BM_SalesTableReport(benchmark::State& state)
     for (auto _ : state) {
         Ref<QLDocumentInfo> report = Quillora::reportWithDocumentInfoObjectsUserInfo(*document, objects, nullptr);
         pages = static_cast<int>(report->pages()->count());
-        Ref<NSData> pdf = ql::pdf::PDFData(*report);
-        bytes = pdf->length();
-        benchmark::DoNotOptimize(pdf->bytes());
+        Ref<NSData> output = write(*report);
+        bytes = output->length();
+        benchmark::DoNotOptimize(output->bytes());
     }
     state.counters["pages"] = pages;
     state.counters["pages/s"] = benchmark::Counter(static_cast<double>(pages) * static_cast<double>(state.iterations()),
@@ -75,7 +79,19 @@ void BM_SalesTableReport(benchmark::State& state)
     state.counters["bytes/page"] = pages > 0 ? static_cast<double>(bytes) / pages : 0;
 }
 
+void BM_SalesTableReport(benchmark::State& state)
+{
+    runSalesTableReport(state, [](QLDocumentInfo& report) { return ql::pdf::PDFData(report); });
+}
+
+// The same report as PostScript, through the PostScript bundle, to set beside the PDF's figures.
+void BM_SalesTableReportPostScript(benchmark::State& state)
+{
+    runSalesTableReport(state, [](QLDocumentInfo& report) { return report.PSData(); });
+}
+
 BENCHMARK(BM_SalesTableReport)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SalesTableReportPostScript)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The same job as HTML: the table stays whole on its page, which prints as pages of its size.
 // Twice the rows should take twice the time and bytes.

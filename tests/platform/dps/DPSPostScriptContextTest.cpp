@@ -227,6 +227,37 @@ TEST(DPSPostScriptContextTest, ImagesDropAlphaAndRowPadding)
     EXPECT_PIXEL(page, 125, 25, (std::array<int, 3> {0, 174, 239}));
 }
 
+// A colour is left out only when the state already has it: a grestore brings back the colour
+// saved, so the same colour set again after it must be written again.
+TEST(DPSPostScriptContextTest, ColoursRepeatedAcrossSavedStatesStillPaint)
+{
+    std::string postScript = onePage(NSMakeSize(100, 100), [](DPSContext& context) {
+        context.setgray(0);
+        context.gsave();
+        context.setrgbcolor(1, 0, 0);
+        fillRect(context, 0, 0, 50, 50);
+        context.grestore();
+        context.setrgbcolor(1, 0, 0);
+        fillRect(context, 50, 0, 50, 50);
+        context.setrgbcolor(1, 0, 0);
+        context.gsave();
+        context.setgray(0);
+        context.grestore();
+        fillRect(context, 0, 50, 50, 50);
+        context.gsave();
+        context.translate(0, 0);
+        context.setgray(0);
+        fillRect(context, 50, 50, 50, 50);
+        context.grestore();
+    });
+    ASSERT_EQ("", ghostscriptErrors(postScript));
+    RenderedPage page = renderPage(postScript, 1);
+    EXPECT_PIXEL(page, 25, 25, kRed);
+    EXPECT_PIXEL(page, 75, 25, kRed);
+    EXPECT_PIXEL(page, 25, 75, kRed);
+    EXPECT_PIXEL(page, 75, 75, kBlack);
+}
+
 TEST(DPSPostScriptContextTest, AlphaZeroPaintsNothingAndOtherAlphaPaintsOpaque)
 {
     std::string postScript = onePage(NSMakeSize(100, 100), [](DPSContext& context) {
