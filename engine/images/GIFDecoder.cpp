@@ -14,6 +14,7 @@ constexpr const char* gifError = "GIF error";
 constexpr std::uint8_t extensionIntroducer = 0x21;
 constexpr std::uint8_t imageSeparator = 0x2C;
 constexpr std::uint8_t trailer = 0x3B;
+constexpr std::uint8_t graphicControlLabel = 0xF9;
 
 constexpr std::uint8_t colorMapFlag = 0x80;
 constexpr std::uint8_t interlaceFlag = 0x40;
@@ -34,6 +35,9 @@ GIFDecoder::GIFDecoder(std::string_view bytes, Warning warning)
     // Versions other than 87a and 89a, and odd aspect ratios, decode alike.
     _cursor = 6;
     const std::uint8_t* screen = readBytes(7);
+    _screenWidth = littleEndian16(screen);
+    _screenHeight = littleEndian16(screen + 2);
+    _backgroundIndex = screen[5];
     if (screen[4] & colorMapFlag)
         readColorMap(screen[4]);
     for (;;) {
@@ -43,8 +47,10 @@ GIFDecoder::GIFDecoder(std::string_view bytes, Warning warning)
         if (introducer == trailer)
             NSException::raise(gifError, "Image not found in GIF file");
         if (introducer == extensionIntroducer) {
-            readByte();
-            skipDataBlocks();
+            if (readByte() == graphicControlLabel)
+                readGraphicControl();
+            else
+                skipDataBlocks();
             continue;
         }
         if (!_warned)
@@ -90,16 +96,34 @@ void GIFDecoder::skipDataBlocks()
         readBytes(length);
 }
 
+// Flags, delay time (2 bytes) and the transparent colour index, in one sub-block of 4 bytes; the
+// last extension before the image is the one that applies to it.
+void GIFDecoder::readGraphicControl()
+{
+    constexpr std::uint8_t transparentFlag = 0x01;
+    _transparentIndex.reset();
+    std::uint8_t length = readByte();
+    if (length == 0)
+        return;
+    const std::uint8_t* block = readBytes(length);
+    if (length >= 4 && (block[0] & transparentFlag))
+        _transparentIndex = block[3];
+    skipDataBlocks();
+}
+
 void GIFDecoder::readImageDescriptor()
 {
     const std::uint8_t* descriptor = readBytes(9);
+    _left = littleEndian16(descriptor);
+    _top = littleEndian16(descriptor + 2);
     _width = littleEndian16(descriptor + 4);
     _height = littleEndian16(descriptor + 6);
     _interlaced = descriptor[8] & interlaceFlag;
     if (descriptor[8] & colorMapFlag)
         readColorMap(descriptor[8]);
-    // RGB rows are the largest form a reader asks for.
+    // RGB rows of the whole screen are the largest form a reader asks for.
     checkedBitmapByteCount(_width, _height, 24);
+    checkedBitmapByteCount(screenWidth(), screenHeight(), 24);
     _inputCodeSize = readByte();
     if (_inputCodeSize < 2 || _inputCodeSize > 11)
         NSException::raiseFormat(gifError, "Bad LZW code size %d in GIF file", _inputCodeSize);

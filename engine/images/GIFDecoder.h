@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Export.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +26,19 @@ public:
     // bytes must outlive the decoder. Only the first warning is passed on.
     GIFDecoder(std::string_view bytes, Warning warning);
 
+    // The first image's size and its place on the logical screen.
     unsigned width() const { return _width; }
     unsigned height() const { return _height; }
+    unsigned left() const { return _left; }
+    unsigned top() const { return _top; }
+    // The logical screen the image is shown on: the screen descriptor's size, grown to hold the
+    // image where a file's image reaches beyond it.
+    unsigned screenWidth() const { return std::max(_screenWidth, _left + _width); }
+    unsigned screenHeight() const { return std::max(_screenHeight, _top + _height); }
+    // The screen's background colour index.
+    std::uint8_t backgroundIndex() const { return _backgroundIndex; }
+    // The index a graphic control extension before the image makes transparent, if any.
+    std::optional<std::uint8_t> transparentIndex() const { return _transparentIndex; }
     // 256 RGB triples: the image's local colour map, else the global one; entries the file does
     // not define are 0.
     const std::array<std::uint8_t, 768>& colorMap() const { return _colorMap; }
@@ -44,6 +56,7 @@ private:
     const std::uint8_t* readBytes(std::size_t count);
     void readColorMap(std::uint8_t flags);
     void skipDataBlocks();
+    void readGraphicControl();
     void readImageDescriptor();
 
     void resetTables();
@@ -63,6 +76,12 @@ private:
 
     unsigned _width = 0;
     unsigned _height = 0;
+    unsigned _left = 0;
+    unsigned _top = 0;
+    unsigned _screenWidth = 0;
+    unsigned _screenHeight = 0;
+    std::uint8_t _backgroundIndex = 0;
+    std::optional<std::uint8_t> _transparentIndex;
     std::array<std::uint8_t, 768> _colorMap {};
 
     // The code stream: sub-blocks of 1 to 255 bytes, codes packed least significant bit first.

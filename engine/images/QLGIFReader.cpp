@@ -3,6 +3,7 @@
 #include "engine/images/GIFDecoder.h"
 #include "engine/images/ImageSizeLimits.h"
 
+#include <algorithm>
 #include <vector>
 
 QLGIFReader::QLGIFReader() = default;
@@ -20,8 +21,9 @@ void QLGIFReader::initWithData(const Ref<NSData>& data)
 {
     _inputdata = data ? data : NSData::data();
     startDecoding();
-    _pixelsWide = _gif_source->width();
-    _pixelsHigh = _gif_source->height();
+    _pixelsWide = _gif_source->screenWidth();
+    _pixelsHigh = _gif_source->screenHeight();
+    _transparentIndex = _gif_source->transparentIndex();
     const std::array<std::uint8_t, 768>& map = _gif_source->colorMap();
     _colorMap = NSData::dataWithBytes(map.data(), map.size());
 }
@@ -37,22 +39,31 @@ int QLGIFReader::samplesPerPixel()
     return _usesIndexedColor ? 1 : 3;
 }
 
+// The first image on its logical screen: where it does not cover the screen, the screen shows
+// the transparent index when there is one, else the background colour.
 Ref<NSData> QLGIFReader::bitmapData()
 {
     if (_outputdata)
         return _outputdata;
     if (!_gif_source)
         startDecoding();
+    ql::GIFDecoder& source = *_gif_source;
     std::size_t rowBytes = bytesPerRow();
     Ref<NSMutableData> bitmap =
         NSMutableData::dataWithLength(ql::checkedBitmapByteCount(_pixelsWide, _pixelsHigh, bitsPerPixel()));
-    std::vector<std::uint8_t> indexes(_pixelsWide);
-    const std::array<std::uint8_t, 768>& map = _gif_source->colorMap();
+    std::uint8_t fill = _transparentIndex.value_or(source.backgroundIndex());
+    std::vector<std::uint8_t> indexes(_pixelsWide, fill);
+    const std::array<std::uint8_t, 768>& map = source.colorMap();
     for (unsigned row = 0; row < _pixelsHigh; ++row) {
+        bool imageRow = row >= source.top() && row - source.top() < source.height();
+        std::fill(indexes.begin(), indexes.end(), fill);
+        if (imageRow)
+            source.readRow(indexes.data() + source.left());
         unsigned char* target = bitmap->mutableBytes() + row * rowBytes;
-        _gif_source->readRow(_usesIndexedColor ? target : indexes.data());
-        if (_usesIndexedColor)
+        if (_usesIndexedColor) {
+            std::copy(indexes.begin(), indexes.end(), target);
             continue;
+        }
         for (std::uint8_t index : indexes) {
             const std::uint8_t* rgb = map.data() + index * 3;
             target = std::copy(rgb, rgb + 3, target);

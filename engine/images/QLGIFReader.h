@@ -1,12 +1,14 @@
 // QLGIFReader: decodes the first image of GIF bytes with the engine's own decoder into 8-bit RGB,
-// or into one colour-map index per pixel in indexed mode. The headers are read at once, the
-// pixels on the first bitmapData.
+// or into one colour-map index per pixel in indexed mode, placed on its logical screen. The
+// headers are read at once, the pixels on the first bitmapData.
 #pragma once
 
 #include "engine/images/QLImageReader.h"
 #include "platform/foundation/Export.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace ql {
 class GIFDecoder;
@@ -37,6 +39,9 @@ public:
     // 256 RGB triples in indexed mode; nil otherwise.
     Ref<NSData> colorMap() override;
 
+    // The colour index shown transparent (a graphic control extension's), if any.
+    std::optional<std::uint8_t> transparentIndex() const { return _transparentIndex; }
+
     bool usesIndexedColor() override { return _usesIndexedColor; }
     // A change drops a bitmap already made; the next bitmapData decodes again in the new mode.
     void setUsesIndexedColor(bool usesIndexedColor) override;
@@ -53,4 +58,5 @@ private:
     unsigned _pixelsWide = 0;
     unsigned _pixelsHigh = 0;
     bool _usesIndexedColor = false;
+    std::optional<std::uint8_t> _transparentIndex;
 };

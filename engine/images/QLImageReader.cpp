@@ -4,6 +4,7 @@
 #include "platform/foundation/NSLog.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -13,6 +14,15 @@ std::vector<Class*>& readerRegistry()
 {
     static std::vector<Class*> registry;
     return registry;
+}
+
+std::string asciiLowercase(std::string text)
+{
+    for (char& character : text) {
+        if (character >= 'A' && character <= 'Z')
+            character = static_cast<char>(character - 'A' + 'a');
+    }
+    return text;
 }
 
 [[noreturn]] void raiseNotConcrete(const Ref<NSString>& className, const char* method)
@@ -42,13 +52,31 @@ void QLImageReader::registerImageReaderClass(Class* readerClass)
 
 Class* QLImageReader::imageReaderForFileType(const NSString& type)
 {
+    return registeredFileType(type).first;
+}
+
+// File extensions are written in any case ("JPEG", "Tif"): types match without regard to ASCII
+// case.
+std::pair<Class*, Ref<NSString>> QLImageReader::registeredFileType(const NSString& type)
+{
+    std::string wanted = asciiLowercase(type.UTF8String());
     const std::vector<Class*>& registry = readerRegistry();
     for (auto reader = registry.rbegin(); reader != registry.rend(); ++reader) {
         Ref<NSArray> types = imageUnfilteredFileTypesOfClass(**reader);
-        if (types && types->containsObject(&type))
-            return *reader;
+        if (!types)
+            continue;
+        for (const Ref<NSObject>& listed : *types) {
+            auto* listedType = dynamic_cast<const NSString*>(listed.get());
+            if (listedType && asciiLowercase(listedType->UTF8String()) == wanted)
+                return {*reader, Ref<NSString>(const_cast<NSString*>(listedType))};
+        }
     }
-    return nullptr;
+    return {nullptr, nullptr};
+}
+
+Ref<NSString> QLImageReader::readerFileTypeForFileType(const NSString& type)
+{
+    return registeredFileType(type).second;
 }
 
 Ref<NSArray> QLImageReader::allFileTypes()

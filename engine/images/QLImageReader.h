@@ -17,6 +17,7 @@
 
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 class QL_EXPORT QLImageReader : public NSObject {
     QL_OBJECT(QLImageReader, NSObject)
@@ -31,8 +32,11 @@ public:
 
     // The registry: process-wide, single-threaded by design.
     static void registerImageReaderClass(Class* readerClass);
-    // The most recently registered class whose types contain the type exactly; nullptr when none.
+    // The most recently registered class one of whose types is the type without regard to case;
+    // nullptr when none.
     static Class* imageReaderForFileType(const NSString& type);
+    // The type as that class lists it ("JPEG" gives "jpeg"); nil when no class reads the type.
+    static Ref<NSString> readerFileTypeForFileType(const NSString& type);
     // The types of all registered readers, most recently registered reader first.
     static Ref<NSArray> allFileTypes();
     // A reader class's answers to its class methods.
@@ -74,5 +78,7 @@ protected:
     void logWarning(std::string_view message) const;
 
 private:
+    static std::pair<Class*, Ref<NSString>> registeredFileType(const NSString& type);
+
     Ref<NSString> _imageName;
 };

@@ -4,7 +4,9 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <jerror.h>
@@ -130,6 +132,59 @@ template <class Call>
     return true;
 }
 
+// The orientation tag (274) of an APP1 "Exif" marker's first directory: 1 to 8, else 1.
+int exifOrientation(const jpeg_saved_marker_ptr markers)
+{
+    for (jpeg_saved_marker_ptr marker = markers; marker; marker = marker->next) {
+        const JOCTET* data = marker->data;
+        std::size_t length = marker->data_length;
+        if (marker->marker != JPEG_APP0 + 1 || length < 14 || std::memcmp(data, "Exif\0\0", 6) != 0)
+            continue;
+        const JOCTET* tiff = data + 6;
+        std::size_t size = length - 6;
+        bool little = tiff[0] == 'I' && tiff[1] == 'I';
+        if (!little && !(tiff[0] == 'M' && tiff[1] == 'M'))
+            continue;
+        auto read16 = [&](std::size_t at) -> unsigned {
+            return little ? tiff[at] | unsigned(tiff[at + 1]) << 8 : unsigned(tiff[at]) << 8 | tiff[at + 1];
+        };
+        auto read32 = [&](std::size_t at) -> std::uint32_t {
+            return little ? read16(at) | std::uint32_t(read16(at + 2)) << 16 : std::uint32_t(read16(at)) << 16 | read16(at + 2);
+        };
+        std::uint32_t directory = read32(4);
+        if (directory > size - 2)
+            continue;
+        unsigned entries = read16(directory);
+        for (unsigned entry = 0; entry < entries; ++entry) {
+            std::size_t at = directory + 2 + std::size_t(entry) * 12;
+            if (at + 12 > size)
+                break;
+            if (read16(at) != 274)
+                continue;
+            unsigned value = read16(at + 8);
+            return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+        }
+    }
+    return 1;
+}
+
+// Where the pixel (x, y) of the upright picture lies in the stored one of width w and height h,
+// for EXIF orientations 2 to 8.
+std::pair<std::size_t, std::size_t> storedPosition(int orientation, std::size_t x, std::size_t y, std::size_t w,
+                                                   std::size_t h)
+{
+    switch (orientation) {
+    case 2: return {w - 1 - x, y};
+    case 3: return {w - 1 - x, h - 1 - y};
+    case 4: return {x, h - 1 - y};
+    case 5: return {y, x};
+    case 6: return {y, h - 1 - x};
+    case 7: return {w - 1 - y, h - 1 - x};
+    case 8: return {w - 1 - y, x};
+    default: return {x, y};
+    }
+}
+
 // Adobe's CMYK files store inverted inks (0 is full ink); their Adobe marker tells them apart.
 void convertCMYKRowToRGB(const JSAMPLE* cmyk, unsigned char* rgb, std::size_t pixels, bool inverted)
 {
@@ -156,7 +211,7 @@ QLJPEGReader::~QLJPEGReader()
 void QLJPEGReader::setUpClass(Class& record)
 {
     record.addClassMethod(SEL("imageUnfilteredFileTypes"), [](std::span<const Value>) {
-        return Value::ofObject(fileTypeList({"jpg", "JPG", "jpeg"}));
+        return Value::ofObject(fileTypeList({"jpg", "JPG", "jpeg", "jpe", "jfif"}));
     });
 }
 
@@ -170,6 +225,13 @@ void QLJPEGReader::callLibrary(Call call)
 void QLJPEGReader::initWithData(const Ref<NSData>& data)
 {
     _inputdata = data ? data : NSData::data();
+    _fileData = _inputdata;
+    _headerRead = false;
+    _headerGood = false;
+    _scansChecked = false;
+    _orientation = 1;
+    if (_jpegger)
+        jpeg_destroy_decompress(&_jpegger->jpegger);
     _jpegger = std::make_unique<ql::JPEGDecompressor>();
     ql::JPEGDecompressor& state = *_jpegger;
     state.jpegger.err = jpeg_std_error(&state.error);
@@ -179,6 +241,8 @@ void QLJPEGReader::initWithData(const Ref<NSData>& data)
     state.warn = [this](const char* message) { logWarning(message); };
     callLibrary([&] { jpeg_create_decompress(&state.jpegger); });
     state.jpegger.mem->max_memory_to_use = maximumLibraryMemory;
+    // EXIF data (APP1) for the orientation; at most one marker's length is kept.
+    callLibrary([&] { jpeg_save_markers(&state.jpegger, JPEG_APP0 + 1, 0xFFFF); });
     state.pendingData = _inputdata.get();
     state.source.init_source = initSource;
     state.source.fill_input_buffer = fillInputBuffer;
@@ -190,11 +254,11 @@ void QLJPEGReader::initWithData(const Ref<NSData>& data)
     state.jpegger.progress = &state.progress;
 }
 
-void QLJPEGReader::readHeader()
+void QLJPEGReader::readHeaderOnly()
 {
     if (_failure)
         throw *_failure;
-    if (_headerGood)
+    if (_headerRead)
         return;
     jpeg_decompress_struct& jpegger = _jpegger->jpegger;
     try {
@@ -208,12 +272,77 @@ void QLJPEGReader::readHeader()
             jpegger.out_color_space = JCS_CMYK;
         else
             jpegger.out_color_space = JCS_RGB;
-        callLibrary([&] { jpeg_start_decompress(&jpegger); });
+    } catch (const NSException& exception) {
+        _failure = exception;
+        throw;
+    }
+    _orientation = exifOrientation(jpegger.marker_list);
+    _headerRead = true;
+}
+
+void QLJPEGReader::readHeader()
+{
+    readHeaderOnly();
+    if (_headerGood)
+        return;
+    try {
+        callLibrary([&] { jpeg_start_decompress(&_jpegger->jpegger); });
     } catch (const NSException& exception) {
         _failure = exception;
         throw;
     }
     _headerGood = true;
+}
+
+int QLJPEGReader::orientation()
+{
+    readHeaderOnly();
+    return _orientation;
+}
+
+bool QLJPEGReader::isTurned()
+{
+    return orientation() >= 5;
+}
+
+std::optional<QLJPEGReader::CompressedLayout> QLJPEGReader::compressedLayout()
+{
+    readHeaderOnly();
+    const jpeg_decompress_struct& jpegger = _jpegger->jpegger;
+    bool knownSpace = jpegger.jpeg_color_space == JCS_GRAYSCALE || jpegger.jpeg_color_space == JCS_YCbCr
+                      || jpegger.jpeg_color_space == JCS_RGB || jpegger.jpeg_color_space == JCS_CMYK
+                      || jpegger.jpeg_color_space == JCS_YCCK;
+    int components = jpegger.num_components;
+    if (_orientation != 1 || jpegger.data_precision != 8 || jpegger.arith_code || !knownSpace
+        || (components != 1 && components != 3 && components != 4))
+        return std::nullopt;
+    CompressedLayout layout;
+    layout.width = jpegger.image_width;
+    layout.height = jpegger.image_height;
+    layout.components = components;
+    layout.invertedCMYK = components == 4 && jpegger.saw_Adobe_marker;
+    layout.progressive = jpegger.progressive_mode;
+    if (_outputdata || _scansChecked)
+        return layout;
+    // Every scan is decoded once into one row, so that a damaged file is told now, as bitmapData
+    // would tell it, and not by whoever shows the stored bytes.
+    readHeader();
+    try {
+        std::vector<JSAMPLE> row(std::size_t(_jpegger->jpegger.output_width) * _jpegger->jpegger.output_components);
+        JSAMPROW rowPointer = row.data();
+        for (JDIMENSION line = 0; line < _jpegger->jpegger.output_height; ++line) {
+            JDIMENSION count = 0;
+            callLibrary([&] { count = jpeg_read_scanlines(&_jpegger->jpegger, &rowPointer, 1); });
+            if (count != 1)
+                NSException::raiseFormat(NSGenericException, "Error reading JPEG data.  Found %d scanlines\n", count);
+        }
+        callLibrary([&] { jpeg_finish_decompress(&_jpegger->jpegger); });
+    } catch (const NSException& exception) {
+        _failure = exception;
+        throw;
+    }
+    _scansChecked = true;
+    return layout;
 }
 
 bool QLJPEGReader::decodesCMYK() const
@@ -230,13 +359,13 @@ int QLJPEGReader::samplesPerPixel()
 int QLJPEGReader::pixelsWide()
 {
     readHeader();
-    return static_cast<int>(_jpegger->jpegger.output_width);
+    return static_cast<int>(isTurned() ? _jpegger->jpegger.output_height : _jpegger->jpegger.output_width);
 }
 
 int QLJPEGReader::pixelsHigh()
 {
     readHeader();
-    return static_cast<int>(_jpegger->jpegger.output_height);
+    return static_cast<int>(isTurned() ? _jpegger->jpegger.output_width : _jpegger->jpegger.output_height);
 }
 
 bool QLJPEGReader::isColor()
@@ -249,14 +378,18 @@ Ref<NSData> QLJPEGReader::bitmapData()
 {
     if (_outputdata)
         return _outputdata;
+    // compressedLayout decoded the scans once already: decode them again from the start.
+    if (_scansChecked)
+        initWithData(_fileData);
     readHeader();
     try {
+        const jpeg_decompress_struct& jpegger = _jpegger->jpegger;
+        std::size_t storedRowBytes = ql::bitmapRowByteCount(jpegger.output_width, std::uint64_t(bitsPerPixel()));
         Ref<NSMutableData> bitmap = NSMutableData::dataWithLength(
-            ql::checkedBitmapByteCount(static_cast<unsigned>(pixelsWide()), static_cast<unsigned>(pixelsHigh()),
-                                       static_cast<unsigned>(bitsPerPixel())));
-        decodeRows(*bitmap);
+            ql::checkedBitmapByteCount(jpegger.output_width, jpegger.output_height, static_cast<unsigned>(bitsPerPixel())));
+        decodeRows(*bitmap, storedRowBytes);
         callLibrary([&] { jpeg_finish_decompress(&_jpegger->jpegger); });
-        _outputdata = bitmap;
+        _outputdata = uprightBitmap(bitmap, storedRowBytes);
     } catch (const NSException& exception) {
         _failure = exception;
         throw;
@@ -265,10 +398,32 @@ Ref<NSData> QLJPEGReader::bitmapData()
     return _outputdata;
 }
 
-void QLJPEGReader::decodeRows(NSMutableData& bitmap)
+Ref<NSData> QLJPEGReader::uprightBitmap(const Ref<NSMutableData>& stored, std::size_t storedRowBytes)
+{
+    if (_orientation == 1)
+        return stored;
+    const jpeg_decompress_struct& jpegger = _jpegger->jpegger;
+    std::size_t w = jpegger.output_width;
+    std::size_t h = jpegger.output_height;
+    std::size_t samples = static_cast<std::size_t>(samplesPerPixel());
+    std::size_t rowBytes = bytesPerRow();
+    Ref<NSMutableData> upright = NSMutableData::dataWithLength(stored->length());
+    const unsigned char* from = stored->bytes();
+    unsigned char* to = upright->mutableBytes();
+    std::size_t wide = static_cast<std::size_t>(pixelsWide());
+    std::size_t high = static_cast<std::size_t>(pixelsHigh());
+    for (std::size_t y = 0; y < high; ++y) {
+        for (std::size_t x = 0; x < wide; ++x) {
+            auto [sx, sy] = storedPosition(_orientation, x, y, w, h);
+            std::memcpy(to + y * rowBytes + x * samples, from + sy * storedRowBytes + sx * samples, samples);
+        }
+    }
+    return upright;
+}
+
+void QLJPEGReader::decodeRows(NSMutableData& bitmap, std::size_t rowBytes)
 {
     jpeg_decompress_struct& jpegger = _jpegger->jpegger;
-    std::size_t rowBytes = bytesPerRow();
     bool cmyk = decodesCMYK();
     std::vector<JSAMPLE> cmykRow(cmyk ? std::size_t(jpegger.output_width) * 4 : 0);
     for (JDIMENSION row = 0; row < jpegger.output_height; ++row) {

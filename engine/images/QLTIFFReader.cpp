@@ -39,4 +39,6 @@ void QLTIFFReader::initWithData(const Ref<NSData>& data)
     _pixelsHigh = picture.pixelsHigh;
     _photometric = picture.photometric;
     _planarConfiguration = picture.planarConfiguration;
+    _alpha = picture.alpha;
+    _premultipliedAlpha = picture.premultipliedAlpha;
 }

@@ -1,7 +1,9 @@
 // QLTIFFReader: decodes TIFF bytes through libtiff, all at once in initWithData, in the engine's
 // decoder module (engine/images/TIFFDecoding.h), which is loaded when the first TIFF is read. Of several
 // directories it takes the first with the deepest colour; it delivers 1, 2, 4 or 8 bits per
-// sample of grey, RGB, CMYK or palette indexes with their colour map, without extra samples.
+// sample of grey, RGB, CMYK or palette indexes with their colour map, without extra samples
+// (alpha comes apart). Layouts it cannot read by scanlines (tiles, 16 bits, floating point,
+// YCbCr, ...) arrive as 8-bit RGB through libtiff's RGBA interface.
 // Min-is-white grey arrives inverted (black is zero) and CIE L*a*b* converted to RGB, so the
 // samples always mean what photometric() says.
 #pragma once
@@ -40,6 +42,10 @@ public:
     // The TIFF photometric interpretation of the bitmap: 1 grey (black is zero), 2 RGB,
     // 3 palette, 5 separated (CMYK).
     int photometric() const { return _photometric; }
+    // The alpha of each pixel, 8 bits, rows top to bottom; nil for pictures without alpha. When
+    // alphaIsPremultiplied, the colour samples are already multiplied by it (over black).
+    const Ref<NSData>& alphaData() const { return _alpha; }
+    bool alphaIsPremultiplied() const { return _premultipliedAlpha; }
 
 private:
     Ref<NSData> _outputdata;
@@ -51,4 +57,6 @@ private:
     unsigned _pixelsHigh = 0;
     int _photometric = -1;
     unsigned _planarConfiguration = 0;
+    Ref<NSData> _alpha;
+    bool _premultipliedAlpha = false;
 };

@@ -26,6 +26,10 @@ struct TIFFPicture {
     unsigned pixelsHigh = 0;
     int photometric = -1;
     unsigned planarConfiguration = 0;
+    // The alpha of each pixel (8 bits, rows top to bottom) when the file has an alpha sample;
+    // nil otherwise. With premultipliedAlpha, the colours are already multiplied by it.
+    Ref<NSData> alpha;
+    bool premultipliedAlpha = false;
 };
 
 extern "C" {

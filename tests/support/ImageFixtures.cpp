@@ -1,8 +1,10 @@
 #include "tests/support/ImageFixtures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include <jpeglib.h>
 #include <sys/mman.h>
@@ -85,8 +87,14 @@ void writeTIFFPage(TIFF* tiff, const TIFFFixturePage& page)
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, page.photometric);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, page.planarConfiguration);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, page.compression);
+    if (page.compression == COMPRESSION_JPEG && page.photometric == PHOTOMETRIC_YCBCR)
+        TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+    if (page.sampleFormat != SAMPLEFORMAT_UINT)
+        TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, page.sampleFormat);
+    if (page.whitePoint.size() == 2)
+        TIFFSetField(tiff, TIFFTAG_WHITEPOINT, const_cast<float*>(page.whitePoint.data()));
     if (page.extraSamples > 0) {
-        std::vector<std::uint16_t> types(page.extraSamples, EXTRASAMPLE_UNASSALPHA);
+        std::vector<std::uint16_t> types(page.extraSamples, static_cast<std::uint16_t>(page.extraSampleType));
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, static_cast<std::uint16_t>(types.size()), types.data());
     }
     if (!page.palette.empty()) {
@@ -98,9 +106,19 @@ void writeTIFFPage(TIFF* tiff, const TIFFFixturePage& page)
         TIFFSetField(tiff, TIFFTAG_TILEWIDTH, 16);
         TIFFSetField(tiff, TIFFTAG_TILELENGTH, 16);
         std::vector<char> tile(static_cast<std::size_t>(TIFFTileSize(tiff)));
-        for (std::uint32_t y = 0; y < page.height; y += 16)
-            for (std::uint32_t x = 0; x < page.width; x += 16)
+        std::size_t pixelBytes = page.samplesPerPixel * page.bitsPerSample / 8;
+        std::size_t rowBytes = page.width * pixelBytes;
+        for (std::uint32_t y = 0; y < page.height; y += 16) {
+            for (std::uint32_t x = 0; x < page.width; x += 16) {
+                std::fill(tile.begin(), tile.end(), '\0');
+                for (std::uint32_t row = 0; !page.pixels.empty() && row < 16 && y + row < page.height; ++row) {
+                    std::size_t count = std::min<std::size_t>(16, page.width - x) * pixelBytes;
+                    std::copy_n(page.pixels.data() + (y + row) * rowBytes + x * pixelBytes, count,
+                                tile.data() + row * 16 * pixelBytes);
+                }
                 TIFFWriteTile(tiff, tile.data(), x, y, 0, 0);
+            }
+        }
         TIFFWriteDirectory(tiff);
         return;
     }
@@ -194,22 +212,49 @@ std::string uncompressedCodes(const GIFFixture& fixture)
 
 }
 
+std::string withEXIFOrientation(const std::string& jpeg, int orientation, bool littleEndian)
+{
+    auto u16 = [littleEndian](unsigned value) {
+        char bytes[2] = {static_cast<char>(value >> 8), static_cast<char>(value & 0xFF)};
+        if (littleEndian)
+            std::swap(bytes[0], bytes[1]);
+        return std::string(bytes, 2);
+    };
+    auto u32 = [&](unsigned value) {
+        return littleEndian ? u16(value & 0xFFFF) + u16(value >> 16) : u16(value >> 16) + u16(value & 0xFFFF);
+    };
+    // The TIFF structure: header, then one directory at offset 8 with the orientation entry.
+    std::string tiff = littleEndian ? "II" : "MM";
+    tiff += u16(42) + u32(8) + u16(1);
+    tiff += u16(0x0112) + u16(3) + u32(1) + u16(static_cast<unsigned>(orientation)) + u16(0);
+    tiff += u32(0);
+    std::string payload = std::string("Exif\0\0", 6) + tiff;
+    std::size_t length = payload.size() + 2;
+    std::string marker = std::string("\xFF\xE1", 2) + static_cast<char>(length >> 8) + static_cast<char>(length & 0xFF) + payload;
+    return jpeg.substr(0, 2) + marker + jpeg.substr(2);
+}
+
 std::string gifHeaders(const GIFFixture& fixture)
 {
     std::string bytes = "GIF" + fixture.version;
-    appendLittleEndian16(bytes, fixture.width);
-    appendLittleEndian16(bytes, fixture.height);
+    appendLittleEndian16(bytes, fixture.screenWidth ? fixture.screenWidth : fixture.width);
+    appendLittleEndian16(bytes, fixture.screenHeight ? fixture.screenHeight : fixture.height);
     bytes += static_cast<char>(fixture.globalColorMap.empty() ? 0 : 0xF0 | colorMapSizeBits(fixture.globalColorMap));
-    bytes += '\0';
+    bytes += static_cast<char>(fixture.backgroundIndex);
     bytes += '\0';
     bytes += fixture.globalColorMap;
     if (fixture.withExtensions) {
         bytes += std::string("\x21\xF9\x04\x00\x00\x00\x00\x00", 8);
         bytes += "\x21\xFE" + gifSubBlocks("made by the tests");
     }
+    if (fixture.transparentIndex >= 0) {
+        bytes += std::string("\x21\xF9\x04\x01\x00\x00", 6);
+        bytes += static_cast<char>(fixture.transparentIndex);
+        bytes += '\0';
+    }
     bytes += ',';
-    appendLittleEndian16(bytes, 0);
-    appendLittleEndian16(bytes, 0);
+    appendLittleEndian16(bytes, fixture.left);
+    appendLittleEndian16(bytes, fixture.top);
     appendLittleEndian16(bytes, fixture.width);
     appendLittleEndian16(bytes, fixture.height);
     unsigned flags = fixture.interlaced ? 0x40 : 0;

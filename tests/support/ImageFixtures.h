@@ -21,6 +21,8 @@ struct JPEGFixture {
     std::string pixels;
 };
 std::string jpegFile(const JPEGFixture& fixture);
+// The JPEG file with an EXIF marker (APP1) after its start that gives the orientation (1-8).
+std::string withEXIFOrientation(const std::string& jpeg, int orientation, bool littleEndian = false);
 
 struct TIFFFixturePage {
     unsigned width = 1;
@@ -32,11 +34,18 @@ struct TIFFFixturePage {
     unsigned photometric = 1;
     unsigned planarConfiguration = 1;
     unsigned compression = 1;
-    // Written in 16 × 16 tiles instead of strips (pixels are ignored).
+    // Written in 16 × 16 tiles instead of strips (empty pixels write empty tiles).
     bool tiled = false;
+    // TIFF SampleFormat (1 unsigned integers, 3 floating point).
+    unsigned sampleFormat = 1;
+    // The kind of the extra samples (2 unassociated alpha, 1 associated, 0 unspecified).
+    unsigned extraSampleType = 2;
+    // The WhitePoint chromaticities, when given.
+    std::vector<float> whitePoint;
     // 2^bitsPerSample red values, then as many green and blue ones.
     std::vector<std::uint16_t> palette;
     // The rows as stored: packed rows top to bottom; for separate planes, each plane's rows in turn.
+    // JPEG-compressed YCbCr pages take RGB rows (libtiff converts them).
     std::string pixels;
 };
 // A TIFF file with one directory per page, in order.
@@ -52,6 +61,15 @@ struct GIFFixture {
     bool interlaced = false;
     // A graphic-control and a comment extension before the image.
     bool withExtensions = false;
+    // The logical screen (0: the image's size), the image's place on it and the screen's
+    // background index.
+    unsigned screenWidth = 0;
+    unsigned screenHeight = 0;
+    unsigned left = 0;
+    unsigned top = 0;
+    unsigned backgroundIndex = 0;
+    // A graphic control extension that makes this index transparent (-1: none).
+    int transparentIndex = -1;
     // The LZW minimum code size; every index must be below 2^codeSize.
     int codeSize = 8;
     // width × height indexes in display order.

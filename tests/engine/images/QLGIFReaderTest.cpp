@@ -130,6 +130,49 @@ TEST(QLGIFReaderTest, LocalColorMapReplacesTheGlobalOne)
     EXPECT_EQ(std::string("\x10\x20\x30\x40\x50\x60", 6) + std::string(6, '\0'), bitmapBytes(*reader));
 }
 
+TEST(QLGIFReaderTest, AFirstImageSmallerThanItsScreenStandsInItsPlaceOnTheScreen)
+{
+    struct Row {
+        const char* name;
+        int transparentIndex;
+        std::string expected;
+    };
+    // A 2 x 1 image (indexes 1 and 2) at column 1, row 1 of a 4 x 3 screen whose background is
+    // index 3: the rest of the screen shows the transparent index when there is one.
+    const Row rows[] = {
+        {"opaque", -1, std::string("\3\3\3\3" "\3\1\2\3" "\3\3\3\3", 12)},
+        {"transparent", 0, std::string("\0\0\0\0" "\0\1\2\0" "\0\0\0\0", 12)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GIFFixture fixture = picture(2, 1, std::string("\1\2", 2));
+        fixture.screenWidth = 4;
+        fixture.screenHeight = 3;
+        fixture.left = 1;
+        fixture.top = 1;
+        fixture.backgroundIndex = 3;
+        fixture.transparentIndex = row.transparentIndex;
+        Ref<QLGIFReader> reader = indexedReader(gifFile(fixture));
+        EXPECT_EQ(4, reader->pixelsWide());
+        EXPECT_EQ(3, reader->pixelsHigh());
+        EXPECT_EQ(row.expected, bitmapBytes(*reader));
+        EXPECT_EQ(row.transparentIndex < 0, !reader->transparentIndex().has_value());
+    }
+}
+
+TEST(QLGIFReaderTest, TheLastGraphicControlBeforeTheImageGivesItsTransparentIndex)
+{
+    GIFFixture fixture = picture(3, 2, sixPixels);
+    fixture.transparentIndex = 2;
+    Ref<QLGIFReader> reader = readerWithBytes<QLGIFReader>(gifFile(fixture));
+    ASSERT_TRUE(reader->transparentIndex());
+    EXPECT_EQ(2, *reader->transparentIndex());
+    // A graphic control without the transparency flag makes nothing transparent.
+    fixture.transparentIndex = -1;
+    fixture.withExtensions = true;
+    EXPECT_FALSE(readerWithBytes<QLGIFReader>(gifFile(fixture))->transparentIndex());
+}
+
 TEST(QLGIFReaderTest, BadHeadersRaiseAGIFError)
 {
     struct Row {

@@ -165,12 +165,14 @@ TEST(QLImageReaderTest, AbstractGettersRaise)
     EXPECT_FALSE(QLImageReader::isMultiplePageClass(*QLImageReader::staticClass()));
 }
 
-TEST(QLImageReaderTest, LookUpByExactTypeNewestFirst)
+TEST(QLImageReaderTest, LookUpByTypeWithoutRegardToCaseNewestFirst)
 {
     registerTestReaders();
     EXPECT_EQ(QLTestGreyReader::staticClass(), QLImageReader::imageReaderForFileType(*NSString::stringWithUTF8String("tsa")));
-    EXPECT_EQ(nullptr, QLImageReader::imageReaderForFileType(*NSString::stringWithUTF8String("TSA")));
-    EXPECT_EQ(nullptr, QLImageReader::imageReaderForFileType(*NSString::stringWithUTF8String("JPEG")));
+    EXPECT_EQ(QLTestGreyReader::staticClass(), QLImageReader::imageReaderForFileType(*NSString::stringWithUTF8String("TSA")));
+    EXPECT_EQ("tsa", QLImageReader::readerFileTypeForFileType(*NSString::stringWithUTF8String("tSa"))->UTF8String());
+    EXPECT_EQ(nullptr, QLImageReader::imageReaderForFileType(*NSString::stringWithUTF8String("tsa ")));
+    EXPECT_EQ(nullptr, QLImageReader::readerFileTypeForFileType(*NSString::stringWithUTF8String("png")));
     EXPECT_EQ(QLTestPageReader::staticClass(),
               QLImageReader::imageReaderForFileType(*NSString::stringWithUTF8String("shared")));
 
@@ -180,7 +182,7 @@ TEST(QLImageReaderTest, LookUpByExactTypeNewestFirst)
     EXPECT_LT(position("tsb"), position("tsa"));
 }
 
-TEST(QLImageReaderTest, EngineReadersAnswerTheirTypesExactly)
+TEST(QLImageReaderTest, EngineReadersAnswerTheirTypesInAnyCaseAndTheUsualAliases)
 {
     struct Row {
         const char* type;
@@ -191,8 +193,12 @@ TEST(QLImageReaderTest, EngineReadersAnswerTheirTypesExactly)
         {"jpeg", QLJPEGReader::staticClass()}, {"gif", QLGIFReader::staticClass()},
         {"GIF", QLGIFReader::staticClass()},   {"tif", QLTIFFReader::staticClass()},
         {"tiff", QLTIFFReader::staticClass()}, {"TIFF", QLTIFFReader::staticClass()},
-        {"TIF", QLTIFFReader::staticClass()},  {"JPEG", nullptr},
-        {"Gif", nullptr},                      {"Tiff", nullptr},
+        {"TIF", QLTIFFReader::staticClass()},  {"JPEG", QLJPEGReader::staticClass()},
+        {"Jpg", QLJPEGReader::staticClass()},  {"jpe", QLJPEGReader::staticClass()},
+        {"JFIF", QLJPEGReader::staticClass()}, {"Gif", QLGIFReader::staticClass()},
+        {"Tif", QLTIFFReader::staticClass()},  {"Tiff", QLTIFFReader::staticClass()},
+        {"png", nullptr},
+        {"jp", nullptr},                       {"", nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);

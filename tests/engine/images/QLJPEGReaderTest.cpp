@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -97,6 +98,92 @@ TEST(QLJPEGReaderTest, DecodesGreyAndColourPictures)
         EXPECT_LE(largestDifference(row.fixture.pixels, bitmap), 6);
         EXPECT_EQ(reader->bitmapData(), reader->bitmapData());
     }
+}
+
+TEST(QLJPEGReaderTest, EXIFOrientationTurnsThePictureUpright)
+{
+    // Stored 16 wide and 8 high, left half black and right half white: where black lands tells
+    // the turn.
+    JPEGFixture fixture;
+    fixture.width = 16;
+    fixture.height = 8;
+    fixture.components = 1;
+    for (unsigned y = 0; y < 8; ++y)
+        fixture.pixels += std::string(8, '\0') + std::string(8, '\xFF');
+    std::string file = jpegFile(fixture);
+    struct Row {
+        int orientation;
+        int wide;
+        // The upright picture's black half: 'L'eft, 'R'ight, 'T'op or 'B'ottom.
+        char black;
+    };
+    const Row rows[] = {{1, 16, 'L'}, {2, 16, 'R'}, {3, 16, 'R'}, {4, 16, 'L'},
+                        {5, 8, 'T'},  {6, 8, 'T'},  {7, 8, 'B'},  {8, 8, 'B'}};
+    for (const Row& row : rows) {
+        for (bool little : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "orientation " << row.orientation << (little ? " II" : " MM"));
+            Ref<QLJPEGReader> reader = readerWithBytes<QLJPEGReader>(withEXIFOrientation(file, row.orientation, little));
+            EXPECT_EQ(row.orientation, reader->orientation());
+            EXPECT_EQ(row.wide, reader->pixelsWide());
+            EXPECT_EQ(128 / row.wide, reader->pixelsHigh());
+            std::string bitmap = bitmapBytes(*reader);
+            ASSERT_EQ(128u, bitmap.size());
+            std::size_t wide = static_cast<std::size_t>(row.wide);
+            auto at = [&](std::size_t x, std::size_t y) { return static_cast<unsigned char>(bitmap[y * wide + x]); };
+            std::size_t high = 128 / wide;
+            bool blackFirst = row.black == 'L' || row.black == 'T';
+            std::size_t firstX = 1, firstY = 1;
+            std::size_t lastX = wide - 2, lastY = high - 2;
+            EXPECT_EQ(blackFirst, at(firstX, firstY) < 64) << int(at(firstX, firstY));
+            EXPECT_EQ(blackFirst, at(lastX, lastY) > 192) << int(at(lastX, lastY));
+            bool splitAcross = row.black == 'L' || row.black == 'R';
+            // Along the split the two ends differ; across it they agree.
+            EXPECT_EQ(splitAcross, (at(firstX, 1) < 128) != (at(lastX, 1) < 128));
+            EXPECT_EQ(!splitAcross, (at(1, firstY) < 128) != (at(1, lastY) < 128));
+            EXPECT_EQ(row.orientation == 1, reader->compressedLayout().has_value())
+                << "only an upright file is stored as it is";
+        }
+    }
+}
+
+TEST(QLJPEGReaderTest, CompressedLayoutSaysHowTheFileCanBeStored)
+{
+    JPEGFixture progressive = gradient(24, 16, 3);
+    progressive.progressive = true;
+    JPEGFixture cmyk = solid(16, 16, std::string("\xFF\x00\x00\xFF", 4));
+    struct Row {
+        const char* name;
+        JPEGFixture fixture;
+        int components;
+        bool inverted;
+        bool isProgressive;
+    };
+    const Row rows[] = {
+        {"grey", gradient(16, 8, 1), 1, false, false},
+        {"RGB", gradient(24, 16, 3), 3, false, false},
+        {"progressive", progressive, 3, false, true},
+        {"Adobe CMYK", cmyk, 4, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string file = jpegFile(row.fixture);
+        Ref<QLJPEGReader> reader = readerWithBytes<QLJPEGReader>(file);
+        std::optional<QLJPEGReader::CompressedLayout> layout = reader->compressedLayout();
+        ASSERT_TRUE(layout);
+        EXPECT_EQ(row.fixture.width, layout->width);
+        EXPECT_EQ(row.fixture.height, layout->height);
+        EXPECT_EQ(row.components, layout->components);
+        EXPECT_EQ(row.inverted, layout->invertedCMYK);
+        EXPECT_EQ(row.isProgressive, layout->progressive);
+        EXPECT_EQ(file, std::string(reader->JPEGData()->view()));
+        // The pixels decode afterwards all the same.
+        EXPECT_EQ(row.fixture.width * row.fixture.height * (row.components == 1 ? 1u : 3u), bitmapBytes(*reader).size());
+    }
+    NSLogCapture log;
+    std::string cut = jpegFile(gradient(64, 64, 3));
+    cut.resize(cut.size() / 2);
+    EXPECT_TRUE(readerWithBytes<QLJPEGReader>(cut)->compressedLayout());
+    EXPECT_TRUE(log.contains("Premature end of JPEG file")) << "damage is told when the file is checked: " << log.text();
 }
 
 TEST(QLJPEGReaderTest, CMYKAndYCCKPicturesBecomeRGB)

@@ -5,6 +5,10 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
 namespace {
 
 TIFFFixturePage page(unsigned width, unsigned height, unsigned bits, unsigned samples, unsigned photometric,
@@ -182,6 +186,132 @@ TEST(QLTIFFReaderTest, TheFirstDirectoryWithTheDeepestColourIsRead)
     EXPECT_EQ(grey.pixels, bitmapBytes(*readerWithBytes<QLTIFFReader>(tiffFile({grey, otherGrey}))));
 }
 
+TEST(QLTIFFReaderTest, LayoutsBeyondScanlinesArriveAsRGBThroughLibtiff)
+{
+    struct Row {
+        const char* name;
+        TIFFFixturePage page;
+        std::string rgb;
+        int tolerance;
+    };
+    TIFFFixturePage tiled = page(20, 18, 8, 3, PHOTOMETRIC_RGB, "");
+    std::string tiledPixels;
+    for (unsigned y = 0; y < 18; ++y)
+        for (unsigned x = 0; x < 20; ++x)
+            tiledPixels += bytes({x * 12, y * 14, 200});
+    tiled.pixels = tiledPixels;
+    tiled.tiled = true;
+    // 16-bit samples, big values first in each (libtiff keeps the machine's order in memory).
+    std::string sixteen;
+    for (std::uint16_t value : {0x0000, 0x8000, 0xFFFF, 0x4000, 0x2000, 0xC000}) {
+        sixteen += static_cast<char>(value & 0xFF);
+        sixteen += static_cast<char>(value >> 8);
+    }
+    TIFFFixturePage floatRGB = page(2, 1, 32, 3, PHOTOMETRIC_RGB, "");
+    for (float value : {0.0f, 0.5f, 1.0f, 2.0f, -1.0f, 0.25f})
+        floatRGB.pixels += std::string(reinterpret_cast<const char*>(&value), 4);
+    floatRGB.sampleFormat = SAMPLEFORMAT_IEEEFP;
+    std::string flat;
+    for (int pixel = 0; pixel < 16 * 16; ++pixel)
+        flat += bytes({200, 40, 90});
+    TIFFFixturePage jpeg = compressed(page(16, 16, 8, 3, PHOTOMETRIC_YCBCR, flat), COMPRESSION_JPEG);
+    const Row rows[] = {
+        {"tiled RGB", tiled, tiledPixels, 0},
+        {"16-bit RGB", page(2, 1, 16, 3, PHOTOMETRIC_RGB, sixteen), bytes({0, 128, 255, 64, 32, 192}), 1},
+        {"floating-point RGB", floatRGB, bytes({0, 128, 255, 255, 0, 64}), 1},
+        {"JPEG YCbCr", jpeg, flat, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Ref<QLTIFFReader> reader = readerWithBytes<QLTIFFReader>(tiffFile({row.page}));
+        EXPECT_EQ(8, reader->bitsPerSample());
+        EXPECT_EQ(3, reader->samplesPerPixel());
+        EXPECT_EQ(PHOTOMETRIC_RGB, reader->photometric());
+        EXPECT_EQ(static_cast<int>(row.page.width), reader->pixelsWide());
+        EXPECT_EQ(static_cast<int>(row.page.height), reader->pixelsHigh());
+        std::string bitmap = bitmapBytes(*reader);
+        ASSERT_EQ(row.rgb.size(), bitmap.size());
+        int largest = 0;
+        for (std::size_t index = 0; index < bitmap.size(); ++index)
+            largest = std::max(largest, std::abs(int(std::uint8_t(bitmap[index])) - int(std::uint8_t(row.rgb[index]))));
+        EXPECT_LE(largest, row.tolerance);
+        EXPECT_FALSE(reader->alphaData());
+    }
+}
+
+TEST(QLTIFFReaderTest, AlphaComesApartFromTheColours)
+{
+    struct Row {
+        const char* name;
+        TIFFFixturePage page;
+        std::string colours;
+        std::string alpha;
+        bool premultiplied;
+    };
+    TIFFFixturePage associated = withExtras(page(2, 1, 8, 4, PHOTOMETRIC_RGB, bytes({10, 20, 30, 255, 4, 5, 6, 128})), 1);
+    associated.extraSampleType = EXTRASAMPLE_ASSOCALPHA;
+    TIFFFixturePage unspecified = withExtras(page(2, 1, 8, 4, PHOTOMETRIC_RGB, bytes({10, 20, 30, 255, 4, 5, 6, 128})), 1);
+    unspecified.extraSampleType = EXTRASAMPLE_UNSPECIFIED;
+    TIFFFixturePage sixteen =
+        withExtras(page(1, 1, 16, 4, PHOTOMETRIC_RGB, bytes({0, 0x80, 0, 0x80, 0, 0x80, 0, 0x80})), 1);
+    const Row rows[] = {
+        {"RGBA", withExtras(page(2, 1, 8, 4, PHOTOMETRIC_RGB, bytes({10, 20, 30, 255, 4, 5, 6, 128})), 1),
+         bytes({10, 20, 30, 4, 5, 6}), bytes({255, 128}), false},
+        {"RGBA in planes",
+         separatePlanes(withExtras(page(2, 1, 8, 4, PHOTOMETRIC_RGB, bytes({1, 4, 2, 5, 3, 6, 255, 9})), 1)),
+         bytes({1, 2, 3, 4, 5, 6}), bytes({255, 9}), false},
+        {"1-bit grey with alpha", withExtras(page(4, 1, 1, 2, PHOTOMETRIC_MINISBLACK, bytes({0x9E})), 1), bytes({0xB0}),
+         bytes({0, 255, 255, 0}), false},
+        {"associated alpha", associated, bytes({10, 20, 30, 4, 5, 6}), bytes({255, 128}), true},
+        {"unspecified extra sample", unspecified, bytes({10, 20, 30, 4, 5, 6}), "", false},
+        // Through libtiff's RGBA interface the colours come multiplied by alpha.
+        {"16-bit RGBA", sixteen, bytes({64, 64, 64}), bytes({128}), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Ref<QLTIFFReader> reader = readerWithBytes<QLTIFFReader>(tiffFile({row.page}));
+        std::string colours = bitmapBytes(*reader);
+        if (row.page.bitsPerSample == 16) {
+            ASSERT_EQ(row.colours.size(), colours.size());
+            for (std::size_t index = 0; index < colours.size(); ++index)
+                EXPECT_NEAR(std::uint8_t(row.colours[index]), std::uint8_t(colours[index]), 1);
+        } else {
+            EXPECT_EQ(row.colours, colours);
+        }
+        if (row.alpha.empty()) {
+            EXPECT_FALSE(reader->alphaData());
+            continue;
+        }
+        ASSERT_TRUE(reader->alphaData());
+        EXPECT_EQ(row.alpha, std::string(reader->alphaData()->view()));
+        EXPECT_EQ(row.premultiplied, reader->alphaIsPremultiplied());
+    }
+}
+
+TEST(QLTIFFReaderTest, LabConvertsRelativeToTheFilesWhitePoint)
+{
+    // L* 60, a* 30, b* -40 (L* 153 of 255): sRGB 161 129 215 against D65, 169 127 216 against D50.
+    TIFFFixturePage lab = page(1, 1, 8, 3, PHOTOMETRIC_CIELAB, bytes({153, 30, 216}));
+    struct Row {
+        const char* name;
+        std::vector<float> whitePoint;
+        std::string rgb;
+    };
+    const Row rows[] = {
+        {"no white point (D50)", {}, bytes({169, 127, 216})},
+        {"D65", {0.3127f, 0.3290f}, bytes({161, 129, 215})},
+        {"an impossible white point", {0.9f, 0.9f}, bytes({169, 127, 216})},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        lab.whitePoint = row.whitePoint;
+        std::string rgb = bitmapBytes(*readerWithBytes<QLTIFFReader>(tiffFile({lab})));
+        ASSERT_EQ(3u, rgb.size());
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(std::uint8_t(row.rgb[channel]), std::uint8_t(rgb[channel]), 1) << channel;
+    }
+}
+
 TEST(QLTIFFReaderTest, UnhandledLayoutsRaiseWithTheirNumbers)
 {
     struct Row {
@@ -189,15 +319,17 @@ TEST(QLTIFFReaderTest, UnhandledLayoutsRaiseWithTheirNumbers)
         TIFFFixturePage page;
         std::string reason;
     };
+    // What neither the scanlines nor libtiff's RGBA interface can show, with libtiff's reason.
     const Row rows[] = {
-        {"16-bit grey", page(1, 1, 16, 1, PHOTOMETRIC_MINISBLACK, std::string(2, '\0')),
-         "Unhandled tiff format : bitsPerSample = 16, samplesPerPixel = 1, extraSamples = 0, photometric = 1\n"},
         {"ICC L*a*b*", page(1, 1, 8, 3, PHOTOMETRIC_ICCLAB, std::string(3, '\0')),
-         "Unhandled tiff format : bitsPerSample = 8, samplesPerPixel = 3, extraSamples = 0, photometric = 9\n"},
+         "Unhandled tiff format : bitsPerSample = 8, samplesPerPixel = 3, extraSamples = 0, photometric = 9 "
+         "(Sorry, can not handle image with PhotometricInterpretation=9)\n"},
         {"4-bit L*a*b*", page(2, 1, 4, 3, PHOTOMETRIC_CIELAB, std::string(3, '\0')),
-         "Unhandled tiff format : bitsPerSample = 4, samplesPerPixel = 3, extraSamples = 0, photometric = 8\n"},
-        {"only alpha", withExtras(page(1, 1, 8, 1, PHOTOMETRIC_MINISBLACK, std::string(1, '\0')), 1),
-         "Unhandled tiff format : bitsPerSample = 8, samplesPerPixel = 1, extraSamples = 1, photometric = 1\n"},
+         "Unhandled tiff format : bitsPerSample = 4, samplesPerPixel = 3, extraSamples = 0, photometric = 8 "
+         "(Sorry, can not handle image with Samples/pixel=3, colorchannels=3 and Bits/sample=4)\n"},
+        {"two-sample RGB", page(1, 1, 8, 2, PHOTOMETRIC_RGB, std::string(2, '\0')),
+         "Unhandled tiff format : bitsPerSample = 8, samplesPerPixel = 2, extraSamples = 0, photometric = 2 "
+         "(Sorry, can not handle RGB image with Color channels=2)\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -214,8 +346,6 @@ TEST(QLTIFFReaderTest, BadFilesRaiseATIFFErrorWithoutLeavingAnythingOpen)
         std::string reason;
     };
     std::string file = tiffFile({page(64, 64, 8, 1, PHOTOMETRIC_MINISBLACK, patternBytes(4096))});
-    TIFFFixturePage tiled = page(32, 32, 8, 1, PHOTOMETRIC_MINISBLACK, "");
-    tiled.tiled = true;
     const Row rows[] = {
         {"empty", "", "TIFF error", "unnamed : Cannot read TIFF header"},
         {"not a TIFF", "hello, world", "TIFF error", "unnamed : Not a TIFF or MDI file, bad magic number 25960 (0x6568)"},
@@ -225,7 +355,6 @@ TEST(QLTIFFReaderTest, BadFilesRaiseATIFFErrorWithoutLeavingAnythingOpen)
          "TIFFFetchDirectory : Can not read TIFF directory count"},
         {"strip past the end", withEntries(file, {{TIFFTAG_STRIPOFFSETS, std::uint32_t(file.size() - 100)}}),
          "TIFF error", "TIFFFillStrip : Read error on strip 0; got 100 bytes, expected 4096"},
-        {"tiled", tiffFile({tiled}), "TIFF error", "unnamed : Can not read scanlines from a tiled image"},
         {"65535 x 65535 pixels", withEntries(file, {{TIFFTAG_IMAGEWIDTH, 65535}, {TIFFTAG_IMAGELENGTH, 65535}}),
          NSGenericException, "Image of 65535 x 65535 pixels needs 4294836225 bytes, more than the 268435456 bytes allowed"},
         {"4 million pixels wide", withEntries(file, {{TIFFTAG_IMAGEWIDTH, 4000000}, {TIFFTAG_IMAGELENGTH, 1}}), NSGenericException,
