@@ -75,13 +75,9 @@ void logPopplerMessage(const char* message)
     NSLog("PDF filter: %s", message);
 }
 
-[[noreturn]] void raiseTooLong(std::size_t maxLength)
-{
-    NSException::raiseFormat(NSGenericException, "Decoded stream data exceeds %d bytes", maxLength);
-}
-
-std::string decodeWithPoppler(std::string_view bytes, std::string_view filterName,
-                              std::span<const PDFFilterParameter> parameters, std::size_t maxLength)
+// Nothing when the output would exceed maxLength.
+std::optional<std::string> decodeWithPoppler(std::string_view bytes, std::string_view filterName,
+                                             std::span<const PDFFilterParameter> parameters, std::size_t maxLength)
 {
     checkPredictorParameters(parameters);
     // Found once; a failed load raises here and is tried again by the next stream.
@@ -89,11 +85,12 @@ std::string decodeWithPoppler(std::string_view bytes, std::string_view filterNam
         decoderFunction<decltype(QLDecodeWithPopplerFilter)>("QLDecodeWithPopplerFilter", "decode PDF stream data");
     std::string decoded;
     if (!decode(bytes, filterName, parameters, maxLength, decoded, logPopplerMessage))
-        raiseTooLong(maxLength);
+        return std::nullopt;
     return decoded;
 }
 
-std::string decodeLZW(std::string_view bytes, std::span<const PDFFilterParameter> parameters, std::size_t maxLength)
+std::optional<std::string> decodeLZW(std::string_view bytes, std::span<const PDFFilterParameter> parameters,
+                                     std::size_t maxLength)
 {
     // Our decoder leaves predictors unapplied; refusing them beats drawing an empty page.
     long long predictor = integerParameter(parameters, "Predictor").value_or(1);
@@ -104,7 +101,7 @@ std::string decodeLZW(std::string_view bytes, std::span<const PDFFilterParameter
     std::string decoded;
     for (int byte = stream.getChar(); byte >= 0; byte = stream.getChar()) {
         if (decoded.size() >= maxLength)
-            raiseTooLong(maxLength);
+            return std::nullopt;
         decoded.push_back(static_cast<char>(byte));
     }
     return decoded;
@@ -112,18 +109,27 @@ std::string decodeLZW(std::string_view bytes, std::span<const PDFFilterParameter
 
 } // namespace
 
-Ref<NSData> decodeFilter(const NSData& data, std::string_view filterName,
-                         std::span<const PDFFilterParameter> parameters, std::size_t maxLength)
+Ref<NSData> decodeFilterWithinLength(const NSData& data, std::string_view filterName,
+                                     std::span<const PDFFilterParameter> parameters, std::size_t maxLength)
 {
     if (filterName.starts_with('/'))
         filterName.remove_prefix(1);
     const FilterName* filter = findFilter(filterName);
     if (!filter)
         NSException::raiseFormat(NSGenericException, "Unsupported PDF stream filter /%s", std::string(filterName));
-    std::string decoded = filter->decoder == Decoder::LZW
-                              ? decodeLZW(data.view(), parameters, maxLength)
-                              : decodeWithPoppler(data.view(), filter->name, parameters, maxLength);
-    return make<NSData>(std::move(decoded));
+    std::optional<std::string> decoded = filter->decoder == Decoder::LZW
+                                             ? decodeLZW(data.view(), parameters, maxLength)
+                                             : decodeWithPoppler(data.view(), filter->name, parameters, maxLength);
+    return decoded ? make<NSData>(std::move(*decoded)) : nullptr;
+}
+
+Ref<NSData> decodeFilter(const NSData& data, std::string_view filterName,
+                         std::span<const PDFFilterParameter> parameters, std::size_t maxLength)
+{
+    Ref<NSData> decoded = decodeFilterWithinLength(data, filterName, parameters, maxLength);
+    if (!decoded)
+        NSException::raiseFormat(NSGenericException, "Decoded stream data exceeds %d bytes", maxLength);
+    return decoded;
 }
 
 } // namespace ql

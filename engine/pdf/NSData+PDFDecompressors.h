@@ -20,6 +20,11 @@ inline constexpr std::size_t PDFMaximumDecodedLength = std::size_t(64) << 20;
 // not a general-purpose one (image filters, Crypt, unknown names), for parameters out of range
 // and for data that would decode to more than maxLength bytes. Damaged data decodes as far as
 // it can be read.
+// As decodeFilter, but nil instead of raising when the data would decode to more than
+// maxLength bytes, so that a caller whose own budget set maxLength can quote that budget.
+QL_EXPORT Ref<NSData> decodeFilterWithinLength(const NSData& data, std::string_view filterName,
+                                               std::span<const PDFFilterParameter> parameters, std::size_t maxLength);
+
 QL_EXPORT Ref<NSData> decodeFilter(const NSData& data, std::string_view filterName,
                                    std::span<const PDFFilterParameter> parameters = {},
                                    std::size_t maxLength = PDFMaximumDecodedLength);

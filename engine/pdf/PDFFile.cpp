@@ -171,7 +171,7 @@ Ref<NSMutableData> PDFFile::PDFDescription()
 {
     _pages->resolvePageReferences();
     Ref<NSMutableData> data = NSMutableData::dataWithCapacity(256);
-    ql::pdf::appendFormat(*data, "%%%@\n", PDFVersion());
+    ql::pdf::appendFormat(*data, "%%PDF-1.%d\n", _minorVersion);
     // Bytes above 127 in a comment tell transfer programs that the file is binary.
     static constexpr unsigned char s_binaryComment[] = {0x25, 0xA2, 0xA3, 0xA5, 0xA8, 0x0A};
     data->appendBytes(s_binaryComment, sizeof s_binaryComment);

@@ -11,6 +11,7 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
+#include <algorithm>
 #include <ctime>
 #include <string_view>
 #include <unordered_map>
@@ -37,8 +38,12 @@ protected:
 public:
     ~PDFFile() override;
 
-    // "PDF-1.2".
+    // "PDF-1.2": the version of files that use nothing newer.
     static Ref<NSString> PDFVersion();
+    // The file uses a feature of PDF 1.minor (soft masks 1.4, colour-key masks and progressive
+    // JPEG 1.3): its header names the highest version asked for.
+    void requireMinorVersion(int minor) { _minorVersion = std::max(_minorVersion, minor); }
+    int minorVersion() const { return _minorVersion; }
     // The creation date as the information dictionary holds it: "(%d %B %Y %H:%M)" in the
     // local time zone, English month names.
     static Ref<NSString> creationDateDescription(std::time_t time);
@@ -96,4 +101,5 @@ private:
     Ref<PDFPagesTree> _pages;
     std::unordered_map<const NSObject*, std::pair<Ref<NSObject>, Ref<NSObject>>> _derivedObjects;
     unsigned _options = 0;
+    int _minorVersion = 2;
 };

@@ -41,10 +41,15 @@ PDFImageXObject::~PDFImageXObject() = default;
 
 Ref<NSString> PDFImageXObject::resourceNameForImage(PDFFile& file, QLImageData& imageData, int pageNumber)
 {
-    if (!imageData.imageReaderClass())
-        return nullptr;
     Ref<PDFImagePage> page;
     Ref<NSObject> source(&imageData);
+    if (!imageData.imageReaderClass()) {
+        if (!file.derivedObjectForSource(imageData)) {
+            NSLog("Error reading %@ : no reader for pictures of type \"%@\"\n", imageData.name(), imageData.type());
+            file.setDerivedObjectForSource(NSNull::null(), source);
+        }
+        return nullptr;
+    }
     if (imageData.isMultiplePage()) {
         // A source whose reader failed is marked under the image data itself.
         if (file.derivedObjectForSource(imageData))

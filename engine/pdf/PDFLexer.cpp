@@ -131,7 +131,9 @@ bool PDFLexer::findPDFXRef(std::size_t& offset)
         if (value >= _lexDataLength)
             return false;
     }
-    if (nextPDFToken() != PDFEOFToken)
+    // Files cut short after their offset lose only the %%EOF line: viewers read them.
+    int end = nextPDFToken();
+    if (end != PDFEOFToken && end != 0)
         return false;
     offset = value;
     return true;

@@ -66,7 +66,7 @@ public:
     // for, escapes resolved.
     int nextPDFToken(std::string_view* text = nullptr);
     // The offset after the last "startxref" of the data, when the tokens there are startxref,
-    // an integer and "%%EOF".
+    // an integer and "%%EOF" or the end of the data.
     bool findPDFXRef(std::size_t& offset);
 
     // Before the header, "stream" is no keyword; after "%PDF-1.0" a lone CR may end its line.

@@ -5,6 +5,7 @@
 #include "engine/pdf/PDFFixedNumber.h"
 #include "engine/pdf/PDFFunctions.h"
 #include "engine/pdf/PDFNameValue.h"
+#include "engine/pdf/PDFParsedName.h"
 #include "engine/pdf/PDFParsedStream.h"
 #include "engine/pdf/PDFReader.h"
 #include "engine/pdf/PDFStream.h"
@@ -15,6 +16,9 @@
 #include "platform/foundation/NSNull.h"
 #include "platform/foundation/NSNumber.h"
 
+#include <array>
+#include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -123,11 +127,17 @@ Ref<PDFStream> PDFPageImporter::formXObjectForPage(int page, const NSString& nam
     form->setObjectForKey(formMatrix(box, rotation), "Matrix");
     form->setObjectForKey(PDFNameValue::nameWithString(name.UTF8String()), "Name");
     Ref<NSObject> resources = _reader->inheritedAttributeForKeyInPage("Resources", *pageDictionary);
-    Ref<NSObject> copiedResources = resources ? copiedObject(resources) : nullptr;
-    if (!copiedResources || dynamic_cast<NSNull*>(copiedResources.get()))
-        copiedResources = NSMutableDictionary::dictionary();
-    form->setObjectForKey(copiedResources, "Resources");
-    Ref<NSData> content = contentBytes(*pageDictionary, *form);
+    std::vector<Appearance> appearances = visibleAppearances(*pageDictionary);
+    Ref<NSData> content;
+    if (appearances.empty()) {
+        Ref<NSObject> copiedResources = resources ? copiedObject(resources) : nullptr;
+        if (!copiedResources || dynamic_cast<NSNull*>(copiedResources.get()))
+            copiedResources = NSMutableDictionary::dictionary();
+        form->setObjectForKey(copiedResources, "Resources");
+        content = contentBytes(*pageDictionary, *form);
+    } else {
+        content = contentWithAppearances(*pageDictionary, resources, appearances, *form);
+    }
     Ref<PDFStream> stream = make<PDFStream>(std::move(content), form.get());
     rollback.commit();
     return stream;
@@ -140,12 +150,8 @@ Ref<NSData> PDFPageImporter::contentBytes(const NSDictionary& page, NSMutableDic
 {
     Ref<NSObject> contents = _reader->resolveObject(page.objectForKey("Contents"));
     Ref<NSArray> parts = ref_cast<NSArray>(contents);
-    if (parts && parts->count() == 1) {
+    if (parts && parts->count() == 1)
         contents = _reader->resolveObject(parts->objectAtIndex(0));
-        parts = nullptr;
-    }
-    if (!contents || dynamic_cast<NSNull*>(contents.get()))
-        return NSData::data();
     if (auto* stream = dynamic_cast<PDFParsedStream*>(contents.get())) {
         for (const char* key : {"Filter", "DecodeParms"}) {
             if (Ref<NSObject> value = stream->dictionary()->objectForKey(key))
@@ -153,18 +159,130 @@ Ref<NSData> PDFPageImporter::contentBytes(const NSDictionary& page, NSMutableDic
         }
         return stream->rawData();
     }
-    if (!parts)
-        NSException::raise(PDFParseErrorException, "Page's contents is not a stream.");
-    Ref<NSMutableData> joined = NSMutableData::data();
-    for (NSUInteger index = 0; index < parts->count(); ++index) {
-        Ref<PDFParsedStream> part = ref_cast<PDFParsedStream>(_reader->resolveObject(parts->objectAtIndex(index)));
-        if (!part)
-            NSException::raise(PDFParseErrorException, "Element of page's contents array is not a stream.");
-        if (index > 0)
-            ql::pdf::appendChar(*joined, '\n');
-        joined->appendData(*_reader->decodeStream(*part));
+    return _reader->decodedContentsOfPage(page);
+}
+
+// The normal appearances of the page's annotations that print on screen (stamps, filled form
+// fields, signatures): a form of a state (AS) when there are several.
+std::vector<PDFPageImporter::Appearance> PDFPageImporter::visibleAppearances(const NSDictionary& page)
+{
+    constexpr long long s_hiddenFlags = 2 | 32; // Hidden, NoView
+    std::vector<Appearance> appearances;
+    Ref<NSArray> annotations = ref_cast<NSArray>(_reader->resolveObject(page.objectForKey("Annots")));
+    if (!annotations)
+        return appearances;
+    for (NSUInteger index = 0; index < annotations->count(); ++index) {
+        Ref<NSDictionary> annotation = ref_cast<NSDictionary>(_reader->resolveObject(annotations->objectAtIndex(index)));
+        if (!annotation)
+            continue;
+        Ref<NSNumber> flags = ref_cast<NSNumber>(_reader->resolveObject(annotation->objectForKey("F")));
+        if (flags && (flags->longLongValue() & s_hiddenFlags))
+            continue;
+        Ref<NSDictionary> appearance = ref_cast<NSDictionary>(_reader->resolveObject(annotation->objectForKey("AP")));
+        Ref<NSObject> normalEntry = appearance ? appearance->objectForKey("N") : nullptr;
+        Ref<NSObject> normal = _reader->resolveObject(normalEntry);
+        if (auto* states = dynamic_cast<NSDictionary*>(normal.get()); states && !dynamic_cast<PDFParsedStream*>(normal.get())) {
+            Ref<PDFParsedName> state = ref_cast<PDFParsedName>(_reader->resolveObject(annotation->objectForKey("AS")));
+            normalEntry = state ? states->objectForKey(state->name()) : nullptr;
+            normal = _reader->resolveObject(normalEntry);
+        }
+        Ref<PDFParsedStream> stream = ref_cast<PDFParsedStream>(normal);
+        std::optional<NSRect> rect = rectangleOf(annotation->objectForKey("Rect"));
+        if (!stream || !rect)
+            continue;
+        std::optional<std::array<double, 6>> placement = appearancePlacement(*stream, *rect);
+        if (placement)
+            appearances.push_back({normalEntry, *placement});
     }
-    return joined;
+    return appearances;
+}
+
+std::optional<NSRect> PDFPageImporter::rectangleOf(const Ref<NSObject>& value)
+{
+    Ref<NSArray> array = ref_cast<NSArray>(_reader->resolveObject(value));
+    if (!array || array->count() != 4)
+        return std::nullopt;
+    double corners[4];
+    for (NSUInteger index = 0; index < 4; ++index) {
+        Ref<NSNumber> number = ref_cast<NSNumber>(_reader->resolveObject(array->objectAtIndex(index)));
+        if (!number || !std::isfinite(number->doubleValue()) || std::fabs(number->doubleValue()) > 1e7)
+            return std::nullopt;
+        corners[index] = number->doubleValue();
+    }
+    double x0 = std::min(corners[0], corners[2]);
+    double y0 = std::min(corners[1], corners[3]);
+    return NSMakeRect(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(std::max(corners[0], corners[2]) - x0),
+                      static_cast<float>(std::max(corners[1], corners[3]) - y0));
+}
+
+// The matrix that maps the appearance's box, as its own Matrix shows it, onto the annotation's
+// rectangle (PDF 1.7 reference, 12.5.5); nothing for a box or rectangle without area.
+std::optional<std::array<double, 6>> PDFPageImporter::appearancePlacement(const PDFParsedStream& stream, NSRect rect)
+{
+    std::optional<NSRect> box = rectangleOf(stream.dictionary()->objectForKey("BBox"));
+    if (!box)
+        return std::nullopt;
+    std::array<double, 6> matrix = {1, 0, 0, 1, 0, 0};
+    if (Ref<NSArray> values = ref_cast<NSArray>(_reader->resolveObject(stream.dictionary()->objectForKey("Matrix")));
+        values && values->count() == 6) {
+        for (NSUInteger index = 0; index < 6; ++index) {
+            Ref<NSNumber> number = ref_cast<NSNumber>(_reader->resolveObject(values->objectAtIndex(index)));
+            if (!number || !std::isfinite(number->doubleValue()))
+                return std::nullopt;
+            matrix[index] = number->doubleValue();
+        }
+    }
+    double xs[4] = {NSMinX(*box), NSMaxX(*box), NSMinX(*box), NSMaxX(*box)};
+    double ys[4] = {NSMinY(*box), NSMinY(*box), NSMaxY(*box), NSMaxY(*box)};
+    double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+    for (int corner = 0; corner < 4; ++corner) {
+        double x = matrix[0] * xs[corner] + matrix[2] * ys[corner] + matrix[4];
+        double y = matrix[1] * xs[corner] + matrix[3] * ys[corner] + matrix[5];
+        minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+    }
+    if (!(maxX - minX > 1e-6) || !(maxY - minY > 1e-6) || !(NSWidth(rect) > 0) || !(NSHeight(rect) > 0))
+        return std::nullopt;
+    double scaleX = NSWidth(rect) / (maxX - minX);
+    double scaleY = NSHeight(rect) / (maxY - minY);
+    return std::array<double, 6>{scaleX, 0, 0, scaleY, NSMinX(rect) - minX * scaleX, NSMinY(rect) - minY * scaleY};
+}
+
+// The page's contents, kept apart in their own graphics state, then each appearance drawn as a
+// form of the page's resources under a name of its own.
+Ref<NSData> PDFPageImporter::contentWithAppearances(const NSDictionary& page, const Ref<NSObject>& resources,
+                                                    const std::vector<Appearance>& appearances,
+                                                    NSMutableDictionary& form)
+{
+    Ref<NSMutableDictionary> copiedResources = NSMutableDictionary::dictionary();
+    Ref<NSMutableDictionary> objects = NSMutableDictionary::dictionary();
+    if (Ref<NSDictionary> source = ref_cast<NSDictionary>(_reader->resolveObject(resources))) {
+        for (const auto& [key, value] : *source)
+            copiedResources->setObjectForKey(copiedObject(value), key);
+        if (Ref<NSDictionary> sourceObjects = ref_cast<NSDictionary>(_reader->resolveObject(source->objectForKey("XObject")))) {
+            for (const auto& [key, value] : *sourceObjects)
+                objects->setObjectForKey(copiedObject(value), key);
+        }
+    }
+    Ref<NSMutableData> content = NSMutableData::data();
+    ql::pdf::appendString(*content, "q\n");
+    content->appendData(*_reader->decodedContentsOfPage(page));
+    ql::pdf::appendString(*content, "\nQ\n");
+    int number = 0;
+    for (const Appearance& appearance : appearances) {
+        std::string name;
+        do
+            name = "QLAppearance" + std::to_string(++number);
+        while (objects->objectForKey(name));
+        objects->setObjectForKey(copiedObject(appearance.form), NSString::stringWithUTF8String(name));
+        const std::array<double, 6>& m = appearance.matrix;
+        ql::pdf::appendFormat(*content, "q %s %s %s %s %s %s cm /%s Do Q\n", PDFNumberDescription(m[0]),
+                              PDFNumberDescription(m[1]), PDFNumberDescription(m[2]),
+                              PDFNumberDescription(m[3]), PDFNumberDescription(m[4]),
+                              PDFNumberDescription(m[5]), name);
+    }
+    copiedResources->setObjectForKey(objects, "XObject");
+    form.setObjectForKey(copiedResources, "Resources");
+    return content;
 }
 
 Ref<NSObject> PDFPageImporter::copiedObject(const Ref<NSObject>& value)

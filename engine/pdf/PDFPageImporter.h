@@ -8,12 +8,17 @@
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSObject.h"
+#include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSString.h"
+
+#include <array>
+#include <optional>
 
 #include <unordered_map>
 #include <vector>
 
 class PDFFile;
+class PDFParsedStream;
 class PDFReader;
 class PDFStream;
 
@@ -52,6 +57,17 @@ private:
     void fillCopy(const PendingCopy& copy);
     void copyPending();
     Ref<NSData> contentBytes(const NSDictionary& page, NSMutableDictionary& form);
+
+    // An annotation's normal appearance (a form, as the page refers to it) and where it goes.
+    struct Appearance {
+        Ref<NSObject> form;
+        std::array<double, 6> matrix;
+    };
+    std::vector<Appearance> visibleAppearances(const NSDictionary& page);
+    std::optional<NSRect> rectangleOf(const Ref<NSObject>& value);
+    std::optional<std::array<double, 6>> appearancePlacement(const PDFParsedStream& stream, NSRect rect);
+    Ref<NSData> contentWithAppearances(const NSDictionary& page, const Ref<NSObject>& resources,
+                                       const std::vector<Appearance>& appearances, NSMutableDictionary& form);
 
     Ref<PDFReader> _reader;
     PDFFile* _file; // not retained: the file owns this importer

@@ -33,6 +33,7 @@ constexpr std::size_t s_maximumDecodedTotal = std::size_t(256) << 20;
 
 constexpr const char* s_badObjectReason = "xref table entry doesn't point to valid object definition";
 constexpr const char* s_pageTreeReason = "error traversing pages tree";
+constexpr const char* s_encryptedReason = "The file is encrypted; encrypted PDF files cannot be placed";
 
 [[noreturn]] void raiseParseError(std::string_view reason)
 {
@@ -144,17 +145,152 @@ void PDFReader::initWithData(const Ref<NSData>& data)
     }
 }
 
+// Damaged files open as viewers open them: bytes before the header are dropped (offsets count
+// from the header), and a cross-reference chain that cannot be read is rebuilt by scanning the
+// file for its objects.
+void PDFReader::checkPageForPlacing(const Ref<NSData>& data, int page, const Ref<NSString>& name)
+{
+    Ref<PDFReader> reader = make<PDFReader>();
+    if (name)
+        reader->setImageName(name);
+    reader->initWithData(data);
+    reader->setCurrentPage(page);
+    Ref<NSDictionary> pageDictionary = reader->findPageNumber(page);
+    int rotation = 0;
+    reader->pageBoxForPage(*pageDictionary, rotation);
+    reader->decodedContentsOfPage(*pageDictionary);
+    reader->decodeFormsOfPage(*pageDictionary);
+}
+
 void PDFReader::parsePDFData()
 {
+    _data = dataFromHeader(_data);
     _fileLexer = make<PDFLexer>(_data);
     _lexer = _fileLexer;
     _decodedTotal = 0;
+    _scannedOffsets.reset();
     if (_lexer->nextPDFToken() != PDFHeaderToken)
         raiseParseError("PDF header not found");
-    std::size_t offset = 0;
-    if (!_lexer->findPDFXRef(offset))
-        raiseParseError("Error parsing end of file");
-    readPDFXRefTables(offset);
+    try {
+        std::size_t offset = 0;
+        if (!_lexer->findPDFXRef(offset))
+            raiseParseError("Error parsing end of file");
+        readPDFXRefTables(offset);
+    } catch (const NSException& exception) {
+        if (std::string_view(exception.reason()).starts_with(s_encryptedReason))
+            throw;
+        rebuildXRefByScanning(exception);
+    }
+}
+
+Ref<NSData> PDFReader::dataFromHeader(const Ref<NSData>& data)
+{
+    // Viewers look this far for the header.
+    constexpr std::size_t s_headerSearchLength = 1024;
+    std::string_view bytes = data->view();
+    std::size_t header = bytes.substr(0, s_headerSearchLength).find("%PDF-");
+    if (header == std::string_view::npos || header == 0)
+        return data;
+    return data->subdataWithRange(NSMakeRange(header, bytes.size() - header));
+}
+
+// Where "N G obj" stands in the file, by object number: the last definition of a number wins,
+// as the newest update of an incrementally saved file does.
+const std::unordered_map<long long, std::size_t>& PDFReader::scannedObjectOffsets()
+{
+    if (_scannedOffsets)
+        return *_scannedOffsets;
+    _scannedOffsets.emplace();
+    std::string_view bytes = _data->view();
+    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0'; };
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    for (std::size_t keyword = bytes.find("obj"); keyword != std::string_view::npos;
+         keyword = bytes.find("obj", keyword + 3)) {
+        std::size_t after = keyword + 3;
+        if (after < bytes.size() && !isSpace(bytes[after]) && std::string_view("<[/(%").find(bytes[after]) == std::string_view::npos)
+            continue;
+        // Back over white space, the generation, white space and the number.
+        std::size_t position = keyword;
+        auto skip = [&](auto predicate) {
+            std::size_t start = position;
+            while (position > 0 && predicate(bytes[position - 1]))
+                --position;
+            return position < start;
+        };
+        if (!skip(isSpace) || !skip(isDigit) || !skip(isSpace))
+            continue;
+        std::size_t numberEnd = position;
+        if (!skip(isDigit) || numberEnd - position > 10)
+            continue;
+        if (position > 0 && !isSpace(bytes[position - 1]) && std::string_view(">])}").find(bytes[position - 1]) == std::string_view::npos)
+            continue;
+        std::optional<long long> number = ql::parseInteger(bytes.substr(position, numberEnd - position));
+        if (!number || *number <= 0 || *number > s_maximumObjectNumber)
+            continue;
+        if (_scannedOffsets->size() >= s_maximumObjectCount)
+            break;
+        (*_scannedOffsets)[*number] = position;
+    }
+    return *_scannedOffsets;
+}
+
+void PDFReader::rebuildXRefByScanning(const NSException& failure)
+{
+    releaseObjects();
+    for (const auto& [number, offset] : scannedObjectOffsets()) {
+        Ref<PDFXRefEntry> entry = PDFObjectNumber(number);
+        entry->setState(PDFXRefEntry::State::InUse);
+        entry->setFileoffset(offset);
+    }
+    _catalog = catalogFromLastTrailer();
+    if (!_catalog)
+        _catalog = catalogFromScannedObjects();
+    if (!_catalog)
+        raiseParseError("%s; no catalog found when scanning the file for objects", failure.reason());
+    logWarning(std::string("damaged file read by scanning for its objects (") + failure.reason() + ")");
+}
+
+Ref<NSObject> PDFReader::catalogFromLastTrailer()
+{
+    std::string_view bytes = _data->view();
+    for (std::size_t keyword = bytes.rfind("trailer"); keyword != std::string_view::npos && keyword > 0;
+         keyword = bytes.rfind("trailer", keyword - 1)) {
+        try {
+            _lexer->resetLexingLocation(keyword);
+            if (_lexer->nextPDFToken() != PDFTrailerToken)
+                continue;
+            int token = 0;
+            Ref<NSDictionary> trailer = ref_cast<NSDictionary>(parsePDFObject(token));
+            if (!trailer)
+                continue;
+            if (trailer->objectForKey("Encrypt"))
+                raiseParseError(s_encryptedReason);
+            if (Ref<NSObject> root = trailer->objectForKey("Root"); root && resolveDictionary(root))
+                return root;
+        } catch (const NSException& exception) {
+            if (std::string_view(exception.reason()).starts_with(s_encryptedReason))
+                throw;
+        }
+    }
+    return nullptr;
+}
+
+Ref<NSObject> PDFReader::catalogFromScannedObjects()
+{
+    std::vector<long long> numbers;
+    for (const auto& [number, offset] : scannedObjectOffsets())
+        numbers.push_back(number);
+    std::sort(numbers.begin(), numbers.end());
+    for (long long number : numbers) {
+        Ref<PDFXRefEntry> entry = PDFObjectNumber(number);
+        try {
+            Ref<NSDictionary> dictionary = resolveDictionary(entry);
+            if (dictionary && isName(dictionary->objectForKey("Type").get(), "Catalog"))
+                return entry;
+        } catch (const NSException&) {
+        }
+    }
+    return nullptr;
 }
 
 void PDFReader::reparsePDFData()
@@ -189,7 +325,7 @@ void PDFReader::readPDFXRefTables(std::size_t offset)
         std::vector<XRefLine> lines;
         Ref<NSDictionary> trailer = readXRefSection(*next, lines);
         if (trailer->objectForKey("Encrypt"))
-            raiseParseError("The file is encrypted; encrypted PDF files cannot be placed");
+            raiseParseError(s_encryptedReason);
         // A hybrid file's cross-reference stream lists the objects kept in object streams,
         // which its table may list as free: the stream's lines come first.
         if (Ref<NSObject> streamOffset = trailer->objectForKey("XRefStm")) {
@@ -470,27 +606,53 @@ Ref<NSMutableArray> PDFReader::parsePDFArray()
 Ref<NSObject> PDFReader::parseStreamBody(Ref<NSMutableDictionary> dictionary)
 {
     std::size_t start = _lexer->currentLexingLocation();
-    std::optional<long long> length = resolveInteger(dictionary->objectForKey("Length"));
-    if (!length || *length < 0)
-        raiseParseError("Stream without a valid Length");
+    std::optional<long long> length;
+    try {
+        length = resolveInteger(dictionary->objectForKey("Length"));
+    } catch (const NSException&) {
+        // A Length that cannot be read is found from endstream, like a wrong one.
+    }
     std::size_t dataLength = _lexer->dataLength();
-    if (start > dataLength || static_cast<unsigned long long>(*length) >= dataLength - start)
+    if (start > dataLength)
         NSException::raise(NSGenericException, "Can't find end of stream");
-    _lexer->resetLexingLocation(start + static_cast<std::size_t>(*length));
-    if (_lexer->nextPDFToken() != PDFEndStreamToken)
-        NSException::raise(NSGenericException, "Can't find end of stream");
+    bool fits = length && *length >= 0 && static_cast<unsigned long long>(*length) < dataLength - start;
+    if (fits) {
+        _lexer->resetLexingLocation(start + static_cast<std::size_t>(*length));
+        fits = _lexer->nextPDFToken() == PDFEndStreamToken;
+    }
+    if (!fits)
+        length = lengthUpToEndstream(start);
     dictionary->setObjectForKey(NSNumber::numberWithLongLong(*length), "Length");
     return make<PDFParsedStream>(std::move(dictionary), _lexer->data(), start, static_cast<std::size_t>(*length));
 }
 
-// Graphics-state parameter dictionaries are dropped: a placed page draws with the state its
-// content operators set.
-Ref<NSObject> PDFReader::validateObject(Ref<NSObject> object)
+// A wrong Length is common in files edited by hand or by careless tools: viewers take the bytes
+// up to the next endstream, less the line end before it.
+long long PDFReader::lengthUpToEndstream(std::size_t start)
 {
-    auto* dictionary = dynamic_cast<NSDictionary*>(object.get());
-    if (dictionary && isName(dictionary->objectForKey("Type").get(), "ExtGState"))
-        return NSMutableDictionary::dictionary();
-    return object;
+    std::string_view bytes = _lexer->data()->view();
+    std::size_t end = bytes.find("endstream", start);
+    if (end == std::string_view::npos)
+        NSException::raise(NSGenericException, "Can't find end of stream");
+    _lexer->resetLexingLocation(end);
+    _lexer->nextPDFToken();
+    if (end > start && bytes[end - 1] == '\n')
+        --end;
+    if (end > start && bytes[end - 1] == '\r')
+        --end;
+    return static_cast<long long>(end - start);
+}
+
+// Leaves the lexer after "N G obj" when that stands at the offset for the object's number.
+bool PDFReader::objectHeaderAt(std::size_t offset, long long number)
+{
+    if (offset >= _lexer->dataLength())
+        return false;
+    _lexer->resetLexingLocation(offset);
+    std::string_view text;
+    if (_lexer->nextPDFToken(&text) != PDFIntegerToken || ql::parseInteger(text) != number)
+        return false;
+    return _lexer->nextPDFToken() == PDFIntegerToken && _lexer->nextPDFToken() == PDFObjToken;
 }
 
 void PDFReader::requireToken(int expected, const char* reason)
@@ -540,14 +702,16 @@ Ref<NSObject> PDFReader::loadObjectAtOffset(PDFXRefEntry& entry)
 {
     LoadGuard guard(*this, entry);
     _lexer = _fileLexer;
-    if (entry.fileoffset() >= _lexer->dataLength())
-        raiseParseError(s_badObjectReason);
-    _lexer->resetLexingLocation(entry.fileoffset());
-    requireInteger(s_badObjectReason);
-    requireInteger(s_badObjectReason);
-    requireToken(PDFObjToken, s_badObjectReason);
+    if (!objectHeaderAt(entry.fileoffset(), entry.objectNumber())) {
+        // Offsets a few bytes off: the object is where a scan of the file finds it.
+        const auto& scanned = scannedObjectOffsets();
+        auto found = scanned.find(entry.objectNumber());
+        if (found == scanned.end() || !objectHeaderAt(found->second, entry.objectNumber()))
+            raiseParseError("%s (object %d)", s_badObjectReason, entry.objectNumber());
+        entry.setFileoffset(found->second);
+    }
     int token = 0;
-    Ref<NSObject> value = validateObject(parsePDFObject(token));
+    Ref<NSObject> value = parsePDFObject(token);
     entry.setValue(value);
     entry.setState(PDFXRefEntry::State::Loaded);
     return value;
@@ -574,7 +738,7 @@ Ref<NSObject> PDFReader::loadCompressedObject(PDFXRefEntry& entry)
     _lexer = make<PDFLexer>(stream.decoded);
     _lexer->resetLexingLocation(stream.first + offset);
     int token = 0;
-    Ref<NSObject> value = validateObject(parsePDFObject(token));
+    Ref<NSObject> value = parsePDFObject(token);
     entry.setValue(value);
     entry.setState(PDFXRefEntry::State::Loaded);
     return value;
@@ -686,13 +850,15 @@ std::vector<ql::PDFFilterParameter> filterParameters(const NSDictionary* diction
 
 } // namespace
 
-std::size_t PDFReader::decodeBudget() const
+Ref<NSData> PDFReader::decodeStream(const PDFParsedStream& stream)
 {
-    std::size_t remaining = _decodedTotal < s_maximumDecodedTotal ? s_maximumDecodedTotal - _decodedTotal : 0;
-    return std::min(remaining, ql::PDFMaximumDecodedLength);
+    return decodeStreamWithinLength(stream, ql::PDFMaximumDecodedLength, nullptr);
 }
 
-Ref<NSData> PDFReader::decodeStream(const PDFParsedStream& stream)
+// Three budgets bound the work: each stream, the caller's (a page's contents), and the whole
+// file. A stream that breaks one is refused with the limit it broke, not what was left of it.
+Ref<NSData> PDFReader::decodeStreamWithinLength(const PDFParsedStream& stream, std::size_t callerRemaining,
+                                                const char* callerLimitFormat)
 {
     const NSDictionary& dictionary = *stream.dictionary();
     Ref<NSObject> filter = resolveObject(dictionary.objectForKey("Filter"));
@@ -720,10 +886,119 @@ Ref<NSData> PDFReader::decodeStream(const PDFParsedStream& stream)
         Ref<NSDictionary> filterDictionary = parameterList && index < parameterList->count()
                                                  ? resolveDictionary(parameterList->objectAtIndex(index))
                                                  : (index == 0 ? ref_cast<NSDictionary>(parameters) : nullptr);
-        data = ql::decodeFilter(*data, names[index], filterParameters(filterDictionary.get(), *this), decodeBudget());
+        std::size_t fileRemaining = _decodedTotal < s_maximumDecodedTotal ? s_maximumDecodedTotal - _decodedTotal : 0;
+        std::size_t budget = std::min({ql::PDFMaximumDecodedLength, callerRemaining, fileRemaining});
+        data = ql::decodeFilterWithinLength(*data, names[index], filterParameters(filterDictionary.get(), *this), budget);
+        if (!data) {
+            if (budget == fileRemaining && fileRemaining < ql::PDFMaximumDecodedLength)
+                raiseParseError("The file's streams decode to more than %d bytes in all", s_maximumDecodedTotal);
+            if (budget == callerRemaining && callerLimitFormat && callerRemaining < ql::PDFMaximumDecodedLength)
+                raiseParseError(callerLimitFormat, ql::PDFMaximumDecodedLength);
+            NSException::raiseFormat(NSGenericException, "Decoded stream data exceeds %d bytes", ql::PDFMaximumDecodedLength);
+        }
         _decodedTotal += data->length();
     }
     return data;
+}
+
+namespace {
+
+constexpr const char* s_pageContentsLimitFormat = "The page's contents decode to more than %d bytes";
+
+// What a value is, for messages about values of the wrong kind.
+const char* kindOfValue(const NSObject* value)
+{
+    if (!value || dynamic_cast<const NSNull*>(value))
+        return "null";
+    if (dynamic_cast<const PDFParsedStream*>(value))
+        return "a stream";
+    if (dynamic_cast<const NSDictionary*>(value))
+        return "a dictionary";
+    if (dynamic_cast<const NSArray*>(value))
+        return "an array";
+    if (dynamic_cast<const PDFParsedName*>(value))
+        return "a name";
+    if (dynamic_cast<const PDFParsedString*>(value))
+        return "a string";
+    if (dynamic_cast<const NSNumber*>(value))
+        return "a number";
+    return "not a PDF value";
+}
+
+// "object 12" for a reference, "a direct value" otherwise.
+std::string placeOfValue(const NSObject* value)
+{
+    auto* entry = dynamic_cast<const PDFXRefEntry*>(value);
+    return entry ? "object " + std::to_string(entry->objectNumber()) : std::string("a direct value");
+}
+
+} // namespace
+
+void PDFReader::raiseContentsNotAStream(const Ref<NSObject>& contents, const Ref<NSObject>& resolved, long index)
+{
+    if (index < 0)
+        raiseParseError("Page's contents (%s) is %s, not a stream.", placeOfValue(contents.get()), kindOfValue(resolved.get()));
+    raiseParseError("Element %d of page's contents array (%s) is %s, not a stream.", index, placeOfValue(contents.get()),
+                    kindOfValue(resolved.get()));
+}
+
+Ref<NSData> PDFReader::decodedContentsOfPage(const NSDictionary& page)
+{
+    Ref<NSObject> contents = page.objectForKey("Contents");
+    Ref<NSObject> resolved = resolveObject(contents);
+    if (!resolved || dynamic_cast<NSNull*>(resolved.get()))
+        return NSData::data();
+    if (auto* stream = dynamic_cast<PDFParsedStream*>(resolved.get()))
+        return decodeStreamWithinLength(*stream, ql::PDFMaximumDecodedLength, s_pageContentsLimitFormat);
+    Ref<NSArray> parts = ref_cast<NSArray>(resolved);
+    if (!parts)
+        raiseContentsNotAStream(contents, resolved, -1);
+    Ref<NSMutableData> joined = NSMutableData::data();
+    for (NSUInteger index = 0; index < parts->count(); ++index) {
+        Ref<NSObject> part = parts->objectAtIndex(index);
+        Ref<PDFParsedStream> stream = ref_cast<PDFParsedStream>(resolveObject(part));
+        if (!stream)
+            raiseContentsNotAStream(part, resolveObject(part), static_cast<long>(index));
+        if (index > 0)
+            joined->appendBytes("\n", 1);
+        std::size_t used = joined->length();
+        std::size_t remaining = used < ql::PDFMaximumDecodedLength ? ql::PDFMaximumDecodedLength - used : 0;
+        if (remaining == 0)
+            raiseParseError(s_pageContentsLimitFormat, ql::PDFMaximumDecodedLength);
+        joined->appendData(*decodeStreamWithinLength(*stream, remaining, s_pageContentsLimitFormat));
+    }
+    return joined;
+}
+
+// Forms the page draws (and the forms they draw) are decoded like its contents, under one
+// budget of their own; each form once, however often it is named.
+void PDFReader::decodeFormsOfPage(const NSDictionary& page)
+{
+    constexpr const char* s_formsLimitFormat = "The forms the page draws decode to more than %d bytes";
+    std::vector<Ref<NSDictionary>> resources;
+    if (Ref<NSDictionary> pageResources = resolveDictionary(inheritedAttributeForKeyInPage("Resources", page)))
+        resources.push_back(pageResources);
+    std::set<const NSObject*> visited;
+    std::size_t used = 0;
+    while (!resources.empty()) {
+        Ref<NSDictionary> current = resources.back();
+        resources.pop_back();
+        Ref<NSDictionary> objects = resolveDictionary(current->objectForKey("XObject"));
+        if (!objects)
+            continue;
+        for (const auto& [key, value] : *objects) {
+            Ref<PDFParsedStream> form = ref_cast<PDFParsedStream>(resolveObject(value));
+            if (!form || !isName(resolveObject(form->dictionary()->objectForKey("Subtype")).get(), "Form")
+                || !visited.insert(form.get()).second)
+                continue;
+            std::size_t remaining = used < ql::PDFMaximumDecodedLength ? ql::PDFMaximumDecodedLength - used : 0;
+            if (remaining == 0)
+                raiseParseError(s_formsLimitFormat, ql::PDFMaximumDecodedLength);
+            used += decodeStreamWithinLength(*form, remaining, s_formsLimitFormat)->length();
+            if (Ref<NSDictionary> formResources = resolveDictionary(form->dictionary()->objectForKey("Resources")))
+                resources.push_back(formResources);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

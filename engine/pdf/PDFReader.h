@@ -14,6 +14,7 @@
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSException.h"
 #include "platform/foundation/NSGeometry.h"
 
 #include <cstddef>
@@ -43,6 +44,12 @@ public:
     // "PDF Parse Error" with "An error occurred while reading PDF file : " and the reason;
     // encrypted files are refused so.
     void initWithData(const Ref<NSData>& data) override;
+
+    // Raises as PDF output would for the 0-based page of the bytes (a file that does not read, a
+    // page that is missing, without a box, or whose contents or forms decode beyond the
+    // budget): a check before another program (Poppler) renders the page. The name is the
+    // picture's, for warnings.
+    static void checkPageForPlacing(const Ref<NSData>& data, int page, const Ref<NSString>& name);
 
     // The Count of the catalog's page tree.
     int totalPages();
@@ -77,8 +84,21 @@ public:
     // The object an entry stands for (following entries that stand for entries); any other
     // value unchanged.
     Ref<NSObject> resolveObject(const Ref<NSObject>& object);
-    // The stream's bytes through its filters in order, with their decode parameters.
+    // The stream's bytes through its filters in order, with their decode parameters. Raises
+    // when a stream decodes to more than ql::PDFMaximumDecodedLength bytes, or the file's
+    // streams together to more than 256 MB.
     Ref<NSData> decodeStream(const PDFParsedStream& stream);
+    // The same, with a budget of the caller's (what is left of a page's): a stream that would
+    // exceed it raises "PDF Parse Error" with callerLimitFormat and ql::PDFMaximumDecodedLength.
+    Ref<NSData> decodeStreamWithinLength(const PDFParsedStream& stream, std::size_t callerRemaining,
+                                         const char* callerLimitFormat);
+    // The page's contents, its streams decoded and joined with a line end between them, in at
+    // most ql::PDFMaximumDecodedLength bytes; a missing Contents gives no bytes.
+    Ref<NSData> decodedContentsOfPage(const NSDictionary& page);
+    // Decodes every form XObject the page draws, and the forms those draw, each once, in at most
+    // ql::PDFMaximumDecodedLength bytes in all; raises "PDF Parse Error" beyond that. Checks a
+    // page before another program renders it.
+    void decodeFormsOfPage(const NSDictionary& page);
 
     // Diagnosis: every object ("%d) = %@\n") or one page ("Page %d = %@\n") to the log.
     void dumpAll();
@@ -106,6 +126,14 @@ private:
     class NestingGuard;
 
     void parsePDFData();
+    static Ref<NSData> dataFromHeader(const Ref<NSData>& data);
+    const std::unordered_map<long long, std::size_t>& scannedObjectOffsets();
+    void rebuildXRefByScanning(const NSException& failure);
+    Ref<NSObject> catalogFromLastTrailer();
+    Ref<NSObject> catalogFromScannedObjects();
+    bool objectHeaderAt(std::size_t offset, long long number);
+    long long lengthUpToEndstream(std::size_t start);
+    [[noreturn]] void raiseContentsNotAStream(const Ref<NSObject>& contents, const Ref<NSObject>& resolved, long index);
     void releaseObjects();
     void readPDFXRefTables(std::size_t offset);
     Ref<NSDictionary> readXRefSection(std::size_t offset, std::vector<XRefLine>& lines);
@@ -118,7 +146,6 @@ private:
     Ref<NSObject> parsePDFDictionary();
     Ref<NSMutableArray> parsePDFArray();
     Ref<NSObject> parseStreamBody(Ref<NSMutableDictionary> dictionary);
-    Ref<NSObject> validateObject(Ref<NSObject> object);
     void requireToken(int expected, const char* reason);
     long long requireInteger(const char* reason);
 
@@ -133,7 +160,6 @@ private:
     std::optional<long long> resolveInteger(const Ref<NSObject>& object);
     std::optional<double> resolveNumber(const Ref<NSObject>& object);
     NSSize shownPageSize();
-    std::size_t decodeBudget() const;
 
     Ref<NSData> _data;
     // The lexer of the file, and the one objects are parsed with (the file's, or one over an
@@ -146,6 +172,8 @@ private:
     Ref<NSObject> _catalog;
     int _currentPage = 0;
     std::unordered_map<int, ObjectStream> _objectStreams;
+    // Where a scan of the file finds each object, made when the cross-reference data fails.
+    std::optional<std::unordered_map<long long, std::size_t>> _scannedOffsets;
     std::size_t _decodedTotal = 0;
     int _parseDepth = 0;
     int _loadDepth = 0;

@@ -2,8 +2,10 @@
 
 #include "engine/images/QLGIFReader.h"
 #include "engine/images/QLImageReader.h"
+#include "engine/images/QLJPEGReader.h"
 #include "engine/images/QLTIFFReader.h"
 #include "engine/pdf/PDFFile.h"
+#include "engine/pdf/PDFFixedNumber.h"
 #include "engine/pdf/PDFFunctions.h"
 #include "engine/pdf/PDFNameValue.h"
 #include "engine/pdf/PDFStream.h"
@@ -14,6 +16,7 @@
 #include "platform/foundation/NSNumber.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -37,6 +40,56 @@ bool isPDFBitDepth(int bits)
                              "pixelsWide = %d\n\tpixelsHigh = %d\n\tdataLength = %d\n",
                              reader.bitsPerSample(), reader.samplesPerPixel(), reader.isColor() ? 1 : 0,
                              reader.pixelsWide(), reader.pixelsHigh(), bitmap.length());
+}
+
+Ref<NSMutableDictionary> imageDictionary(const NSString& name, unsigned width, unsigned height,
+                                         Ref<NSObject> colorSpace, int bitsPerComponent)
+{
+    Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionaryWithCapacity(8);
+    dictionary->setObjectForKey(PDFNameValue::nameWithString("XObject"), "Type");
+    dictionary->setObjectForKey(PDFNameValue::nameWithString("Image"), "Subtype");
+    dictionary->setObjectForKey(PDFNameValue::nameWithString(name.UTF8String()), "Name");
+    dictionary->setObjectForKey(NSNumber::numberWithUnsignedInt(width), "Width");
+    dictionary->setObjectForKey(NSNumber::numberWithUnsignedInt(height), "Height");
+    dictionary->setObjectForKey(std::move(colorSpace), "ColorSpace");
+    dictionary->setObjectForKey(NSNumber::numberWithInt(bitsPerComponent), "BitsPerComponent");
+    return dictionary;
+}
+
+// A GIF's transparent index becomes a colour-key mask (PDF 1.3), a TIFF's alpha a soft mask
+// (PDF 1.4); the file's version rises only when it holds such a mask.
+void addTransparency(QLImageReader& reader, PDFFile& file, NSMutableDictionary& dictionary)
+{
+    if (auto* gif = dynamic_cast<QLGIFReader*>(&reader)) {
+        std::optional<std::uint8_t> index = gif->transparentIndex();
+        if (!index || !gif->usesIndexedColor())
+            return;
+        dictionary.setObjectForKey(NSArray::arrayWithObjects({NSNumber::numberWithInt(*index), NSNumber::numberWithInt(*index)}),
+                                   "Mask");
+        file.requireMinorVersion(3);
+        return;
+    }
+    auto* tiff = dynamic_cast<QLTIFFReader*>(&reader);
+    if (!tiff || !tiff->alphaData())
+        return;
+    Ref<NSMutableDictionary> mask = NSMutableDictionary::dictionaryWithCapacity(8);
+    mask->setObjectForKey(PDFNameValue::nameWithString("XObject"), "Type");
+    mask->setObjectForKey(PDFNameValue::nameWithString("Image"), "Subtype");
+    mask->setObjectForKey(NSNumber::numberWithInt(reader.pixelsWide()), "Width");
+    mask->setObjectForKey(NSNumber::numberWithInt(reader.pixelsHigh()), "Height");
+    mask->setObjectForKey(PDFNameValue::nameWithString("DeviceGray"), "ColorSpace");
+    mask->setObjectForKey(NSNumber::numberWithInt(8), "BitsPerComponent");
+    // Colours multiplied by alpha over black: the mask says so, and viewers divide it out.
+    if (tiff->alphaIsPremultiplied() && !tiff->usesIndexedColor()) {
+        int components = reader.samplesPerPixel();
+        Ref<NSMutableArray> black = NSMutableArray::array();
+        for (int component = 0; component < components; ++component)
+            black->addObject(NSNumber::numberWithInt(0));
+        mask->setObjectForKey(black, "Matte");
+    }
+    Ref<PDFStream> stream = make<PDFStream>(tiff->alphaData(), mask.get());
+    dictionary.setObjectForKey(file.crossRefTable().addPDFObject(stream), "SMask");
+    file.requireMinorVersion(4);
 }
 
 } // namespace
@@ -84,8 +137,34 @@ Ref<NSObject> PDFColorSpace(QLImageReader& reader, PDFFile& file)
     return file.calibratedRGBResource();
 }
 
+// A JPEG picture that needs no conversion keeps its own compressed bytes (DCTDecode): it costs
+// about its file's size instead of its decoded size.
+Ref<PDFStream> DCTImageStream(QLJPEGReader& reader, PDFFile& file, const NSString& name)
+{
+    if (file.generateASCIIOnly())
+        return nullptr;
+    std::optional<QLJPEGReader::CompressedLayout> layout = reader.compressedLayout();
+    if (!layout)
+        return nullptr;
+    Ref<NSObject> colorSpace = layout->components == 1   ? PDFNameValue::nameWithString("DeviceGray")
+                               : layout->components == 3 ? file.calibratedRGBResource()
+                                                         : PDFNameValue::nameWithString("DeviceCMYK");
+    Ref<NSMutableDictionary> dictionary = imageDictionary(name, layout->width, layout->height, colorSpace, 8);
+    dictionary->setObjectForKey(PDFNameValue::nameWithString("DCTDecode"), "Filter");
+    if (layout->invertedCMYK)
+        dictionary->setObjectForKey(PDFFixedNumber::arrayWithValues({1, 0, 1, 0, 1, 0, 1, 0}), "Decode");
+    // Progressive JPEG came with PDF 1.3.
+    if (layout->progressive)
+        file.requireMinorVersion(3);
+    return make<PDFStream>(reader.JPEGData(), dictionary.get());
+}
+
 Ref<PDFStream> PDFImageStream(QLImageReader& reader, PDFFile& file, const NSString& name)
 {
+    if (auto* jpeg = dynamic_cast<QLJPEGReader*>(&reader)) {
+        if (Ref<PDFStream> stream = DCTImageStream(*jpeg, file, name))
+            return stream;
+    }
     if (auto* gif = dynamic_cast<QLGIFReader*>(&reader))
         gif->setUsesIndexedColor(true);
     Ref<NSData> bitmap = reader.bitmapData();
@@ -93,14 +172,10 @@ Ref<PDFStream> PDFImageStream(QLImageReader& reader, PDFFile& file, const NSStri
         bitmap = NSData::data();
     if (!isValidPDFImageFormat(reader, *bitmap))
         raiseUnknownFormat(reader, *bitmap);
-    Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionaryWithCapacity(8);
-    dictionary->setObjectForKey(PDFNameValue::nameWithString("XObject"), "Type");
-    dictionary->setObjectForKey(PDFNameValue::nameWithString("Image"), "Subtype");
-    dictionary->setObjectForKey(PDFNameValue::nameWithString(name.UTF8String()), "Name");
-    dictionary->setObjectForKey(NSNumber::numberWithInt(reader.pixelsWide()), "Width");
-    dictionary->setObjectForKey(NSNumber::numberWithInt(reader.pixelsHigh()), "Height");
-    dictionary->setObjectForKey(PDFColorSpace(reader, file), "ColorSpace");
-    dictionary->setObjectForKey(NSNumber::numberWithInt(reader.bitsPerSample()), "BitsPerComponent");
+    Ref<NSMutableDictionary> dictionary =
+        imageDictionary(name, static_cast<unsigned>(reader.pixelsWide()), static_cast<unsigned>(reader.pixelsHigh()),
+                        PDFColorSpace(reader, file), reader.bitsPerSample());
+    addTransparency(reader, file, *dictionary);
     return make<PDFStream>(std::move(bitmap), dictionary.get());
 }
 

@@ -271,8 +271,8 @@ TEST(PDFImageXObjectTest, UndecodablePicturesAreLoggedAndLeftOut)
         {"cut", cutJPEG, "jpg", "Error reading cut : "},
         {"broken", badTIFF, "tif", "Error reading broken : "},
         {"noise", std::string("GIF89a"), "gif", "Error reading noise : "},
-        {"sixteen", tiffFile({tiffPage(1, 1, 16, 1, PHOTOMETRIC_MINISBLACK, std::string(2, '\0'))}), "tif",
-         "Unhandled tiff format : bitsPerSample = 16"},
+        {"twoSamples", tiffFile({tiffPage(1, 1, 8, 2, PHOTOMETRIC_RGB, std::string(2, '\0'))}), "tif",
+         "Unhandled tiff format : bitsPerSample = 8, samplesPerPixel = 2"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -330,4 +330,112 @@ TEST(PDFImageXObjectTest, PagesOfMultiPageSourcesAreNamedByIndexAndKept)
     EXPECT_EQ(second.get(), ql::imagePageForPageNumber(*data, 1).get());
     Ref<PDFImagePage> first = ql::imagePageForPageNumber(*data, 0);
     EXPECT_EQ(first->imageReader().get(), second->imageReader().get()) << "the pages share one reader";
+}
+
+namespace {
+
+JPEGFixture solidJPEG(int components, const std::string& pixel, bool progressive = false)
+{
+    JPEGFixture fixture;
+    fixture.width = 16;
+    fixture.height = 16;
+    fixture.components = components;
+    fixture.progressive = progressive;
+    for (int count = 0; count < 16 * 16; ++count)
+        fixture.pixels += pixel;
+    return fixture;
+}
+
+} // namespace
+
+TEST(PDFImageXObjectTest, JPEGFilesThatNeedNoConversionKeepTheirBytes)
+{
+    struct Case {
+        const char* what;
+        std::string file;
+        bool keptAsItIs;
+        const char* version;
+        // The page's grey where the picture is, as pdftoppm paints it.
+        int grey;
+    } cases[] = {
+        {"grey", jpegFile(solidJPEG(1, "\x64")), true, "%PDF-1.2", 100},
+        // Blue, grey 29; red, grey 76.
+        {"RGB", jpegFile(solidJPEG(3, std::string("\0\0\xFF", 3))), true, "%PDF-1.2", 29},
+        {"progressive RGB", jpegFile(solidJPEG(3, std::string("\0\0\xFF", 3), true)), true, "%PDF-1.3", 29},
+        // Adobe's inverted inks: cyan 0, magenta and yellow full, black 0 is red.
+        {"Adobe CMYK", jpegFile(solidJPEG(4, std::string("\xFF\0\0\xFF", 4))), true, "%PDF-1.2", 76},
+        {"turned by EXIF", withEXIFOrientation(jpegFile(solidJPEG(1, "\x64")), 6), false, "%PDF-1.2", 100},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Ref<PDFFile> pdf = makeDatedFile(PDFCompressOption);
+        std::string bytes = documentWithImages(*pdf, {imageShape(testImageData(test.file, "photo", "jpg"), NSMakeRect(0, 0, 100, 100))});
+        EXPECT_EQ(test.keptAsItIs, bytes.find(test.file) != std::string::npos);
+        EXPECT_EQ(test.keptAsItIs, bytes.find("/DCTDecode") != std::string::npos);
+        EXPECT_EQ(0u, bytes.find(test.version)) << bytes.substr(0, 9);
+        ASSERT_EQ(1u, checkedImages(bytes).size());
+        EXPECT_NEAR(test.grey, greyAt(bytes, 50, 150), 6);
+    }
+}
+
+TEST(PDFImageXObjectTest, TransparentPixelsShowThePageThrough)
+{
+    // Index 1 (black) is transparent in the GIF; alpha 0 on the TIFF's left pixel.
+    GIFFixture gif;
+    gif.width = 2;
+    gif.height = 1;
+    gif.globalColorMap = std::string("\0\0\0\0\0\0", 6);
+    gif.codeSize = 2;
+    gif.pixels = std::string("\1\0", 2);
+    gif.transparentIndex = 1;
+    TIFFFixturePage rgba = tiffPage(2, 1, 8, 4, PHOTOMETRIC_RGB, std::string("\0\0\0\0\0\0\0\xFF", 8));
+    rgba.extraSamples = 1;
+    GIFFixture opaque = gif;
+    opaque.transparentIndex = -1;
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* type;
+        const char* mask;
+        const char* version;
+        // The grey of the picture's left and right halves.
+        int left, right;
+    } cases[] = {
+        {"GIF", gifFile(gif), "gif", "/Mask [1 1]", "%PDF-1.3", 255, 0},
+        {"TIFF with alpha", tiffFile({rgba}), "tif", "/SMask ", "%PDF-1.4", 255, 0},
+        {"opaque GIF", gifFile(opaque), "gif", nullptr, "%PDF-1.2", 0, 0},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Ref<PDFFile> pdf = makeDatedFile();
+        std::string bytes = documentWithImages(*pdf, {imageShape(testImageData(test.file, "icon", test.type), NSMakeRect(0, 0, 100, 100))});
+        EXPECT_EQ("", qpdfProblems(bytes));
+        EXPECT_EQ(0u, bytes.find(test.version)) << bytes.substr(0, 9);
+        if (test.mask)
+            EXPECT_NE(std::string::npos, bytes.find(test.mask));
+        else
+            EXPECT_EQ(std::string::npos, bytes.find("Mask"));
+        EXPECT_NEAR(test.left, greyAt(bytes, 25, 150), 2);
+        EXPECT_NEAR(test.right, greyAt(bytes, 75, 150), 2);
+    }
+}
+
+TEST(PDFImageXObjectTest, PictureTypesMatchWithoutRegardToCaseAndOthersAreLoggedByName)
+{
+    struct Case {
+        const char* type;
+        bool placed;
+    } cases[] = {{"JPEG", true}, {"Jpg", true}, {"jpe", true}, {"png", false}, {"bmp", false}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.type);
+        NSLogCapture log;
+        Ref<PDFFile> pdf = makeDatedFile();
+        std::string content;
+        Ref<QLImageData> data = testImageData(greyJPEG(), "logo", test.type);
+        documentWithImages(*pdf, {imageShape(data, NSMakeRect(0, 0, 20, 20)), imageShape(data, NSMakeRect(30, 0, 20, 20))},
+                           &content);
+        EXPECT_EQ(test.placed ? 2u : 0u, occurrences(content, " Do"));
+        std::string message = std::string("Error reading logo : no reader for pictures of type \"") + test.type + "\"";
+        EXPECT_EQ(test.placed ? 0u : 1u, occurrences(log.text(), message)) << log.text();
+    }
 }

@@ -154,7 +154,9 @@ TEST(PDFLexerTest, FindsTheLastStartXRef)
     const Case cases[] = {
         {"%PDF-1.4\nstartxref\n9\n%%EOF\nstartxref\n17\n%%EOF\n", 17},
         {"%PDF-1.4\nstartxref\n17\n%%EOF", 17},
-        {"%PDF-1.4\nstartxref\n17\n", std::nullopt},
+        // Cut after the offset: the %%EOF line is not needed.
+        {"%PDF-1.4\nstartxref\n17\n", 17},
+        {"%PDF-1.4\nstartxref\n17\nnull", std::nullopt},
         {"%PDF-1.4\nstartxref\n-1\n%%EOF", std::nullopt},
         {"%PDF-1.4\nstartxref\n999999999999999999999999\n%%EOF", std::nullopt},
         {"%PDF-1.4\n%%EOF", std::nullopt},

@@ -204,9 +204,12 @@ TEST(PDFPageImporterTest, PagesThatCannotBeImportedAreLoggedAndLeftOut)
     } cases[] = {
         {"zero width", onePageSource("/MediaBox [0 0 0 100] /Contents 5 0 R", {{"", "q Q"}}), "zero width"},
         {"no box", onePageSource("/Contents 5 0 R", {{"", "q Q"}}), "MediaBox"},
-        {"contents a number", onePageSource("/MediaBox [0 0 10 10] /Contents 12", {}), "not a stream"},
+        {"contents a number", onePageSource("/MediaBox [0 0 10 10] /Contents 12", {}),
+         "Page's contents (a direct value) is a number, not a stream."},
+        {"contents a dictionary", onePageSource("/MediaBox [0 0 10 10] /Contents 7 0 R", {}),
+         "Page's contents (object 7) is a dictionary, not a stream."},
         {"part not a stream", onePageSource("/MediaBox [0 0 10 10] /Contents [5 0 R 7 0 R]", {{"", "q"}}),
-         "Element of page's contents array is not a stream."},
+         "Element 1 of page's contents array (object 7) is a dictionary, not a stream."},
         {"not a PDF", "%!PS-Adobe", "PDF header not found"},
         {"page beyond the end", onePageSource("/MediaBox [0 0 10 10] /Contents 5 0 R", {{"", "q Q"}}),
          "Page number 4 out of range 0-0 for PDF file", 5},
@@ -291,4 +294,47 @@ TEST(PDFPageImporterTest, AReportOfOurOwnIsPlacedInAnother)
     std::string pdf = documentWithImages(*file, {imageShape(testImageData(inner, "inner", "pdf"), NSMakeRect(0, 0, 153, 198))});
     EXPECT_EQ("", qpdfProblems(pdf));
     EXPECT_NE(std::string::npos, textOfPDF(pdf).find("Written by Quillora")) << textOfPDF(pdf);
+}
+
+TEST(PDFPageImporterTest, ContentsThatDecodeBeyondThePageBudgetAreRefusedWithTheLimit)
+{
+    // Eight streams of 40 MB of spaces each: the page's budget of 64 MB ends at the second.
+    std::string spaces = deflated(std::string(40 << 20, ' '));
+    std::vector<std::pair<std::string, std::string>> streams(8, {"/Filter /FlateDecode", spaces});
+    std::string references;
+    for (int index = 0; index < 8; ++index)
+        references += std::to_string(5 + index * 3) + " 0 R ";
+    std::string source = onePageSource("/MediaBox [0 0 10 10] /Contents [" + references + "]", streams);
+    Ref<PDFFile> file = makeDatedFile();
+    EXPECT_RAISES(formOf(source, *file), PDFParseErrorException, "The page's contents decode to more than 67108864 bytes");
+    std::string one = onePageSource("/MediaBox [0 0 10 10] /Contents [5 0 R 8 0 R]", {streams[0], streams[1]});
+    Ref<PDFFile> other = makeDatedFile();
+    EXPECT_RAISES(formOf(one, *other), PDFParseErrorException, "The page's contents decode to more than 67108864 bytes");
+    // One stream alone is carried over still encoded: nothing is decoded.
+    std::string single = onePageSource("/MediaBox [0 0 10 10] /Contents [5 0 R]", {streams[0]});
+    EXPECT_TRUE(formOf(single, *other));
+}
+
+TEST(PDFPageImporterTest, GraphicsStatesAndAnnotationAppearancesArePlaced)
+{
+    // A black square painted 30 % opaque through a graphics state, and a stamp annotation whose
+    // appearance (a black square in a box of its own scale) covers the page's right half.
+    PDFSourceBuilder source;
+    source.object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+        .object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+        .object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents 5 0 R "
+                   "/Resources << /ExtGState << /Light 6 0 R >> >> /Annots [7 0 R 9 0 R] >>")
+        .stream(5, "", "/Light gs 0 g 0 0 50 100 re f")
+        .object(6, "<< /Type /ExtGState /ca 0.3 >>")
+        .object(7, "<< /Type /Annot /Subtype /Stamp /Rect [50 0 100 100] /AP << /N 8 0 R >> >>")
+        .stream(8, "/Type /XObject /Subtype /Form /BBox [0 0 10 20] /Matrix [1 0 0 1 0 0]", "0 g 0 0 10 20 re f")
+        // A hidden annotation draws nothing.
+        .object(9, "<< /Type /Annot /Subtype /Stamp /F 2 /Rect [0 0 100 100] /AP << /N 8 0 R >> >>");
+    source.table("/Size 10 /Root 1 0 R");
+    Ref<PDFFile> file = makeDatedFile();
+    std::string pdf = documentWithImages(*file, {imageShape(testImageData(source.bytes(), "stamped", "pdf"),
+                                                            NSMakeRect(0, 0, 200, 200))});
+    EXPECT_EQ("", qpdfProblems(pdf));
+    EXPECT_NEAR(178, greyAt(pdf, 50, 100), 4) << "30 % black over white";
+    EXPECT_NEAR(0, greyAt(pdf, 150, 100), 4) << "the stamp";
 }

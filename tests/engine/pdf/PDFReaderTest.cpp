@@ -130,7 +130,7 @@ TEST(PDFReaderTest, ParsedValuesKeepTheirKinds)
     EXPECT_EQ(reader->PDFObjectNumber(2), reference);
 }
 
-TEST(PDFReaderTest, GraphicsStateDictionariesAreEmptied)
+TEST(PDFReaderTest, GraphicsStateDictionariesKeepTheirEntries)
 {
     PDFSourceBuilder source;
     source.object(1, "<< /Type /Catalog /Pages 2 0 R >>")
@@ -139,7 +139,7 @@ TEST(PDFReaderTest, GraphicsStateDictionariesAreEmptied)
         .object(4, "<< /LW 5 >>");
     source.table("/Size 5 /Root 1 0 R");
     Ref<PDFReader> reader = readerFor(source.bytes());
-    EXPECT_EQ(0u, ref_cast<NSDictionary>(object(*reader, 3))->count());
+    EXPECT_EQ(3u, ref_cast<NSDictionary>(object(*reader, 3))->count());
     EXPECT_EQ(1u, ref_cast<NSDictionary>(object(*reader, 4))->count());
 }
 
@@ -251,17 +251,87 @@ TEST(PDFReaderTest, StreamAfterALoneCarriageReturnOnlyInVersionOneZero)
     EXPECT_FALSE(ref_cast<PDFParsedStream>(object(*source("%PDF-1.4\n"), 3)));
 }
 
-TEST(PDFReaderTest, HeaderMustComeFirst)
+TEST(PDFReaderTest, HeaderMustComeFirstWithin1024Bytes)
 {
     PDFSourceBuilder commented("%PDF-1.4\n% a comment line\n");
     commented.object(1, "<< /Type /Catalog /Pages 2 0 R >>").object(2, "<< /Type /Pages /Kids [] /Count 0 >>");
     commented.table("/Size 3 /Root 1 0 R");
     EXPECT_EQ(0, readerFor(commented.bytes())->totalPages());
 
+    // Bytes before the header (a mail header, a tool's prefix) are dropped, as viewers drop them.
     PDFSourceBuilder late("junk\n%PDF-1.4\n");
-    late.object(1, "<< /Type /Catalog >>");
-    late.table("/Size 2 /Root 1 0 R");
-    EXPECT_RAISES(readerFor(late.bytes()), PDFParseErrorException, loadingError("PDF header not found"));
+    late.object(1, "<< /Type /Catalog /Pages 2 0 R >>").object(2, "<< /Type /Pages /Kids [] /Count 0 >>");
+    late.table("/Size 3 /Root 1 0 R");
+    EXPECT_EQ(0, readerFor(late.bytes())->totalPages());
+    EXPECT_RAISES(readerFor(std::string(1100, 'x') + "%PDF-1.4\n"), PDFParseErrorException,
+                  loadingError("PDF header not found"));
+}
+
+TEST(PDFReaderTest, SlightlyDamagedFilesAreReadAsViewersReadThem)
+{
+    PDFSourceBuilder source = minimalTwoPageSource();
+    source.table("/Size 8 /Root 1 0 R");
+    const std::string good = source.bytes();
+    auto replaced = [&good](const std::string& from, const std::string& to) {
+        std::string bytes = good;
+        std::size_t at = bytes.find(from);
+        EXPECT_NE(std::string::npos, at) << from;
+        bytes.replace(at, from.size(), to);
+        return bytes;
+    };
+    // Every offset of the table a few bytes off: the objects are found where they stand.
+    std::string offsetsOff = good;
+    std::size_t table = offsetsOff.find("xref\n");
+    for (std::size_t line = offsetsOff.find(" 00000 n", table); line != std::string::npos;
+         line = offsetsOff.find(" 00000 n", line + 1)) {
+        long long offset = std::atoll(offsetsOff.substr(line - 10, 10).c_str()) + 3;
+        offsetsOff.replace(line - 10, 10, formatText("%010lld", offset));
+    }
+    std::string noTable = good.substr(0, good.find("xref\n")) + "%%EOF\n";
+    std::string contents = "BT /F1 12 Tf 10 50 Td (one) Tj ET";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"a Length too long", replaced("/Length " + std::to_string(contents.size()), "/Length 9999")},
+        {"a Length too short", replaced("/Length " + std::to_string(contents.size()), "/Length 3")},
+        {"junk before the header", "GARBAGE\r\n" + good},
+        {"no %%EOF", good.substr(0, good.rfind("%%EOF"))},
+        {"offsets a few bytes off", offsetsOff},
+        {"no cross-reference table", noTable},
+        {"startxref pointing nowhere", replaced("startxref\n" + std::to_string(table), "startxref\n" + std::to_string(table + 7))},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Ref<PDFReader> reader;
+        NSLogCapture log;
+        ASSERT_NO_THROW(reader = readerFor(test.bytes));
+        EXPECT_EQ(2, reader->totalPages());
+        EXPECT_EQ(contents, contentsOfPage(*reader, 0));
+        EXPECT_EQ("BT /F1 12 Tf 10 50 Td (two) Tj ET", contentsOfPage(*reader, 1));
+    }
+}
+
+TEST(PDFReaderTest, ARebuiltTableTakesTheLastDefinitionAndTheTrailersRoot)
+{
+    PDFSourceBuilder source = minimalTwoPageSource();
+    source.table("/Size 8 /Root 1 0 R");
+    source.stream(5, "", "(updated) Tj");
+    source.table("/Size 8 /Root 1 0 R");
+    std::string bytes = source.bytes();
+    // Both tables unreadable: the file is scanned for its objects.
+    for (std::size_t at = bytes.find("xref\n"); at != std::string::npos; at = bytes.find("xref\n", at + 1))
+        bytes.replace(at, 4, "XREF");
+    NSLogCapture log;
+    Ref<PDFReader> reader = readerFor(bytes);
+    EXPECT_EQ("(updated) Tj", contentsOfPage(*reader, 0));
+    EXPECT_TRUE(log.contains("damaged file read by scanning for its objects")) << log.text();
+
+    // Without any trailer the catalog is found among the objects.
+    std::string noTrailer = bytes.substr(0, bytes.find("XREF"));
+    EXPECT_EQ(2, readerFor(noTrailer)->totalPages());
+    EXPECT_RAISES(readerFor("%PDF-1.4\n1 0 obj\n<< /Type /Pages >>\nendobj\n"), PDFParseErrorException,
+                  loadingError("Error parsing end of file; no catalog found when scanning the file for objects"));
 }
 
 TEST(PDFReaderTest, BrokenFilesAreRefusedWithTheReason)
@@ -280,18 +350,21 @@ TEST(PDFReaderTest, BrokenFilesAreRefusedWithTheReason)
         std::string bytes;
         std::string reason;
     };
+    // A file whose cross-reference data fails is scanned for its objects; only a file without a
+    // catalog among them is refused, with the first reason.
+    const std::string noCatalog = "; no catalog found when scanning the file for objects";
     const Case cases[] = {
         {"empty", "", "PDF header not found"},
-        {"no startxref", "%PDF-1.4\n1 0 obj null endobj\n", "Error parsing end of file"},
-        {"startxref at a number", "%PDF-1.4\nstartxref\n5\n%%EOF", "can't locate xref table"},
-        {"startxref at no table", "%PDF-1.4\nnull\nstartxref\n9\n%%EOF", "can't locate xref table"},
-        {"no Root", withTrailer("/Size 2"), "Couldn't find Catalog"},
-        {"bad entry", badEntry, "illegal character in xref entry"},
+        {"no startxref", "%PDF-1.4\n1 0 obj null endobj\n", "Error parsing end of file" + noCatalog},
+        {"startxref at a number", "%PDF-1.4\nstartxref\n5\n%%EOF", "can't locate xref table" + noCatalog},
+        {"startxref at no table", "%PDF-1.4\nnull\nstartxref\n9\n%%EOF", "can't locate xref table" + noCatalog},
         {"encrypted", withTrailer("/Size 2 /Root 1 0 R /Encrypt << /Filter /Standard >>"),
          "The file is encrypted; encrypted PDF files cannot be placed"},
-        {"no trailer", "%PDF-1.4\nxref\n0 1\n0000000000 65535 f \nstartxref\n9\n%%EOF", "Can't find trailer dictionary"},
-        {"object numbers beyond the limit", "%PDF-1.4\nxref\n99999999 1\n", "Cross-reference section lists objects beyond number 8388607"},
-        {"too many objects", "%PDF-1.4\nxref\n0 2000000\n", "The file lists more than 1048576 objects"},
+        {"no trailer", "%PDF-1.4\nxref\n0 1\n0000000000 65535 f \nstartxref\n9\n%%EOF",
+         "Can't find trailer dictionary" + noCatalog},
+        {"object numbers beyond the limit", "%PDF-1.4\nxref\n99999999 1\n",
+         "Cross-reference section lists objects beyond number 8388607" + noCatalog},
+        {"too many objects", "%PDF-1.4\nxref\n0 2000000\n", "The file lists more than 1048576 objects" + noCatalog},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -300,9 +373,14 @@ TEST(PDFReaderTest, BrokenFilesAreRefusedWithTheReason)
             bytes += "startxref\n9\n%%EOF";
         EXPECT_RAISES(readerFor(bytes), PDFParseErrorException, loadingError(row.reason));
     }
+    // A trailer without Root, or a bad table line, still leads to the catalog object.
+    for (const std::string& recovered : {withTrailer("/Size 2"), badEntry}) {
+        NSLogCapture log;
+        EXPECT_TRUE(ref_cast<NSDictionary>(readerFor(recovered)->resolveObject(readerFor(recovered)->catalog())));
+    }
 }
 
-TEST(PDFReaderTest, PrevChainThatLoopsIsRefused)
+TEST(PDFReaderTest, PrevChainThatLoopsIsReadByScanning)
 {
     PDFSourceBuilder source;
     source.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
@@ -313,8 +391,10 @@ TEST(PDFReaderTest, PrevChainThatLoopsIsRefused)
     std::size_t trailer = bytes.find("/Root 1 0 R >>", first);
     bytes.replace(trailer, 14, "/Root 1 0 R /Prev " + std::to_string(first) + " >>");
     bytes.replace(bytes.rfind("startxref\n") + 10, std::string::npos, std::to_string(first) + "\n%%EOF\n");
-    EXPECT_RAISES(readerFor(bytes), PDFParseErrorException,
-                  loadingError("Cross-reference sections loop: Prev leads back to offset " + std::to_string(first)));
+    NSLogCapture log;
+    EXPECT_TRUE(readerFor(bytes)->catalog());
+    EXPECT_TRUE(log.contains("(Cross-reference sections loop: Prev leads back to offset " + std::to_string(first) + ")"))
+        << log.text();
 }
 
 TEST(PDFReaderTest, HostileObjectsFailWithAReason)
@@ -332,7 +412,10 @@ TEST(PDFReaderTest, HostileObjectsFailWithAReason)
         .object(10, "<< /Filter /LZWDecode /DecodeParms << /Predictor 2 >> /Length 1 >>\nstream\nx\nendstream");
     source.table("/Size 11 /Root 1 0 R");
     Ref<PDFReader> reader = readerFor(source.bytes());
-    EXPECT_RAISES(object(*reader, 3), PDFParseErrorException, "Object 3 refers to itself while it is being read");
+    // A Length that needs its own object to be read is found from endstream instead.
+    Ref<PDFParsedStream> selfMeasured = ref_cast<PDFParsedStream>(object(*reader, 3));
+    ASSERT_TRUE(selfMeasured);
+    EXPECT_EQ("abc", selfMeasured->rawBytes());
     EXPECT_RAISES(object(*reader, 4), PDFParseErrorException, "Arrays and dictionaries nested more than 256 deep");
     EXPECT_RAISES(reader->resolveObject(reader->PDFObjectNumber(5)), PDFParseErrorException,
                   "References lead to references more than 32 times");

@@ -23,6 +23,6 @@ TEST(QLImagePDFEncodingTest, ImagesThatNoReaderDecodesDrawNothing)
     image->setImageData(QLImageData::imageDataWithDataNameType(make<NSData>(std::string("not an image")),
                                                                *"picture"_ns, *"xyz"_ns));
     EXPECT_EQ("", written([&](NSMutableData& stream) { writePDF(*image, *file, stream); }));
-    EXPECT_TRUE(log.lines().empty()) << log.text();
+    EXPECT_TRUE(log.contains("Error reading picture : no reader for pictures of type \"xyz\"")) << log.text();
     EXPECT_EQ(0u, file->imageDict()->count()) << "no image resource";
 }
