@@ -10,7 +10,7 @@ public:
     ~GIFImageRepPSBundle() override;
     static void setUpClass(Class& record);
 
-    static Ref<GIFImageRepPSBundle> imageRepWithData(const Ref<NSData>& data);
+    static Ref<GIFImageRepPSBundle> imageRepWithData(const Ref<NSData>& data, const Ref<NSString>& name = nullptr);
     Ref<NSObject> copyWithZone() const override;
 
 protected:

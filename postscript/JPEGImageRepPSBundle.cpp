@@ -2,13 +2,16 @@
 
 #include "engine/images/ImageSizeLimits.h"
 #include "engine/images/QLImageReader.h"
+#include "engine/images/QLJPEGReader.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/dps/DPSContext.h"
 #include "platform/kit/NSGraphics.h"
 
 #include <algorithm>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -48,6 +51,13 @@ Ref<NSData> paletteLookedUp(QLImageReader& reader)
     return pixels;
 }
 
+Ref<NSString> pictureName(const Ref<QLImageReader>& reader, const Ref<NSString>& name)
+{
+    if (name)
+        return name;
+    return reader ? reader->imageName() : NSString::stringWithUTF8String("(data)");
+}
+
 } // namespace
 
 JPEGImageRepPSBundle::JPEGImageRepPSBundle() = default;
@@ -67,19 +77,25 @@ void JPEGImageRepPSBundle::setUpRepClass(Class& record, const char* readerClassN
                           [](std::span<const Value>) { return Value::ofObject(NSArray::array()); });
     record.addClassMethod(SEL("canInitWithData:"), [](std::span<const Value>) { return Value::ofBool(false); });
     record.addClassMethod(SEL("imageRepWithData:"), [makeRep](std::span<const Value> arguments) {
-        return Value::ofObject(makeRep(ref_cast<NSData>(arguments[0].objectValue())));
+        return Value::ofObject(makeRep(ref_cast<NSData>(arguments[0].objectValue()), nullptr));
+    });
+    record.addClassMethod(SEL("imageRepWithData:pageNumber:name:"), [makeRep](std::span<const Value> arguments) {
+        Ref<NSString> name = arguments.size() > 2 ? ref_cast<NSString>(arguments[2].objectValue()) : nullptr;
+        return Value::ofObject(makeRep(ref_cast<NSData>(arguments[0].objectValue()), name));
     });
 }
 
 void JPEGImageRepPSBundle::setUpClass(Class& record)
 {
-    setUpRepClass(record, "QLJPEGReader", [](const Ref<NSData>& data) -> Ref<NSObject> { return imageRepWithData(data); });
+    setUpRepClass(record, "QLJPEGReader", [](const Ref<NSData>& data, const Ref<NSString>& name) -> Ref<NSObject> {
+        return imageRepWithData(data, name);
+    });
 }
 
-Ref<JPEGImageRepPSBundle> JPEGImageRepPSBundle::imageRepWithData(const Ref<NSData>& data)
+Ref<JPEGImageRepPSBundle> JPEGImageRepPSBundle::imageRepWithData(const Ref<NSData>& data, const Ref<NSString>& name)
 {
     Ref<JPEGImageRepPSBundle> rep = make<JPEGImageRepPSBundle>();
-    return rep->initWithDataReaderClassName(data, "QLJPEGReader") ? rep : nullptr;
+    return rep->initWithDataReaderClassName(data, "QLJPEGReader", name) ? rep : nullptr;
 }
 
 Ref<NSObject> JPEGImageRepPSBundle::copyWithZone() const
@@ -88,16 +104,22 @@ Ref<NSObject> JPEGImageRepPSBundle::copyWithZone() const
     return make<JPEGImageRepPSBundle>(*this);
 }
 
-bool JPEGImageRepPSBundle::initWithDataReaderClassName(const Ref<NSData>& data, const char* readerClassName)
+bool JPEGImageRepPSBundle::initWithDataReaderClassName(const Ref<NSData>& data, const char* readerClassName,
+                                                       const Ref<NSString>& name)
 {
+    Ref<QLImageReader> reader;
     try {
         if (!data)
             NSException::raise(NSInvalidArgumentException, "no image data");
         Class* readerClass = NSClassFromString(readerClassName);
-        Ref<QLImageReader> reader = readerClass ? ref_cast<QLImageReader>(readerClass->createInstance()) : nullptr;
+        reader = readerClass ? ref_cast<QLImageReader>(readerClass->createInstance()) : nullptr;
         if (!reader)
             NSException::raiseFormat(NSGenericException, "the image reader %s is missing", readerClassName);
+        if (name)
+            reader->setImageName(name);
         reader->initWithData(data);
+        if (initWithJPEGFile(*reader))
+            return true;
         if (reader->usesIndexedColor()) {
             initWithBitmapDataPlanes(paletteLookedUp(*reader), reader->pixelsWide(), reader->pixelsHigh(), 8, 3,
                                      false, false, *NSString::stringWithUTF8String(NSCalibratedRGBColorSpace), 0, 24);
@@ -109,9 +131,55 @@ bool JPEGImageRepPSBundle::initWithDataReaderClassName(const Ref<NSData>& data, 
                                  static_cast<NSInteger>(reader->bytesPerRow()), reader->bitsPerPixel());
         return true;
     } catch (const NSException& exception) {
-        NSLog("An error occurred while reading image data : %s\n", exception.reason());
+        NSLog("Error reading %@ : %s\n", pictureName(reader, name), exception.reason());
     } catch (const std::bad_alloc&) {
-        NSLog("An error occurred while reading image data : %s\n", "out of memory");
+        NSLog("Error reading %@ : %s\n", pictureName(reader, name), "out of memory");
     }
     return false;
+}
+
+// A JPEG file that needs no conversion is drawn from its own bytes: nothing is kept decoded.
+bool JPEGImageRepPSBundle::initWithJPEGFile(QLImageReader& reader)
+{
+    auto* jpeg = dynamic_cast<QLJPEGReader*>(&reader);
+    if (!jpeg)
+        return false;
+    std::optional<QLJPEGReader::CompressedLayout> layout = jpeg->compressedLayout();
+    if (!layout)
+        return false;
+    const char* spaceName = layout->components == 1   ? NSCalibratedWhiteColorSpace
+                            : layout->components == 3 ? NSCalibratedRGBColorSpace
+                                                      : NSDeviceCMYKColorSpace;
+    _JPEGSpace = layout->components == 1   ? DPSColor::Space::Gray
+                 : layout->components == 3 ? DPSColor::Space::RGB
+                                           : DPSColor::Space::CMYK;
+    _JPEGData = jpeg->JPEGData();
+    _invertedCMYK = layout->invertedCMYK;
+    setPixelsWide(static_cast<int>(layout->width));
+    setPixelsHigh(static_cast<int>(layout->height));
+    setBitsPerSample(8);
+    setAlpha(false);
+    setColorSpaceName(NSString::stringWithUTF8String(spaceName));
+    setSize(NSMakeSize(static_cast<float>(layout->width), static_cast<float>(layout->height)));
+    return true;
+}
+
+bool JPEGImageRepPSBundle::draw()
+{
+    if (!_JPEGData)
+        return NSBitmapImageRep::draw();
+    DPSContext* context = DPSGetCurrentContext();
+    if (!context)
+        return false;
+    DPSBitmap description;
+    description.pixelsWide = pixelsWide();
+    description.pixelsHigh = pixelsHigh();
+    description.bitsPerSample = 8;
+    description.samplesPerPixel = DPSBitmap::colorSamplesForSpace(_JPEGSpace);
+    description.colorSpace = _JPEGSpace;
+    description.data = {_JPEGData->bytes(), _JPEGData->length()};
+    description.isJPEG = true;
+    description.invertedCMYK = _invertedCMYK;
+    context->drawBitmap({NSZeroPoint, size()}, description);
+    return true;
 }

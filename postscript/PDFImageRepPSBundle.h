@@ -13,11 +13,14 @@ public:
     ~PDFImageRepPSBundle() override;
     // The class methods "imageUnfilteredFileTypes" ("pdf", "PDF"), "imageUnfilteredPasteboardTypes"
     // (none), "canInitWithData:" (NO), "imageRepWithData:" (page 1) and
-    // "imageRepWithData:pageNumber:".
+    // "imageRepWithData:pageNumber:" and "imageRepWithData:pageNumber:name:".
     static void setUpClass(Class& record);
 
-    // Page n (from 1) as EPS; nil, logged with the reason, when the page cannot be converted.
-    static Ref<NSImageRep> imageRepWithDataPageNumber(const Ref<NSData>& data, int pageNumber);
+    // Page n (from 1) as EPS; nil, logged with the picture's name and the reason, when the page
+    // cannot be placed: as in PDF output (an unreadable file, a broken page tree, contents that
+    // decode beyond the budget), or when Poppler cannot convert it.
+    static Ref<NSImageRep> imageRepWithDataPageNumber(const Ref<NSData>& data, int pageNumber,
+                                                      const Ref<NSString>& name = nullptr);
 
 protected:
     PDFImageRepPSBundle();

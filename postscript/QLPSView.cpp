@@ -7,6 +7,7 @@
 #include "engine/graphics/QLPath.h"
 #include "engine/graphics/QLTransform.h"
 #include "engine/images/QLImageData.h"
+#include "engine/images/QLImageReader.h"
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLImage.h"
 #include "engine/model/QLShape.h"
@@ -119,22 +120,42 @@ int shownPageNumber(const QLImage& image)
 }
 
 // A new representation of the image's page: the class for its type, else the class for its
-// bytes; nil when there is none or it cannot read them.
+// bytes; nil when there is none or it cannot read them. Every picture left out is logged by its
+// name: here when no class reads it, by the representation class with the reason otherwise.
 Ref<NSImageRep> makeImageRep(const QLImage& image)
 {
-    const Ref<NSData>& data = image.imageData()->data();
+    const Ref<QLImageData>& imageData = image.imageData();
+    const Ref<NSData>& data = imageData->data();
+    // The representations list the readers' own spellings of a type ("JPEG" is read as "jpeg").
     Ref<NSString> type = image.type();
+    if (Ref<NSString> readerType = type ? QLImageReader::readerFileTypeForFileType(*type) : nullptr)
+        type = readerType;
     Class* repClass = type ? NSImageRep::imageRepClassForFileType(*type) : nullptr;
     if (!repClass)
         repClass = NSImageRep::imageRepClassForData(*data);
-    if (!repClass)
+    if (!repClass) {
+        NSLog("Error reading %@ : no reader for pictures of type \"%@\"\n", imageData->name(), image.type());
         return nullptr;
-    if (repClass->respondsToSelector(SEL("imageRepWithData:pageNumber:"))) {
-        const Value arguments[] = {Value::ofObject(data), Value::ofInt(shownPageNumber(image))};
-        return ref_cast<NSImageRep>(
-            repClass->performClassSelector(SEL("imageRepWithData:pageNumber:"), arguments).objectValue());
     }
-    return NSImageRep::imageRepOfClassWithData(*repClass, data);
+    if (repClass->respondsToSelector(SEL("imageRepWithData:pageNumber:name:"))) {
+        const Value arguments[] = {Value::ofObject(data), Value::ofInt(shownPageNumber(image)),
+                                   Value::ofObject(imageData->name())};
+        return ref_cast<NSImageRep>(
+            repClass->performClassSelector(SEL("imageRepWithData:pageNumber:name:"), arguments).objectValue());
+    }
+    Ref<NSImageRep> rep = NSImageRep::imageRepOfClassWithData(*repClass, data);
+    if (!rep)
+        NSLog("Error reading %@ : the picture is left out\n", imageData->name());
+    return rep;
+}
+
+// A representation that holds decoded pixels is made again for each use, or every photo of a
+// long report would stay decoded at once; others (placed pages, JPEG files drawn as they are)
+// are kept.
+bool holdsDecodedPixels(const NSImageRep* rep)
+{
+    auto* bitmap = dynamic_cast<const NSBitmapImageRep*>(rep);
+    return bitmap && bitmap->bitmapPlane();
 }
 
 } // namespace
@@ -333,15 +354,12 @@ Ref<NSImageRep> QLPSView::imageRepForImage(const QLImage& image)
     try {
         rep = makeImageRep(image);
     } catch (const NSException& exception) {
-        NSLog("An error occurred while reading image data : %s\n", exception.reason());
+        NSLog("Error reading %@ : %s\n", imageData->name(), exception.reason());
     } catch (const std::bad_alloc&) {
-        NSLog("An error occurred while reading image data : %s\n", "out of memory");
+        NSLog("Error reading %@ : %s\n", imageData->name(), "out of memory");
     }
-    if (!rep)
-        NSLog("Error reading %@ : the picture is left out\n", imageData->name());
-    // A placed page is converted once however often it shows, and a failure is told once; bitmaps
-    // are decoded again each time, or every photo of a long report would stay decoded at once.
-    if (!rep || !dynamic_cast<NSBitmapImageRep*>(rep.get()))
+    // A failure is told once.
+    if (!rep || !holdsDecodedPixels(rep.get()))
         _keptImageReps.push_back({imageData, pageNumber, rep});
     return rep;
 }

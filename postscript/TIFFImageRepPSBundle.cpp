@@ -8,13 +8,15 @@ TIFFImageRepPSBundle::~TIFFImageRepPSBundle() = default;
 
 void TIFFImageRepPSBundle::setUpClass(Class& record)
 {
-    setUpRepClass(record, "QLTIFFReader", [](const Ref<NSData>& data) -> Ref<NSObject> { return imageRepWithData(data); });
+    setUpRepClass(record, "QLTIFFReader", [](const Ref<NSData>& data, const Ref<NSString>& name) -> Ref<NSObject> {
+        return imageRepWithData(data, name);
+    });
 }
 
-Ref<TIFFImageRepPSBundle> TIFFImageRepPSBundle::imageRepWithData(const Ref<NSData>& data)
+Ref<TIFFImageRepPSBundle> TIFFImageRepPSBundle::imageRepWithData(const Ref<NSData>& data, const Ref<NSString>& name)
 {
     Ref<TIFFImageRepPSBundle> rep = make<TIFFImageRepPSBundle>();
-    return rep->initWithDataReaderClassName(data, "QLTIFFReader") ? rep : nullptr;
+    return rep->initWithDataReaderClassName(data, "QLTIFFReader", name) ? rep : nullptr;
 }
 
 Ref<NSObject> TIFFImageRepPSBundle::copyWithZone() const

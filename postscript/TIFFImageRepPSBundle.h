@@ -10,7 +10,7 @@ public:
     ~TIFFImageRepPSBundle() override;
     static void setUpClass(Class& record);
 
-    static Ref<TIFFImageRepPSBundle> imageRepWithData(const Ref<NSData>& data);
+    static Ref<TIFFImageRepPSBundle> imageRepWithData(const Ref<NSData>& data, const Ref<NSString>& name = nullptr);
     Ref<NSObject> copyWithZone() const override;
 
 protected:

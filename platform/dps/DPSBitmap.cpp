@@ -44,6 +44,11 @@ void DPSBitmap::validate() const
         raiseBadBitmap("unsupported bits per sample");
     if (samplesPerPixel != colorSamplesForSpace(colorSpace) + (hasAlpha ? 1 : 0))
         raiseBadBitmap("samples per pixel do not match the colour space");
+    if (isJPEG) {
+        if (bitsPerSample != 8 || hasAlpha || data.empty())
+            raiseBadBitmap("JPEG data of another depth, with alpha or empty");
+        return;
+    }
     if (bytesPerRow < minimumBytesPerRow(pixelsWide, samplesPerPixel, bitsPerSample).value_or(0))
         raiseBadBitmap("rows shorter than their pixels");
     if (bytesPerRow > data.size() / static_cast<std::size_t>(pixelsHigh))

@@ -21,6 +21,11 @@ struct DPSBitmap {
     // At least the bits of one row, rounded up to whole bytes.
     std::size_t bytesPerRow = 0;
     std::span<const unsigned char> data;
+    // The data is a JPEG file of this size and colour space (baseline or progressive, 8 bits),
+    // drawn through the DCTDecode filter without being decoded here. Adobe's CMYK files store
+    // inverted inks.
+    bool isJPEG = false;
+    bool invertedCMYK = false;
 
     // The samples a colour in the space needs (1, 3 or 4).
     static int colorSamplesForSpace(DPSColor::Space space);

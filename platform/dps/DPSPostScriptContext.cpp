@@ -464,25 +464,35 @@ void DPSPostScriptContext::backendShow(std::string_view bytes)
     output += paintsNothing() ? " QLskip\n" : " sh\n";
 }
 
+// Samples are LZW-compressed and JPEG data stays as it is (DCTDecode): both filters are
+// Level 2, and a photo costs about its file's size instead of its decoded size.
 void DPSPostScriptContext::backendDrawBitmap(NSRect rect, const DPSBitmap& bitmap)
 {
     if (paintsNothing())
         return;
-    std::vector<unsigned char> samples = imageSamples(bitmap);
+    std::vector<unsigned char> encoded;
+    std::span<const unsigned char> data = bitmap.data;
+    if (!bitmap.isJPEG) {
+        encoded = ql::LZWEncoded(imageSamples(bitmap));
+        data = encoded;
+    }
     int colorSamples = DPSBitmap::colorSamplesForSpace(bitmap.colorSpace);
     double wide = bitmap.pixelsWide;
     double high = bitmap.pixelsHigh;
     writeOperator({}, "q");
     backendConcat({rect.size.width, 0, 0, rect.size.height, rect.origin.x, rect.origin.y});
     std::string& output = page();
+    output += colorSamples == 1 ? "/DeviceGray" : colorSamples == 3 ? "/DeviceRGB" : "/DeviceCMYK";
+    output += " setcolorspace\n<< /ImageType 1 /Width " + number(wide) + " /Height " + number(high);
+    output += " /BitsPerComponent " + number(std::min(bitmap.bitsPerSample, 8)) + " /Decode [";
+    for (int sample = 0; sample < colorSamples; ++sample)
+        output += bitmap.invertedCMYK ? "1 0 " : "0 1 ";
     // The image matrix turns the rows, stored top first, the right way up.
-    for (double operand : {wide, high, static_cast<double>(std::min(bitmap.bitsPerSample, 8))}) {
-        ql::appendPostScriptNumber(output, operand);
-        output += ' ';
-    }
-    output += "[" + number(wide) + " 0 0 " + number(-high) + " 0 " + number(high) + "] currentfile /ASCII85Decode filter ";
-    output += colorSamples == 1 ? "image\n" : "false " + number(colorSamples) + " colorimage\n";
-    ql::appendASCII85(output, samples);
+    output += "] /ImageMatrix [" + number(wide) + " 0 0 " + number(-high) + " 0 " + number(high) + "]";
+    output += " /DataSource currentfile /ASCII85Decode filter ";
+    output += bitmap.isJPEG ? "/DCTDecode" : "/LZWDecode";
+    output += " filter >> image\n";
+    ql::appendASCII85(output, data);
     output += "\nQ\n";
 }
 

@@ -173,6 +173,96 @@ void appendPostScriptName(std::string& output, std::string_view name)
     output += " cvn";
 }
 
+namespace {
+
+class LZWCodeWriter {
+public:
+    explicit LZWCodeWriter(std::vector<unsigned char>& output) : _output(output) {}
+    void write(unsigned code, int width)
+    {
+        _buffer = _buffer << width | code;
+        _bits += width;
+        while (_bits >= 8) {
+            _bits -= 8;
+            _output.push_back(static_cast<unsigned char>(_buffer >> _bits));
+        }
+        _buffer &= (1u << _bits) - 1;
+    }
+    void flush()
+    {
+        if (_bits > 0)
+            _output.push_back(static_cast<unsigned char>(_buffer << (8 - _bits)));
+        _bits = 0;
+    }
+
+private:
+    std::vector<unsigned char>& _output;
+    std::uint32_t _buffer = 0;
+    int _bits = 0;
+};
+
+} // namespace
+
+std::vector<unsigned char> LZWEncoded(std::span<const unsigned char> bytes)
+{
+    constexpr unsigned clearCode = 256;
+    constexpr unsigned endCode = 257;
+    constexpr unsigned firstCode = 258;
+    // The decoder lags one entry behind: it widens its codes when its next entry reaches
+    // 2^width - 1, which is when ours reaches 2^width. Clearing before 4094 keeps both at 12 bits.
+    constexpr unsigned lastCode = 4093;
+    std::vector<unsigned char> output;
+    output.reserve(bytes.size() / 2 + 16);
+    LZWCodeWriter writer(output);
+    // Entries as (prefix code << 8 | byte) -> code: 32-bit keys in one open-addressed table.
+    constexpr std::size_t slots = 8192;
+    std::vector<std::uint32_t> keys(slots);
+    std::vector<std::uint16_t> codes(slots);
+    unsigned next = firstCode;
+    auto width = [&next] {
+        int bits = 9;
+        while (bits < 12 && next >= (1u << bits))
+            ++bits;
+        return bits;
+    };
+    auto reset = [&] {
+        std::fill(keys.begin(), keys.end(), 0);
+        next = firstCode;
+    };
+    writer.write(clearCode, 9);
+    if (bytes.empty()) {
+        writer.write(endCode, 9);
+        writer.flush();
+        return output;
+    }
+    unsigned current = bytes[0];
+    for (std::size_t index = 1; index < bytes.size(); ++index) {
+        unsigned byte = bytes[index];
+        // Keys are stored plus one, so that zero marks an empty slot.
+        std::uint32_t key = (current << 8 | byte) + 1;
+        std::size_t slot = (key * 2654435761u) % slots;
+        while (keys[slot] != 0 && keys[slot] != key)
+            slot = (slot + 1) % slots;
+        if (keys[slot] == key) {
+            current = codes[slot];
+            continue;
+        }
+        writer.write(current, width());
+        keys[slot] = key;
+        codes[slot] = static_cast<std::uint16_t>(next++);
+        current = byte;
+        if (next > lastCode) {
+            writer.write(clearCode, width());
+            reset();
+        }
+    }
+    writer.write(current, width());
+    ++next;
+    writer.write(endCode, width());
+    writer.flush();
+    return output;
+}
+
 void appendASCII85(std::string& output, std::span<const unsigned char> bytes)
 {
     ASCII85Writer writer(output);

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ql {
 
@@ -22,6 +23,10 @@ void appendPostScriptName(std::string& output, std::string_view name);
 bool isPlainPostScriptName(std::string_view name);
 // ASCII base-85 ending with "~>", in lines of about 72 characters, none beginning with "%".
 void appendASCII85(std::string& output, std::span<const unsigned char> bytes);
+// The bytes LZW-encoded for the LZWDecode filter with its defaults (codes of 9 to 12 bits, most
+// significant bit first, early change): a clear code first, then a clear code whenever the
+// table fills, the end-of-data code last.
+std::vector<unsigned char> LZWEncoded(std::span<const unsigned char> bytes);
 // Text for a DSC comment: one line of printable ASCII (others become "?"), at most 200 bytes.
 std::string DSCText(std::string_view text);
 // A Type 1 program as PFA text: PFA is kept (with a final newline), PFB segments are joined

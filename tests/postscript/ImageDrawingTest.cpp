@@ -16,6 +16,7 @@
 #include "platform/foundation/NSLog.h"
 
 #include <tiffio.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -109,7 +110,74 @@ std::string withSecondPageTurned(const std::string& pdf)
     return turned;
 }
 
+std::string deflated(const std::string& bytes)
+{
+    uLongf length = compressBound(bytes.size());
+    std::string compressed(length, '\0');
+    compress2(reinterpret_cast<Bytef*>(compressed.data()), &length, reinterpret_cast<const Bytef*>(bytes.data()),
+              bytes.size(), 9);
+    compressed.resize(length);
+    return compressed;
+}
+
+JPEGFixture solidJPEG(int components, const std::string& pixel)
+{
+    JPEGFixture fixture;
+    fixture.width = 64;
+    fixture.height = 64;
+    fixture.components = components;
+    for (int count = 0; count < 64 * 64; ++count)
+        fixture.pixels += pixel;
+    return fixture;
+}
+
 } // namespace
+
+TEST(ImageDrawingTest, JPEGFilesAreDrawnFromTheirOwnBytesAndOtherPicturesCompressed)
+{
+    JPEGFixture progressive = solidJPEG(3, bytes({40, 40, 200}));
+    progressive.progressive = true;
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* type;
+        bool keptAsItIs;
+        std::array<int, 3> colour;
+    };
+    TIFFFixturePage flat = twoBandTIFF(PHOTOMETRIC_RGB, 8, 3, bytes({200, 40, 40}), bytes({200, 40, 40}));
+    const Case cases[] = {
+        {"grey", jpegFile(solidJPEG(1, bytes({90}))), "jpg", true, {90, 90, 90}},
+        {"rgb", jpegFile(solidJPEG(3, bytes({200, 40, 40}))), "jpg", true, {200, 40, 40}},
+        {"progressive", jpegFile(progressive), "jpeg", true, {40, 40, 200}},
+        // Adobe's inverted inks: red.
+        {"cmyk", jpegFile(solidJPEG(4, bytes({255, 0, 0, 255}))), "jpg", true, {237, 28, 36}},
+        {"turned", withEXIFOrientation(jpegFile(solidJPEG(1, bytes({90}))), 6), "jpg", false, {90, 90, 90}},
+        {"tiff", tiffFile({flat}), "tif", false, {200, 40, 40}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Ref<QLShape> page = pageOfSize(NSMakeSize(200, 200), {picture(test.file, test.name, test.type, NSMakeRect(50, 50, 100, 100))});
+        Ref<QLDocumentInfo> report = documentOfPages({page});
+        std::string postScript = postScriptOf(*report);
+        ASSERT_EQ("", ghostscriptErrors(postScript));
+        EXPECT_EQ(test.keptAsItIs, postScript.find("/DCTDecode filter") != std::string::npos);
+        EXPECT_EQ(!test.keptAsItIs, postScript.find("/LZWDecode filter") != std::string::npos);
+        if (test.keptAsItIs) {
+            EXPECT_LT(postScript.size(), 20000 + test.file.size() * 5 / 4) << "the file in ASCII85, once";
+        }
+        EXPECT_TRUE(near(renderPage(postScript, 1).pixel(100, 100), test.colour));
+    }
+    // A flat picture compresses to a small part of its samples.
+    TIFFFixturePage large = twoBandTIFF(PHOTOMETRIC_RGB, 8, 3, bytes({200, 40, 40}), bytes({40, 40, 200}));
+    large.width = 256;
+    large.height = 256;
+    large.pixels = std::string(256 * 128 * 3, '\x80') + std::string(256 * 128 * 3, '\x20');
+    Ref<QLDocumentInfo> report = documentOfPages({pageOfSize(NSMakeSize(200, 200), {picture(tiffFile({large}), "large", "tif", NSMakeRect(0, 0, 200, 200))})});
+    std::string postScript = postScriptOf(*report);
+    ASSERT_EQ("", ghostscriptErrors(postScript));
+    EXPECT_LT(postScript.size(), 100000u) << "196608 bytes of samples";
+    expectSamePageAsThePDF(*report, postScript, "postscript-lzw");
+}
 
 TEST(ImageDrawingTest, TIFFPicturesOfEveryColourModelAreDrawnAsThePDFShowsThem)
 {
@@ -175,16 +243,34 @@ TEST(ImageDrawingTest, APlacedPDFPageIsDrawnAsVectorsAndTextAsThePDFShowsIt)
 TEST(ImageDrawingTest, APictureThatCannotBeReadIsLeftOutOnceWithItsNameAndThePagePrints)
 {
     std::string tiff = tiffFile({twoBandTIFF(PHOTOMETRIC_RGB, 8, 3, bytes({200, 40, 40}), bytes({40, 40, 200}))});
+    // Pages of which Kids lead back up, and contents of ten times 100 MB of spaces (deflated
+    // three times over): refused as PDF output refuses them, before Poppler sees them.
+    std::string loop = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                       "2 0 obj\n<< /Type /Pages /Kids [2 0 R] /Count 1 >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n";
+    std::string spaces(100 << 20, ' ');
+    std::string bomb = deflated(deflated(deflated(spaces)));
+    spaces.clear();
+    std::string bombSource = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n"
+                             "2 0 obj\n<< /Type /Pages /Kids [3 0 R] /Count 1 >>\nendobj\n"
+                             "3 0 obj\n<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] /Contents [4 0 R 4 0 R 4 0 R 4 0 R "
+                             "4 0 R 4 0 R 4 0 R 4 0 R 4 0 R 4 0 R] >>\nendobj\n"
+                             "4 0 obj\n<< /Filter [/FlateDecode /FlateDecode /FlateDecode] /Length " + std::to_string(bomb.size())
+                             + " >>\nstream\n" + bomb + "\nendstream\nendobj\ntrailer\n<< /Root 1 0 R >>\n";
     struct Case {
         const char* name;
         std::string bytes;
         const char* type;
         int pageNumber;
+        const char* reason;
     };
     const Case cases[] = {
-        {"cut-tiff", tiff.substr(0, tiff.size() / 2), "tif", 1},
-        {"not-a-pdf", "%PDF-1.4\nno objects, no cross-reference table\n", "pdf", 1},
-        {"missing-page", sourcePDF(), "pdf", 3},
+        {"cut-tiff", tiff.substr(0, tiff.size() / 2), "tif", 1, ""},
+        {"not-a-pdf", "%PDF-1.4\nno objects, no cross-reference table\n", "pdf", 1, "An error occurred while reading PDF file"},
+        {"missing-page", sourcePDF(), "pdf", 3, "Page number 2 out of range 0-1 for PDF file"},
+        {"bad-jpeg", "\xFF\xD8\xFF\xE0 not a JPEG", "jpg", 1, ""},
+        {"page-loop", loop, "pdf", 1, "Pages tree loops"},
+        {"bomb", bombSource, "pdf", 1, "exceeds 67108864 bytes"},
+        {"no-reader", "\x89PNG\r\n", "png", 1, "no reader for pictures of type \"png\""},
     };
     for (const Case& broken : cases) {
         SCOPED_TRACE(broken.name);
@@ -196,10 +282,15 @@ TEST(ImageDrawingTest, APictureThatCannotBeReadIsLeftOutOnceWithItsNameAndThePag
         NSLogCapture log;
         std::string postScript = postScriptOf(*documentOfPages({page}));
 
-        std::string message = std::string("Error reading ") + broken.name + " : the picture is left out";
+        // Told once, by the picture's name, with the reason.
+        std::string message = std::string("Error reading ") + broken.name + " : ";
         EXPECT_EQ(1, std::count_if(log.lines().begin(), log.lines().end(),
-                                   [&](const std::string& line) { return line.find(message) != std::string::npos; }))
+                                   [&](const std::string& line) {
+                                       return line.find(message) != std::string::npos
+                                              && line.find(broken.reason) != std::string::npos;
+                                   }))
             << log.text();
+        EXPECT_FALSE(log.contains("(data)")) << log.text();
         ASSERT_EQ("", ghostscriptErrors(postScript));
         RenderedPage rendered = renderPage(postScript, 1);
         EXPECT_TRUE(near(rendered.pixel(100, 100), {255, 255, 255})) << "no picture";

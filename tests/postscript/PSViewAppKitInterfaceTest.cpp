@@ -132,5 +132,10 @@ TEST_F(PSViewAppKitInterfaceTest, UnreadablePicturesGiveNoRepresentation)
     Class* jpegClass = NSImageRep::imageRepClassForFileType(*"jpeg"_ns);
     ASSERT_TRUE(jpegClass);
     EXPECT_FALSE(NSImageRep::imageRepOfClassWithData(*jpegClass, NSData::dataWithBytes(std::string("not a JPEG"))));
-    EXPECT_TRUE(log.contains("An error occurred while reading image data : "));
+    EXPECT_TRUE(log.contains("Error reading (data) : ")) << log.text();
+    // Given a name, the messages use it.
+    const Value arguments[] = {Value::ofObject(NSData::dataWithBytes(std::string("not a JPEG"))), Value::ofInt(1),
+                               Value::ofObject("holiday"_ns)};
+    EXPECT_FALSE(jpegClass->performClassSelector(SEL("imageRepWithData:pageNumber:name:"), arguments).objectValue());
+    EXPECT_TRUE(log.contains("Error reading holiday : ")) << log.text();
 }
