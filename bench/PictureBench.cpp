@@ -4,7 +4,7 @@
 //   quillora_picture_bench ps-photo FOLDER N    the same report as PostScript
 //   quillora_picture_bench pdf-page FOLDER NAME a PDF placing page 1 of FOLDER/NAME.pdf
 //   quillora_picture_bench ps-page FOLDER NAME  the same report as PostScript
-// Each prints the output's size and the messages the run logged.
+// Each prints the output's size (and writes the output to the file QL_PICTURE_BENCH_OUTPUT names).
 #include "engine/EngineClasses.h"
 #include "engine/images/QLImageData.h"
 #include "engine/model/QLDocumentInfo.h"
@@ -63,10 +63,12 @@ int main(int argc, char** argv)
         Ref<QLImageData> picture = QLImageData::imageDataWithPath(*NSString::stringWithUTF8String(path));
         Ref<QLDocumentInfo> report = reportShowing(picture, pages);
         Ref<NSData> output = job.starts_with("ps-") ? report->PSData() : ql::pdf::PDFData(*report);
+        if (const char* keep = std::getenv("QL_PICTURE_BENCH_OUTPUT"); keep && output)
+            output->writeToFile(*NSString::stringWithUTF8String(keep), false);
         std::printf("%s: %zu bytes of output for a picture of %zu bytes\n", job.c_str(),
                     output ? static_cast<std::size_t>(output->length()) : 0, static_cast<std::size_t>(picture->data()->length()));
     } catch (const NSException& exception) {
-        std::fprintf(stderr, "%s\n", exception.reason());
+        std::fprintf(stderr, "%s\n", exception.reason().c_str());
         return 1;
     }
     return 0;

@@ -92,6 +92,26 @@ void addTransparency(QLImageReader& reader, PDFFile& file, NSMutableDictionary& 
     file.requireMinorVersion(4);
 }
 
+// A JPEG picture that needs no conversion keeps its own compressed bytes (DCTDecode): it costs
+// about its file's size instead of its decoded size.
+Ref<PDFStream> DCTImageStream(QLJPEGReader& reader, PDFFile& file, const NSString& name)
+{
+    std::optional<QLJPEGReader::CompressedLayout> layout = reader.compressedLayout();
+    if (!layout)
+        return nullptr;
+    Ref<NSObject> colorSpace = layout->components == 1   ? PDFNameValue::nameWithString("DeviceGray")
+                               : layout->components == 3 ? file.calibratedRGBResource()
+                                                         : PDFNameValue::nameWithString("DeviceCMYK");
+    Ref<NSMutableDictionary> dictionary = imageDictionary(name, layout->width, layout->height, colorSpace, 8);
+    dictionary->setObjectForKey(PDFNameValue::nameWithString("DCTDecode"), "Filter");
+    if (layout->invertedCMYK)
+        dictionary->setObjectForKey(PDFFixedNumber::arrayWithValues({1, 0, 1, 0, 1, 0, 1, 0}), "Decode");
+    // Progressive JPEG came with PDF 1.3.
+    if (layout->progressive)
+        file.requireMinorVersion(3);
+    return make<PDFStream>(reader.JPEGData(), dictionary.get());
+}
+
 } // namespace
 
 namespace ql {
@@ -135,28 +155,6 @@ Ref<NSObject> PDFColorSpace(QLImageReader& reader, PDFFile& file)
     if (isSeparated(reader))
         return PDFNameValue::nameWithString("DeviceCMYK");
     return file.calibratedRGBResource();
-}
-
-// A JPEG picture that needs no conversion keeps its own compressed bytes (DCTDecode): it costs
-// about its file's size instead of its decoded size.
-Ref<PDFStream> DCTImageStream(QLJPEGReader& reader, PDFFile& file, const NSString& name)
-{
-    if (file.generateASCIIOnly())
-        return nullptr;
-    std::optional<QLJPEGReader::CompressedLayout> layout = reader.compressedLayout();
-    if (!layout)
-        return nullptr;
-    Ref<NSObject> colorSpace = layout->components == 1   ? PDFNameValue::nameWithString("DeviceGray")
-                               : layout->components == 3 ? file.calibratedRGBResource()
-                                                         : PDFNameValue::nameWithString("DeviceCMYK");
-    Ref<NSMutableDictionary> dictionary = imageDictionary(name, layout->width, layout->height, colorSpace, 8);
-    dictionary->setObjectForKey(PDFNameValue::nameWithString("DCTDecode"), "Filter");
-    if (layout->invertedCMYK)
-        dictionary->setObjectForKey(PDFFixedNumber::arrayWithValues({1, 0, 1, 0, 1, 0, 1, 0}), "Decode");
-    // Progressive JPEG came with PDF 1.3.
-    if (layout->progressive)
-        file.requireMinorVersion(3);
-    return make<PDFStream>(reader.JPEGData(), dictionary.get());
 }
 
 Ref<PDFStream> PDFImageStream(QLImageReader& reader, PDFFile& file, const NSString& name)

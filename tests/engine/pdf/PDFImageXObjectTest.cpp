@@ -368,7 +368,9 @@ TEST(PDFImageXObjectTest, JPEGFilesThatNeedNoConversionKeepTheirBytes)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
-        Ref<PDFFile> pdf = makeDatedFile(PDFCompressOption);
+        // The options a new document has: fonts embedded, compressed, "ASCII only" (which no
+        // stream follows).
+        Ref<PDFFile> pdf = makeDatedFile(13);
         std::string bytes = documentWithImages(*pdf, {imageShape(testImageData(test.file, "photo", "jpg"), NSMakeRect(0, 0, 100, 100))});
         EXPECT_EQ(test.keptAsItIs, bytes.find(test.file) != std::string::npos);
         EXPECT_EQ(test.keptAsItIs, bytes.find("/DCTDecode") != std::string::npos);
