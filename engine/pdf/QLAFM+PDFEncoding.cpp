@@ -1,5 +1,6 @@
 #include "engine/pdf/QLAFM+PDFEncoding.h"
 
+#include "engine/foundation/QLEngineState.h"
 #include "engine/pdf/NSMutableData+PDFAppendString.h"
 #include "engine/pdf/PDFFile.h"
 #include "engine/pdf/PDFFunctions.h"
@@ -30,15 +31,26 @@ constexpr std::array<std::string_view, 14> builtins = {
     "Helvetica-Bold", "Helvetica-Oblique", "Helvetica-BoldOblique", "Symbol", "Times-Roman",
     "Times-Bold",  "Times-Italic",   "Times-BoldItalic",  "ZapfDingbats"};
 
-// Font name to resource name, and the number of the next resource name. Resource names live for
-// the process and are shared by every file written, so a font keeps its name across files.
-// Process-wide, single-threaded by design.
-NSMutableDictionary& fonttable()
-{
-    static const Ref<NSMutableDictionary> table = NSMutableDictionary::dictionaryWithCapacity(2);
-    return *table;
-}
-int counter = 0;
+// Font name to resource name, and the number of the next resource name. Resource names live in
+// the engine state and are shared by every file written, so a font keeps its name across files
+// until the state is cleared. Single-threaded by design.
+class PDFFontNames final : public QLEngineCache {
+public:
+    Ref<NSMutableDictionary> table = NSMutableDictionary::dictionaryWithCapacity(2);
+    int counter = 0;
+    // Every text asks, mostly for the font of the text before: the last answer is kept with the
+    // font-name object it was for, held so that no other name can take its address.
+    Ref<NSString> lastFontName;
+    Ref<NSString> lastName;
+
+    void clear() override
+    {
+        table->removeAllObjects();
+        counter = 0;
+        lastFontName = nullptr;
+        lastName = nullptr;
+    }
+};
 
 // A PDF name token's characters after the slash: font and glyph names come from metrics files.
 std::string nameToken(const NSString* name)
@@ -69,20 +81,17 @@ bool isBase14Font(const QLAFM& afm)
 
 Ref<NSString> PDFNameForFont(const QLAFM& afm)
 {
-    // Every text asks, mostly for the font of the text before: the last answer is kept with the
-    // font-name object it was for, held so that no other name can take its address.
-    static Ref<NSString> lastFontName;
-    static Ref<NSString> lastName;
+    PDFFontNames& names = QLEngineState::the().cache<PDFFontNames>();
     Ref<NSString> fontName = afm.fontName();
-    if (fontName && fontName.get() == lastFontName.get())
-        return lastName;
-    Ref<NSString> name = ref_cast<NSString>(fonttable().objectForKey(fontName.get()));
+    if (fontName && fontName.get() == names.lastFontName.get())
+        return names.lastName;
+    Ref<NSString> name = ref_cast<NSString>(names.table->objectForKey(fontName.get()));
     if (!name) {
-        name = NSString::stringWithFormat("Font%d", counter++);
-        fonttable().setObjectForKey(name, fontName);
+        name = NSString::stringWithFormat("Font%d", names.counter++);
+        names.table->setObjectForKey(name, fontName);
     }
-    lastFontName = fontName;
-    lastName = name;
+    names.lastFontName = fontName;
+    names.lastName = name;
     return name;
 }
 

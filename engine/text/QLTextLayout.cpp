@@ -1,5 +1,6 @@
 #include "engine/text/QLTextLayout.h"
 
+#include "engine/foundation/QLEngineState.h"
 #include "engine/graphics/QLColor.h"
 #include "engine/text/QLFont.h"
 #include "engine/text/QLParagraphStyle.h"
@@ -11,11 +12,29 @@
 #include <cmath>
 #include <limits>
 #include <span>
+#include <utility>
 
 namespace {
 
-// Process-wide, single-threaded by design.
-unsigned long long layoutPassCount = 0;
+// The layout's count of passes and its switch live in the engine state, so clearing the state
+// starts them afresh. Single-threaded by design.
+class TextLayoutState final : public QLEngineCache {
+public:
+    unsigned long long layoutPassCount = 0;
+    // Whether simple texts skip the line breaker (QLTextLayout::setUsesSingleLineLayout).
+    bool singleLineLayout = true;
+
+    void clear() override
+    {
+        layoutPassCount = 0;
+        singleLineLayout = true;
+    }
+};
+
+TextLayoutState& layoutState()
+{
+    return QLEngineState::the().cache<TextLayoutState>();
+}
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr unsigned char kSpace = ' ';
@@ -31,9 +50,6 @@ enum class LineEnd { Paragraph, Wrap, TextEnd };
 {
     NSException::raise("Internal Text Layout exception", "Invalid attempt to add fragment");
 }
-
-// Whether simple texts skip the line breaker (QLTextLayout::setUsesSingleLineLayout).
-bool singleLineLayout = true;
 
 // The line's right edge by the paragraph's tail indent: from the left edge when positive, from
 // the frame's right edge otherwise.
@@ -487,12 +503,13 @@ NSUInteger QLTextLayout::indexBeforeLigatures(NSUInteger index) const
 
 unsigned long long QLTextLayout::layoutPasses()
 {
-    return layoutPassCount;
+    return layoutState().layoutPassCount;
 }
 
 void QLTextLayout::calcLines()
 {
-    ++layoutPassCount;
+    TextLayoutState& state = layoutState();
+    ++state.layoutPassCount;
     clearLines();
     _dirty = false;
     // Ligatures of an earlier pass would shift the indexes this pass starts from.
@@ -510,7 +527,7 @@ void QLTextLayout::calcLines()
 
     float textHeight = 0;
     _endingLayoutIndex = NSNotFound;
-    if (_thetext && !(singleLineLayout && layOutSingleLine(textHeight))) {
+    if (_thetext && !(state.singleLineLayout && layOutSingleLine(textHeight))) {
         LineBreaker breaker(*this);
         NSUInteger end = breaker.run(std::min(_startingLayoutIndex, _thetext->length()));
         textHeight = breaker.textHeight();
@@ -537,9 +554,19 @@ void QLTextLayout::calcLines()
     }
 }
 
-void QLTextLayout::setUsesSingleLineLayout(bool flag)
+bool QLTextLayout::setUsesSingleLineLayout(bool flag)
 {
-    singleLineLayout = flag;
+    return std::exchange(layoutState().singleLineLayout, flag);
+}
+
+QLTextLayout::SingleLineLayoutSetting::SingleLineLayoutSetting(bool flag)
+    : _previous(setUsesSingleLineLayout(flag))
+{
+}
+
+QLTextLayout::SingleLineLayoutSetting::~SingleLineLayoutSetting()
+{
+    setUsesSingleLineLayout(_previous);
 }
 
 bool QLTextLayout::isSingleLineText(const QLAttributedData::RunStyle& style) const

@@ -118,8 +118,19 @@ public:
     static unsigned long long layoutPasses();
     // Whether a text of one run that fits one line of its frame (no tab, newline, ligature,
     // underline or leading space) is laid out without the general line breaker, to the same
-    // result. On by default; off to compare the two.
-    static void setUsesSingleLineLayout(bool flag);
+    // result. On by default; off to compare the two. Answers the previous setting.
+    static bool setUsesSingleLineLayout(bool flag);
+    // Sets the switch for its lifetime and then restores the previous setting.
+    class SingleLineLayoutSetting {
+    public:
+        explicit SingleLineLayoutSetting(bool flag);
+        ~SingleLineLayoutSetting();
+        SingleLineLayoutSetting(const SingleLineLayoutSetting&) = delete;
+        SingleLineLayoutSetting& operator=(const SingleLineLayoutSetting&) = delete;
+
+    private:
+        bool _previous;
+    };
 
 private:
     template <class T>

@@ -1,3 +1,4 @@
+#include "engine/foundation/QLEngineState.h"
 #include "engine/pdf/NSObject+PDFEncoding.h"
 #include "engine/pdf/PDFFile.h"
 #include "engine/pdf/PDFInlineDictionary.h"
@@ -15,6 +16,8 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace ql::pdf;
 
@@ -102,6 +105,21 @@ TEST(QLAFMPDFEncodingTest, ResourceNamesCountUpAndLastForTheProcess)
     std::string pdf = fileWithFonts(0, {QLFont::fontWithNameSize(*"Courier-Oblique"_ns, 9)});
     EXPECT_NE(std::string::npos, pdf.find("/" + secondName + " ")) << pdf;
     EXPECT_EQ(std::string::npos, pdf.find("/" + firstName + " "));
+}
+
+TEST(QLAFMPDFEncodingTest, ClearingTheEngineStateStartsResourceNamesAfresh)
+{
+    // Fonts no other test names.
+    Ref<QLAFM> first = drawingTestMetrics("Courier-BoldOblique");
+    Ref<QLAFM> second = drawingTestMetrics("Times-Italic");
+    PDFNameForFont(*first);
+    // The folders other tests added stay: clearing forgets them.
+    std::vector<std::string> fontFolders = QLEngineState::the().fontSearchFolders();
+    QLEngineState::the().clear();
+    QLEngineState::the().fontSearchFolders() = fontFolders;
+    EXPECT_EQ("Font0", PDFNameForFont(*second)->UTF8String());
+    EXPECT_EQ("Font1", PDFNameForFont(*first)->UTF8String());
+    EXPECT_EQ("Font0", PDFNameForFont(*second)->UTF8String());
 }
 
 TEST(QLAFMPDFEncodingTest, StandardFontsGetNoWidthsDescriptorOrProgram)

@@ -4,6 +4,7 @@
 
 #include "tests/engine/text/TextTestSupport.h"
 
+#include "engine/foundation/QLEngineState.h"
 #include "engine/graphics/QLColor.h"
 #include "engine/text/QLParagraphStyle.h"
 #include "engine/text/QLTextTab.h"
@@ -11,6 +12,7 @@
 
 #include <limits>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -590,7 +592,7 @@ TEST(QLTextLayoutTest, SingleLineLayoutAgreesWithTheLineBreaker)
         NSRect frame;
     };
     auto layOutAs = [](bool singleLine, const Row& row) {
-        QLTextLayout::setUsesSingleLineLayout(singleLine);
+        QLTextLayout::SingleLineLayoutSetting setting(singleLine);
         Ref<QLTextLayout> layout = make<QLTextLayout>();
         layout->setTextFrame(row.frame);
         layout->setVerticalAlignment(row.verticalAlignment);
@@ -600,7 +602,6 @@ TEST(QLTextLayoutTest, SingleLineLayoutAgreesWithTheLineBreaker)
         layout->setAttributedString(row.text);
         Result result {walk(*layout), layout->textLength(), layout->endingLayoutIndex(), layout->verticalOffset(),
                        layout->textFrame()};
-        QLTextLayout::setUsesSingleLineLayout(true);
         return result;
     };
     for (const Row& row : rows) {
@@ -684,4 +685,29 @@ TEST(QLTextLayoutTest, TextSpreadOverSeveralFramesLosesAndRepeatsNothing)
     }
     EXPECT_GT(pieces, 3);
     EXPECT_EQ(words(text), shown);
+}
+
+TEST(QLTextLayoutTest, SingleLineSettingRestoresThePreviousValueEvenThroughAnException)
+{
+    ASSERT_TRUE(QLTextLayout::setUsesSingleLineLayout(true));
+    try {
+        QLTextLayout::SingleLineLayoutSetting off(false);
+        EXPECT_FALSE(QLTextLayout::setUsesSingleLineLayout(false));
+        throw std::runtime_error("leaves the scope");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(QLTextLayout::setUsesSingleLineLayout(true));
+}
+
+TEST(QLTextLayoutTest, ClearingTheEngineStateResetsTheSwitchAndThePassCount)
+{
+    QLTextLayout::SingleLineLayoutSetting off(false);
+    layoutOf(sansText("ab"), NSMakeRect(0, 0, 100, 50))->calcLines();
+    ASSERT_LT(0u, QLTextLayout::layoutPasses());
+    // The folders other tests added stay: clearing forgets them.
+    std::vector<std::string> fontFolders = QLEngineState::the().fontSearchFolders();
+    QLEngineState::the().clear();
+    QLEngineState::the().fontSearchFolders() = fontFolders;
+    EXPECT_EQ(0u, QLTextLayout::layoutPasses());
+    EXPECT_TRUE(QLTextLayout::setUsesSingleLineLayout(false));
 }
