@@ -1,4 +1,4 @@
-# cmake --install: the engine library with a versioned soname, the headers a host needs under
+# cmake --install: the engine and Foundation libraries with versioned sonames, the headers a host needs under
 # include/quillora, the framework's resources (fonts, glyph table, PostScript bundle) under
 # share/quillora, the quillora command, a CMake package and a pkg-config file. The install is
 # relocatable: the engine finds its resources relative to its own file, and the command and the
@@ -9,7 +9,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/QuilloraHeaders.cmake)
 # The build tree has the install's layout, so its binaries carry the install's run paths too: the
 # build paths CMake would set are padded with empty entries, which the loader takes for the current
 # folder and searches (with its subfolders) for every system library at each start.
-foreach(library Quillora ql_kit)
+foreach(library Quillora QuilloraFoundation ql_kit)
   set_target_properties(${library} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
                                               INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
 endforeach()
@@ -20,7 +20,7 @@ file(RELATIVE_PATH QL_BUNDLE_TO_LIB ${CMAKE_INSTALL_PREFIX}/${QL_INSTALL_FRAMEWO
      ${CMAKE_INSTALL_FULL_LIBDIR})
 set_target_properties(PostScript PROPERTIES INSTALL_RPATH "$ORIGIN/${QL_BUNDLE_TO_LIB}" BUILD_WITH_INSTALL_RPATH ON)
 
-install(TARGETS Quillora LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS Quillora QuilloraFoundation LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 # The kit serves the PostScript bundle; hosts do not link it.
 install(TARGETS ql_kit LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
 # The decoder module, which the engine loads from its own folder on first use.
@@ -40,8 +40,9 @@ foreach(header ${QL_PUBLIC_HEADERS})
   install(FILES ${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quillora/${folder})
 endforeach()
 
-# The package describes the installed library by hand: the engine's layers are object libraries
-# inside it, which an exported target would drag along.
+# The package describes the installed libraries by hand: the engine's layers are object libraries
+# inside it, which an exported target would drag along. A host links one name, Quillora, and gets
+# the Foundation library with it.
 set(QL_CMAKE_PACKAGE ${CMAKE_INSTALL_LIBDIR}/cmake/Quillora)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/QuilloraConfig.cmake.in
                               ${CMAKE_BINARY_DIR}/QuilloraConfig.cmake INSTALL_DESTINATION ${QL_CMAKE_PACKAGE}
