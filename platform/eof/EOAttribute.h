@@ -4,6 +4,10 @@
 #pragma once
 
 #include "platform/eof/EOProperty.h"
+#include "platform/eof/SQLiteConnection.h"
+
+// The class an attribute's values take; Stored keeps the class the database stores.
+enum class EOValueClass { Stored, String, Number, Date, Data };
 
 class EOAttribute : public EOProperty {
     QL_OBJECT(EOAttribute, EOProperty)
@@ -14,6 +18,13 @@ public:
     const Ref<NSString>& valueClassName() const { return _valueClassName; }
     // The column's type in the database, for people reading the model.
     const Ref<NSString>& externalType() const { return _externalType; }
+    // valueClassName as one of the classes values take (an unknown name keeps the stored class).
+    EOValueClass valueClass() const { return _valueClass; }
+
+    // A stored value in the class given: nil for NULL and for text that does not read as that
+    // class; dates from seconds since 1970 or from ISO 8601 text. Records and SQL comparisons both
+    // see values through this.
+    static Ref<NSObject> valueForStoredValue(const ql::SQLiteConnection::StoredValue& stored, EOValueClass valueClass);
 
 protected:
     EOAttribute(Ref<NSString> name, Ref<NSString> columnName, Ref<NSString> valueClassName, Ref<NSString> externalType);
@@ -23,4 +34,5 @@ private:
     Ref<NSString> _columnName;
     Ref<NSString> _valueClassName;
     Ref<NSString> _externalType;
+    EOValueClass _valueClass;
 };

@@ -3,6 +3,7 @@
 #include "platform/eof/EOEditingContext.h"
 #include "platform/eof/EOFetchSpecification.h"
 #include "platform/eof/EOGenericRecord.h"
+#include "platform/eof/EOQualifier.h"
 #include "platform/eof/EOSQLExpression.h"
 #include "platform/eof/SQLiteConnection.h"
 #include "platform/foundation/NSData.h"
@@ -10,55 +11,30 @@
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNumber.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <unordered_set>
 
 namespace {
 
-using ColumnType = ql::SQLiteConnection::ColumnType;
+// Statements this much below SQLite's limits leave room for what the condition is wrapped in.
+constexpr int depthReserve = 50;
 
-Ref<NSObject> numberFromText(std::string_view text)
+// The real path of a relative database file, which must stay inside the model folder (a symbolic
+// link may not lead a model to read another file).
+std::string databaseFileInsideModel(const EOModel& model, const NSString& path)
 {
-    if (std::optional<long long> integer = ql::parseInteger(text))
-        return NSNumber::numberWithLongLong(*integer);
-    if (std::optional<double> real = ql::parseDouble(text))
-        return NSNumber::numberWithDouble(*real);
-    return nullptr;
-}
-
-Ref<NSObject> storedValue(const ql::SQLiteConnection::Statement& statement, int column)
-{
-    switch (statement.columnType(column)) {
-    case ColumnType::Integer: return NSNumber::numberWithLongLong(statement.integerValue(column));
-    case ColumnType::Real: return NSNumber::numberWithDouble(statement.realValue(column));
-    case ColumnType::Text: return NSString::stringWithUTF8String(statement.textValue(column));
-    case ColumnType::Blob: return NSData::dataWithBytes(statement.blobValue(column));
-    case ColumnType::Null: return nullptr;
-    }
-    return nullptr;
-}
-
-// A column's value in the class the attribute asks for; nil for NULL and for text that does not
-// read as that class.
-Ref<NSObject> columnValue(const ql::SQLiteConnection::Statement& statement, int column, const EOAttribute& attribute)
-{
-    ColumnType type = statement.columnType(column);
-    const Ref<NSString>& valueClass = attribute.valueClassName();
-    if (type == ColumnType::Null || !valueClass)
-        return storedValue(statement, column);
-    bool isNumber = type == ColumnType::Integer || type == ColumnType::Real;
-    if (valueClass->isEqualToString("NSString"))
-        return NSString::stringWithUTF8String(statement.textValue(column));
-    if (valueClass->isEqualToString("NSData"))
-        return NSData::dataWithBytes(statement.blobValue(column));
-    if (valueClass->isEqualToString("NSNumber"))
-        return isNumber ? storedValue(statement, column)
-                        : (type == ColumnType::Text ? numberFromText(statement.textValue(column)) : nullptr);
-    if (valueClass->isEqualToString("NSDate")) {
-        if (isNumber)
-            return NSDate::dateWithTimeIntervalSince1970(statement.realValue(column));
-        return type == ColumnType::Text ? NSDate::dateWithISO8601String(statement.textValue(column)) : nullptr;
-    }
-    return storedValue(statement, column);
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path folder = fs::weakly_canonical(fs::path(model.path()->UTF8String()), error);
+    fs::path file = error ? fs::path() : fs::weakly_canonical(fs::path(path.UTF8String()), error);
+    if (error)
+        NSException::raiseFormat(EOGeneralAdaptorException, "%@: the database file cannot be found: %s", &path, error.message());
+    auto [folderEnd, fileAt] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
+    if (folderEnd != folder.end() || fileAt == file.end())
+        NSException::raiseFormat(EOGeneralAdaptorException, "%@: the database file leads outside the model folder %@ (to %s)",
+                                 &path, model.path(), file.string());
+    return file.string();
 }
 
 } // namespace
@@ -78,7 +54,10 @@ ql::SQLiteConnection& EODatabaseContext::connection()
     if (!path)
         NSException::raiseFormat(EOGeneralAdaptorException, "%@: the model names no database file (connectionDictionary.%s)",
                                  _model->path(), EODatabaseFileKey);
-    _connection = std::make_unique<ql::SQLiteConnection>(path->UTF8String());
+    NSString* file = ref_cast<NSString>(_model->connectionDictionary()->objectForKey(EODatabaseFileKey)).get();
+    std::string opened = file->isAbsolutePath() ? path->UTF8String() : databaseFileInsideModel(*_model, *path);
+    _connection = std::make_unique<ql::SQLiteConnection>(opened);
+    EOSQLExpression::addFunctionsToConnection(*_connection);
     return *_connection;
 }
 
@@ -104,34 +83,65 @@ Ref<NSArray> EODatabaseContext::objectsWithFetchSpecificationEditingContext(cons
     if (fetchSpecification.sortOrderings() && fetchSpecification.sortOrderings()->count() > 0)
         NSException::raise(NSInvalidArgumentException,
                            "EODatabaseContext: sort orderings are not supported; sort the fetched records instead");
+    const EOQualifier* qualifier = fetchSpecification.qualifier().get();
     auto expression = make<EOSQLExpression>(entity);
-    expression->prepareSelectExpressionWithQualifier(fetchSpecification.qualifier().get());
+    expression->prepareSelectExpressionWithQualifier(qualifier);
     // Keeps the connection while the handler runs: it may drop the last outside owner.
+    Ref<EODatabaseContext> keepAlive(this);
+    ql::SQLiteConnection& database = connection();
+    // A condition beyond SQLite's limits (thousands of values, very deep nesting) is checked in
+    // memory on every row instead, which picks the same rows.
+    bool inMemory = static_cast<int>(expression->bindVariableValues()->count()) > database.maximumBoundValues()
+        || expression->expressionDepth() > database.maximumExpressionDepth() - depthReserve;
+    if (inMemory)
+        expression->prepareSelectExpressionWithQualifier(nullptr);
+    ql::SQLiteConnection::Statement statement = database.prepare(expression->statement()->UTF8String(), *expression->bindVariableValues());
+    unsigned limit = fetchSpecification.fetchLimit();
+    bool prompts = fetchSpecification.promptsAfterFetchLimit();
+    unsigned askedAt = 0;
+    return recordsFromStatement(statement, *entity, editingContext, inMemory ? qualifier : nullptr, [&](unsigned count) {
+        if (limit == 0 || count == 0 || count % limit != 0 || count == askedAt)
+            return true;
+        askedAt = count;
+        return prompts && shouldContinueFetching(editingContext, count, limit);
+    });
+}
+
+Ref<NSArray> EODatabaseContext::objectsWithAttributeValues(EOEntity& entity, const std::vector<std::size_t>& attributeIndexes,
+                                                           const std::vector<std::vector<Ref<NSObject>>>& valueLists,
+                                                           EOEditingContext& editingContext)
+{
+    auto expression = make<EOSQLExpression>(Ref<EOEntity>(&entity));
+    expression->prepareSelectExpressionWithAttributeValues(attributeIndexes, valueLists);
     Ref<EODatabaseContext> keepAlive(this);
     ql::SQLiteConnection::Statement statement =
         connection().prepare(expression->statement()->UTF8String(), *expression->bindVariableValues());
-    unsigned limit = fetchSpecification.fetchLimit();
-    bool prompts = fetchSpecification.promptsAfterFetchLimit();
+    return recordsFromStatement(statement, entity, editingContext, nullptr, [](unsigned) { return true; });
+}
+
+Ref<NSMutableArray> EODatabaseContext::recordsFromStatement(ql::SQLiteConnection::Statement& statement, EOEntity& entity,
+                                                            EOEditingContext& editingContext,
+                                                            const EOQualifier* inMemoryQualifier,
+                                                            const std::function<bool(unsigned count)>& goOn)
+{
     auto objects = NSMutableArray::array();
-    std::unordered_set<const EOGenericRecord*> fetched;
-    unsigned askedAt = 0;
-    const NSArray& attributes = *entity->attributes();
+    // Records already registered may come again (through a to-one join); new ones cannot.
+    std::unordered_set<const EOGenericRecord*> seen;
+    std::size_t columns = entity.attributes()->count();
+    ql::EORecordRow::Builder row;
     while (statement.step()) {
-        unsigned count = static_cast<unsigned>(objects->count());
-        if (limit > 0 && count > 0 && count % limit == 0 && count != askedAt) {
-            askedAt = count;
-            if (!prompts || !shouldContinueFetching(editingContext, count, limit))
-                break;
-        }
-        auto values = NSMutableDictionary::dictionary();
-        for (std::size_t column = 0; column < attributes.count(); ++column) {
-            auto& attribute = static_cast<const EOAttribute&>(*attributes.objectAtIndex(column));
-            if (Ref<NSObject> value = columnValue(statement, static_cast<int>(column), attribute))
-                values->setObjectForKey(value, Ref<NSObject>(attribute.name()));
-        }
-        Ref<EOGenericRecord> record = editingContext.recordForRow(*entity, values);
-        if (fetched.insert(record.get()).second)
-            objects->addObject(record);
+        if (!goOn(static_cast<unsigned>(objects->count())))
+            break;
+        row.clear();
+        for (std::size_t column = 0; column < columns; ++column)
+            row.append(statement.storedValue(static_cast<int>(column)));
+        bool seenBefore = false;
+        Ref<EOGenericRecord> record = editingContext.recordForRow(entity, row.row(), seenBefore);
+        if (inMemoryQualifier && !inMemoryQualifier->evaluateWithObject(record.get()))
+            continue;
+        if (seenBefore && !seen.insert(record.get()).second)
+            continue;
+        objects->addObject(record);
     }
     return objects;
 }

@@ -5,11 +5,14 @@
 #include "platform/eof/EOModel.h"
 #include "platform/eof/EOObjectStore.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace ql {
 class SQLiteConnection;
 }
+class EOQualifier;
 
 // Raised for a database that is missing, locked, not a database, or that lacks what the model
 // names; the reason names the file.
@@ -29,6 +32,12 @@ public:
     Ref<NSArray> objectsWithFetchSpecificationEditingContext(const EOFetchSpecification& fetchSpecification,
                                                              EOEditingContext& editingContext) override;
 
+    // The records of the entity whose attributes (by index) hold one of the lists of values, in
+    // primary-key order: the destinations of a batch of relationship faults.
+    Ref<NSArray> objectsWithAttributeValues(EOEntity& entity, const std::vector<std::size_t>& attributeIndexes,
+                                            const std::vector<std::vector<Ref<NSObject>>>& valueLists,
+                                            EOEditingContext& editingContext);
+
 protected:
     explicit EODatabaseContext(Ref<EOModel> model);
     EODatabaseContext(const EODatabaseContext&) = default;
@@ -37,6 +46,11 @@ private:
     // Opened on first use, read-only.
     ql::SQLiteConnection& connection();
     bool shouldContinueFetching(EOEditingContext& editingContext, unsigned count, unsigned limit);
+    // Reads the statement's rows into records of the entity, each once, in order; the test
+    // decides before each row whether to go on (false stops) with the count of records so far.
+    Ref<NSMutableArray> recordsFromStatement(ql::SQLiteConnection::Statement& statement, EOEntity& entity,
+                                             EOEditingContext& editingContext, const EOQualifier* inMemoryQualifier,
+                                             const std::function<bool(unsigned count)>& goOn);
 
     Ref<EOModel> _model;
     std::unique_ptr<ql::SQLiteConnection> _connection;

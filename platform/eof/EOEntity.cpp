@@ -1,20 +1,5 @@
 #include "platform/eof/EOEntity.h"
 
-namespace {
-
-template <class T>
-Ref<T> propertyNamed(const NSArray& properties, const NSString& name)
-{
-    for (const Ref<NSObject>& object : properties) {
-        auto* property = static_cast<T*>(object.get());
-        if (property->name()->isEqualToString(&name))
-            return Ref<T>(property);
-    }
-    return nullptr;
-}
-
-} // namespace
-
 EOEntity::EOEntity(Description description)
     : _name(std::move(description.name))
     , _className(std::move(description.className))
@@ -24,10 +9,28 @@ EOEntity::EOEntity(Description description)
     , _primaryKeyAttributes(std::move(description.primaryKeyAttributes))
     , _classProperties(std::move(description.classProperties))
 {
-    for (const Ref<NSObject>& attribute : *_attributes)
-        static_cast<EOProperty*>(attribute.get())->setEntity(this);
-    for (const Ref<NSObject>& relationship : *_relationships)
-        static_cast<EOProperty*>(relationship.get())->setEntity(this);
+    _properties.reserve(_attributes->count() + _relationships->count());
+    for (std::size_t index = 0; index < _attributes->count(); ++index) {
+        auto& attribute = static_cast<EOProperty&>(*_attributes->objectAtIndex(index));
+        attribute.setEntity(this);
+        PropertyEntry& entry = _properties.try_emplace(std::u16string(attribute.name()->characters())).first->second;
+        if (entry.attributeIndex == PropertyEntry::noAttribute)
+            entry.attributeIndex = index;
+    }
+    for (const Ref<NSObject>& object : *_relationships) {
+        auto* relationship = static_cast<EORelationship*>(object.get());
+        relationship->setEntity(this);
+        PropertyEntry& entry = _properties.try_emplace(std::u16string(relationship->name()->characters())).first->second;
+        if (!entry.relationship)
+            entry.relationship = relationship;
+    }
+    for (const Ref<NSObject>& property : *_classProperties) {
+        auto found = _properties.find(static_cast<EOProperty&>(*property).name()->characters());
+        if (found != _properties.end())
+            found->second.isClassProperty = true;
+    }
+    for (const Ref<NSObject>& attribute : *_primaryKeyAttributes)
+        _primaryKeyAttributeIndexes.push_back(_attributes->indexOfObjectIdenticalTo(attribute.get()));
 }
 
 EOEntity::~EOEntity()
@@ -44,14 +47,24 @@ void EOEntity::setUpClass(Class& record)
     record.addProperty("name", &EOEntity::name);
 }
 
+const EOEntity::PropertyEntry* EOEntity::propertyEntryNamed(const NSString& name) const
+{
+    auto found = _properties.find(name.characters());
+    return found == _properties.end() ? nullptr : &found->second;
+}
+
 Ref<EOAttribute> EOEntity::attributeNamed(const NSString& name) const
 {
-    return propertyNamed<EOAttribute>(*_attributes, name);
+    const PropertyEntry* entry = propertyEntryNamed(name);
+    if (!entry || entry->attributeIndex == PropertyEntry::noAttribute)
+        return nullptr;
+    return static_ref_cast<EOAttribute>(_attributes->objectAtIndex(entry->attributeIndex));
 }
 
 Ref<EORelationship> EOEntity::relationshipNamed(const NSString& name) const
 {
-    return propertyNamed<EORelationship>(*_relationships, name);
+    const PropertyEntry* entry = propertyEntryNamed(name);
+    return entry && entry->relationship ? Ref<EORelationship>(entry->relationship) : nullptr;
 }
 
 Ref<NSArray> EOEntity::classPropertyNames() const
@@ -64,7 +77,8 @@ Ref<NSArray> EOEntity::classPropertyNames() const
 
 bool EOEntity::isClassPropertyNamed(const NSString& name) const
 {
-    return propertyNamed<EOProperty>(*_classProperties, name) != nullptr;
+    const PropertyEntry* entry = propertyEntryNamed(name);
+    return entry && entry->isClassProperty;
 }
 
 Ref<NSString> EOEntity::description() const

@@ -8,6 +8,12 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
 class EOModel;
 
 class EOEntity : public NSObject {
@@ -21,6 +27,15 @@ public:
         Ref<NSArray> relationships;        // EORelationship
         Ref<NSArray> primaryKeyAttributes; // EOAttribute, each one of attributes
         Ref<NSArray> classProperties;      // EOAttribute and EORelationship of the two lists
+    };
+
+    // What a key names: an attribute (its index in attributes) or a relationship, and whether
+    // records answer it.
+    struct PropertyEntry {
+        static constexpr std::size_t noAttribute = static_cast<std::size_t>(-1);
+        std::size_t attributeIndex = noAttribute;
+        EORelationship* relationship = nullptr;
+        bool isClassProperty = false;
     };
 
     ~EOEntity() override;
@@ -41,6 +56,10 @@ public:
     const Ref<NSArray>& classProperties() const { return _classProperties; }
     Ref<NSArray> classPropertyNames() const;
     bool isClassPropertyNamed(const NSString& name) const;
+    // nil for a name that is no attribute or relationship.
+    const PropertyEntry* propertyEntryNamed(const NSString& name) const;
+    // The index in attributes of each primary-key attribute.
+    const std::vector<std::size_t>& primaryKeyAttributeIndexes() const { return _primaryKeyAttributeIndexes; }
     // nil once the model has gone.
     EOModel* model() const { return _model; }
 
@@ -61,5 +80,12 @@ private:
     Ref<NSArray> _relationships;
     Ref<NSArray> _primaryKeyAttributes;
     Ref<NSArray> _classProperties;
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view name) const { return std::hash<std::u16string_view>()(name); }
+    };
+    // Keys are looked up for every value a record gives: by hash, not by walking the lists.
+    std::unordered_map<std::u16string, PropertyEntry, NameHash, std::equal_to<>> _properties;
+    std::vector<std::size_t> _primaryKeyAttributeIndexes;
     EOModel* _model = nullptr; // not retained: the model owns its entities and clears this when it goes
 };

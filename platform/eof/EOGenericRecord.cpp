@@ -11,10 +11,40 @@
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNull.h"
 
-EOGenericRecord::EOGenericRecord(Ref<EOEntity> entity, Ref<NSDictionary> values, EOEditingContext* editingContext)
+#include <unordered_map>
+
+namespace {
+
+// One record of a batch whose relationship is fetched, with its join values.
+struct Fault {
+    EOGenericRecord* record;
+    std::vector<Ref<NSObject>> values;
+};
+
+std::vector<const NSObject*> pointers(const std::vector<Ref<NSObject>>& values)
+{
+    std::vector<const NSObject*> result;
+    for (const Ref<NSObject>& value : values)
+        result.push_back(value.get());
+    return result;
+}
+
+// The key text of values (integral numbers as text too), for matching fetched rows to faults.
+std::string matchKey(const std::vector<const NSObject*>& values)
+{
+    std::optional<ql::EOKey> key = ql::keyForValues(values);
+    if (!key)
+        return {};
+    if (auto* integer = std::get_if<long long>(&*key))
+        return "#" + std::to_string(*integer);
+    return std::get<std::string>(*key);
+}
+
+} // namespace
+
+EOGenericRecord::EOGenericRecord(Ref<EOEntity> entity, ql::EORecordRow row, EOEditingContext* editingContext)
     : _entity(std::move(entity))
-    , _values(std::move(values))
-    , _relationshipValues(NSMutableDictionary::dictionary())
+    , _row(std::move(row))
     , _editingContext(editingContext)
 {
 }
@@ -28,25 +58,58 @@ void EOGenericRecord::setUpClass(Class& record)
 
 Ref<NSObject> EOGenericRecord::valueForKey(const NSString& key) const
 {
-    if (!_entity->isClassPropertyNamed(key))
+    const EOEntity::PropertyEntry* entry = _entity->propertyEntryNamed(key);
+    if (!entry || !entry->isClassProperty)
         handleUnknownKey(key);
-    if (Ref<EORelationship> relationship = _entity->relationshipNamed(key)) {
-        Ref<NSObject> value = _relationshipValues->objectForKey(&key);
-        if (!value) {
-            value = fetchRelationship(*relationship);
-            _relationshipValues->setObjectForKey(value ? value : Ref<NSObject>(NSNull::null()), Ref<NSObject>(relationship->name()));
-        }
+    if (EORelationship* relationship = entry->relationship) {
+        if (!hasFetchedRelationship(*relationship))
+            fetchRelationship(*relationship);
+        Ref<NSObject> value = _relationshipValues->objectForKey(relationship->name().get());
         return dynamic_cast<NSNull*>(value.get()) ? nullptr : value;
     }
-    return _values->objectForKey(&key);
+    return valueOfAttributeAtIndex(entry->attributeIndex);
+}
+
+Ref<NSObject> EOGenericRecord::valueOfAttributeAtIndex(std::size_t index) const
+{
+    auto& attribute = static_cast<const EOAttribute&>(*_entity->attributes()->objectAtIndex(index));
+    return EOAttribute::valueForStoredValue(_row.valueAt(index), attribute.valueClass());
 }
 
 Ref<NSObject> EOGenericRecord::storedValueForAttributeName(const NSString& name) const
 {
-    return _values->objectForKey(&name);
+    const EOEntity::PropertyEntry* entry = _entity->propertyEntryNamed(name);
+    if (!entry || entry->attributeIndex == EOEntity::PropertyEntry::noAttribute)
+        return nullptr;
+    return valueOfAttributeAtIndex(entry->attributeIndex);
 }
 
-Ref<NSObject> EOGenericRecord::fetchRelationship(const EORelationship& relationship) const
+bool EOGenericRecord::hasFetchedRelationship(const EORelationship& relationship) const
+{
+    return _relationshipValues && _relationshipValues->objectForKey(relationship.name().get());
+}
+
+void EOGenericRecord::setRelationshipValue(const EORelationship& relationship, Ref<NSObject> value) const
+{
+    if (!_relationshipValues)
+        _relationshipValues = NSMutableDictionary::dictionary();
+    _relationshipValues->setObjectForKey(value ? value : Ref<NSObject>(NSNull::null()), Ref<NSObject>(relationship.name()));
+}
+
+std::optional<std::vector<Ref<NSObject>>> EOGenericRecord::joinValues(const EORelationship& relationship) const
+{
+    std::vector<Ref<NSObject>> values;
+    for (const Ref<NSObject>& object : *relationship.joins()) {
+        Ref<NSObject> value = storedValueForAttributeName(*static_cast<const EOJoin&>(*object).sourceAttributeName());
+        // A NULL join column relates to nothing.
+        if (!value)
+            return std::nullopt;
+        values.push_back(std::move(value));
+    }
+    return values;
+}
+
+void EOGenericRecord::fetchRelationship(const EORelationship& relationship) const
 {
     if (!_editingContext)
         NSException::raiseFormat(NSInternalInconsistencyException,
@@ -57,44 +120,83 @@ Ref<NSObject> EOGenericRecord::fetchRelationship(const EORelationship& relations
         NSException::raiseFormat(NSGenericException,
                                  "EOGenericRecord: the relationship %@ of %@ leads to the entity %@, which no model of the group has",
                                  relationship.name(), _entity->name(), relationship.destinationEntityName());
-    Ref<NSMutableDictionary> key = NSMutableDictionary::dictionary();
-    NSArray::Storage qualifiers;
+    std::vector<std::size_t> destinationIndexes;
     for (const Ref<NSObject>& object : *relationship.joins()) {
         auto& join = static_cast<const EOJoin&>(*object);
-        Ref<NSObject> value = _values->objectForKey(join.sourceAttributeName().get());
-        // A NULL join column relates to nothing; there is nothing to fetch.
-        if (!value)
-            return relationship.isToMany() ? Ref<NSObject>(NSArray::array()) : nullptr;
-        key->setObjectForKey(value, Ref<NSObject>(join.destinationAttributeName()));
-        qualifiers.push_back(make<EOKeyValueQualifier>(join.destinationAttributeName(), EOQualifierOperator::Equal, value));
+        const EOEntity::PropertyEntry* entry = destination->propertyEntryNamed(*join.destinationAttributeName());
+        if (!entry || entry->attributeIndex == EOEntity::PropertyEntry::noAttribute)
+            NSException::raiseFormat(NSGenericException, "EOGenericRecord: the relationship %@ of %@ joins the attribute %@, which %@ does not have",
+                                     relationship.name(), _entity->name(), join.destinationAttributeName(), destination->name());
+        destinationIndexes.push_back(entry->attributeIndex);
     }
-    // A to-one relationship that joins on the destination's primary key finds a registered
-    // record without a fetch.
-    if (!relationship.isToMany() && key->count() == destination->primaryKeyAttributes()->count())
-        if (Ref<EOGenericRecord> registered = _editingContext->objectForPrimaryKey(*destination, *key))
-            return registered;
-    Ref<EOQualifier> qualifier = qualifiers.size() == 1 ? static_ref_cast<EOQualifier>(qualifiers.front())
-                                                        : Ref<EOQualifier>(make<EOAndQualifier>(make<NSArray>(std::move(qualifiers))));
-    auto fetchSpecification = make<EOFetchSpecification>(destination->name(), qualifier, nullptr, false, true, nullptr);
+    std::vector<EOGenericRecord*> batch = _editingContext->recordsFrom(
+        *this, faultBatchSize, [&](const EOGenericRecord& other) { return !other.hasFetchedRelationship(relationship); });
+    std::vector<Fault> faults;
+    for (EOGenericRecord* record : batch) {
+        std::optional<std::vector<Ref<NSObject>>> values = record->joinValues(relationship);
+        if (!values) {
+            record->setRelationshipValue(relationship, relationship.isToMany() ? Ref<NSObject>(NSArray::array()) : nullptr);
+            continue;
+        }
+        // A to-one relationship that joins on the destination's primary key finds a registered
+        // record without a fetch.
+        if (!relationship.isToMany() && destinationIndexes == destination->primaryKeyAttributeIndexes()) {
+            auto key = NSMutableDictionary::dictionary();
+            for (std::size_t i = 0; i < values->size(); ++i)
+                key->setObjectForKey((*values)[i], Ref<NSObject>(static_cast<const EOAttribute&>(
+                                                                    *destination->attributes()->objectAtIndex(destinationIndexes[i]))
+                                                                    .name()));
+            if (Ref<EOGenericRecord> registered = _editingContext->objectForPrimaryKey(*destination, *key)) {
+                record->setRelationshipValue(relationship, registered);
+                continue;
+            }
+        }
+        faults.push_back({record, std::move(*values)});
+    }
+    if (faults.empty())
+        return;
     // The destination's own database answers, even when another model of the group has an
     // entity of the same name.
     auto* coordinator = dynamic_cast<EOObjectStoreCoordinator*>(_editingContext->rootObjectStore());
-    Ref<NSArray> objects = coordinator && destination->model()
-        ? coordinator->databaseContextForModel(*destination->model())
-              ->objectsWithFetchSpecificationEditingContext(*fetchSpecification, *_editingContext)
-        : _editingContext->objectsWithFetchSpecification(*fetchSpecification);
-    if (relationship.isToMany())
-        return objects;
-    return objects->count() > 0 ? objects->objectAtIndex(0) : nullptr;
+    if (!coordinator || !destination->model())
+        NSException::raiseFormat(NSGenericException, "EOGenericRecord: the relationship %@ of %@ cannot be fetched: no database holds %@",
+                                 relationship.name(), _entity->name(), destination->name());
+    std::vector<std::vector<Ref<NSObject>>> valueLists;
+    for (const Fault& fault : faults)
+        valueLists.push_back(fault.values);
+    Ref<NSArray> objects = coordinator->databaseContextForModel(*destination->model())
+                               ->objectsWithAttributeValues(*destination, destinationIndexes, valueLists, *_editingContext);
+    std::unordered_map<std::string, NSArray::Storage> byKey;
+    for (const Ref<NSObject>& object : *objects) {
+        auto& record = static_cast<const EOGenericRecord&>(*object);
+        std::vector<Ref<NSObject>> values;
+        for (std::size_t index : destinationIndexes)
+            values.push_back(record.valueOfAttributeAtIndex(index));
+        // One record of the batch takes every row, matched by the database alone.
+        std::string key = faults.size() == 1 ? std::string() : matchKey(pointers(values));
+        byKey[key].push_back(object);
+    }
+    for (Fault& fault : faults) {
+        std::string key = faults.size() == 1 ? std::string() : matchKey(pointers(fault.values));
+        NSArray::Storage& matched = byKey[key];
+        if (relationship.isToMany())
+            fault.record->setRelationshipValue(relationship, make<NSArray>(NSArray::Storage(matched)));
+        else
+            fault.record->setRelationshipValue(relationship, matched.empty() ? nullptr : matched.front());
+    }
 }
 
 void EOGenericRecord::invalidate()
 {
-    _relationshipValues->removeAllObjects();
+    _relationshipValues = nullptr;
     _editingContext = nullptr;
 }
 
 Ref<NSString> EOGenericRecord::description() const
 {
-    return NSString::stringWithFormat("<EOGenericRecord %@ %@>", _entity->name(), _values);
+    auto values = NSMutableDictionary::dictionary();
+    for (std::size_t index = 0; index < _entity->attributes()->count(); ++index)
+        if (Ref<NSObject> value = valueOfAttributeAtIndex(index))
+            values->setObjectForKey(value, Ref<NSObject>(static_cast<const EOAttribute&>(*_entity->attributes()->objectAtIndex(index)).name()));
+    return NSString::stringWithFormat("<EOGenericRecord %@ %@>", _entity->name(), values);
 }

@@ -1,12 +1,18 @@
 // EOGenericRecord: one row of an entity, answering its class properties by key: an attribute's
-// value, or a relationship's destination (a record or nil for to-one, an array for to-many),
-// fetched the first time it is asked for.
+// value, made from the stored row when asked for, or a relationship's destination (a record or
+// nil for to-one, an array for to-many), fetched the first time it is asked for, together with the
+// same relationship of the records registered after it that have not fetched it yet (one query
+// for a batch of records, not one per record).
 #pragma once
 
 #include "platform/eof/EOEntity.h"
+#include "platform/eof/EORecordRow.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
+
+#include <optional>
+#include <vector>
 
 class EOEditingContext;
 
@@ -26,22 +32,34 @@ public:
     using NSObject::valueForKey;
     // Any attribute's value as fetched, class property or not; nil for NULL.
     Ref<NSObject> storedValueForAttributeName(const NSString& name) const;
+    // The value of the entity's attribute at that index.
+    Ref<NSObject> valueOfAttributeAtIndex(std::size_t index) const;
+
+    // How many records one relationship fetch serves at most.
+    static constexpr std::size_t faultBatchSize = 250;
 
     Ref<NSString> description() const override;
 
 protected:
-    // The attribute values by attribute name; the editing context registers the record.
-    EOGenericRecord(Ref<EOEntity> entity, Ref<NSDictionary> values, EOEditingContext* editingContext);
+    // The row holds the values of the entity's attributes in order; the editing context registers
+    // the record.
+    EOGenericRecord(Ref<EOEntity> entity, ql::EORecordRow row, EOEditingContext* editingContext);
     EOGenericRecord(const EOGenericRecord&) = delete;
 
 private:
     friend class EOEditingContext;
     // Drops the relationships fetched (records hold each other through them) and the context.
     void invalidate();
-    Ref<NSObject> fetchRelationship(const EORelationship& relationship) const;
+    bool hasFetchedRelationship(const EORelationship& relationship) const;
+    void setRelationshipValue(const EORelationship& relationship, Ref<NSObject> value) const;
+    // Fetches the relationship for this record and the batch of records after it.
+    void fetchRelationship(const EORelationship& relationship) const;
+    // The values of the relationship's source attributes, or nothing when one is NULL.
+    std::optional<std::vector<Ref<NSObject>>> joinValues(const EORelationship& relationship) const;
 
     Ref<EOEntity> _entity;
-    Ref<NSDictionary> _values;
-    mutable Ref<NSMutableDictionary> _relationshipValues; // name -> record, array or NSNull
+    ql::EORecordRow _row;
+    mutable Ref<NSMutableDictionary> _relationshipValues; // name -> record, array or NSNull; made on first use
     EOEditingContext* _editingContext; // not retained: the context holds its records and clears this when it goes
+    std::size_t _registrationIndex = 0; // among the context's records of its entity
 };

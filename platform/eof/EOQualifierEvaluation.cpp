@@ -109,6 +109,14 @@ std::string numberText(const NSNumber& number)
     return formatText("%.17g", value);
 }
 
+// UTF-16 units of the character at the index: two for a surrogate pair.
+std::size_t characterLength(std::u16string_view text, std::size_t index)
+{
+    bool pair = index + 1 < text.size() && text[index] >= 0xD800 && text[index] <= 0xDBFF && text[index + 1] >= 0xDC00
+        && text[index + 1] <= 0xDFFF;
+    return pair ? 2 : 1;
+}
+
 bool matchesPattern(std::u16string_view subject, const std::vector<ql::LikePatternElement>& pattern)
 {
     using Kind = ql::LikePatternElement::Kind;
@@ -122,13 +130,16 @@ bool matchesPattern(std::u16string_view subject, const std::vector<ql::LikePatte
         if (p < pattern.size() && pattern[p].kind == Kind::AnyCharacters) {
             star = p++;
             resume = s;
-        } else if (p < pattern.size()
-                   && (pattern[p].kind == Kind::AnyCharacter || pattern[p].character == subject[s])) {
+        } else if (p < pattern.size() && pattern[p].kind == Kind::AnyCharacter) {
+            s += characterLength(subject, s);
+            ++p;
+        } else if (p < pattern.size() && pattern[p].kind == Kind::Character && pattern[p].character == subject[s]) {
             ++s;
             ++p;
         } else if (star != std::string::npos) {
             p = star + 1;
-            s = ++resume;
+            resume += characterLength(subject, resume);
+            s = resume;
         } else {
             return false;
         }

@@ -9,12 +9,16 @@
 #include "platform/eof/EOOrQualifier.h"
 #include "platform/eof/EOQualifierPrivate.h"
 #include "platform/foundation/NSData.h"
+#include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNull.h"
 #include "platform/foundation/NSNumber.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <deque>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -39,7 +43,38 @@ struct Subquery {
 struct Column {
     std::deque<Subquery> subqueries;
     std::string expression;
+    EOValueClass valueClass = EOValueClass::Stored;
 };
+
+// A condition's text and how deep SQLite's expression tree for it is.
+struct Condition {
+    std::string text;
+    int depth = 1;
+};
+
+// Long "and" and "or" lists are split in halves so that SQLite's expression tree grows with the
+// logarithm of their length, not the length.
+constexpr std::size_t flatJunctionLength = 8;
+
+int code(EOValueClass valueClass)
+{
+    return static_cast<int>(valueClass);
+}
+
+bool satisfiesComparison(const ql::SQLiteConnection::StoredValue* arguments, int count)
+{
+    using ColumnType = ql::SQLiteConnection::ColumnType;
+    constexpr long long lastOperator = static_cast<long long>(EOQualifierOperator::CaseInsensitiveLike);
+    constexpr long long lastClass = static_cast<long long>(EOValueClass::Data);
+    auto isCode = [](const ql::SQLiteConnection::StoredValue& value, long long last) {
+        return value.type == ColumnType::Integer && value.integer >= 0 && value.integer <= last;
+    };
+    if (count != 5 || !isCode(arguments[0], lastOperator) || !isCode(arguments[2], lastClass) || !isCode(arguments[4], lastClass))
+        throw std::invalid_argument("the arguments are not (operator, value, class, value, class)");
+    Ref<NSObject> left = EOAttribute::valueForStoredValue(arguments[1], static_cast<EOValueClass>(arguments[2].integer));
+    Ref<NSObject> right = EOAttribute::valueForStoredValue(arguments[3], static_cast<EOValueClass>(arguments[4].integer));
+    return ql::evaluateOperator(left.get(), static_cast<EOQualifierOperator>(arguments[0].integer), right.get());
+}
 
 class Translator {
 public:
@@ -52,7 +87,7 @@ public:
 
     const Scope& root() const { return _root; }
 
-    std::string condition(const EOQualifier& qualifier, int depth)
+    Condition condition(const EOQualifier& qualifier, int depth)
     {
         if (depth > maximumDepth)
             NSException::raiseFormat(NSInvalidArgumentException, "EOSQLExpression: a qualifier nested deeper than %d levels",
@@ -65,33 +100,54 @@ public:
             return junction(*conjunction->qualifiers(), " AND ", "1", depth);
         if (auto* disjunction = dynamic_cast<const EOOrQualifier*>(&qualifier))
             return junction(*disjunction->qualifiers(), " OR ", "0", depth);
-        if (auto* negation = dynamic_cast<const EONotQualifier*>(&qualifier))
-            return "NOT (" + condition(*negation->qualifier(), depth + 1) + ")";
+        if (auto* negation = dynamic_cast<const EONotQualifier*>(&qualifier)) {
+            Condition inner = condition(*negation->qualifier(), depth + 1);
+            return {"NOT (" + inner.text + ")", inner.depth + 1};
+        }
         NSException::raiseFormat(NSInvalidArgumentException, "EOSQLExpression: a %s cannot become SQL",
                                  qualifier.classObject()->name());
     }
 
 private:
-    std::string junction(const NSArray& qualifiers, const char* separator, const char* empty, int depth)
+    Condition junction(const NSArray& qualifiers, const char* separator, const char* empty, int depth)
     {
         if (qualifiers.count() == 0)
-            return empty;
-        std::string text = "(";
-        for (std::size_t i = 0; i < qualifiers.count(); ++i) {
-            if (i > 0)
-                text += separator;
-            text += condition(static_cast<const EOQualifier&>(*qualifiers.objectAtIndex(i)), depth + 1);
-        }
-        return text + ")";
+            return {empty, 1};
+        std::vector<Condition> terms;
+        terms.reserve(qualifiers.count());
+        for (const Ref<NSObject>& qualifier : qualifiers)
+            terms.push_back(condition(static_cast<const EOQualifier&>(*qualifier), depth + 1));
+        return joined(terms, 0, terms.size(), separator);
     }
 
-    std::string keyValueCondition(const EOKeyValueQualifier& qualifier)
+    static Condition joined(const std::vector<Condition>& terms, std::size_t begin, std::size_t end, const char* separator)
+    {
+        if (end - begin > flatJunctionLength) {
+            std::size_t middle = begin + (end - begin) / 2;
+            Condition left = joined(terms, begin, middle, separator);
+            Condition right = joined(terms, middle, end, separator);
+            return {"(" + left.text + separator + right.text + ")", std::max(left.depth, right.depth) + 1};
+        }
+        Condition result {"(", 0};
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i > begin)
+                result.text += separator;
+            result.text += terms[i].text;
+            result.depth = std::max(result.depth, terms[i].depth);
+        }
+        result.text += ")";
+        result.depth += static_cast<int>(end - begin);
+        return result;
+    }
+
+    Condition keyValueCondition(const EOKeyValueQualifier& qualifier)
     {
         Column column = resolve(*qualifier.key());
-        return wrapped(column, comparison(column.expression, qualifier.qualifierOperator(), qualifier.value().get()));
+        auto [operand, operandClass] = boundOperand(qualifier.value().get());
+        return wrapped(column, satisfies(qualifier.qualifierOperator(), column.expression, column.valueClass, operand, operandClass));
     }
 
-    std::string keyComparisonCondition(const EOKeyComparisonQualifier& qualifier)
+    Condition keyComparisonCondition(const EOKeyComparisonQualifier& qualifier)
     {
         EOQualifierOperator qualifierOperator = qualifier.qualifierOperator();
         if (qualifierOperator == EOQualifierOperator::Like || qualifierOperator == EOQualifierOperator::CaseInsensitiveLike)
@@ -100,50 +156,29 @@ private:
                                      EOQualifier::stringForOperator(qualifierOperator), qualifier.rightKey());
         Column left = resolve(*qualifier.leftKey());
         Column right = resolve(*qualifier.rightKey());
-        const std::string& l = left.expression;
-        const std::string& r = right.expression;
-        std::string text;
-        if (qualifierOperator == EOQualifierOperator::Equal)
-            text = l + " IS " + r;
-        else if (qualifierOperator == EOQualifierOperator::NotEqual)
-            text = l + " IS NOT " + r;
-        else
-            text = "(" + l + " IS NOT NULL AND " + r + " IS NOT NULL AND " + l + " " + sqlOperator(qualifierOperator) + " " + r + ")";
-        return wrapped(left, wrapped(right, text));
+        Condition inner = satisfies(qualifierOperator, left.expression, left.valueClass, right.expression, right.valueClass);
+        return wrapped(left, wrapped(right, inner));
     }
 
-    std::string comparison(const std::string& expression, EOQualifierOperator qualifierOperator, const NSObject* value)
+    // Every comparison is made by the same code as in memory, on values converted by the
+    // attributes' declared classes, so that a fetch picks the rows the qualifier picks in memory.
+    static Condition satisfies(EOQualifierOperator qualifierOperator, const std::string& left, EOValueClass leftClass,
+                               const std::string& right, EOValueClass rightClass)
     {
-        if (!value || dynamic_cast<const NSNull*>(value)) {
-            if (qualifierOperator == EOQualifierOperator::Equal)
-                return expression + " IS NULL";
-            if (qualifierOperator == EOQualifierOperator::NotEqual)
-                return expression + " IS NOT NULL";
-            return "0";
-        }
-        switch (qualifierOperator) {
-        case EOQualifierOperator::Equal: return expression + " IS " + bind(*value);
-        case EOQualifierOperator::NotEqual: return expression + " IS NOT " + bind(*value);
-        case EOQualifierOperator::Like:
-            return "(" + expression + " IS NOT NULL AND " + expression + " GLOB " + bindPattern(*value, PatternKind::Glob) + ")";
-        case EOQualifierOperator::CaseInsensitiveLike:
-            return "(" + expression + " IS NOT NULL AND " + expression + " LIKE " + bindPattern(*value, PatternKind::Like)
-                + " ESCAPE '\\')";
-        default:
-            return "(" + expression + " IS NOT NULL AND " + expression + " " + sqlOperator(qualifierOperator) + " "
-                + bind(*value) + ")";
-        }
+        return {formatText("%s(%d, %s, %d, %s, %d)", EOSQLExpression::comparisonFunctionName,
+                           static_cast<int>(qualifierOperator), left, code(leftClass), right, code(rightClass)),
+                2};
     }
 
-    static const char* sqlOperator(EOQualifierOperator qualifierOperator)
+    // The "?" of a qualifier's value and the class it is compared as; NULL for nil.
+    std::pair<std::string, EOValueClass> boundOperand(const NSObject* value)
     {
-        switch (qualifierOperator) {
-        case EOQualifierOperator::LessThan: return "<";
-        case EOQualifierOperator::LessThanOrEqualTo: return "<=";
-        case EOQualifierOperator::GreaterThan: return ">";
-        case EOQualifierOperator::GreaterThanOrEqualTo: return ">=";
-        default: return "=";
-        }
+        if (!value || dynamic_cast<const NSNull*>(value))
+            return {"NULL", EOValueClass::Stored};
+        // Dates travel as seconds since 1970 and are read back as dates.
+        if (auto* date = dynamic_cast<const NSDate*>(value))
+            return {bind(*NSNumber::numberWithDouble(date->timeIntervalSince1970())), EOValueClass::Date};
+        return {bind(*value), EOValueClass::Stored};
     }
 
     std::string bind(const NSObject& value)
@@ -156,48 +191,13 @@ private:
         return "?";
     }
 
-    enum class PatternKind { Glob, Like };
-
-    // The qualifier's "*", "?" and "\" become GLOB's (case-sensitive) or LIKE's (ASCII
-    // case-insensitive) wildcards; every other character stays plain.
-    std::string bindPattern(const NSObject& value, PatternKind kind)
+    static Condition wrapped(const Column& column, Condition inner)
     {
-        Ref<NSString> pattern = ref_cast<NSString>(Ref<NSObject>(const_cast<NSObject*>(&value)));
-        if (auto* number = dynamic_cast<const NSNumber*>(&value))
-            pattern = number->stringValue();
-        if (!pattern)
-            return bind(value);
-        using Kind = ql::LikePatternElement::Kind;
-        std::u16string text;
-        for (const ql::LikePatternElement& element : ql::likePattern(pattern->characters())) {
-            if (element.kind == Kind::AnyCharacters)
-                text += kind == PatternKind::Glob ? u"*" : u"%";
-            else if (element.kind == Kind::AnyCharacter)
-                text += kind == PatternKind::Glob ? u"?" : u"_";
-            else
-                appendPlain(text, element.character, kind);
+        for (auto subquery = column.subqueries.rbegin(); subquery != column.subqueries.rend(); ++subquery) {
+            inner.text = "EXISTS (SELECT 1 FROM " + subquery->table + " " + subquery->scope.alias + subquery->scope.joins
+                + " WHERE " + subquery->correlation + " AND " + inner.text + ")";
+            inner.depth += 3;
         }
-        return bind(*NSString::stringWithCharacters(text));
-    }
-
-    static void appendPlain(std::u16string& text, char16_t character, PatternKind kind)
-    {
-        if (kind == PatternKind::Glob && (character == u'*' || character == u'?' || character == u'[')) {
-            text += u'[';
-            text += character;
-            text += u']';
-            return;
-        }
-        if (kind == PatternKind::Like && (character == u'%' || character == u'_' || character == u'\\'))
-            text += u'\\';
-        text += character;
-    }
-
-    static std::string wrapped(const Column& column, std::string inner)
-    {
-        for (auto subquery = column.subqueries.rbegin(); subquery != column.subqueries.rend(); ++subquery)
-            inner = "EXISTS (SELECT 1 FROM " + subquery->table + " " + subquery->scope.alias + subquery->scope.joins
-                + " WHERE " + subquery->correlation + " AND " + inner + ")";
         return inner;
     }
 
@@ -260,15 +260,21 @@ private:
             Ref<NSString> key = NSString::stringWithCharacters(characters.substr(start, last ? dot : dot - start));
             if (key->length() == 0)
                 fail(keyPath, "it has an empty key");
-            if (Ref<EOAttribute> attribute = entity->attributeNamed(*key)) {
+            Ref<EOAttribute> attribute = entity->attributeNamed(*key);
+            Ref<EORelationship> relationship = attribute ? nullptr : entity->relationshipNamed(*key);
+            if (!attribute && !relationship)
+                fail(keyPath, formatText("%@ has no attribute or relationship named %@", entity->name(), key));
+            // Records answer class properties only; a condition on anything else would pick rows
+            // that the same qualifier cannot pick in memory.
+            if (!entity->isClassPropertyNamed(*key))
+                fail(keyPath, formatText("%@ is not a class property of %@: its records do not answer it", key, entity->name()));
+            if (attribute) {
                 if (!last)
                     fail(keyPath, formatText("%@ is an attribute of %@, not a relationship", key, entity->name()));
                 column.expression = alias + "." + EOSQLExpression::quotedIdentifier(*attribute->columnName());
+                column.valueClass = attribute->valueClass();
                 return column;
             }
-            Ref<EORelationship> relationship = entity->relationshipNamed(*key);
-            if (!relationship)
-                fail(keyPath, formatText("%@ has no attribute or relationship named %@", entity->name(), key));
             if (last)
                 fail(keyPath, formatText("it ends in the relationship %@; compare an attribute of its destination", key));
             Ref<EOEntity> destination = relationship->destinationEntity();
@@ -334,17 +340,51 @@ void EOSQLExpression::prepareSelectExpressionWithQualifier(const EOQualifier* qu
 {
     _bindVariableValues->removeAllObjects();
     Translator translator(*_entity, *_bindVariableValues);
-    std::string where = qualifier ? translator.condition(*qualifier, 0) : std::string();
+    Condition where = qualifier ? translator.condition(*qualifier, 0) : Condition {{}, 0};
+    _expressionDepth = where.depth;
+    prepareSelect(translator.root().joins, where.text);
+}
+
+void EOSQLExpression::prepareSelectExpressionWithAttributeValues(const std::vector<std::size_t>& attributeIndexes,
+                                                                 const std::vector<std::vector<Ref<NSObject>>>& valueLists)
+{
+    _bindVariableValues->removeAllObjects();
+    std::vector<std::string> columns;
+    for (std::size_t index : attributeIndexes)
+        columns.push_back("t0." + quotedIdentifier(*static_cast<EOAttribute&>(*_entity->attributes()->objectAtIndex(index)).columnName()));
+    std::string where;
+    for (const std::vector<Ref<NSObject>>& values : valueLists) {
+        where += where.empty() ? "" : columns.size() == 1 ? ", " : " OR ";
+        std::string terms;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            _bindVariableValues->addObject(values[i]);
+            terms += (i == 0 ? "" : " AND ") + columns[i] + " = ?";
+        }
+        where += columns.size() == 1 ? "?" : "(" + terms + ")";
+    }
+    if (columns.size() == 1)
+        where = columns.front() + " IN (" + where + ")";
+    _expressionDepth = columns.size() == 1 ? 2 : static_cast<int>(valueLists.size() + columns.size());
+    prepareSelect({}, where);
+}
+
+void EOSQLExpression::prepareSelect(const std::string& joins, const std::string& where)
+{
     std::string columns;
     for (const Ref<NSObject>& attribute : *_entity->attributes())
         columns += (columns.empty() ? "t0." : ", t0.") + quotedIdentifier(*static_cast<EOAttribute&>(*attribute).columnName());
     std::string order;
     for (const Ref<NSObject>& attribute : *_entity->primaryKeyAttributes())
         order += (order.empty() ? "t0." : ", t0.") + quotedIdentifier(*static_cast<EOAttribute&>(*attribute).columnName());
-    _statement = "SELECT " + columns + " FROM " + quotedIdentifier(*_entity->externalName()) + " t0" + translator.root().joins;
+    _statement = "SELECT " + columns + " FROM " + quotedIdentifier(*_entity->externalName()) + " t0" + joins;
     if (!where.empty())
         _statement += " WHERE " + where;
     _statement += " ORDER BY " + order;
+}
+
+void EOSQLExpression::addFunctionsToConnection(ql::SQLiteConnection& connection)
+{
+    connection.addPredicate(comparisonFunctionName, 5, satisfiesComparison);
 }
 
 Ref<NSString> EOSQLExpression::statement() const

@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <functional>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +62,22 @@ void addManyMovies(const ModelFixture& fixture, int count)
                                     "1900 + i % 100 FROM n;");
 }
 
+// A writer that changes every movie's title and dies before it commits, as a crash would: its
+// journal stays behind, hot, and part of its change may already be in the database file.
+void crashWhileWriting(const std::string& databasePath)
+{
+    pid_t child = ::fork();
+    if (child == 0) {
+        sqlite3* writer = nullptr;
+        sqlite3_open(databasePath.c_str(), &writer);
+        // A tiny cache spills changed pages into the file before the commit.
+        sqlite3_exec(writer, "PRAGMA cache_size = 1; BEGIN; UPDATE MOVIE SET TITLE = 'lost ' || TITLE;", nullptr, nullptr, nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+}
+
 } // namespace
 
 TEST(EODatabaseContextTest, FetchesRecordsWithTheirValuesInKeyOrder)
@@ -100,7 +118,8 @@ TEST(EODatabaseContextTest, RelationshipsAreFetchedWhenFirstAskedFor)
     auto movies = ref_cast<NSArray>(lumen->valueForKey("movies"));
     ASSERT_TRUE(movies);
     EXPECT_EQ("Dawn, Dusk", valuesForKey(*movies, "title"));
-    EXPECT_EQ(5u, editingContext.registeredObjects()->count());
+    // The same query brought the other studios' movies.
+    EXPECT_EQ(7u, editingContext.registeredObjects()->count());
     EXPECT_EQ(movies, lumen->valueForKey("movies"));
 
     // To-one: the record already registered, the same object; across models too.
@@ -282,4 +301,88 @@ TEST(EODatabaseContextTest, TheProgramMayPointAModelAtAnotherDatabase)
     connection->setObjectForKey(NSString::stringWithUTF8String(elsewhere), EODatabaseFileKey);
     model->setConnectionDictionary(connection);
     EXPECT_EQ(5u, environment.fetch("Movie")->count());
+}
+
+TEST(EODatabaseContextTest, AChangeACrashedWriterLeftIsRolledBackBeforeReading)
+{
+    ModelFixture fixture;
+    addManyMovies(fixture, 2000);
+    crashWhileWriting(fixture.databasePath("Movies"));
+    ASSERT_TRUE(std::filesystem::exists(fixture.databasePath("Movies") + "-journal"));
+    FetchEnvironment environment(fixture, {"Movies"});
+    Ref<NSArray> movies = environment.fetch("Movie", "title like 'lost *'");
+    EXPECT_EQ(0u, movies->count());
+    EXPECT_EQ(2005u, environment.fetch("Movie")->count());
+    EXPECT_FALSE(std::filesystem::exists(fixture.databasePath("Movies") + "-journal"));
+}
+
+TEST(EODatabaseContextTest, AHotJournalThatCannotBeRolledBackSaysWhy)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    ModelFixture fixture;
+    addManyMovies(fixture, 2000);
+    crashWhileWriting(fixture.databasePath("Movies"));
+    namespace fs = std::filesystem;
+    fs::permissions(fixture.modelPath("Movies"), fs::perms::owner_write, fs::perm_options::remove);
+    fs::permissions(fixture.databasePath("Movies"), fs::perms::owner_write, fs::perm_options::remove);
+    {
+        FetchEnvironment environment(fixture, {"Movies"});
+        std::string path = fixture.databasePath("Movies");
+        EXPECT_RAISES(environment.fetch("Movie"), EOGeneralAdaptorException,
+                      path + ": a program writing to the database stopped before it finished, and its journal (" + path
+                          + "-journal) cannot be rolled back without write access to the file and its folder");
+    }
+    fs::permissions(fixture.modelPath("Movies"), fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST(EODatabaseContextTest, TheDatabaseFileMayNotLeadOutsideTheModelFolder)
+{
+    namespace fs = std::filesystem;
+    ModelFixture fixture;
+    std::string outside = fixture.folder() + "/outside.sqlite";
+    fs::rename(fixture.databasePath("Movies"), outside);
+    fs::create_symlink(outside, fixture.databasePath("Movies"));
+    {
+        FetchEnvironment environment(fixture, {"Movies"});
+        EXPECT_RAISES(environment.fetch("Movie"), EOGeneralAdaptorException,
+                      fixture.databasePath("Movies") + ": the database file leads outside the model folder "
+                          + fixture.modelPath("Movies") + " (to " + outside + ")");
+    }
+    // A link that stays inside the folder is followed.
+    fs::remove(fixture.databasePath("Movies"));
+    fs::rename(outside, fixture.modelPath("Movies") + "/data.sqlite");
+    fs::create_symlink("data.sqlite", fixture.databasePath("Movies"));
+    FetchEnvironment environment(fixture, {"Movies"});
+    EXPECT_EQ(5u, environment.fetch("Movie")->count());
+}
+
+TEST(EODatabaseContextTest, ARelationshipIsFetchedForABatchOfRecordsAtOnce)
+{
+    ModelFixture fixture;
+    fixture.execute("Movies", "DELETE FROM MOVIE; DELETE FROM STUDIO; "
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                              "INSERT INTO STUDIO (STUDIO_ID, NAME) SELECT i, 'Studio ' || i FROM n; "
+                              "INSERT INTO MOVIE (MOVIE_ID, STUDIO_ID, TITLE) SELECT 2 * STUDIO_ID, STUDIO_ID, 'A' FROM STUDIO; "
+                              "INSERT INTO MOVIE (MOVIE_ID, STUDIO_ID, TITLE) SELECT 2 * STUDIO_ID + 1, STUDIO_ID, 'B' FROM STUDIO;");
+    FetchEnvironment environment(fixture, {"Movies"});
+    EOEditingContext& editingContext = environment.editingContext();
+    Ref<NSArray> studios = environment.fetch("Studio");
+    auto moviesOf = [&](std::size_t index) {
+        return ref_cast<NSArray>(studios->objectAtIndex(index)->valueForKey("movies"));
+    };
+    // The first fault fetches the movies of the studios after it too, up to a batch.
+    ASSERT_EQ(2u, moviesOf(0)->count());
+    std::size_t batch = EOGenericRecord::faultBatchSize;
+    EXPECT_EQ(600 + 2 * batch, editingContext.registeredObjects()->count());
+    for (std::size_t index = 0; index < studios->count(); ++index) {
+        Ref<NSArray> movies = moviesOf(index);
+        ASSERT_EQ(2u, movies->count()) << index;
+        EXPECT_EQ("A, B", valuesForKey(*movies, "title"));
+        EXPECT_EQ(studios->objectAtIndex(index), movies->objectAtIndex(1)->valueForKey("studio"));
+        if (index == batch - 1) {
+            EXPECT_EQ(600 + 2 * batch, editingContext.registeredObjects()->count());
+        }
+    }
+    EXPECT_EQ(1800u, editingContext.registeredObjects()->count());
 }

@@ -23,7 +23,7 @@ public:
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new EOFEnvironment);
 
-const char* const fixtureModels[] = {"Movies", "People", "Distribution"};
+const char* const fixtureModels[] = {"Movies", "People", "Distribution", "Awkward"};
 
 } // namespace
 

@@ -2,7 +2,11 @@
 // separately. Against the fixture database, the SQL and the in-memory evaluation agree.
 #include "platform/eof/EOSQLExpression.h"
 
+#include "platform/eof/EOFetchSpecification.h"
+#include "platform/eof/EOKeyValueQualifier.h"
+#include "platform/eof/EOOrQualifier.h"
 #include "platform/eof/NSArray+EOQualifierExtras.h"
+#include "platform/foundation/NSNumber.h"
 #include "tests/platform/eof/EOFTestSupport.h"
 
 namespace {
@@ -41,52 +45,60 @@ TEST(EOSQLExpressionTest, QualifiersBecomeConditionsWithBoundValues)
         const char* values;
     } rows[] = {
         {"Studio", "", std::string(studioSelect) + " ORDER BY t0.\"STUDIO_ID\"", ""},
-        {"Studio", "name = 'Lumen Pictures'", std::string(studioSelect) + " WHERE t0.\"NAME\" IS ? ORDER BY t0.\"STUDIO_ID\"",
-         "Lumen Pictures"},
-        {"Studio", "budget <> 5", std::string(studioSelect) + " WHERE t0.\"BUDGET\" IS NOT ? ORDER BY t0.\"STUDIO_ID\"", "5"},
+        // Each comparison: (operator, value, its class, value, its class); 1 is NSString, 2 NSNumber.
+        {"Studio", "name = 'Lumen Pictures'",
+         std::string(studioSelect) + " WHERE eo_satisfies(0, t0.\"NAME\", 1, ?, 0) ORDER BY t0.\"STUDIO_ID\"", "Lumen Pictures"},
+        {"Studio", "budget <> 5", std::string(studioSelect) + " WHERE eo_satisfies(1, t0.\"BUDGET\", 2, ?, 0) ORDER BY t0.\"STUDIO_ID\"",
+         "5"},
         {"Studio", "budget > 1.5 and budget <= 9",
-         std::string(studioSelect) + " WHERE ((t0.\"BUDGET\" IS NOT NULL AND t0.\"BUDGET\" > ?) AND (t0.\"BUDGET\" IS NOT NULL "
-                                     "AND t0.\"BUDGET\" <= ?)) ORDER BY t0.\"STUDIO_ID\"",
+         std::string(studioSelect) + " WHERE (eo_satisfies(4, t0.\"BUDGET\", 2, ?, 0) AND eo_satisfies(3, t0.\"BUDGET\", 2, ?, 0)) "
+                                     "ORDER BY t0.\"STUDIO_ID\"",
          "1.5 | 9"},
         {"Studio", "budget = nil or not name <> nil",
-         std::string(studioSelect) + " WHERE (t0.\"BUDGET\" IS NULL OR NOT (t0.\"NAME\" IS NOT NULL)) ORDER BY t0.\"STUDIO_ID\"", ""},
-        {"Studio", "budget < nil", std::string(studioSelect) + " WHERE 0 ORDER BY t0.\"STUDIO_ID\"", ""},
+         std::string(studioSelect) + " WHERE (eo_satisfies(0, t0.\"BUDGET\", 2, NULL, 0) OR NOT (eo_satisfies(1, t0.\"NAME\", 1, "
+                                     "NULL, 0))) ORDER BY t0.\"STUDIO_ID\"",
+         ""},
         {"Studio", "name like 'L*n? 100%_\\\\*'",
-         std::string(studioSelect) + " WHERE (t0.\"NAME\" IS NOT NULL AND t0.\"NAME\" GLOB ?) ORDER BY t0.\"STUDIO_ID\"",
-         "L*n? 100%_[*]"},
-        {"Studio", "name caseInsensitiveLike 'l*n? 100%_\\\\*'",
-         std::string(studioSelect)
-             + " WHERE (t0.\"NAME\" IS NOT NULL AND t0.\"NAME\" LIKE ? ESCAPE '\\') ORDER BY t0.\"STUDIO_ID\"",
-         "l%n_ 100\\%\\_*"},
+         std::string(studioSelect) + " WHERE eo_satisfies(6, t0.\"NAME\", 1, ?, 0) ORDER BY t0.\"STUDIO_ID\"", "L*n? 100%_\\*"},
+        {"Studio", "name caseInsensitiveLike 'l*n?'",
+         std::string(studioSelect) + " WHERE eo_satisfies(7, t0.\"NAME\", 1, ?, 0) ORDER BY t0.\"STUDIO_ID\"", "l*n?"},
         {"Movie", "studio.name = 'Harbor Films'",
-         std::string(movieSelect) + " LEFT JOIN \"STUDIO\" t1 ON t1.\"STUDIO_ID\" = t0.\"STUDIO_ID\" WHERE t1.\"NAME\" IS ? "
-                                    "ORDER BY t0.\"MOVIE_ID\"",
+         std::string(movieSelect) + " LEFT JOIN \"STUDIO\" t1 ON t1.\"STUDIO_ID\" = t0.\"STUDIO_ID\" WHERE eo_satisfies(0, "
+                                    "t1.\"NAME\", 1, ?, 0) ORDER BY t0.\"MOVIE_ID\"",
          "Harbor Films"},
         {"Movie", "studio.name = 'a' or studio.budget > 1",
-         std::string(movieSelect)
-             + " LEFT JOIN \"STUDIO\" t1 ON t1.\"STUDIO_ID\" = t0.\"STUDIO_ID\" WHERE (t1.\"NAME\" IS ? OR (t1.\"BUDGET\" IS "
-               "NOT NULL AND t1.\"BUDGET\" > ?)) ORDER BY t0.\"MOVIE_ID\"",
+         std::string(movieSelect) + " LEFT JOIN \"STUDIO\" t1 ON t1.\"STUDIO_ID\" = t0.\"STUDIO_ID\" WHERE (eo_satisfies(0, "
+                                    "t1.\"NAME\", 1, ?, 0) OR eo_satisfies(4, t1.\"BUDGET\", 2, ?, 0)) ORDER BY t0.\"MOVIE_ID\"",
          "a | 1"},
         {"Studio", "movies.year < 1990",
          std::string(studioSelect) + " WHERE EXISTS (SELECT 1 FROM \"MOVIE\" t1 WHERE t1.\"STUDIO_ID\" = t0.\"STUDIO_ID\" AND "
-                                     "(t1.\"YEAR\" IS NOT NULL AND t1.\"YEAR\" < ?)) ORDER BY t0.\"STUDIO_ID\"",
+                                     "eo_satisfies(2, t1.\"YEAR\", 2, ?, 0)) ORDER BY t0.\"STUDIO_ID\"",
          "1990"},
         {"Studio", "movies.studio.name = 'Quiet Reel'",
          std::string(studioSelect) + " WHERE EXISTS (SELECT 1 FROM \"MOVIE\" t1 LEFT JOIN \"STUDIO\" t2 ON t2.\"STUDIO_ID\" = "
-                                     "t1.\"STUDIO_ID\" WHERE t1.\"STUDIO_ID\" = t0.\"STUDIO_ID\" AND t2.\"NAME\" IS ?) "
-                                     "ORDER BY t0.\"STUDIO_ID\"",
+                                     "t1.\"STUDIO_ID\" WHERE t1.\"STUDIO_ID\" = t0.\"STUDIO_ID\" AND eo_satisfies(0, t2.\"NAME\", "
+                                     "1, ?, 0)) ORDER BY t0.\"STUDIO_ID\"",
          "Quiet Reel"},
         {"Movie", "studio.movies.title = 'Dawn'",
          std::string(movieSelect) + " LEFT JOIN \"STUDIO\" t1 ON t1.\"STUDIO_ID\" = t0.\"STUDIO_ID\" WHERE EXISTS (SELECT 1 FROM "
-                                    "\"MOVIE\" t2 WHERE t2.\"STUDIO_ID\" = t1.\"STUDIO_ID\" AND t2.\"TITLE\" IS ?) ORDER BY "
-                                    "t0.\"MOVIE_ID\"",
+                                    "\"MOVIE\" t2 WHERE t2.\"STUDIO_ID\" = t1.\"STUDIO_ID\" AND eo_satisfies(0, t2.\"TITLE\", 1, ?, "
+                                    "0)) ORDER BY t0.\"MOVIE_ID\"",
          "Dawn"},
         {"Movie", "year > studio.budget",
-         std::string(movieSelect) + " LEFT JOIN \"STUDIO\" t1 ON t1.\"STUDIO_ID\" = t0.\"STUDIO_ID\" WHERE (t0.\"YEAR\" IS NOT NULL "
-                                    "AND t1.\"BUDGET\" IS NOT NULL AND t0.\"YEAR\" > t1.\"BUDGET\") ORDER BY t0.\"MOVIE_ID\"",
+         std::string(movieSelect) + " LEFT JOIN \"STUDIO\" t1 ON t1.\"STUDIO_ID\" = t0.\"STUDIO_ID\" WHERE eo_satisfies(4, "
+                                    "t0.\"YEAR\", 2, t1.\"BUDGET\", 2) ORDER BY t0.\"MOVIE_ID\"",
          ""},
         {"Movie", "title = '\\'; DROP TABLE x; --'",
-         std::string(movieSelect) + " WHERE t0.\"TITLE\" IS ? ORDER BY t0.\"MOVIE_ID\"", "'; DROP TABLE x; --"},
+         std::string(movieSelect) + " WHERE eo_satisfies(0, t0.\"TITLE\", 1, ?, 0) ORDER BY t0.\"MOVIE_ID\"", "'; DROP TABLE x; --"},
+        // Long lists are split in halves: SQLite's expression depth grows with the logarithm.
+        {"Studio", "name = 'a' or name = 'b' or name = 'c' or name = 'd' or name = 'e' or name = 'f' or name = 'g' or name = 'h' "
+                   "or name = 'i'",
+         std::string(studioSelect) + " WHERE ((eo_satisfies(0, t0.\"NAME\", 1, ?, 0) OR eo_satisfies(0, t0.\"NAME\", 1, ?, 0) OR "
+                                     "eo_satisfies(0, t0.\"NAME\", 1, ?, 0) OR eo_satisfies(0, t0.\"NAME\", 1, ?, 0)) OR "
+                                     "(eo_satisfies(0, t0.\"NAME\", 1, ?, 0) OR eo_satisfies(0, t0.\"NAME\", 1, ?, 0) OR "
+                                     "eo_satisfies(0, t0.\"NAME\", 1, ?, 0) OR eo_satisfies(0, t0.\"NAME\", 1, ?, 0) OR "
+                                     "eo_satisfies(0, t0.\"NAME\", 1, ?, 0))) ORDER BY t0.\"STUDIO_ID\"",
+         "a | b | c | d | e | f | g | h | i"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.format);
@@ -150,7 +162,7 @@ TEST(EOSQLExpressionTest, AnInjectedValueFindsNothingAndHarmsNothing)
 TEST(EOSQLExpressionTest, TheDatabaseAgreesWithTheInMemoryEvaluation)
 {
     ModelFixture fixture;
-    FetchEnvironment environment(fixture, {"Movies", "People"});
+    FetchEnvironment environment(fixture, {"Movies", "People", "Awkward"});
     const struct {
         const char* entity;
         const char* format;
@@ -180,6 +192,25 @@ TEST(EOSQLExpressionTest, TheDatabaseAgreesWithTheInMemoryEvaluation)
         {"Studio", "movies.released = nil", "Harbor Films"},
         {"Studio", "movies.studio.budget = nil", ""},
         {"Studio", "budget > 1000000 or budget = nil", "Lumen Pictures, Quiet Reel"},
+        // Dates stored as ISO text of another precision, and as seconds since 1970.
+        {"Sample", "ordered >= '2026-02-03T00:00:00Z'", "émile, 😀, x😀"},
+        {"Sample", "ordered < '2026-02-03'", "Émile Zola"},
+        {"Sample", "stamp >= '2026-02-03T00:00:00Z'", "émile, 😀, ÉMILE"},
+        {"Sample", "stamp < '2026-02-03'", "Émile Zola"},
+        // Numbers in a TEXT column compare by value; text that is no number is no value.
+        {"Sample", "code < 20", "émile"},
+        {"Sample", "code >= 20", "Émile Zola, 😀"},
+        {"Sample", "not code < 20", "Émile Zola, 😀, x😀, ÉMILE"},
+        // An untyped column: text compares with a number only when it reads as one.
+        {"Sample", "raw > 4", "émile, x😀"},
+        {"Sample", "raw = '5'", "émile"},
+        // Case folds beyond ASCII; numbers match patterns by their text.
+        {"Sample", "name caseInsensitiveLike 'émile*'", "Émile Zola, émile, ÉMILE"},
+        {"Sample", "price like '500'", "Émile Zola, 😀"},
+        // "?" is one character, also beyond the 16-bit plane.
+        {"Sample", "name like '?'", "😀"},
+        {"Sample", "name like '?\?'", "x😀"},
+        {"Sample", "name like '*?😀'", "x😀"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.format);
@@ -188,5 +219,64 @@ TEST(EOSQLExpressionTest, TheDatabaseAgreesWithTheInMemoryEvaluation)
         EXPECT_EQ(row.names, valuesForKey(*fetched, key));
         Ref<EOQualifier> qualifier = EOQualifier::qualifierWithQualifierFormat(*NSString::stringWithUTF8String(row.format));
         EXPECT_EQ(row.names, valuesForKey(*ql::filteredArrayUsingQualifier(*environment.fetch(row.entity), *qualifier), key));
+    }
+}
+
+TEST(EOSQLExpressionTest, ThousandsOfAlternativesPickTheRowsTheyPickInMemory)
+{
+    ModelFixture fixture;
+    FetchEnvironment environment(fixture, {"Movies"});
+    fixture.execute("Movies", "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                              "INSERT INTO MOVIE (MOVIE_ID, TITLE, YEAR) SELECT 1000 + i, 'Reel ' || i, i FROM n;");
+    // Beyond SQLite's expression depth (1,000), and beyond the values one statement may bind.
+    const struct {
+        const char* entity;
+        const char* key;
+        std::size_t terms;
+        long long step; // the values are 1, 1 + step, 1 + 2 step, ...
+        std::size_t count;
+    } rows[] = {{"Movie", "year", 1200, 3, 38}, {"Studio", "budget", 40000, 799999, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.terms);
+        NSArray::Storage alternatives;
+        for (std::size_t i = 0; i < row.terms; ++i)
+            alternatives.push_back(make<EOKeyValueQualifier>(NSString::stringWithUTF8String(row.key), EOQualifierOperator::Equal,
+                                                             NSNumber::numberWithLongLong(1 + row.step * static_cast<long long>(i))));
+        auto qualifier = make<EOOrQualifier>(make<NSArray>(std::move(alternatives)));
+        auto fetchSpecification = make<EOFetchSpecification>(NSString::stringWithUTF8String(row.entity), qualifier, nullptr, false, true, nullptr);
+        Ref<NSArray> fetched = environment.editingContext().objectsWithFetchSpecification(*fetchSpecification);
+        Ref<NSArray> all = environment.fetch(row.entity);
+        EXPECT_EQ(valuesForKey(*ql::filteredArrayUsingQualifier(*all, *qualifier), row.key), valuesForKey(*fetched, row.key));
+        EXPECT_EQ(row.count, fetched->count());
+    }
+    std::string format = "year = 1";
+    for (int i = 2; i <= 1500; ++i)
+        format += " or year = " + std::to_string(i);
+    EXPECT_EQ(100u, environment.fetch("Movie", format)->count());
+}
+
+TEST(EOSQLExpressionTest, KeysRecordsDoNotAnswerRaiseInSQLAsInMemory)
+{
+    ModelFixture fixture;
+    FetchEnvironment environment(fixture, {"Movies", "Awkward"});
+    const struct {
+        const char* entity;
+        const char* format;
+        const char* reason;
+    } rows[] = {
+        {"Sample", "secret = 1",
+         "EOSQLExpression: the key path secret on Sample: secret is not a class property of Sample: its records do not answer it"},
+        {"Studio", "studioID = 1",
+         "EOSQLExpression: the key path studioID on Studio: studioID is not a class property of Studio: its records do not "
+         "answer it"},
+        {"Movie", "studio.studioID > 0",
+         "EOSQLExpression: the key path studio.studioID on Movie: studioID is not a class property of Studio: its records do "
+         "not answer it"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.format);
+        EXPECT_RAISES(environment.fetch(row.entity, row.format), NSInvalidArgumentException, row.reason);
+        Ref<EOQualifier> qualifier = EOQualifier::qualifierWithQualifierFormat(*NSString::stringWithUTF8String(row.format));
+        EXPECT_RAISES(ql::filteredArrayUsingQualifier(*environment.fetch(row.entity), *qualifier), NSUnknownKeyException);
     }
 }
