@@ -26,6 +26,9 @@ install(TARGETS ql_kit LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP
 # The decoder module, which the engine loads from its own folder on first use.
 set_target_properties(ql_decoders PROPERTIES INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
 install(TARGETS ql_decoders LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# The Enterprise-Objects module, which the engine loads from its own folder for qualifiers.
+set_target_properties(ql_eof_module PROPERTIES INSTALL_RPATH "$ORIGIN" BUILD_WITH_INSTALL_RPATH ON)
+install(TARGETS ql_eof_module LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS quillora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${QL_FRAMEWORK_RESOURCES} DESTINATION ${QL_INSTALL_FRAMEWORK} USE_SOURCE_PERMISSIONS
         PATTERN "PostScript.so" EXCLUDE)

@@ -2,6 +2,8 @@
 
 #include "engine/archive/QLArchiver.h"
 #include "engine/archive/QLArchiving.h"
+#include "engine/foundation/DecoderModule.h"
+#include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLChangeRecording.h"
 #include "engine/model/QLShape.h"
 #include "engine/report/QLEOFDataSource.h"
@@ -10,6 +12,7 @@
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNull.h"
 
+#include <filesystem>
 #include <string>
 #include <unordered_set>
 
@@ -89,6 +92,18 @@ Ref<NSMutableDictionary> copyOfSchemaDictionary(const NSDictionary& dictionary)
 NSMutableArray* listOf(const NSDictionary& dictionary, const NSString& entityName)
 {
     return static_cast<NSMutableArray*>(dictionary.objectForKey(&entityName).get());
+}
+
+// The class of the Enterprise-Objects layer of that name. A program that has not registered the
+// layer gets the engine's module of it, loaded from beside the engine library, as it needs it.
+Class* enterpriseObjectsClassNamed(const char* name)
+{
+    if (Class* found = NSClassFromString(name))
+        return found;
+    std::string module = (std::filesystem::path(ql::decoderModulePath()).parent_path() / "libQuilloraEOF.so").string();
+    auto registerClasses = reinterpret_cast<void (*)()>(ql::decoderModuleEntry(module, "EOFRegisterClasses", "apply qualifiers"));
+    registerClasses();
+    return NSClassFromString(name);
 }
 
 } // namespace
@@ -405,21 +420,32 @@ Ref<NSArray> QLDataSource::filterObjectsWithQualifierOfShape(Ref<NSArray> object
     if (!objects || !qualifierText || qualifierText->length() == 0)
         return objects;
     // The qualifier classes belong to the Enterprise Objects layer, reached only by name.
-    Class* qualifierClass = NSClassFromString("EOQualifier");
+    Class* qualifierClass = nullptr;
+    try {
+        qualifierClass = enterpriseObjectsClassNamed("EOQualifier");
+    } catch (const NSException& exception) {
+        raiseCannotGetRows(*reportShape, formatText("its qualifier \"%@\" cannot be applied: %s", qualifierText, exception.reason()));
+    }
     SEL qualifierWithFormat("qualifierWithQualifierFormat:");
     SEL filtered("filteredArrayUsingQualifier:");
-    if (!qualifierClass || !qualifierClass->respondsToSelector(qualifierWithFormat) || !objects->respondsToSelector(filtered)) {
-        if (Quillora* run = reportShape->quillora())
-            run->logOncePerRun(*NSString::stringWithFormat(
-                "The qualifier \"%@\" of %@ is ignored: qualifiers are not available in this program", qualifierText,
-                reportShape->name()));
-        return objects;
-    }
+    if (!qualifierClass || !qualifierClass->respondsToSelector(qualifierWithFormat) || !objects->respondsToSelector(filtered))
+        raiseCannotGetRows(*reportShape, formatText("its qualifier \"%@\" cannot be applied: qualifiers are not available in "
+                                                    "this program",
+                                                    qualifierText));
     Value arguments[] = {Value::ofObject(qualifierText)};
     Value qualifier = qualifierClass->performClassSelector(qualifierWithFormat, arguments);
     Value result = objects->performSelector(filtered, qualifier.objectValue());
     Ref<NSArray> filteredObjects = ref_cast<NSArray>(result.objectValue());
     return filteredObjects ? filteredObjects : NSArray::array();
+}
+
+void QLDataSource::raiseCannotGetRows(const QLShape& shape, const std::string& reason)
+{
+    Quillora* run = shape.quillora();
+    Ref<NSString> templatePath = run && run->currentDocumentInfo() ? run->currentDocumentInfo()->filename() : nullptr;
+    Ref<NSString> name = shape.name() ? shape.name() : NSString::string();
+    NSException::raiseFormat(NSGenericException, "%@: the table %@ cannot get its rows: %s",
+                             templatePath ? templatePath : NSString::stringWithUTF8String("The template"), name, reason);
 }
 
 // ---------------------------------------------------------------------------------------------

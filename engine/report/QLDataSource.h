@@ -12,8 +12,11 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
+#include <string>
+
 class QLArchiver;
 class QLRelationship;
+class QLShape;
 
 class QL_EXPORT QLDataSource : public NSObject, public QLArchiving {
     QL_OBJECT(QLDataSource, NSObject)
@@ -97,9 +100,13 @@ protected:
     QLDataSource(const QLDataSource& other);
     // Registers "newWithArchiver:" for the class, reading by the version rule.
     static void addNewWithArchiver(Class& record);
-    // The shape's qualifier applied to the objects; every object when there is none or the
-    // qualifier class is missing from the process.
+    // The shape's qualifier applied to the objects; every object when there is none. The
+    // qualifier classes are the program's own or, when it registered none, those of the
+    // Enterprise-Objects module beside the engine library; a qualifier that cannot be applied
+    // raises (a report of rows the qualifier excludes would pass for the right one).
     static Ref<NSArray> filterObjectsWithQualifierOfShape(Ref<NSArray> objects, const NSObject& shape);
+    // Raises NSGenericException naming the template, the shape and why it cannot get its rows.
+    [[noreturn]] static void raiseCannotGetRows(const QLShape& shape, const std::string& reason);
 
 private:
     void dropKeyPathCaches();

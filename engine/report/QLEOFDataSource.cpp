@@ -1,6 +1,7 @@
 #include "engine/report/QLEOFDataSource.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/model/QLShape.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNotification.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -69,6 +70,17 @@ void QLEOFDataSource::modelGroupChanged(NSNotification& notification)
     // The notification's object is the group being replaced: keep it alive while switching.
     Ref<QLModelGroup> previous = _modelGroup;
     setModelGroup(ref_cast<QLModelGroup>(userInfo->objectForKey("NewModelGroup")));
+}
+
+Ref<NSArray> QLEOFDataSource::_fetchObjectsForObjectWithObject(const NSObject* shape, NSObject* masterObject) const
+{
+    Ref<NSArray> objects = super::_fetchObjectsForObjectWithObject(shape, masterObject);
+    auto* reportShape = dynamic_cast<const QLShape*>(shape);
+    if (objects || !reportShape || !reportShape->quillora() || !_modelPath || _modelPath->length() == 0)
+        return objects;
+    raiseCannotGetRows(*reportShape, formatText("it reads the entity %@ of the database model %@, and the program gave no rows "
+                                                "for it",
+                                                entityName(), _modelPath));
 }
 
 Ref<NSObject> QLEOFDataSource::copyWithZone() const

@@ -32,6 +32,10 @@ public:
 
     Ref<NSObject> copyWithZone() const override;
 
+    // The run's objects as for any data source; bound to a model, a table the program gave no
+    // rows for raises, naming the template, the table and the model, rather than print empty.
+    Ref<NSArray> _fetchObjectsForObjectWithObject(const NSObject* shape, NSObject* masterObject) const override;
+
     // The data-source keys plus "ModelPath" and "ModelGroup". Both are read back too: the one
     // engine serves the designer as well, and a template saved again must keep its model.
     void writeToArchiver(QLArchiver& archiver) override;

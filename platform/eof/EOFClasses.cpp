@@ -49,3 +49,8 @@ void registerEOFClasses()
     Class::registerClass(EOSQLExpression::staticClass());
     ql::registerArrayQualifierExtras();
 }
+
+void EOFRegisterClasses()
+{
+    registerEOFClasses();
+}

@@ -4,4 +4,10 @@
 // start-up, after the engine's registration.
 #pragma once
 
+#include "platform/foundation/Export.h"
+
 void registerEOFClasses();
+
+// The same, under a plain name: the entry point by which the engine registers the classes of the
+// module it loads.
+extern "C" QL_EXPORT void EOFRegisterClasses();

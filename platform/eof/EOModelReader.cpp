@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <set>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,8 +203,8 @@ private:
             description.className = className ? className : NSString::stringWithUTF8String(defaultClassName);
         description.externalName = file.string(top, "externalName", "externalName");
         description.attributes = readAttributes(file);
-        description.relationships = readRelationships(file, *description.attributes);
-        description.primaryKeyAttributes = readPrimaryKey(file, *description.attributes);
+        description.relationships = readRelationships(file);
+        description.primaryKeyAttributes = readPrimaryKey(file);
         description.classProperties = readClassProperties(file, *description.attributes, *description.relationships);
         return make<EOEntity>(std::move(description));
     }
@@ -213,6 +214,7 @@ private:
         Ref<NSArray> list = file.array(file.top(), "attributes", "attributes");
         NSArray::Storage attributes;
         _propertyNames.clear();
+        _properties.clear();
         for (std::size_t i = 0; i < list->count(); ++i) {
             std::string key = indexed("attributes", i);
             const NSDictionary& entry = file.element(*list, i, key);
@@ -224,11 +226,12 @@ private:
                           formatText("\"%@\" is not one of NSString, NSNumber, NSDate and NSData", valueClass));
             Ref<NSString> externalType = file.optionalString(entry, "externalType", key + ".externalType");
             attributes.push_back(make<EOAttribute>(name, column, valueClass, externalType));
+            _properties.emplace(std::u16string(name->characters()), attributes.back());
         }
         return make<NSArray>(std::move(attributes));
     }
 
-    Ref<NSArray> readRelationships(const ModelFile& file, const NSArray& attributes)
+    Ref<NSArray> readRelationships(const ModelFile& file)
     {
         auto list = file.optionalValue<NSArray>(file.top(), "relationships", "relationships", "a list");
         NSArray::Storage relationships;
@@ -244,24 +247,25 @@ private:
                 std::string joinKey = key + "." + indexed("joins", j);
                 const NSDictionary& join = file.element(*joinList, j, joinKey);
                 Ref<NSString> source = file.identifier(join, "sourceAttribute", joinKey + ".sourceAttribute");
-                if (!attributeNamed(attributes, *source))
+                if (!attributeNamed(*source))
                     file.fail(joinKey + ".sourceAttribute", formatText("the entity has no attribute named %@", source));
                 Ref<NSString> target = file.identifier(join, "destinationAttribute", joinKey + ".destinationAttribute");
                 joins.push_back(make<EOJoin>(source, target));
             }
             relationships.push_back(make<EORelationship>(name, destination, isToMany, make<NSArray>(std::move(joins))));
+            _properties.emplace(std::u16string(name->characters()), relationships.back());
         }
         return make<NSArray>(std::move(relationships));
     }
 
-    Ref<NSArray> readPrimaryKey(const ModelFile& file, const NSArray& attributes) const
+    Ref<NSArray> readPrimaryKey(const ModelFile& file) const
     {
         Ref<NSArray> names = file.array(file.top(), "primaryKeyAttributes", "primaryKeyAttributes");
         NSArray::Storage key;
         for (std::size_t i = 0; i < names->count(); ++i) {
             std::string keyPath = indexed("primaryKeyAttributes", i);
             const NSString& name = file.stringElement(*names, i, keyPath);
-            Ref<NSObject> attribute = attributeNamed(attributes, name);
+            Ref<NSObject> attribute = attributeNamed(name);
             if (!attribute)
                 file.fail(keyPath, formatText("the entity has no attribute named %@", &name));
             key.push_back(attribute);
@@ -278,9 +282,7 @@ private:
         for (std::size_t i = 0; i < names->count(); ++i) {
             std::string keyPath = indexed("classProperties", i);
             const NSString& name = file.stringElement(*names, i, keyPath);
-            Ref<NSObject> property = attributeNamed(attributes, name);
-            if (!property)
-                property = attributeNamed(relationships, name);
+            Ref<NSObject> property = propertyNamed(name);
             if (!property)
                 file.fail(keyPath, formatText("the entity has no attribute or relationship named %@", &name));
             properties.push_back(property);
@@ -319,17 +321,23 @@ private:
         return false;
     }
 
-    static Ref<NSObject> attributeNamed(const NSArray& properties, const NSString& name)
+    // Entities of tens of thousands of attributes are read in linear time: names are looked up.
+    Ref<NSObject> propertyNamed(const NSString& name) const
     {
-        for (const Ref<NSObject>& property : properties)
-            if (static_cast<EOProperty*>(property.get())->name()->isEqualToString(&name))
-                return property;
-        return nullptr;
+        auto found = _properties.find(std::u16string(name.characters()));
+        return found == _properties.end() ? nullptr : found->second;
+    }
+
+    Ref<NSObject> attributeNamed(const NSString& name) const
+    {
+        Ref<NSObject> property = propertyNamed(name);
+        return dynamic_cast<EOAttribute*>(property.get()) ? property : nullptr;
     }
 
     std::string _folder;
     const ql::EOModelReader::FileSource& _files;
     std::set<std::u16string> _propertyNames;
+    std::unordered_map<std::u16string, Ref<NSObject>> _properties; // the entity's attributes and relationships read so far
 };
 
 // A file of a model folder on disk: a regular file of reasonable size, or nothing.

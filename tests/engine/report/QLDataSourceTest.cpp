@@ -335,8 +335,10 @@ TEST(QLDataSourceTest, FetchingTakesTheRunsObjectsByTheShapesName)
     EXPECT_FALSE(shape->source->fetchObjectsForObjectWithObject(shape.get(), nullptr)) << "no objects outside a run";
 }
 
-TEST(QLDataSourceTest, AQualifierWithoutTheQualifierClassKeepsEveryObjectAndIsLoggedOncePerRun)
+TEST(QLDataSourceTest, AQualifierWithoutTheProgramsQualifierClassFiltersThroughTheEnginesModule)
 {
+    // This program registers no Enterprise-Objects classes, as a host built against the
+    // installed engine: the engine loads its module of them from beside itself.
     ASSERT_EQ(nullptr, NSClassFromString("EOQualifier"));
     auto shape = make<FetchingShape>();
     shape->source = salesDataSource();
@@ -345,9 +347,28 @@ TEST(QLDataSourceTest, AQualifierWithoutTheQualifierClassKeepsEveryObjectAndIsLo
     fill(*shape, "Customers", customers());
     fill(*shape, "Customers", customers());
     ASSERT_EQ(4u, shape->fetched.size());
-    EXPECT_EQ("Ann,Bob", column(shape->fetched[3].get(), "name"));
-    ASSERT_EQ(2u, log.lines().size()) << log.text();
-    EXPECT_NE(std::string::npos, log.lines()[0].find("The qualifier \"name = 'Ann'\" of Customers is ignored")) << log.text();
+    EXPECT_EQ("Ann", column(shape->fetched[0].get(), "name"));
+    EXPECT_EQ("Ann", column(shape->fetched[3].get(), "name"));
+    EXPECT_TRUE(NSClassFromString("EOQualifier"));
+    EXPECT_EQ(0u, log.lines().size()) << log.text();
+}
+
+TEST(QLDataSourceTest, ATableBoundToADatabaseModelThatGetsNoRowsIsAnError)
+{
+    auto shape = make<FetchingShape>();
+    auto source = make<QLEOFDataSource>();
+    source->setEntityName(text("Customer"));
+    source->setModelPath(text("Sales.eomodeld"));
+    shape->source = source;
+    shape->setName(text("Customers"));
+    Ref<QLDocumentInfo> document = documentWithPages({pageWithChildren({Ref<QLShape>(shape)})});
+    EXPECT_RAISES(Quillora::reportWithDocumentInfoObjectsUserInfo(*document, dictionaryOf({{"Other", customers()}}), nullptr),
+                  NSGenericException,
+                  "The template: the table Customers cannot get its rows: it reads the entity Customer of the database model "
+                  "Sales.eomodeld, and the program gave no rows for it");
+    // Given rows, it reads them as any data source.
+    fill(*shape, "Customers", customers());
+    EXPECT_EQ("Ann,Bob", column(shape->fetched.back().get(), "name"));
 }
 
 TEST(QLDataSourceTest, AQualifierFiltersThroughTheClassNamedEOQualifier)

@@ -9,7 +9,9 @@
 #include "platform/foundation/NSNumber.h"
 #include "tests/platform/eof/EOFTestSupport.h"
 
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <sqlite3.h>
@@ -76,6 +78,25 @@ void crashWhileWriting(const std::string& databasePath)
     }
     int status = 0;
     ::waitpid(child, &status, 0);
+}
+
+// A day as the sqlite3 command shows the ISO text it was read from.
+std::string isoDay(const NSDate& date)
+{
+    std::time_t seconds = static_cast<std::time_t>(date.timeIntervalSince1970());
+    std::tm parts {};
+    ::gmtime_r(&seconds, &parts);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
+    return text;
+}
+
+// A real as the sqlite3 command shows it.
+std::string sqliteRealText(double value)
+{
+    char text[40];
+    sqlite3_snprintf(sizeof text, text, "%!.15g", value);
+    return text;
 }
 
 } // namespace
@@ -385,4 +406,53 @@ TEST(EODatabaseContextTest, ARelationshipIsFetchedForABatchOfRecordsAtOnce)
         }
     }
     EXPECT_EQ(1800u, editingContext.registeredObjects()->count());
+}
+
+TEST(EODatabaseContextTest, TheFetchedRowsAreTheRowsTheSqlite3CommandReads)
+{
+    ModelFixture fixture;
+    // Integers, reals, text beyond ASCII and the 16-bit plane, and NULLs, in every column.
+    fixture.execute("Movies", "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                              "INSERT INTO MOVIE SELECT 100 + i, CASE WHEN i % 5 THEN i % 3 END, i * 7, NULL, "
+                              "'Réel ' || i || char(128512) || CASE WHEN i % 11 = 0 THEN char(10) || 'line' ELSE '' END, "
+                              "CASE WHEN i % 4 THEN 1900 + i % 150 END, date('2000-01-01', '+' || i || ' days'), i / 8.0 FROM n;");
+    std::string database = fixture.databasePath("Movies");
+    const char* const columns[] = {"MOVIE_ID", "STUDIO_ID", "DIRECTOR_ID", "DISTRIBUTOR_ID", "TITLE", "YEAR", "RELEASED", "RATING"};
+    const char* const attributes[] = {"movieID", "studioID", "directorID", "distributorID", "title", "year", "released", "rating"};
+    std::string query;
+    for (const char* column : columns)
+        query += (query.empty() ? "SELECT " : ", ") + std::string(column);
+    query += " FROM MOVIE ORDER BY MOVIE_ID";
+    // Fields and rows end in separators that no value holds.
+    FILE* pipe = ::popen(("sqlite3 -list -separator \"$(printf '\\037')\" -newline \"$(printf '\\036')\" -nullvalue '<NULL>' '" + database + "' '" + query
+                          + "' 2>&1")
+                             .c_str(),
+                         "r");
+    ASSERT_TRUE(pipe);
+    std::string expected;
+    char buffer[65536];
+    for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        expected.append(buffer, read);
+    ASSERT_EQ(0, ::pclose(pipe)) << expected;
+
+    FetchEnvironment environment(fixture, {"Movies"});
+    Ref<NSArray> movies = environment.fetch("Movie");
+    ASSERT_EQ(3005u, movies->count());
+    std::string fetched;
+    for (const Ref<NSObject>& object : *movies) {
+        auto& movie = static_cast<EOGenericRecord&>(*object);
+        for (std::size_t column = 0; column < std::size(attributes); ++column) {
+            Ref<NSObject> value = movie.storedValueForAttributeName(*NSString::stringWithUTF8String(attributes[column]));
+            if (column > 0)
+                fetched += '\x1f';
+            if (auto* date = dynamic_cast<NSDate*>(value.get()))
+                fetched += isoDay(*date);
+            else if (auto* number = dynamic_cast<NSNumber*>(value.get()); number && number->objCType()[0] == 'd')
+                fetched += sqliteRealText(number->doubleValue());
+            else
+                fetched += value ? value->description()->UTF8String() : "<NULL>";
+        }
+        fetched += '\x1e';
+    }
+    EXPECT_EQ(expected, fetched);
 }
