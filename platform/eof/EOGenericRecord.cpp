@@ -51,6 +51,13 @@ EOGenericRecord::EOGenericRecord(Ref<EOEntity> entity, ql::EORecordRow row, EOEd
 
 EOGenericRecord::~EOGenericRecord() = default;
 
+FixedSizePool& EOGenericRecord::pool()
+{
+    // Never destroyed: records may be released by other objects' destructors at exit.
+    static FixedSizePool& pool = *new FixedSizePool(sizeof(EOGenericRecord));
+    return pool;
+}
+
 void EOGenericRecord::setUpClass(Class& record)
 {
     record.addMethod("entity", &EOGenericRecord::entity);

@@ -7,6 +7,7 @@
 
 #include "platform/eof/EOEntity.h"
 #include "platform/eof/EORecordRow.h"
+#include "platform/foundation/FixedSizePool.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
@@ -38,6 +39,10 @@ public:
     // How many records one relationship fetch serves at most.
     static constexpr std::size_t faultBatchSize = 250;
 
+    // A fetch makes records by the million: they come from a pool.
+    static void* operator new(std::size_t size) { return pool().allocate(size); }
+    static void operator delete(void* pointer, std::size_t size) noexcept { pool().deallocate(pointer, size); }
+
     Ref<NSString> description() const override;
 
 protected:
@@ -52,6 +57,7 @@ private:
     void invalidate();
     bool hasFetchedRelationship(const EORelationship& relationship) const;
     void setRelationshipValue(const EORelationship& relationship, Ref<NSObject> value) const;
+    static FixedSizePool& pool();
     // Fetches the relationship for this record and the batch of records after it.
     void fetchRelationship(const EORelationship& relationship) const;
     // The values of the relationship's source attributes, or nothing when one is NULL.

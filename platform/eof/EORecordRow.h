@@ -1,12 +1,12 @@
-// EORecordRow: the values of one fetched row as the database stored them, packed into one block,
-// so that a record costs little more than its row's bytes; the attributes' objects are made only
+// EORecordRow: the values of one fetched row as the database stored them, packed into one block
+// (numbers and lengths as variable-length integers), kept inside the record when it is short, so
+// that a record costs little more than its row's bytes; the attributes' objects are made only
 // when a value is asked for.
 #pragma once
 
 #include "platform/eof/SQLiteConnection.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace ql {
@@ -25,13 +25,26 @@ public:
     };
 
     EORecordRow() = default;
+    EORecordRow(EORecordRow&& other) noexcept;
+    EORecordRow& operator=(EORecordRow&& other) noexcept;
+    EORecordRow(const EORecordRow&) = delete;
+    EORecordRow& operator=(const EORecordRow&) = delete;
+    ~EORecordRow();
+
     // The value of the column (0-based); NULL past the last one.
     SQLiteConnection::StoredValue valueAt(std::size_t column) const;
 
 private:
     explicit EORecordRow(const std::string& bytes);
+    bool isInline() const { return _size <= inlineCapacity; }
+    const char* bytes() const { return isInline() ? _inline : _heap; }
 
-    std::unique_ptr<char[]> _bytes;
+    // Rows of a few short columns fit.
+    static constexpr std::size_t inlineCapacity = 56;
+    union {
+        char _inline[inlineCapacity];
+        char* _heap;
+    };
     std::uint32_t _size = 0;
 };
 
