@@ -101,7 +101,8 @@ check command.pdf
 head -c 4 command.ps | grep -q '%!PS'
 
 cp -r "$source/examples/SalesByRegion.rpt" "$work/East.rpt"
-sed -i "s/^\( *\)Class = QLTable;/&\n\1Qualifier = \"region = 'East'\";/" "$work/East.rpt/Archive.rpt"
+sed -i -e "s/^\( *\)Class = QLTable;/&\n\1Qualifier = \"region = 'East'\";/" \
+  -e "s/UseQualifierOnlyInLayoutApp = YES;/UseQualifierOnlyInLayoutApp = NO;/" "$work/East.rpt/Archive.rpt"
 "$work/host/build/qualified" "$work/East.rpt" east.pdf
 pdftotext east.pdf - | grep -q "Eastern Star Bakery"
 if pdftotext east.pdf - | grep -q "Western Sun Books"; then exit 1; fi
