@@ -35,8 +35,10 @@ std::string matchKey(const std::vector<const NSObject*>& values)
     std::optional<ql::EOKey> key = ql::keyForValues(values);
     if (!key)
         return {};
-    if (auto* integer = std::get_if<long long>(&*key))
-        return "#" + std::to_string(*integer);
+    if (auto* integer = std::get_if<long long>(&*key)) {
+        std::string text(1, '#');
+        return text += std::to_string(*integer);
+    }
     return std::get<std::string>(*key);
 }
 
