@@ -9,7 +9,7 @@
 #include "platform/eof/EOEditingContext.h"
 #include "platform/eof/EOFClasses.h"
 #include "platform/eof/EOFetchSpecification.h"
-#include "platform/eof/EOGenericRecord.h"
+#include "platform/eof/EOEntity.h"
 #include "platform/eof/EOModel.h"
 #include "platform/eof/EOModelGroup.h"
 #include "platform/eof/EOObjectStoreCoordinator.h"
@@ -54,11 +54,10 @@ int run(int argc, char** argv)
     Ref<NSArray> records = fetchAll(model, argv[3], *editingContext);
     std::size_t values = 0;
     if (mode == "read") {
-        for (const Ref<NSObject>& object : *records) {
-            auto& record = static_cast<EOGenericRecord&>(*object);
-            for (const Ref<NSObject>& name : *record.entity()->classPropertyNames())
-                values += record.valueForKey(static_cast<NSString&>(*name)) ? 1 : 0;
-        }
+        Ref<NSArray> names = model->entityNamed(*NSString::stringWithUTF8String(argv[3]))->classPropertyNames();
+        for (const Ref<NSObject>& object : *records)
+            for (const Ref<NSObject>& name : *names)
+                values += object->valueForKey(static_cast<NSString&>(*name)) ? 1 : 0;
     } else if (mode == "walk" && argc == 5) {
         Ref<NSString> relationship = NSString::stringWithUTF8String(argv[4]);
         for (const Ref<NSObject>& object : *records)
