@@ -25,6 +25,7 @@
 #include "designer/widgets/NSPageLayoutDeluxe.h"
 #include "designer/widgets/NSScrollViewDeluxe.h"
 #include "designer/widgets/QLRuler.h"
+#include "designer/widgets/ThumbWheel.h"
 
 #include "platform/kit/KitClasses.h"
 #include "platform/kit/NSImageRep.h"
@@ -51,6 +52,8 @@ void registerDesignerClasses()
     Class::registerClass(QLUndoManager::staticClass());
     Class::registerClass(QuilloraNSApplicationPose::staticClass());
     Class::registerClass(SelectTool::staticClass());
+    Class::registerClass(ThumbWheel::staticClass());
+    Class::registerClass(TWCell::staticClass());
     Class::registerClass(Tool::staticClass());
     Class::registerClassAlias("QLInspectorManager", QLInspectorManagerStandIn::staticClass());
     // The PostScript bundle brings its own bitmap representations unless these names exist.

@@ -20,6 +20,7 @@
 #include "platform/kit/NSColor.h"
 #include "platform/kit/NSEPSImageRep.h"
 #include "platform/kit/NSFont.h"
+#include "platform/kit/NSImage.h"
 #include "platform/kit/NSImageRep.h"
 #include "platform/kit/NSParagraphStyle.h"
 #include "platform/kit/NSPrintInfo.h"
@@ -44,6 +45,7 @@ void registerKitClasses()
     Class::registerClass(NSEvent::staticClass());
     Class::registerClass(NSFont::staticClass());
     Class::registerClass(NSFontManager::staticClass());
+    Class::registerClass(NSImage::staticClass());
     Class::registerClass(NSImageRep::staticClass());
     Class::registerClass(NSMatrix::staticClass());
     Class::registerClass(NSMenu::staticClass());

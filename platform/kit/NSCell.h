@@ -25,11 +25,12 @@ public:
 
     const Ref<NSString>& stringValue() const { return _stringValue; }
     void setStringValue(const NSString& value);
-    // Numbers read from and written as the string value (locale-free).
-    int intValue() const;
-    void setIntValue(int value);
-    float floatValue() const;
-    void setFloatValue(float value);
+    // Numbers read from and written as the string value (locale-free); a cell that keeps a
+    // number of its own overrides them.
+    virtual int intValue() const;
+    virtual void setIntValue(int value);
+    virtual float floatValue() const;
+    virtual void setFloatValue(float value);
     const Ref<NSString>& title() const { return _stringValue; }
     void setTitle(const NSString& title) { setStringValue(title); }
 
