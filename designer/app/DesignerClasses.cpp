@@ -7,6 +7,8 @@
 #include "designer/app/QuilloraNSApplicationPose.h"
 #include "designer/editor/DrawView.h"
 #include "designer/editor/NSFont+Archiverer.h"
+#include "designer/editor/QLAnimateMethod.h"
+#include "designer/editor/QLAnimationManager.h"
 #include "designer/editor/QLGIFImageRep.h"
 #include "designer/editor/QLJPEGImageRep.h"
 #include "designer/editor/QLMutablePath+Quillora.h"
@@ -14,6 +16,7 @@
 #include "designer/editor/QLTIFFImageRep.h"
 #include "designer/editor/QLShape+PostScript.h"
 #include "designer/editor/QLShapeNotifier.h"
+#include "designer/editor/QLTimer.h"
 #include "designer/editor/QLUndoManager.h"
 #include "designer/tools/QLLineTool.h"
 #include "designer/tools/QLOvalTool.h"
@@ -26,6 +29,8 @@
 #include "designer/widgets/NSScrollViewDeluxe.h"
 #include "designer/widgets/QLRuler.h"
 #include "designer/widgets/ThumbWheel.h"
+
+#include "engine/archive/QLArchiver.h"
 
 #include "platform/kit/KitClasses.h"
 #include "platform/kit/NSImageRep.h"
@@ -41,12 +46,15 @@ void registerDesignerClasses()
     Class::registerClass(NSScrollViewDeluxe::staticClass());
     Class::registerClass(Preferences::staticClass());
     Class::registerClass(QLRuler::staticClass());
+    Class::registerClass(QLAnimateMethod::staticClass());
+    Class::registerClass(QLAnimationManager::staticClass());
     Class::registerClass(QLGIFImageRep::staticClass());
     Class::registerClass(QLJPEGImageRep::staticClass());
     Class::registerClass(QLLineTool::staticClass());
     Class::registerClass(QLOvalTool::staticClass());
     Class::registerClass(QLPDFImageRep::staticClass());
     Class::registerClass(QLRectTool::staticClass());
+    Class::registerClass(QLTimer::staticClass());
     Class::registerClass(QLToolManager::staticClass());
     Class::registerClass(QLTIFFImageRep::staticClass());
     Class::registerClass(QLUndoManager::staticClass());
@@ -59,6 +67,9 @@ void registerDesignerClasses()
     // The PostScript bundle brings its own bitmap representations unless these names exist.
     Class::registerClassAlias("JPEGImageRep", QLJPEGImageRep::staticClass());
     Class::registerClassAlias("GIFImageRep", QLGIFImageRep::staticClass());
+    // A document's animation is designer content: the engine sets its record aside.
+    QLArchiver::registerArchivableClass(QLAnimateMethod::staticClass());
+    QLArchiver::registerArchivableClass(QLAnimationManager::staticClass());
     registerDesignerInterfaceFiles();
     // The engine's readers decode JPEG, GIF and TIFF pictures on screen; PDF pages become EPS.
     NSImageRep::registerImageRepClass(QLJPEGImageRep::staticClass());

@@ -1,5 +1,6 @@
 #include "designer/editor/DrawView.h"
 
+#include "designer/editor/QLAnimationManager.h"
 #include "designer/editor/QLUndoManager.h"
 
 #include "engine/model/QLShape.h"
@@ -188,15 +189,14 @@ void DrawView::removeShapes(NSArray* shapes)
                        {Value::ofObject(removed), Value::ofObject(parent), Value::ofBool(false)});
     if (QLUndoManager* manager = QLUndoManager::processUndoManager())
         manager->disableTillEndOfCurrentEvent();
-    // The animation manager, when the designer has one, forgets the shapes' key frames.
-    Class* animations = Class::classNamed("QLAnimationManager");
-    Ref<NSObject> animationManager = animations ? NSObject::sharedInstanceOfClass(animations) : nullptr;
+    // The document's animation, when it has one, forgets the shapes' key frames.
+    Ref<QLAnimationManager> animationManager(animManager());
     for (QLShape& shape : QLShape::shapesIn(*removed)) {
         Ref<QLShape> keep(&shape);
         if (QLShape* from = shape.parent())
             from->removeChild(keep);
-        if (animationManager && animationManager->respondsToSelector(SEL("removeRecordDictionaryForObject:")))
-            animationManager->performSelector(SEL("removeRecordDictionaryForObject:"), Ref<NSObject>(keep));
+        if (animationManager)
+            animationManager->removeRecordDictionaryForObject(keep);
         if (keep == _smartPastedShape)
             setSmartPastedShape(nullptr);
         if (keep == _anchorShape)

@@ -1,5 +1,6 @@
 #include "designer/editor/DrawView.h"
 
+#include "designer/editor/QLAnimationManager.h"
 #include "designer/editor/QLShapeNotifier.h"
 #include "designer/widgets/NSScrollViewDeluxe.h"
 #include "designer/widgets/NSView+Quillora.h"
@@ -90,6 +91,7 @@ void DrawView::windowDidBecomeMain(NSObject*)
     if (window == s_lastMainWindow)
         return;
     ql::undoManager = _undoMgr.get();
+    ql::animManager = animManager();
     sendToToolManager("stickToolBoxToWindow:", window);
     sendToToolManager("resetCurrentTool", nullptr);
     s_lastMainWindow = window;
@@ -118,6 +120,8 @@ void DrawView::windowWillClose(NSObject*)
     _undoMgr->emptyUndoManager();
     if (ql::undoManager == _undoMgr.get())
         ql::undoManager = nullptr;
+    if (ql::animManager && ql::animManager == animManager())
+        ql::animManager = nullptr;
     if (s_lastMainWindow == window())
         s_lastMainWindow = nullptr;
 }

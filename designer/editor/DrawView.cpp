@@ -1,6 +1,7 @@
 #include "designer/editor/DrawView.h"
 
 #include "designer/editor/GraphicsStateScope.h"
+#include "designer/editor/QLAnimationManager.h"
 #include "designer/editor/QLShape+PostScript.h"
 #include "designer/editor/QLTransform+Quillora.h"
 #include "designer/editor/QLUndoManager.h"
@@ -82,6 +83,8 @@ DrawView::~DrawView()
     deactivateToolOfView();
     if (ql::undoManager == _undoMgr.get())
         ql::undoManager = nullptr;
+    if (ql::animManager && ql::animManager == animManager())
+        ql::animManager = nullptr;
     if (s_lastMainWindow && s_lastMainWindow == window())
         s_lastMainWindow = nullptr;
 }
@@ -89,6 +92,7 @@ DrawView::~DrawView()
 void DrawView::setUpClass(Class& record)
 {
     record.addMethod("filename", &DrawView::filename);
+    record.addMethod("setAnimManager:", &DrawView::setAnimManager);
     record.addMethod("save:", &DrawView::save);
     record.addMethod("saveAs:", &DrawView::saveAs);
     record.addMethod("revert:", &DrawView::revert);
@@ -192,11 +196,29 @@ void DrawView::setDocumentInfo(Ref<QLDocumentInfo> documentInfo)
 {
     if (!documentInfo)
         return;
+    bool managerIsProcessWide = ql::animManager && ql::animManager == animManager();
     _documentInfo = std::move(documentInfo);
+    if (managerIsProcessWide)
+        ql::animManager = animManager();
     setMainShape(nullptr);
     _pageIndex = noPageIndex;
     selectPageAtIndex(0);
     setNeedsDisplay(true);
+}
+
+QLAnimationManager* DrawView::animManager() const
+{
+    return dynamic_cast<QLAnimationManager*>(_documentInfo->animManager().get());
+}
+
+void DrawView::setAnimManager(Ref<QLAnimationManager> manager)
+{
+    bool main = s_lastMainWindow && s_lastMainWindow == window();
+    if (main && ql::animManager == animManager())
+        ql::animManager = nullptr;
+    _documentInfo->setAnimManager(manager);
+    if (main)
+        ql::animManager = manager.get();
 }
 
 Ref<NSString> DrawView::filename() const

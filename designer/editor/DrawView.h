@@ -24,6 +24,7 @@ class NSPrintInfo;
 class NSString;
 class QLShape;
 
+class QLAnimationManager;
 class DrawView : public NSView {
     QL_OBJECT(DrawView, NSView)
 public:
@@ -45,6 +46,10 @@ public:
     const Ref<QLDocumentInfo>& documentInfo() const { return _documentInfo; }
     // Shows page 0 of the document; nil is ignored.
     void setDocumentInfo(Ref<QLDocumentInfo> documentInfo);
+    // The document's animation manager; nullptr while it has none. Setting one makes the
+    // document hold it, and the process-wide animManager follow it while the window is main.
+    QLAnimationManager* animManager() const;
+    void setAnimManager(Ref<QLAnimationManager> manager);
     Ref<NSString> filename() const;
     void setFilename(Ref<NSString> filename);
     Ref<NSMutableArray> pages() const;

@@ -16,11 +16,17 @@ void ql::recordUndo(NSObject& target, SEL selector, std::initializer_list<Value>
 
 void ql::recordAnimation(NSObject& target, SEL selector, std::initializer_list<Value> arguments)
 {
+    ql::recordAnimation(target, selector, arguments, 0);
+}
+
+void ql::recordAnimation(NSObject& target, SEL selector, std::initializer_list<Value> arguments, int hashArgIndex)
+{
     if (!ql::animManager)
         return;
     QLMessageRecorder* recorder = ql::animManager->setAnimTarget(target);
     if (!recorder)
         return;
+    ql::animManager->setHashArgIndex(hashArgIndex);
     recorder->recordMessage(selector, std::span<const Value>(arguments.begin(), arguments.size()));
 }
 

@@ -63,6 +63,11 @@ public:
     // The recorder of the new value an animatable setter has just stored; null while recording
     // is off.
     virtual QLMessageRecorder* setAnimTarget(NSObject& target) = 0;
+    // For the next recorded message only: the position of an integer argument whose value names
+    // the track apart (2 is the first argument: messages count the receiver and the selector
+    // first), so that setting one item of a target, such as a path's point, keeps a track per
+    // item. 0 for none.
+    virtual void setHashArgIndex(int index) = 0;
 
 protected:
     ~QLAnimationRecorder() = default;
@@ -86,6 +91,9 @@ inline bool isRecordingUndo()
 QL_EXPORT void recordUndo(NSObject& target, SEL selector, std::initializer_list<Value> arguments);
 // The new value of an animatable attribute of target.
 QL_EXPORT void recordAnimation(NSObject& target, SEL selector, std::initializer_list<Value> arguments);
+// The same, with a track per value of the argument at hashArgIndex (see setHashArgIndex).
+QL_EXPORT void recordAnimation(NSObject& target, SEL selector, std::initializer_list<Value> arguments,
+                               int hashArgIndex);
 
 } // namespace ql
 

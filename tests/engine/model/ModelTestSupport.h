@@ -57,6 +57,7 @@ public:
     TestAnimationRecorder& operator=(const TestAnimationRecorder&) = delete;
 
     QLMessageRecorder* setAnimTarget(NSObject& target) override;
+    void setHashArgIndex(int) override {}
     std::vector<RecordedMessage>& messages() { return _log.messages; }
     std::vector<std::string> selectorNames() const;
 

@@ -42,6 +42,7 @@ public:
         ++targets;
         return nullptr;
     }
+    void setHashArgIndex(int) override {}
     int targets = 0;
 };
 

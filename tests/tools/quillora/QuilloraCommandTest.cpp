@@ -49,6 +49,17 @@ TEST(QuilloraCommandTest, RendersTheExampleInvoice)
     EXPECT_EQ("", render.output);
 }
 
+// The animation a designer keeps in a template is no part of the report.
+TEST(QuilloraCommandTest, RendersATemplateThatHoldsAnAnimation)
+{
+    std::string pdf = makeTemporaryDirectory() + "/Animated.pdf";
+    Outcome rendered = run(quillora() + " " + fixturePath("archive/Animated.rpt") + " -o " + pdf + " 2>&1");
+    ASSERT_EQ(0, rendered.status) << rendered.output;
+    EXPECT_EQ("", rendered.output);
+    Outcome check = run("qpdf --check " + pdf + " 2>&1");
+    EXPECT_EQ(0, check.status) << check.output;
+}
+
 TEST(QuilloraCommandTest, WritesToStandardOutput)
 {
     Outcome rendered = run(quillora() + " " + example("Invoice.rpt") + " 2>/dev/null | head -c 8");
