@@ -5,14 +5,18 @@
 #include "designer/app/DrawViewManager.h"
 #include "designer/app/Preferences.h"
 #include "designer/app/QuilloraNSApplicationPose.h"
+#include "designer/editor/AnimDrawView.h"
+#include "designer/editor/AnimInspector.h"
 #include "designer/editor/DrawView.h"
 #include "designer/editor/NSFont+Archiverer.h"
+#include "designer/editor/QLAnim.h"
 #include "designer/editor/QLAnimateMethod.h"
 #include "designer/editor/QLAnimationManager.h"
 #include "designer/editor/QLGIFImageRep.h"
 #include "designer/editor/QLJPEGImageRep.h"
 #include "designer/editor/QLMutablePath+Quillora.h"
 #include "designer/editor/QLPDFImageRep.h"
+#include "designer/editor/QLRptShape+Animation.h"
 #include "designer/editor/QLTIFFImageRep.h"
 #include "designer/editor/QLShape+PostScript.h"
 #include "designer/editor/QLShapeNotifier.h"
@@ -40,12 +44,15 @@
 void registerDesignerClasses()
 {
     registerKitClasses();
+    Class::registerClass(AnimDrawView::staticClass());
+    Class::registerClass(AnimInspector::staticClass());
     Class::registerClass(DrawView::staticClass());
     Class::registerClass(DrawViewManager::staticClass());
     Class::registerClass(NSPageLayoutDeluxe::staticClass());
     Class::registerClass(NSScrollViewDeluxe::staticClass());
     Class::registerClass(Preferences::staticClass());
     Class::registerClass(QLRuler::staticClass());
+    Class::registerClass(QLAnim::staticClass());
     Class::registerClass(QLAnimateMethod::staticClass());
     Class::registerClass(QLAnimationManager::staticClass());
     Class::registerClass(QLGIFImageRep::staticClass());
@@ -67,16 +74,21 @@ void registerDesignerClasses()
     // The PostScript bundle brings its own bitmap representations unless these names exist.
     Class::registerClassAlias("JPEGImageRep", QLJPEGImageRep::staticClass());
     Class::registerClassAlias("GIFImageRep", QLGIFImageRep::staticClass());
-    // A document's animation is designer content: the engine sets its record aside.
+    // A document's animation and its image sequences are designer content: the engine sets the
+    // animation's record aside.
+    QLArchiver::registerArchivableClass(QLAnim::staticClass());
     QLArchiver::registerArchivableClass(QLAnimateMethod::staticClass());
     QLArchiver::registerArchivableClass(QLAnimationManager::staticClass());
     registerDesignerInterfaceFiles();
+    AnimInspector::registerInterfaceFile();
     // The engine's readers decode JPEG, GIF and TIFF pictures on screen; PDF pages become EPS.
     NSImageRep::registerImageRepClass(QLJPEGImageRep::staticClass());
     NSImageRep::registerImageRepClass(QLGIFImageRep::staticClass());
     NSImageRep::registerImageRepClass(QLPDFImageRep::staticClass());
     NSImageRep::registerImageRepClass(QLTIFFImageRep::staticClass());
     ql::registerShapeDrawers();
+    ql::registerShapeDrawer(*QLAnim::staticClass(), &ql::drawAnimInView);
+    ql::registerEmbeddedReportAnimation();
     ql::registerPathEditingMethods();
     ql::registerFontArchiving();
     ql::registerShapeToolMethods();

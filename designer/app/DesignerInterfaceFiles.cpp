@@ -84,6 +84,7 @@ Ref<NSMenu> mainMenu(DrawViewManager& manager)
     add("Format", format);
     add("Tools", submenu("Tools", {{"Tools...", "orderFrontToolPanel:", ""},
                                    {"Inspector...", "orderFrontInspectorPanel:", "3"},
+                                   {"Animation...", "orderFrontAnimationPanel:", ""},
                                    {"Find...", "orderFrontFindPanel:", "f"}}));
     add("Shapes", submenu("Shapes", {{"Group", "groupShapes:", ""},
                                      {"Ungroup", "ungroupShapes:", ""},

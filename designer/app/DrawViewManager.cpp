@@ -66,6 +66,7 @@ void DrawViewManager::setUpClass(Class& record)
     static const Forward forwards[] = {
         {"orderFrontToolPanel:", "QLToolManager", "orderFrontToolPanel"},
         {"orderFrontInspectorPanel:", "QLInspectorManager", "orderFrontInspectorPanel"},
+        {"orderFrontAnimationPanel:", "AnimInspector", "animationPanel"},
         {"orderFrontPreferencesPanel:", "Preferences", "orderFrontPreferencesPanel"},
         {"showShapeSpecificAttributesInspector:", "QLInspectorManager", "showShapeSpecificAttributesInspector"},
         {"showSurfaceAttributesInspector:", "QLInspectorManager", "showSurfaceAttributesInspector"},

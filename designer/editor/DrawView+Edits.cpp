@@ -189,8 +189,8 @@ void DrawView::removeShapes(NSArray* shapes)
                        {Value::ofObject(removed), Value::ofObject(parent), Value::ofBool(false)});
     if (QLUndoManager* manager = QLUndoManager::processUndoManager())
         manager->disableTillEndOfCurrentEvent();
-    // The document's animation, when it has one, forgets the shapes' key frames.
-    Ref<QLAnimationManager> animationManager(animManager());
+    // The animation, when the designer has one, forgets the shapes' key frames.
+    Ref<QLAnimationManager> animationManager(QLAnimationManager::processAnimManager());
     for (QLShape& shape : QLShape::shapesIn(*removed)) {
         Ref<QLShape> keep(&shape);
         if (QLShape* from = shape.parent())

@@ -2,6 +2,7 @@
 
 #include "designer/editor/GraphicsStateScope.h"
 #include "designer/editor/QLAnimationManager.h"
+#include "designer/editor/QLRptShape+Animation.h"
 #include "designer/editor/QLShape+PostScript.h"
 #include "designer/editor/QLTransform+Quillora.h"
 #include "designer/editor/QLUndoManager.h"
@@ -200,6 +201,8 @@ void DrawView::setDocumentInfo(Ref<QLDocumentInfo> documentInfo)
     _documentInfo = std::move(documentInfo);
     if (managerIsProcessWide)
         ql::animManager = animManager();
+    if (QLAnimationManager* manager = animManager())
+        ql::addEmbeddedReportsAsDelegates(*_documentInfo, *manager);
     setMainShape(nullptr);
     _pageIndex = noPageIndex;
     selectPageAtIndex(0);
@@ -219,6 +222,8 @@ void DrawView::setAnimManager(Ref<QLAnimationManager> manager)
     _documentInfo->setAnimManager(manager);
     if (main)
         ql::animManager = manager.get();
+    if (manager)
+        ql::addEmbeddedReportsAsDelegates(*_documentInfo, *manager);
 }
 
 Ref<NSString> DrawView::filename() const

@@ -451,9 +451,13 @@ Ref<NSObject> Quillora::valueForKeyChain(const NSString& chain, ql::KeyChainPlac
 
 Ref<NSString> Quillora::allowedImagePath(const NSString& path) const
 {
+    return allowedImagePathForTemplate(path, _currentDocumentInfo ? _currentDocumentInfo->filename().get() : nullptr);
+}
+
+Ref<NSString> Quillora::allowedImagePathForTemplate(const NSString& path, const NSString* templatePath)
+{
     std::filesystem::path requested(path.UTF8String());
     std::vector<std::string> roots;
-    Ref<NSString> templatePath = _currentDocumentInfo ? _currentDocumentInfo->filename() : nullptr;
     if (templatePath) {
         // A template package is a folder; a template kept as one file lives in its folder.
         std::filesystem::path package = ql::resolvedPath(templatePath->UTF8String());

@@ -77,6 +77,10 @@ public:
     // template's own package and folder. Kept in the engine state (QLEngineState).
     static void addAllowedImageFolder(const NSString& path);
     static Ref<NSArray> allowedImageFolders();
+    // The resolved path when it lies inside the template's package (a template kept as one file:
+    // its folder), relative paths taken from there, or inside an allowed image folder; nil, with
+    // a message, otherwise. The one rule for every picture a template or its data names.
+    static Ref<NSString> allowedImagePathForTemplate(const NSString& path, const NSString* templatePath);
     // The image files the last report read from paths in its data (resolved paths, each once):
     // a host writing the report to a file must not replace one of them.
     static Ref<NSArray> imageFilesReadByLastReport();

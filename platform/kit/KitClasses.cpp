@@ -16,6 +16,7 @@
 #include "platform/kit/NSRunLoop.h"
 #include "platform/kit/NSSavePanel.h"
 #include "platform/kit/NSScrollView.h"
+#include "platform/kit/NSSlider.h"
 #include "platform/kit/NSTextField.h"
 #include "platform/kit/NSColor.h"
 #include "platform/kit/NSEPSImageRep.h"
@@ -64,6 +65,7 @@ void registerKitClasses()
     Class::registerClass(NSSavePanel::staticClass());
     Class::registerClass(NSScrollView::staticClass());
     Class::registerClass(NSScroller::staticClass());
+    Class::registerClass(NSSlider::staticClass());
     Class::registerClass(NSTextField::staticClass());
     Class::registerClass(NSTextTab::staticClass());
     Class::registerClass(NSTimer::staticClass());

@@ -15,6 +15,7 @@
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLPolygon.h"
 #include "engine/model/QLRect.h"
+#include "engine/model/QLRptShape.h"
 #include "platform/foundation/Class.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
@@ -421,4 +422,44 @@ TEST_F(AnimationTest, AnArchiveWithoutCycleOrFrameRateReadsWithDefaultsAndSaysSo
     EXPECT_EQ(20.0, readManager->frameRate());
     EXPECT_EQ(2u, log.lines().size());
     EXPECT_TRUE(log.contains("animation maximum time 0 is not above 0; 5 is used"));
+}
+
+// An embedded report's animation follows the outer time, offset, scaled and paused for its gap
+// after each of its own cycles.
+TEST_F(AnimationTest, AnEmbeddedReportFollowsTheOuterTime)
+{
+    struct Row {
+        bool innerBackAndForth;
+        float gapDelay;
+        double outer;
+        double inner;
+    };
+    const Row rows[] = {
+        {false, 1, 0, 0},   {false, 1, 2, 2},     {false, 1, 3.5, 0}, {false, 1, 4.5, 1},
+        {true, 1, 4.5, 1},  {true, 1, 2.5, 3},    {true, 1, 5.5, 0},
+        // A negative gap as long as the cycle would leave no cycle at all: it is left out.
+        {false, -2, 3, 4},  {false, -2, 3.25, 0.5},
+    };
+    manager->setBackAndForth(false);
+    manager->setMaxTime(100);
+    Ref<QLAnimationManager> inner = make<QLAnimationManager>();
+    inner->setMaxTime(4);
+    Ref<QLDocumentInfo> embedded = documentWithPages({pageWithChildren({})});
+    embedded->setAnimManager(inner);
+    Ref<QLRptShape> shape = make<QLRptShape>();
+    shape->setDocumentInfo(embedded);
+    shape->setAnimOffset(1);
+    shape->setAnimScaleFactor(2);
+    manager->addDelegate(shape);
+    NSLogCapture log;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.outer << (row.innerBackAndForth ? " back and forth" : "") << " gap "
+                                        << row.gapDelay);
+        inner->setBackAndForth(row.innerBackAndForth);
+        shape->setAnimGapDelay(row.gapDelay);
+        inner->setTime(0.75);
+        manager->setTime(row.outer);
+        EXPECT_DOUBLE_EQ(row.inner, inner->time());
+    }
+    EXPECT_TRUE(log.contains("a cycle of 4 with a gap of -4 never ends; the gap is left out"));
 }
