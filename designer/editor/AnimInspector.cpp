@@ -5,9 +5,11 @@
 
 #include "engine/model/QLChangeRecording.h"
 #include "platform/foundation/Class.h"
+#include "platform/dps/PSOperators.h"
 #include "platform/foundation/Format.h"
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSButton.h"
+#include "platform/kit/NSGraphics.h"
 #include "platform/kit/NSInterfaceFile.h"
 #include "platform/kit/NSPanel.h"
 #include "platform/kit/NSPanels.h"
@@ -18,6 +20,21 @@
 #include <cmath>
 
 namespace {
+
+// The inspector's controls sit on it: labels and the slider redraw over a clean background.
+class InspectorBackground : public NSView {
+    QL_OBJECT(InspectorBackground, NSView)
+protected:
+    explicit InspectorBackground(NSRect frame) : NSView(frame) {}
+    InspectorBackground(const InspectorBackground&) = default;
+
+public:
+    void drawRect(NSRect rect) override
+    {
+        PSsetgray(NSWindowBackgroundGray);
+        NSRectFill(rect);
+    }
+};
 
 Ref<NSString> numberText(double value)
 {
@@ -109,7 +126,7 @@ void AnimInspector::registerInterfaceFile()
         Ref<NSPanel> panel = make<NSPanel>(NSMakeRect(700, 420, 300, 250), NSTitledWindowMask | NSClosableWindowMask,
                                            NSBackingStoreBuffered, true);
         panel->setTitle(*NSString::stringWithUTF8String("Animation Inspector"));
-        Ref<NSView> view = make<NSView>(NSMakeRect(0, 0, 300, 250));
+        Ref<NSView> view = make<InspectorBackground>(NSMakeRect(0, 0, 300, 250));
         panel->contentView()->addSubview(view);
         NSView& content = *view;
         actionButton(content, NSMakeRect(10, 210, 50, 26), "<<", "playBackward:", owner);

@@ -221,7 +221,9 @@ Ref<NSEvent> NSApplication::nextEventMatchingMask(unsigned mask, double untilDat
     Ref<NSRunLoop> loop = NSRunLoop::currentRunLoop();
     NSRunLoop::ModeScope scope(*loop, mode);
     for (;;) {
-        loop->runPendingInMode(mode);
+        // What timers and delayed messages changed shows before the loop waits again.
+        if (loop->runPendingInMode(mode))
+            updateWindows();
         // Work that ended the application or the modal session leaves nothing to wait for.
         if (_terminated || (!_modalWindows.empty() && _modalCode != NSRunContinuesResponse))
             return nullptr;

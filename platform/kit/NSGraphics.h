@@ -22,6 +22,9 @@ inline constexpr float NSBlack = 0;
 inline constexpr float NSDarkGray = 1.0f / 3;
 inline constexpr float NSLightGray = 2.0f / 3;
 inline constexpr float NSWhite = 1;
+// The grey a window shows where nothing has drawn (the window server fills new windows with it):
+// views that redraw over themselves erase to it first.
+inline constexpr float NSWindowBackgroundGray = 192.0f / 255;
 
 // Fills the rectangle in the current colour.
 void NSRectFill(NSRect rect);

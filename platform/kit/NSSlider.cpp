@@ -94,6 +94,8 @@ void NSSlider::mouseDown(NSEvent& event)
 void NSSlider::drawRect(NSRect)
 {
     NSRect frame = bounds();
+    PSsetgray(NSWindowBackgroundGray);
+    NSRectFill(frame);
     NSRect groove = NSMakeRect(NSMinX(frame) + knobWidth / 2, NSMidY(frame) - 2, NSWidth(frame) - knobWidth, 4);
     NSDrawGrayBezel(groove, groove);
     NSRect knob = knobRect();

@@ -1,12 +1,16 @@
 // Screenshots of the designer under a virtual X display (xvfb-run): the welcome panel, an
-// alert, and a template's page, drawn as it prints, in the scroll view with rulers. Each is
+// alert, the animation inspector and a template's page, drawn as it prints, in the scroll view with rulers. Each is
 // checked for what a person would see; QUILLORA_SCREENSHOTS names a folder to keep the pictures in.
 #include "tests/designer/DesignerFixture.h"
 
 #include "designer/app/DesignerFontResources.h"
+#include "designer/editor/AnimInspector.h"
 #include "designer/editor/DrawView.h"
 #include "platform/kit/NSInterfaceFile.h"
+#include "platform/kit/NSPanel.h"
 #include "platform/kit/NSPanels.h"
+#include "platform/kit/NSSlider.h"
+#include "platform/kit/NSTextField.h"
 #include "platform/kit/NSWindow.h"
 #include "platform/kit/qt/QtWindowServer.h"
 
@@ -147,4 +151,31 @@ TEST_F(ScreenshotTest, TemplateInAScrollViewWithRulers)
     EXPECT_TRUE(titleInk);
     EXPECT_EQ(255, gray(image, left + 200, top + 120));
     EXPECT_NEAR(238, gray(image, left + 250, top + 251), 6);
+}
+
+// The animation inspector beside the animated template, as Tools > Animation... shows it.
+TEST_F(ScreenshotTest, AnimationInspector)
+{
+    NSLoadInterfaceFile(*NSString::stringWithUTF8String("MainMenu"), NSApp);
+    ASSERT_TRUE(NSApp->openFile(
+        *NSString::stringWithUTF8String(std::string(QL_TEST_SOURCE_DIR) + "/fixtures/archive/Animated.rpt")));
+    Ref<AnimInspector> inspector = AnimInspector::sharedInspector();
+    NSPanel* panel = inspector->animationPanel();
+    ASSERT_TRUE(panel);
+    settle();
+    EXPECT_EQ("5", inspector->maxTimeTextField()->stringValue()->UTF8String());
+    QImage image = screenshot("animation-inspector");
+    NSRect frame = panel->frame();
+    auto screenPoint = [&](NSView& view, NSPoint point) {
+        NSPoint inWindow = view.convertPointToView(point, nullptr);
+        return QPoint(static_cast<int>(NSMinX(frame) + inWindow.x), image.height() - static_cast<int>(NSMinY(frame) + inWindow.y));
+    };
+    // The panel's grey, and the slider's raised knob at time 0 with its grey face.
+    QPoint background = screenPoint(*inspector->timeSlider(), NSMakePoint(150, -6));
+    EXPECT_NEAR(192, gray(image, background.x(), background.y()), 8);
+    NSRect knob = inspector->timeSlider()->knobRect();
+    QPoint knobFace = screenPoint(*inspector->timeSlider(), NSMakePoint(NSMidX(knob), NSMidY(knob)));
+    QPoint track = screenPoint(*inspector->timeSlider(), NSMakePoint(200, NSMidY(knob)));
+    EXPECT_GT(gray(image, knobFace.x(), knobFace.y()), 150);
+    EXPECT_NE(gray(image, track.x(), track.y()), gray(image, background.x(), background.y()));
 }
