@@ -22,8 +22,12 @@
 #include "designer/editor/QLShapeNotifier.h"
 #include "designer/editor/QLTimer.h"
 #include "designer/editor/QLUndoManager.h"
+#include "designer/tools/QLLine+Tools.h"
 #include "designer/tools/QLLineTool.h"
 #include "designer/tools/QLOvalTool.h"
+#include "designer/tools/QLPencilTool.h"
+#include "designer/tools/QLPolygon+Tools.h"
+#include "designer/tools/QLPolygonTool.h"
 #include "designer/tools/QLRectTool.h"
 #include "designer/tools/QLShape+Tools.h"
 #include "designer/tools/QLToolManager.h"
@@ -60,6 +64,8 @@ void registerDesignerClasses()
     Class::registerClass(QLLineTool::staticClass());
     Class::registerClass(QLOvalTool::staticClass());
     Class::registerClass(QLPDFImageRep::staticClass());
+    Class::registerClass(QLPencilTool::staticClass());
+    Class::registerClass(QLPolygonTool::staticClass());
     Class::registerClass(QLRectTool::staticClass());
     Class::registerClass(QLTimer::staticClass());
     Class::registerClass(QLToolManager::staticClass());
@@ -92,5 +98,7 @@ void registerDesignerClasses()
     ql::registerPathEditingMethods();
     ql::registerFontArchiving();
     ql::registerShapeToolMethods();
+    ql::registerLineToolMethods();
+    ql::registerPolygonToolMethods();
     QLShapeNotifier::install();
 }

@@ -83,3 +83,11 @@ bool ql::childrenSuperSelectImmediately(NSObject& shape)
 {
     return answer(shape, SEL("childrenSuperSelectImmediately"));
 }
+
+int ql::opposingHandleIndexForHandleAtIndex(QLShape& shape, int index)
+{
+    SEL selector("opposingHandleIndexForHandleAtIndex:");
+    if (shape.respondsToSelector(selector))
+        return shape.performSelector(selector, {Value::ofInt(index)}).intValue();
+    return QLShape::opposingHandleIndexForHandleAtIndex(index);
+}

@@ -21,5 +21,8 @@ bool acceptsEvents(NSObject& shape);
 bool acceptsFirstEvent(NSObject& shape);
 bool superSelectable(NSObject& shape);
 bool childrenSuperSelectImmediately(NSObject& shape);
+// The handle across from the index: the shape's own answer where its class has one (a line's
+// two ends), else QLShape's.
+int opposingHandleIndexForHandleAtIndex(QLShape& shape, int index);
 
 } // namespace ql

@@ -246,7 +246,7 @@ NSPoint SelectTool::dragLocation()
     if (_dragMode != Resize || !_selectedShape)
         return _view->currentEventLocationInSuperSelectedShapeSnappedToGrid();
     QLShape* superSelected = _view->superSelectedShape();
-    int opposite = QLShape::opposingHandleIndexForHandleAtIndex(_selectedHandleIndex);
+    int opposite = ql::opposingHandleIndexForHandleAtIndex(*_selectedShape, _selectedHandleIndex);
     NSPoint anchor = _selectedShape->convertPointToShape(
         _selectedShape->centerPointForHandleAtIndexIsSuperSelected(opposite, false), nullptr);
     NSPoint relative = superSelected ? superSelected->convertPointToShape(_downPoint, nullptr) : _downPoint;

@@ -5,6 +5,10 @@
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/SEL.h"
+#include "platform/foundation/Value.h"
+
+#include <initializer_list>
+#include <optional>
 
 class QLArchiver;
 
@@ -58,5 +62,11 @@ QL_EXPORT const QLShapeSelectors& shapeSelectors();
 QL_EXPORT bool isUsableSkew(float degrees);
 // The archive's file for error messages: its path, or "Archive" for one read from memory.
 QL_EXPORT Ref<NSString> archiveNameForMessages(const QLArchiver& archiver);
+
+// A higher layer answers for some kinds of shape (lines and polygons in the designer) through
+// methods it registers by name on their class; such a method answers in place of QLShape's
+// geometry, which registers none of these selectors itself. nullopt when none is registered.
+QL_EXPORT std::optional<Value> answerOfRegisteredMethod(const QLShape& shape, SEL selector,
+                                                        std::initializer_list<Value> arguments);
 
 } // namespace ql

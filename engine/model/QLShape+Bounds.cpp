@@ -52,6 +52,9 @@ void QLShape::setMarkedBounds(NSRect rect)
 
 NSRect QLShape::superSelectedBounds() const
 {
+    static const SEL selector("superSelectedBounds");
+    if (std::optional<Value> answer = ql::answerOfRegisteredMethod(*this, selector, {}))
+        return answer->rectValue();
     return markedBounds();
 }
 

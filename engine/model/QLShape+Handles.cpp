@@ -32,11 +32,17 @@ private:
 
 int QLShape::handleCount() const
 {
+    static const SEL selector("handleCount");
+    if (std::optional<Value> answer = ql::answerOfRegisteredMethod(*this, selector, {}))
+        return answer->intValue();
     return 8;
 }
 
 NSPoint QLShape::centerPointForHandleAtIndexIsSuperSelected(int index, bool superSelected) const
 {
+    static const SEL selector("centerPointForHandleAtIndex:isSuperSelected:");
+    if (std::optional<Value> answer = ql::answerOfRegisteredMethod(*this, selector, {Value::ofInt(index), Value::ofBool(superSelected)}))
+        return answer->pointValue();
     NSRect rect = superSelected ? superSelectedBounds() : bounds();
     float centerX = NSMidX(rect);
     float centerY = NSMidY(rect);
@@ -100,6 +106,9 @@ int QLShape::opposingHandleIndexForHandleAtIndex(int index)
 
 void QLShape::moveHandleAtIndexToPoint(int index, NSPoint point)
 {
+    static const SEL selector("moveHandleAtIndex:toPoint:");
+    if (ql::answerOfRegisteredMethod(*this, selector, {Value::ofInt(index), Value::ofPoint(point)}))
+        return;
     NSPoint opposite = centerPointForHandleAtIndexIsSuperSelected(opposingHandleIndexForHandleAtIndex(index), false);
     NSPoint moved = convertPointFromShape(point, _parent);
     // An edge handle moves along one axis only.

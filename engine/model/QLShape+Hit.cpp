@@ -6,6 +6,9 @@
 
 bool QLShape::isHitByPoint(NSPoint point) const
 {
+    static const SEL selector("isHitByPoint:");
+    if (std::optional<Value> answer = ql::answerOfRegisteredMethod(*this, selector, {Value::ofPoint(point)}))
+        return answer->boolValue();
     NSRect rect = bounds();
     // Lines and points have empty bounds: a unit of extent keeps them hittable.
     if (NSIsEmptyRect(rect)) {
@@ -19,6 +22,9 @@ bool QLShape::isHitByPoint(NSPoint point) const
 
 bool QLShape::isHitByRect(NSRect rect) const
 {
+    static const SEL selector("isHitByRect:");
+    if (std::optional<Value> answer = ql::answerOfRegisteredMethod(*this, selector, {Value::ofRect(rect)}))
+        return answer->boolValue();
     return QLIntersectsRectEvenIfEmpty(rect, bounds());
 }
 

@@ -59,6 +59,14 @@ Ref<NSString> ql::archiveNameForMessages(const QLArchiver& archiver)
     return NSString::stringWithUTF8String("Archive");
 }
 
+std::optional<Value> ql::answerOfRegisteredMethod(const QLShape& shape, SEL selector,
+                                                 std::initializer_list<Value> arguments)
+{
+    if (!shape.classObject()->methodForSelector(selector))
+        return std::nullopt;
+    return const_cast<QLShape&>(shape).performSelector(selector, arguments);
+}
+
 bool ql::isUsableSkew(float degrees)
 {
     return !std::isnan(degrees) && std::fabs(degrees) < 90;

@@ -37,22 +37,22 @@ NSBundle* bundleNamed(const NSArray& bundles, const char* name)
 
 TEST_F(ToolsTest, ThePaletteShowsSelectFirstThenTheCompiledToolsWithTheirNamesAsTips)
 {
-    EXPECT_EQ(bundleNames(*manager->visibleTools()), (std::vector<std::string>{"Select", "QLLine", "QLOval", "QLRect"}));
+    EXPECT_EQ(bundleNames(*manager->visibleTools()), (std::vector<std::string>{"Select", "QLLine", "QLOval", "QLPencil", "QLPolygon", "QLRect"}));
     // The hidden shape tool's bundle is loaded for its icon but never shown.
     EXPECT_NE(bundleNamed(*manager->allTools(), "QLShape"), nullptr);
     ASSERT_TRUE(manager->toolPanel());
     EXPECT_EQ(std::string(manager->toolPanel()->title()->UTF8String()), "Tools");
     NSMatrix& matrix = *manager->toolMatrix();
-    ASSERT_EQ(matrix.numberOfRows(), 4);
+    ASSERT_EQ(matrix.numberOfRows(), 6);
     EXPECT_EQ(matrix.numberOfColumns(), 1);
-    const char* tips[] = {"Select", "Line", "Oval", "Rect"};
-    for (int row = 0; row < 4; ++row) {
+    const char* tips[] = {"Select", "Line", "Oval", "Pencil", "Polygon", "Rect"};
+    for (int row = 0; row < 6; ++row) {
         NSCell* cell = matrix.cellAtRowColumn(row, 0);
         EXPECT_EQ(cell->tag(), row);
         EXPECT_TRUE(cell->image()) << tips[row];
         EXPECT_EQ(std::string(matrix.toolTipForCell(*cell)->UTF8String()), tips[row]);
     }
-    EXPECT_FLOAT_EQ(matrix.frame().size.height, 4 * matrix.cellSize().height);
+    EXPECT_FLOAT_EQ(matrix.frame().size.height, 6 * matrix.cellSize().height);
 }
 
 TEST_F(ToolsTest, PickingAHiddenBundleDoesNothingAndPickingTheCurrentOneReactivatesIt)

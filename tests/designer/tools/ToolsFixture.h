@@ -36,12 +36,14 @@ protected:
     // Picks the visible tool whose bundle has the name.
     void pickTool(const char* bundleName);
 
+    // One event into the application's queue, and the queue sent on.
+    void post(NSEventType type, NSPoint point, unsigned modifiers, int clickCount);
+    void dispatch();
+
     Ref<QLToolManager> manager;
     Ref<DrawView> view;
 
 private:
-    void post(NSEventType type, NSPoint point, unsigned modifiers, int clickCount);
-    void dispatch();
 
     Ref<NSWindow> _window;
 };

@@ -1,0 +1,10 @@
+#include "designer/tools/QLPencilTool.h"
+
+QLPencilTool::QLPencilTool() = default;
+
+QLPencilTool::~QLPencilTool() = default;
+
+bool QLPencilTool::shouldSmoothPathOnMouseUp() const
+{
+    return !alternateKeyDown();
+}
