@@ -5,6 +5,7 @@
 #include "designer/app/DrawViewManager.h"
 #include "designer/app/Preferences.h"
 #include "designer/app/QuilloraNSApplicationPose.h"
+#include "designer/app/ToolInspectorFiles.h"
 #include "designer/editor/AnimDrawView.h"
 #include "designer/editor/AnimInspector.h"
 #include "designer/editor/DrawView.h"
@@ -22,6 +23,7 @@
 #include "designer/editor/QLShapeNotifier.h"
 #include "designer/editor/QLTimer.h"
 #include "designer/editor/QLUndoManager.h"
+#include "designer/tools/QLImageTool.h"
 #include "designer/tools/QLLine+Tools.h"
 #include "designer/tools/QLLineTool.h"
 #include "designer/tools/QLOvalTool.h"
@@ -29,6 +31,7 @@
 #include "designer/tools/QLPolygon+Tools.h"
 #include "designer/tools/QLPolygonTool.h"
 #include "designer/tools/QLRectTool.h"
+#include "designer/tools/QLRptShapeTool.h"
 #include "designer/tools/QLShape+Tools.h"
 #include "designer/tools/QLToolManager.h"
 #include "designer/tools/SelectTool.h"
@@ -60,6 +63,7 @@ void registerDesignerClasses()
     Class::registerClass(QLAnimateMethod::staticClass());
     Class::registerClass(QLAnimationManager::staticClass());
     Class::registerClass(QLGIFImageRep::staticClass());
+    Class::registerClass(QLImageTool::staticClass());
     Class::registerClass(QLJPEGImageRep::staticClass());
     Class::registerClass(QLLineTool::staticClass());
     Class::registerClass(QLOvalTool::staticClass());
@@ -67,6 +71,7 @@ void registerDesignerClasses()
     Class::registerClass(QLPencilTool::staticClass());
     Class::registerClass(QLPolygonTool::staticClass());
     Class::registerClass(QLRectTool::staticClass());
+    Class::registerClass(QLRptShapeTool::staticClass());
     Class::registerClass(QLTimer::staticClass());
     Class::registerClass(QLToolManager::staticClass());
     Class::registerClass(QLTIFFImageRep::staticClass());
@@ -87,6 +92,7 @@ void registerDesignerClasses()
     QLArchiver::registerArchivableClass(QLAnimationManager::staticClass());
     registerDesignerInterfaceFiles();
     AnimInspector::registerInterfaceFile();
+    registerToolInspectorFiles();
     // The engine's readers decode JPEG, GIF and TIFF pictures on screen; PDF pages become EPS.
     NSImageRep::registerImageRepClass(QLJPEGImageRep::staticClass());
     NSImageRep::registerImageRepClass(QLGIFImageRep::staticClass());

@@ -9,6 +9,8 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSBundle.h"
+#include "platform/kit/NSControl.h"
+#include "platform/kit/NSInterfaceFile.h"
 #include "platform/kit/NSWindow.h"
 
 #include <algorithm>
@@ -30,6 +32,12 @@ void Tool::setUpClass(Class& record)
     record.addMethod("drawInView:", &Tool::drawInView);
     record.addMethod("inspectorWindowTitle", &Tool::inspectorWindowTitle);
     record.addMethod("view", &Tool::view);
+    record.addMethod("toolInspector", &Tool::toolInspector);
+    record.addMethod("shapeInspector", &Tool::shapeInspector);
+    record.addMethod("resetInspector:", &Tool::resetInspector);
+    record.addMethod("control:textShouldEndEditing:", &Tool::controlTextShouldEndEditing);
+    record.addProperty("_toolInspector", &Tool::toolInspectorOutlet, &Tool::setToolInspector);
+    record.addProperty("_shapeInspector", &Tool::shapeInspectorOutlet, &Tool::setShapeInspector);
 }
 
 Ref<Tool> Tool::toolForClass(const Class& shapeClass, Class* fallback)
@@ -127,4 +135,40 @@ Ref<NSBundle> Tool::bundle()
         }
     }
     return NSBundle::mainBundle();
+}
+
+Ref<NSObject> Tool::loadInspector(const std::string& fileName, Ref<NSObject>& outlet, bool& loaded)
+{
+    if (loaded)
+        return outlet;
+    loaded = true;
+    if (!NSInterfaceFileExists(fileName))
+        return nullptr;
+    NSLoadInterfaceFile(*NSString::stringWithUTF8String(fileName), this);
+    if (auto* window = dynamic_cast<NSWindow*>(outlet.get()))
+        outlet = window->contentView();
+    return outlet;
+}
+
+Ref<NSObject> Tool::toolInspector()
+{
+    Ref<NSString> name = bundle()->name();
+    return loadInspector(std::string(name ? name->UTF8String() : "") + "Tool", _toolInspector, _toolInspectorLoaded);
+}
+
+Ref<NSObject> Tool::shapeInspector()
+{
+    Ref<NSString> name = bundle()->name();
+    return loadInspector(name ? name->UTF8String() : "", _shapeInspector, _shapeInspectorLoaded);
+}
+
+void Tool::resetInspector(NSObject*)
+{
+}
+
+bool Tool::controlTextShouldEndEditing(NSObject* control, NSObject*)
+{
+    if (auto* sender = dynamic_cast<NSControl*>(control))
+        sender->sendActionTo(sender->action(), sender->target());
+    return true;
 }

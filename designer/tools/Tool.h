@@ -11,6 +11,8 @@
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSObject.h"
 
+#include <string>
+
 class DrawView;
 class NSEvent;
 class NSString;
@@ -45,6 +47,20 @@ public:
     // The shape being created by the current drag; nil between drags.
     QLShape* shape() const { return _shape.get(); }
 
+    // The inspector views, loaded on first use from the interface files named by the bundle's
+    // name followed by "Tool", and by the bundle's name alone, with the tool as owner; nil
+    // without a file. A window the file connects gives its content view.
+    Ref<NSObject> toolInspector();
+    Ref<NSObject> shapeInspector();
+    const Ref<NSObject>& toolInspectorOutlet() const { return _toolInspector; }
+    void setToolInspector(Ref<NSObject> inspector) { _toolInspector = std::move(inspector); }
+    const Ref<NSObject>& shapeInspectorOutlet() const { return _shapeInspector; }
+    void setShapeInspector(Ref<NSObject> inspector) { _shapeInspector = std::move(inspector); }
+    // Brings the inspector's controls up to date with the selection; nothing here.
+    virtual void resetInspector(NSObject* inspectorView);
+    // The inspector's text fields end editing by sending their action: a typed value counts.
+    bool controlTextShouldEndEditing(NSObject* control, NSObject* text);
+
 protected:
     Tool();
     Tool(const Tool&) = default;
@@ -54,4 +70,12 @@ protected:
     NSPoint _downPoint;
     Ref<NSBundle> _bundle;
     bool _active = false;
+
+private:
+    Ref<NSObject> loadInspector(const std::string& fileName, Ref<NSObject>& outlet, bool& loaded);
+
+    Ref<NSObject> _toolInspector;
+    Ref<NSObject> _shapeInspector;
+    bool _toolInspectorLoaded = false;
+    bool _shapeInspectorLoaded = false;
 };

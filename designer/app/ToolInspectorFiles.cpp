@@ -1,0 +1,113 @@
+#include "designer/app/ToolInspectorFiles.h"
+
+#include "designer/widgets/ThumbWheel.h"
+
+#include "platform/kit/NSInterfaceFile.h"
+#include "platform/kit/NSPanel.h"
+#include "platform/kit/NSTextField.h"
+
+namespace {
+
+constexpr float s_width = 260;
+constexpr float s_rowHeight = 30;
+constexpr float s_labelWidth = 90;
+
+Ref<NSString> text(const char* utf8)
+{
+    return NSString::stringWithUTF8String(utf8);
+}
+
+// An inspector of the given number of rows; its content view is what the inspector shows.
+Ref<NSPanel> inspectorPanel(const char* title, int rows)
+{
+    Ref<NSPanel> panel = make<NSPanel>(NSMakeRect(0, 0, s_width, rows * s_rowHeight + 20), NSTitledWindowMask,
+                                       NSBackingStoreBuffered, true);
+    panel->setTitle(*text(title));
+    return panel;
+}
+
+float rowY(int rows, int row)
+{
+    return 10 + (rows - 1 - row) * s_rowHeight;
+}
+
+// A label and a field in the row; the field sends the action to the owner, also when typing
+// ends, as the owner is its delegate.
+Ref<NSTextField> fieldRow(NSPanel& panel, NSObject& owner, int rows, int row, const char* label, const char* action,
+                          float fieldWidth = 80)
+{
+    float y = rowY(rows, row);
+    panel.contentView()->addSubview(NSTextField::labelWithString(NSMakeRect(10, y, s_labelWidth, 22), *text(label)));
+    Ref<NSTextField> field = NSTextField::fieldWithString(NSMakeRect(10 + s_labelWidth, y, fieldWidth, 22), *text(""));
+    field->setTarget(&owner);
+    field->setAction(SEL(action));
+    field->setDelegate(&owner);
+    panel.contentView()->addSubview(field);
+    return field;
+}
+
+Ref<ThumbWheel> wheelBeside(NSPanel& panel, NSObject& owner, NSTextField& field, const char* action)
+{
+    NSRect frame = field.frame();
+    Ref<ThumbWheel> wheel = make<ThumbWheel>(NSMakeRect(NSMaxX(frame) + 8, NSMinY(frame) + 2, s_width - NSMaxX(frame) - 18, 18));
+    wheel->setRadial();
+    wheel->setTarget(&owner);
+    wheel->setAction(SEL(action));
+    panel.contentView()->addSubview(wheel);
+    return wheel;
+}
+
+void buildRectTool(NSObject& owner)
+{
+    Ref<NSPanel> panel = inspectorPanel("Rectangle", 1);
+    Ref<NSTextField> radius = fieldRow(*panel, owner, 1, 0, "Corner radius:", "takeValueFromControl:", 50);
+    Ref<ThumbWheel> wheel = wheelBeside(*panel, owner, *radius, "takeValueFromControl:");
+    // A turn across the wheel rounds by 20 points; corners never turn inside out.
+    wheel->setVisibleMin(0);
+    wheel->setVisibleMax(20);
+    wheel->setBounded();
+    wheel->setAbsoluteMin(0);
+    wheel->setAbsoluteMax(1000);
+    NSConnectOutlet(owner, "_radiusTextField", radius);
+    NSConnectOutlet(owner, "_radiusThumbWheel", wheel);
+    NSConnectOutlet(owner, "_toolInspector", panel);
+}
+
+void buildImageTool(NSObject& owner)
+{
+    Ref<NSPanel> panel = inspectorPanel("Image", 3);
+    NSConnectOutlet(owner, "_nameTextField", fieldRow(*panel, owner, 3, 0, "Name:", "takeNameFromTextField:", 150));
+    NSConnectOutlet(owner, "_typeTextField", fieldRow(*panel, owner, 3, 1, "Type:", "takeTypeFromTextField:", 150));
+    NSConnectOutlet(owner, "_pageNumberTextField",
+                    fieldRow(*panel, owner, 3, 2, "Page number:", "takePageNumberFromTextField:", 50));
+    NSConnectOutlet(owner, "_toolInspector", panel);
+}
+
+void buildRptShapeTool(NSObject& owner)
+{
+    Ref<NSPanel> panel = inspectorPanel("Embedded Report", 3);
+    NSConnectOutlet(owner, "_scaleFactorTextField", fieldRow(*panel, owner, 3, 0, "Scale factor:", "takeValueFromControl:"));
+    NSConnectOutlet(owner, "_offsetTextField", fieldRow(*panel, owner, 3, 1, "Time offset:", "takeValueFromControl:"));
+    float y = rowY(3, 2);
+    panel->contentView()->addSubview(NSTextField::labelWithString(NSMakeRect(10, y, s_labelWidth, 22), *text("Gap delay:")));
+    Ref<ThumbWheel> gapDelay = make<ThumbWheel>(NSMakeRect(10 + s_labelWidth, y + 2, 150, 18));
+    gapDelay->setVisibleMin(0);
+    gapDelay->setVisibleMax(5);
+    gapDelay->setBounded();
+    gapDelay->setAbsoluteMin(0);
+    gapDelay->setAbsoluteMax(600);
+    gapDelay->setTarget(&owner);
+    gapDelay->setAction(SEL("takeValueFromControl:"));
+    panel->contentView()->addSubview(gapDelay);
+    NSConnectOutlet(owner, "_gapDelayTextField", gapDelay);
+    NSConnectOutlet(owner, "_toolInspector", panel);
+}
+
+} // namespace
+
+void registerToolInspectorFiles()
+{
+    NSRegisterInterfaceFile("QLRectTool", buildRectTool);
+    NSRegisterInterfaceFile("QLImageTool", buildImageTool);
+    NSRegisterInterfaceFile("QLRptShapeTool", buildRptShapeTool);
+}
