@@ -148,14 +148,14 @@ void QLPolygonTool::createPoly()
     if (!path || path->pointCount() <= 2 || !_view)
         return;
     QLShape* parent = _view->superSelectedShape();
-    QLShape* root = _view->mainShape();
-    if (!parent || !root)
+    if (!parent)
         return;
     _view->setNeedsDisplayInRect(NSInsetRect(path->bounds(), -s_feedbackMargin, -s_feedbackMargin));
     Ref<QLPolygon> polygon = make<QLPolygon>();
     {
         QLUndoGroup group("Add Polygon");
-        polygon->setBoundsInParentCoords(root->convertRectToShape(path->bounds(), parent));
+        // The path is in the view's coordinates, which are the pages' world coordinates.
+        polygon->setBoundsInParentCoords(parent->convertRectFromShape(path->bounds(), nullptr));
         polygon->setDrawsFill(false);
         polygon->setDrawsStroke(true);
         polygon->setPath(path);

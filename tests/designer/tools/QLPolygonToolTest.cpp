@@ -54,6 +54,9 @@ protected:
 TEST_F(PolygonToolTest, ClickingTheFirstPointClosesThePolygonInOneStep)
 {
     documentView();
+    // As a new document's page: centred on its own origin, placed by its translation.
+    view->mainShape()->setBounds(NSMakeRect(-306, -396, 612, 792));
+    view->mainShape()->translateToPoint(NSMakePoint(306, 396));
     pickTool("QLPolygon");
     click({100, 100});
     click({200, 100});
@@ -67,7 +70,7 @@ TEST_F(PolygonToolTest, ClickingTheFirstPointClosesThePolygonInOneStep)
     ASSERT_TRUE(polygon);
     Ref<QLPath> path = polygon->path();
     EXPECT_EQ((std::vector<int> {QLMoveToElement, QLLineToElement, QLLineToElement, QLClosePathElement}), elementTypes(*path));
-    expectRect(NSMakeRect(100, 100, 100, 100), polygon->boundsInParentCoords());
+    expectRect(NSMakeRect(100, 100, 100, 100), polygon->convertRectToShape(polygon->bounds(), nullptr));
     EXPECT_FALSE(polygon->drawsFill());
     EXPECT_TRUE(polygon->drawsStroke());
     EXPECT_TRUE(view->isShapeSelected(*polygon));
