@@ -1,16 +1,20 @@
 #include "designer/tools/QLPolygonTool.h"
 
 #include "designer/editor/DrawView.h"
+#include "designer/editor/QLAnimationManager.h"
 #include "designer/editor/QLMutablePath+FitCurve.h"
 #include "designer/editor/QLPath+Cat.h"
 #include "designer/editor/QLUndoManager.h"
 #include "designer/tools/QLToolManager.h"
 
 #include "engine/graphics/QLMutablePath.h"
+#include "engine/model/QLChangeRecording.h"
 #include "engine/model/QLPolygon.h"
 
 #include "platform/dps/PSOperators.h"
+#include "platform/foundation/Format.h"
 #include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSDictionary.h"
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSEvent.h"
 
@@ -65,8 +69,18 @@ NSPoint QLPolygonTool::currentLocation() const
     return _shouldSmoothPathOnMouseUp ? _view->currentEventLocation() : _view->currentEventLocationSnappedToGrid();
 }
 
-void QLPolygonTool::recordPointForAnimation(int, NSPoint)
+void QLPolygonTool::recordPointForAnimation(int index, NSPoint point)
 {
+    // The point index (the message's first argument, position 2) names the track.
+    ql::recordAnimation(*_path, SEL("setPointAtIndex:toPoint:"), {Value::ofInt(index), Value::ofPoint(point)}, 2);
+}
+
+void QLPolygonTool::forgetAnimationOfPoint(int index)
+{
+    QLAnimationManager* animation = QLAnimationManager::processAnimManager();
+    Ref<NSMutableDictionary> tracks = animation ? animation->recordDictionaryForObject(_path.get()) : nullptr;
+    if (tracks)
+        tracks->removeObjectForKey(NSString::stringWithUTF8String(formatText("setPointAtIndex:toPoint:%d", index)).get());
 }
 
 void QLPolygonTool::mouseDown(NSEvent*)
@@ -129,9 +143,11 @@ void QLPolygonTool::finishIfEnded()
     bool repeats = previous >= 0 && NSIntersectsRect(current, endBox(_path->pointAtIndex(previous)));
     if (!closes && !repeats)
         return;
-    // The click that ends the polygon adds no point of its own.
-    if (lastType == QLLineToElement)
+    // The click that ends the polygon adds no point of its own, nor a track to play.
+    if (lastType == QLLineToElement) {
+        forgetAnimationOfPoint(count - 1);
         _path->removeLastElement();
+    }
     if (closes)
         _path->closePath();
     Ref<QLPolygonTool> keepAlive(this);
@@ -145,8 +161,15 @@ void QLPolygonTool::createPoly()
 {
     Ref<QLMutablePath> path = std::move(_path);
     _path = nullptr;
-    if (!path || path->pointCount() <= 2 || !_view)
+    if (!path)
         return;
+    QLAnimationManager* animation = QLAnimationManager::processAnimManager();
+    // A dropped path leaves no tracks behind to be played or saved.
+    if (path->pointCount() <= 2 || !_view) {
+        if (animation)
+            animation->removeRecordDictionaryForObject(path);
+        return;
+    }
     QLShape* parent = _view->superSelectedShape();
     if (!parent)
         return;

@@ -39,6 +39,7 @@ private:
     NSPoint currentLocation() const;
     // Gives the path's point a key-frame track of its own in the animation being recorded.
     void recordPointForAnimation(int index, NSPoint point);
+    void forgetAnimationOfPoint(int index);
     void finishIfEnded();
 
     Ref<QLMutablePath> _path;

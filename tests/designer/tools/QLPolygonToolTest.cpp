@@ -1,6 +1,8 @@
 // Drawing polygons click by click and freehand, ending them, and editing their points.
 #include "tests/designer/tools/ToolsFixture.h"
 
+#include "designer/editor/QLAnimateMethod.h"
+#include "designer/editor/QLAnimationManager.h"
 #include "designer/tools/QLPolygon+Tools.h"
 #include "designer/tools/QLPolygonTool.h"
 #include "designer/tools/SelectTool.h"
@@ -9,6 +11,7 @@
 #include "engine/model/QLPolygon.h"
 
 #include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSDictionary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +82,39 @@ TEST_F(PolygonToolTest, ClickingTheFirstPointClosesThePolygonInOneStep)
     EXPECT_EQ(1u, view->undoManager()->undos().size());
     undo();
     EXPECT_EQ(0u, shapeCount());
+}
+
+TEST_F(PolygonToolTest, EachPointOfADrawnPolygonGetsATrackOfItsOwn)
+{
+    documentView();
+    Ref<QLAnimationManager> animation = make<QLAnimationManager>();
+    view->setAnimManager(animation);
+    ql::animManager = animation.get();
+    pickTool("QLPolygon");
+    click({100, 100});
+    click({200, 100});
+    drag({{200, 200}, {210, 220}});
+    click({102, 101});
+    ASSERT_TRUE(lastPolygon());
+    Ref<NSMutableDictionary> tracks = animation->recordDictionaryForObject(lastPolygon()->path().get());
+    ASSERT_TRUE(tracks);
+    // The closing click's point is gone, and so is its track.
+    EXPECT_EQ(3u, tracks->count());
+    for (const char* name : {"setPointAtIndex:toPoint:0", "setPointAtIndex:toPoint:1", "setPointAtIndex:toPoint:2"}) {
+        SCOPED_TRACE(name);
+        auto track = ref_cast<QLAnimateMethod>(tracks->objectForKey(NSString::stringWithUTF8String(name).get()));
+        ASSERT_TRUE(track);
+        EXPECT_EQ(2, track->hashArgIndex());
+    }
+    // A dropped polygon leaves no tracks.
+    pickTool("QLPolygon");
+    click({300, 300});
+    click({400, 300});
+    auto& tool = static_cast<QLPolygonTool&>(*manager->currentTool());
+    Ref<QLMutablePath> dropped = tool.path();
+    pickTool("Select");
+    EXPECT_FALSE(animation->recordDictionaryForObject(dropped.get()));
+    ql::animManager = nullptr;
 }
 
 TEST_F(PolygonToolTest, ClickingTheLastPointAgainEndsItOpen)
