@@ -1,14 +1,21 @@
 // Screenshots of the designer under a virtual X display (xvfb-run): the welcome panel, an
-// alert, the animation inspector and a template's page, drawn as it prints, in the scroll view with rulers. Each is
-// checked for what a person would see; QUILLORA_SCREENSHOTS names a folder to keep the pictures in.
+// alert, the animation inspector, a template's page, drawn as it prints, in the scroll view with
+// rulers, and shapes drawn with the drawing tools. Each is checked for what a person would see;
+// QUILLORA_SCREENSHOTS names a folder to keep the pictures in.
 #include "tests/designer/DesignerFixture.h"
 
 #include "designer/app/DesignerFontResources.h"
 #include "designer/editor/AnimInspector.h"
 #include "designer/editor/DrawView.h"
+#include "designer/tools/QLRectTool.h"
+#include "designer/tools/QLToolManager.h"
+#include "engine/model/QLRect.h"
+#include "platform/kit/NSApplication.h"
+#include "platform/kit/NSEvent.h"
 #include "platform/kit/NSInterfaceFile.h"
 #include "platform/kit/NSPanel.h"
 #include "platform/kit/NSPanels.h"
+#include "platform/kit/NSRunLoop.h"
 #include "platform/kit/NSSlider.h"
 #include "platform/kit/NSTextField.h"
 #include "platform/kit/NSWindow.h"
@@ -20,7 +27,11 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -178,4 +189,95 @@ TEST_F(ScreenshotTest, AnimationInspector)
     QPoint track = screenPoint(*inspector->timeSlider(), NSMakePoint(200, NSMidY(knob)));
     EXPECT_GT(gray(image, knobFace.x(), knobFace.y()), 150);
     EXPECT_NE(gray(image, track.x(), track.y()), gray(image, background.x(), background.y()));
+}
+
+namespace {
+
+// Sends a press, drags and a release to the window through the kit's event queue, as the
+// window server delivers them.
+void gesture(NSWindow& window, std::initializer_list<NSPoint> points)
+{
+    std::vector<NSPoint> path(points);
+    auto post = [&](NSEventType type, NSPoint point) {
+        NSApp->postEvent(NSEvent::mouseEvent(type, point, 0, NSEvent::currentTimestamp(), window.windowNumber(), 0, 1, 1),
+                         false);
+    };
+    post(NSLeftMouseDown, path.front());
+    for (std::size_t index = 1; index < path.size(); ++index)
+        post(NSLeftMouseDragged, path[index]);
+    post(NSLeftMouseUp, path.back());
+    while (Ref<NSEvent> event = NSApp->nextEventMatchingMask(NSAnyEventMask, 0, NSDefaultRunLoopMode, true))
+        NSApp->sendEvent(*event);
+}
+
+void pickTool(const char* name)
+{
+    Ref<QLToolManager> manager = QLToolManager::sharedManager();
+    for (const Ref<NSObject>& object : *manager->visibleTools()) {
+        auto& bundle = static_cast<NSBundle&>(*object);
+        if (bundle.name()->isEqualToString(name))
+            manager->setCurrentToolBundle(&bundle);
+    }
+}
+
+} // namespace
+
+TEST_F(ScreenshotTest, APolygonAPencilCurveAndARoundedRectangle)
+{
+    NSLoadInterfaceFile(*NSString::stringWithUTF8String("MainMenu"), NSApp);
+    DrawViewManager::sharedManager()->newDocument(nullptr);
+    settle();
+    DrawView* view = DrawView::mainDrawView();
+    ASSERT_TRUE(view);
+    NSWindow& window = *view->window();
+    auto at = [&](float x, float y) { return view->convertPointToView(NSMakePoint(x, y), nullptr); };
+    pickTool("QLPolygon");
+    for (NSPoint point : {at(60, 700), at(220, 720), at(250, 560), at(80, 540), at(62, 701)})
+        gesture(window, {point});
+    pickTool("QLPencil");
+    gesture(window, {at(60, 420), at(100, 470), at(140, 480), at(180, 440), at(220, 400), at(260, 390), at(300, 430)});
+    gesture(window, {at(300, 430)});
+    pickTool("QLRect");
+    gesture(window, {at(340, 560), at(450, 640), at(540, 700)});
+    auto* rect = dynamic_cast<QLRect*>(view->selectedOrSuperSelectedShape());
+    ASSERT_TRUE(rect);
+    // The rectangle tool's inspector in a panel of its own; its wheel is turned by a drag.
+    auto tool = static_ref_cast<QLRectTool>(NSObject::sharedInstanceOfClass(QLRectTool::staticClass()));
+    auto inspector = ref_cast<NSView>(tool->toolInspector());
+    ASSERT_TRUE(inspector);
+    Ref<NSPanel> panel = make<NSPanel>(NSMakeRect(700, 500, NSWidth(inspector->frame()), NSHeight(inspector->frame())),
+                                       NSTitledWindowMask, NSBackingStoreBuffered, false);
+    panel->setTitle(*NSString::stringWithUTF8String("Rectangle"));
+    panel->setContentView(inspector);
+    panel->orderFront();
+    tool->resetInspector(nullptr);
+    NSRect wheel = tool->radiusThumbWheel()->frame();
+    float y = NSMidY(wheel);
+    for (int turn = 0; turn < 2; ++turn)
+        gesture(*panel, {NSMakePoint(NSMidX(wheel), y), NSMakePoint(NSMidX(wheel) + 10, y), NSMakePoint(NSMaxX(wheel) - 4, y)});
+    view->selectShape(nullptr);
+    settle();
+    EXPECT_GT(rect->radius(), 10);
+    EXPECT_EQ(rect->radius(), std::floor(rect->radius()));
+    EXPECT_EQ(std::to_string(static_cast<int>(rect->radius())), tool->radiusTextField()->stringValue()->UTF8String());
+    QImage image = screenshot("drawing-tools");
+    NSRect frame = window.frame();
+    // The darkest pixel around the point: a one-point line may fall between two pixels.
+    auto pixel = [&](NSPoint inView) {
+        NSPoint inWindow = view->convertPointToView(inView, nullptr);
+        int x = static_cast<int>(NSMinX(frame) + inWindow.x);
+        int y = image.height() - static_cast<int>(NSMinY(frame) + inWindow.y);
+        int darkest = 255;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                darkest = std::min(darkest, gray(image, x + dx, y + dy));
+        return darkest;
+    };
+    // Ink on the polygon's edge and the curve, none inside the polygon; the rectangle's sides are
+    // drawn and its corner is cut round.
+    EXPECT_LT(pixel(NSMakePoint(140, 710)), 160);
+    EXPECT_GT(pixel(NSMakePoint(150, 630)), 230);
+    EXPECT_LT(pixel(NSMakePoint(340, 630)), 160);
+    EXPECT_GT(pixel(NSMakePoint(341, 699)), 230);
+    panel->close();
 }
