@@ -19,7 +19,10 @@
 #include "platform/foundation/Class.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
+#include "platform/kit/NSApplication.h"
+#include "platform/kit/NSRunLoop.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -462,4 +465,19 @@ TEST_F(AnimationTest, AnEmbeddedReportFollowsTheOuterTime)
         EXPECT_DOUBLE_EQ(row.inner, inner->time());
     }
     EXPECT_TRUE(log.contains("a cycle of 4 with a gap of -4 never ends; the gap is left out"));
+}
+
+TEST_F(AnimationTest, PlayingRunsOnTheRunLoopUntilStopped)
+{
+    Ref<DelegateLog> delegate = make<DelegateLog>();
+    manager->addDelegate(delegate);
+    manager->play();
+    NSApp->nextEventMatchingMask(NSAnyEventMask, NSRunLoopNow() + 0.3, NSDefaultRunLoopMode, true);
+    manager->stop();
+    auto updates = std::count(delegate->messages.begin(), delegate->messages.end(), "animationDidUpdate:");
+    // At least one frame (one every 0.05 s) while it played, and the return to the start.
+    EXPECT_GE(updates, 2);
+    std::size_t after = delegate->messages.size();
+    NSApp->nextEventMatchingMask(NSAnyEventMask, NSRunLoopNow() + 0.1, NSDefaultRunLoopMode, true);
+    EXPECT_EQ(after, delegate->messages.size());
 }

@@ -34,7 +34,9 @@ public:
     void mouseDragged(NSEvent&) override { log.push_back("dragged"); }
     void mouseUp(NSEvent&) override { log.push_back("up"); }
     bool acceptsFirstResponder() const override { return true; }
+    void drawRect(NSRect) override { ++draws; }
     std::vector<std::string> log;
+    int draws = 0;
 };
 
 class Delegate final : public NSObject {
@@ -203,6 +205,17 @@ TEST_F(NSApplicationEventsTest, PerformsRunOnceInOrderInTheirModesAndDelayedOnes
     EXPECT_EQ(1, target->pastes);
     NSApp->nextEventMatchingMask(NSAnyEventMask, NSRunLoopNow() + 0.2, NSDefaultRunLoopMode, true);
     EXPECT_EQ(2, target->pastes);
+}
+
+// A playing animation changes shapes from a timer, with no event to follow: the change shows.
+TEST_F(NSApplicationEventsTest, WhatATimerChangesShowsBeforeTheLoopWaitsAgain)
+{
+    window->display();
+    int drawn = view->draws;
+    Ref<Recorder> changed = view;
+    NSTimer::scheduledTimerWithTimeInterval(0.01, [changed](NSTimer&) { changed->setNeedsDisplay(true); }, false);
+    NSApp->nextEventMatchingMask(NSAnyEventMask, NSRunLoopNow() + 0.2, NSDefaultRunLoopMode, true);
+    EXPECT_EQ(drawn + 1, view->draws);
 }
 
 TEST_F(NSApplicationEventsTest, ButtonsClickFromTheMouseAndFromTheirKeyEquivalent)
