@@ -22,9 +22,9 @@ class NSMutableSet;
 class NSNotification;
 class NSPrintInfo;
 class NSString;
+class QLAnimationManager;
 class QLShape;
 
-class QLAnimationManager;
 class DrawView : public NSView {
     QL_OBJECT(DrawView, NSView)
 public:

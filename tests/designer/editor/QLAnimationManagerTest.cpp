@@ -19,7 +19,6 @@
 #include "platform/foundation/Class.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
-#include "platform/kit/NSApplication.h"
 #include "platform/kit/NSRunLoop.h"
 
 #include <algorithm>
@@ -118,6 +117,13 @@ std::string fileBytes(const std::string& path)
     std::ostringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
+}
+
+void runLoopFor(double seconds)
+{
+    double end = NSRunLoopNow() + seconds;
+    while (NSRunLoopNow() < end)
+        NSRunLoop::currentRunLoop()->runModeBeforeDate(NSDefaultRunLoopMode, end);
 }
 
 } // namespace
@@ -472,12 +478,12 @@ TEST_F(AnimationTest, PlayingRunsOnTheRunLoopUntilStopped)
     Ref<DelegateLog> delegate = make<DelegateLog>();
     manager->addDelegate(delegate);
     manager->play();
-    NSApp->nextEventMatchingMask(NSAnyEventMask, NSRunLoopNow() + 0.3, NSDefaultRunLoopMode, true);
+    runLoopFor(0.3);
     manager->stop();
     auto updates = std::count(delegate->messages.begin(), delegate->messages.end(), "animationDidUpdate:");
     // At least one frame (one every 0.05 s) while it played, and the return to the start.
     EXPECT_GE(updates, 2);
     std::size_t after = delegate->messages.size();
-    NSApp->nextEventMatchingMask(NSAnyEventMask, NSRunLoopNow() + 0.1, NSDefaultRunLoopMode, true);
+    runLoopFor(0.1);
     EXPECT_EQ(after, delegate->messages.size());
 }
