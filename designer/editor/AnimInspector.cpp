@@ -7,6 +7,8 @@
 #include "platform/foundation/Class.h"
 #include "platform/dps/PSOperators.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/NSNotification.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSButton.h"
 #include "platform/kit/NSGraphics.h"
@@ -82,6 +84,11 @@ Ref<NSButton> switchButton(NSView& content, NSRect frame, const char* title, con
 
 AnimInspector::AnimInspector() = default;
 
+AnimInspector::~AnimInspector()
+{
+    NSNotificationCenter::defaultCenter()->removeObserver(this);
+}
+
 // The interface loads on first use: it connects its controls to the inspector, which must be
 // owned by then.
 void AnimInspector::loadInterface()
@@ -89,14 +96,17 @@ void AnimInspector::loadInterface()
     if (_inspector)
         return;
     NSLoadInterfaceFile(*NSString::stringWithUTF8String("AnimInspector"), this);
+    // The inspector follows the main document: its window has set animManager by the time
+    // these are posted.
+    for (const char* name : {NSWindowDidBecomeMainNotification, NSWindowWillCloseNotification})
+        NSNotificationCenter::defaultCenter()->addObserver(
+            this, [this](NSNotification&) { reset(); }, NSString::stringWithUTF8String(name).get(), nullptr);
     if (_animationPanel)
         _animationPanel->setBecomesKeyOnlyIfNeeded(true);
     // The slider sends its action as the mouse goes down, drags and goes up.
     if (_timeSlider)
         _timeSlider->setContinuous(true);
 }
-
-AnimInspector::~AnimInspector() = default;
 
 void AnimInspector::setUpClass(Class& record)
 {

@@ -171,3 +171,24 @@ TEST_F(AnimInspectorTest, ClicksOnTheAboutPanelsViewPlayBackwardThenForward)
     EXPECT_EQ(5, manager->playStartTime());
     manager->stop();
 }
+
+TEST_F(AnimInspectorTest, TheInspectorFollowsTheMainDocument)
+{
+    QLAnimationManager& first = added();
+    Ref<DrawView> other = viewShowing(documentWithPages({pageWithChildren({})}));
+    Ref<QLAnimationManager> manager = make<QLAnimationManager>();
+    manager->setMaxTime(8);
+    other->setAnimManager(manager);
+    other->window()->makeMainWindow();
+    EXPECT_EQ(manager.get(), ql::animManager);
+    EXPECT_EQ("8", shown(*inspector->maxTimeTextField()));
+    EXPECT_EQ(8, inspector->timeSlider()->maxValue());
+    // The first document's window is main again; once it closes there is nothing to show.
+    other->window()->close();
+    EXPECT_EQ(&first, ql::animManager);
+    EXPECT_EQ("5", shown(*inspector->maxTimeTextField()));
+    view->window()->close();
+    EXPECT_EQ(nullptr, ql::animManager);
+    EXPECT_TRUE(inspector->addAnimationManagerButton()->isEnabled());
+    EXPECT_FALSE(inspector->timeSlider()->isEnabled());
+}
