@@ -60,6 +60,13 @@ Preferences::Preferences()
                 _loadedBundlePaths.push_back(string);
         }
     }
+    // The flag guards the loading against a crash in a bundle's code: with nothing to load, a
+    // start writes nothing (each write waits for the disk).
+    if (_loadedBundlePaths.empty()) {
+        if (defaults->boolForKey(kLoadingBundles))
+            setLoadingBundles(false);
+        return;
+    }
     if (defaults->boolForKey(kLoadingBundles)) {
         int answer = NSRunAlertPanel(
             "Detected Previous Bundle Load Failure",

@@ -3,6 +3,8 @@
 // at once, each with its own document.
 #pragma once
 
+#include "platform/foundation/Export.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +12,16 @@
 namespace ql {
 
 // The EPS of page n (counted from 1); nothing when the bytes are no readable PDF, the page
-// does not exist, or no PostScript came out.
+// does not exist, or no PostScript came out. The conversion lives in the designer's module
+// libQuilloraPDFPage.so beside the engine library, loaded on the first call: poppler and the
+// libraries it brings are mapped when a PDF picture is shown, not at every start. Raises
+// NSGenericException when the module cannot be loaded.
 std::optional<std::string> postScriptOfPDFPage(std::string_view pdf, int pageNumber);
+
+extern "C" {
+
+// The module's entry point: true with the EPS in postScript, false as above.
+QL_EXPORT bool QLPostScriptOfPDFPage(std::string_view pdf, int pageNumber, std::string& postScript);
+}
 
 } // namespace ql

@@ -65,6 +65,23 @@ TEST_F(PreferencesTest, LoadBundlesLoadsTheListAndClearsTheFlag)
     EXPECT_FALSE(NSUserDefaults::standardUserDefaults()->boolForKey("LoadingBundles"));
 }
 
+TEST_F(PreferencesTest, AStartWithNoBundlesWritesNoDefaults)
+{
+    make<Preferences>();
+    EXPECT_TRUE(panels->alerts().empty());
+    EXPECT_FALSE(std::filesystem::exists(folder() + "/Defaults.plist"));
+}
+
+TEST_F(PreferencesTest, AStaleLoadingFlagWithNoBundlesIsClearedWithoutAsking)
+{
+    NSUserDefaults::standardUserDefaults()->setBoolForKey(true, "LoadingBundles");
+    NSUserDefaults::standardUserDefaults()->synchronize();
+    make<Preferences>();
+    EXPECT_TRUE(panels->alerts().empty());
+    NSUserDefaults::resetStandardUserDefaults();
+    EXPECT_FALSE(NSUserDefaults::standardUserDefaults()->boolForKey("LoadingBundles"));
+}
+
 TEST_F(PreferencesTest, BundlesInFoldersOthersCanWriteAreNotLoaded)
 {
     std::string bundle = makeBundle("Open.bundle");
