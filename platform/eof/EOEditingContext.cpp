@@ -127,10 +127,8 @@ EOGenericRecord* EOEditingContext::registeredRecord(const EOEntity& entity, cons
     auto records = _recordsByEntity.find(&entity);
     if (!key || records == _recordsByEntity.end())
         return nullptr;
-    if (auto* integer = std::get_if<long long>(&*key)) {
-        auto found = records->second.byIntegerKey.find(*integer);
-        return found == records->second.byIntegerKey.end() ? nullptr : found->second;
-    }
+    if (auto* integer = std::get_if<long long>(&*key))
+        return records->second.byIntegerKey.find(*integer);
     auto found = records->second.byKeyText.find(std::get<std::string>(*key));
     return found == records->second.byKeyText.end() ? nullptr : found->second;
 }
@@ -149,7 +147,7 @@ Ref<EOGenericRecord> EOEditingContext::recordForRow(EOEntity& entity, ql::EOReco
     if (key) {
         EntityRecords& records = _recordsByEntity[&entity];
         if (auto* integer = std::get_if<long long>(&*key))
-            records.byIntegerKey.emplace(*integer, record.get());
+            records.byIntegerKey.insert(*integer, record.get());
         else
             records.byKeyText.emplace(std::move(std::get<std::string>(*key)), record.get());
     }

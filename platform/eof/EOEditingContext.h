@@ -5,6 +5,7 @@
 
 #include "platform/eof/EOObjectStore.h"
 #include "platform/eof/EORecordRow.h"
+#include "platform/eof/RecordsByIntegerKey.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSDictionary.h"
 
@@ -73,11 +74,11 @@ private:
     NSObject* _messageHandler = nullptr; // not retained: the handler outlives the fetches it answers
     // A row's identity within its entity: its primary-key values.
     struct EntityRecords {
-        std::unordered_map<long long, EOGenericRecord*> byIntegerKey; // a key of one integral number
+        ql::RecordsByIntegerKey byIntegerKey;                        // a key of one integral number
         std::unordered_map<std::string, EOGenericRecord*> byKeyText;  // any other key
     };
     EOGenericRecord* registeredRecord(const EOEntity& entity, const std::optional<ql::EOKey>& key) const;
 
-    std::vector<Ref<EOGenericRecord>> _registeredObjects;
+    std::vector<Ref<EOGenericRecord>, ql::HugePageAllocator<Ref<EOGenericRecord>>> _registeredObjects;
     std::unordered_map<const EOEntity*, EntityRecords> _recordsByEntity; // records held in _registeredObjects
 };

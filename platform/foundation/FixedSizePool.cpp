@@ -1,11 +1,13 @@
 #include "platform/foundation/FixedSizePool.h"
 
+#include "platform/foundation/HugePageMemory.h"
+
 #include <algorithm>
 
 namespace {
 
-// Blocks per slab: a slab stays below the size the general allocator maps on its own.
-constexpr std::size_t blocksPerSlab = 256;
+// Blocks in the first slab: a pool of few objects takes little memory.
+constexpr std::size_t firstSlabBlocks = 256;
 
 } // namespace
 
@@ -16,15 +18,23 @@ FixedSizePool::FixedSizePool(std::size_t blockSize)
 
 FixedSizePool::~FixedSizePool()
 {
-    for (char* slab : _slabs)
-        ::operator delete(slab);
+    for (const Slab& slab : _slabs)
+        ql::releaseHugePageMemory(slab.memory, slab.bytes);
 }
 
 void FixedSizePool::addSlab()
 {
-    _slabs.reserve(_slabs.size() + 1);
-    char* slab = static_cast<char*>(::operator new(_blockSize * blocksPerSlab));
-    _slabs.push_back(slab);
+    // Room first, so that a failed push cannot lose the slab; grown by doubling, as a reserve of
+    // one more each time would copy the whole list at every slab.
+    if (_slabs.size() == _slabs.capacity())
+        _slabs.reserve(std::max<std::size_t>(16, 2 * _slabs.capacity()));
+    // Each slab twice the one before, up to a huge page: a pool of millions of objects asks the
+    // system for whole huge pages.
+    std::size_t bytes = _slabs.empty() ? _blockSize * firstSlabBlocks : 2 * _slabs.back().bytes;
+    if (bytes >= ql::hugePageSize)
+        bytes = std::max(ql::hugePageSize, _blockSize);
+    char* slab = static_cast<char*>(ql::allocateHugePageMemory(bytes));
+    _slabs.push_back(Slab {slab, bytes});
     _next = slab;
-    _end = slab + _blockSize * blocksPerSlab;
+    _end = slab + bytes / _blockSize * _blockSize;
 }

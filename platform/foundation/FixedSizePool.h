@@ -76,5 +76,9 @@ private:
     FreeBlock* _free = nullptr;
     char* _next = nullptr;
     char* _end = nullptr;
-    std::vector<char*> _slabs;
+    struct Slab {
+        char* memory;
+        std::size_t bytes;
+    };
+    std::vector<Slab> _slabs;
 };

@@ -52,3 +52,22 @@ TEST(FixedSizePoolTest, SizedRequestsTakeBlocksOnlyForObjectsThatFit)
     EXPECT_EQ(ql::poolsObjects, next == fitting);
     pool.deallocate(next);
 }
+
+// Slabs grow up to whole huge pages: blocks stay distinct, aligned and usable across the change,
+// and the pool gives all its memory back when it goes (the sanitizer's leak check).
+TEST(FixedSizePoolTest, APoolOfManyBlocksKeepsThemApartAcrossGrowingSlabs)
+{
+    FixedSizePool pool(184);
+    std::vector<unsigned char*> blocks;
+    for (int index = 0; index < 40000; ++index) {
+        auto* block = static_cast<unsigned char*>(pool.allocate());
+        ASSERT_EQ(0u, reinterpret_cast<std::uintptr_t>(block) % FixedSizePool::blockAlignment);
+        std::memset(block, index & 0xff, pool.blockSize());
+        blocks.push_back(block);
+    }
+    for (int index = 0; index < 40000; ++index) {
+        ASSERT_EQ(index & 0xff, blocks[index][0]) << index;
+        ASSERT_EQ(index & 0xff, blocks[index][pool.blockSize() - 1]) << index;
+    }
+    EXPECT_EQ(blocks.size(), std::set<unsigned char*>(blocks.begin(), blocks.end()).size());
+}
