@@ -17,6 +17,13 @@ namespace {
 // Key frames a track read from an archive may hold: far beyond what recording makes.
 constexpr int maximumKeyFrames = 100000;
 
+// Tracks replay setters only: a template names the action, and must not reach any other method.
+bool isSetter(SEL selector)
+{
+    const std::string& name = selector.name();
+    return name.size() > 4 && name.compare(0, 3, "set") == 0 && name.back() == ':';
+}
+
 std::string argumentName(NSUInteger frame, NSUInteger argument)
 {
     return formatText("arg%d.%d", frame, argument);
@@ -166,7 +173,8 @@ void QLAnimateMethod::initWithArchiver(QLArchiver& archiver)
     Ref<NSObject> target = archiver.readObjectWithName("Target");
     Ref<NSString> action = archiver.readNSStringWithName("Action");
     SEL selector = action ? SEL(action->UTF8String()) : SEL();
-    const Method* method = target && selector ? target->classObject()->methodForSelector(selector) : nullptr;
+    const Method* method =
+        target && selector && isSetter(selector) ? target->classObject()->methodForSelector(selector) : nullptr;
     Ref<NSString> source = archiver.filename() ? archiver.filename() : NSString::stringWithUTF8String("(data)");
     if (!method) {
         NSLog("%@: the animation track %@ cannot play and is dropped", source, action);

@@ -40,8 +40,8 @@ public:
     void scaleTimesBy(double factor);
 
     void writeToArchiver(QLArchiver& archiver) override;
-    // A track whose target does not answer its action reads empty (it cannot play), with a
-    // message naming the archive.
+    // A track whose action is no setter ("set...:") or whose target does not answer it reads
+    // empty (it cannot play), with a message naming the archive.
     void initWithArchiver(QLArchiver& archiver) override;
 
 protected:

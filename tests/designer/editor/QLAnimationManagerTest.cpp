@@ -487,3 +487,29 @@ TEST_F(AnimationTest, PlayingRunsOnTheRunLoopUntilStopped)
     runLoopFor(0.1);
     EXPECT_EQ(after, delegate->messages.size());
 }
+
+// A template names the method a track replays: only setters the target answers are taken.
+TEST_F(AnimationTest, TracksReplayOnlySettersTheTargetAnswers)
+{
+    struct Row {
+        const char* action;
+        bool kept;
+    };
+    for (Row row : {Row {"setLineWidth:", true}, Row {"removeChild:", false}, Row {"setNoSuchThing:", false},
+                    Row {"lineWidth", false}}) {
+        SCOPED_TRACE(row.action);
+        NSLogCapture log;
+        std::string action = row.action;
+        Ref<QLDocumentInfo> read = readRecord(
+            "{ Class = QLDocumentInfo; Id = 1; Vers = 2; Pages = { Class = NSMutableArray; Id = 2; Item0 = { Class = QLRect;"
+            " Id = 3; Width = 10; Height = 10; }; }; AnimationManager = { Class = QLAnimationManager; Id = 4; MaxTime = 5;"
+            " FrameRate = 20; ObjectDict = { Class = NSMutableDictionary; Id = 5; NonStandardKeyClass = YES;"
+            " Key0 = { Class = NSValue; Id = 6; Type = \"@\"; Object = 3; }; Val0 = { Class = NSMutableDictionary; Id = 7;"
+            " Key0 = track; Val0 = { Class = QLAnimateMethod; Id = 8; Target = 3; Action = \""
+            + action + "\"; DataPointCount = 2; Times0 = 0; Times1 = 1; arg0.0 = 1; arg1.0 = 2; }; }; }; }; }");
+        ASSERT_TRUE(read);
+        auto& readManager = dynamic_cast<QLAnimationManager&>(*read->animManager());
+        EXPECT_EQ(row.kept ? 1u : 0u, readManager.objectDict()->count());
+        EXPECT_EQ(!row.kept, log.contains("cannot play and is dropped"));
+    }
+}
