@@ -252,3 +252,34 @@ TEST_F(PolygonToolTest, APolygonIsHitOnItsOutlineAndInsideOnlyWhenFilledOrClosed
     open->setDrawsFill(true);
     EXPECT_TRUE(open->isHitByPoint(inside));
 }
+
+TEST_F(PolygonToolTest, TheControlPointsShownAreThoseOfTheDraggedPoint)
+{
+    documentView();
+    // A move and one curve whose control points stand 20 above the curve's own top.
+    Ref<QLMutablePath> path = QLPath::path();
+    path->moveToPoint(NSMakePoint(0, 0));
+    path->curveToPointControlPoint1ControlPoint2(NSMakePoint(100, 0), NSMakePoint(10, 80), NSMakePoint(90, 90));
+    Ref<QLPolygon> polygon = make<QLPolygon>();
+    polygon->setPath(path);
+    polygon->setBoundsInParentCoords(path->bounds());
+    struct Row {
+        int dragged;
+        float top;
+    };
+    const Row rows[] = {
+        {-1, NSMaxY(path->bounds())},
+        // The first control point belongs to the move before the curve.
+        {1, 80},
+        {2, 90},
+        {3, 90},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.dragged);
+        polygon->setMouseDownPointIndex(row.dragged);
+        NSRect bounds = ql::polygonControlPointBounds(*polygon);
+        EXPECT_FLOAT_EQ(row.top, NSMaxY(bounds));
+        EXPECT_FLOAT_EQ(0, NSMinX(bounds));
+        EXPECT_FLOAT_EQ(100, NSMaxX(bounds));
+    }
+}
