@@ -20,6 +20,8 @@ NSImage::NSImage(NSSize size) : _size(size)
 {
 }
 
+NSImage::NSImage(const NSImage& other) = default;
+
 NSImage::~NSImage() = default;
 
 Ref<NSImage> NSImage::imageNamed(const NSString& name)

@@ -37,7 +37,7 @@ public:
 
 protected:
     explicit NSImage(NSSize size);
-    NSImage(const NSImage&) = default;
+    NSImage(const NSImage& other);
 
 private:
     NSSize _size;
