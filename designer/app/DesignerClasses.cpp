@@ -38,6 +38,7 @@
 #include "designer/tools/Tool.h"
 #include "designer/widgets/NSPageLayoutDeluxe.h"
 #include "designer/widgets/NSScrollViewDeluxe.h"
+#include "designer/widgets/QLInspectorView.h"
 #include "designer/widgets/QLRuler.h"
 #include "designer/widgets/ThumbWheel.h"
 
@@ -64,6 +65,7 @@ void registerDesignerClasses()
     Class::registerClass(QLAnimationManager::staticClass());
     Class::registerClass(QLGIFImageRep::staticClass());
     Class::registerClass(QLImageTool::staticClass());
+    Class::registerClass(QLInspectorView::staticClass());
     Class::registerClass(QLJPEGImageRep::staticClass());
     Class::registerClass(QLLineTool::staticClass());
     Class::registerClass(QLOvalTool::staticClass());

@@ -2,6 +2,7 @@
 
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSBitmapImageRep.h"
+#include "platform/kit/NSBox.h"
 #include "platform/kit/NSButton.h"
 #include "platform/kit/NSClipView.h"
 #include "platform/kit/NSControl.h"
@@ -19,6 +20,8 @@
 #include "platform/kit/NSSlider.h"
 #include "platform/kit/NSTextField.h"
 #include "platform/kit/NSColor.h"
+#include "platform/kit/NSColorPanel.h"
+#include "platform/kit/NSColorWell.h"
 #include "platform/kit/NSEPSImageRep.h"
 #include "platform/kit/NSFont.h"
 #include "platform/kit/NSImage.h"
@@ -36,11 +39,14 @@ void registerKitClasses()
 {
     Class::registerClass(NSApplication::staticClass());
     Class::registerClass(NSBitmapImageRep::staticClass());
+    Class::registerClass(NSBox::staticClass());
     Class::registerClass(NSButton::staticClass());
     Class::registerClass(NSButtonCell::staticClass());
     Class::registerClass(NSCell::staticClass());
     Class::registerClass(NSClipView::staticClass());
     Class::registerClass(NSColor::staticClass());
+    Class::registerClass(NSColorPanel::staticClass());
+    Class::registerClass(NSColorWell::staticClass());
     Class::registerClass(NSControl::staticClass());
     Class::registerClass(NSEPSImageRep::staticClass());
     Class::registerClass(NSEvent::staticClass());

@@ -1,10 +1,13 @@
 // NSTextField: a control showing one line of text: a label (not editable, no bezel) or a field
-// the user types into. Typing happens in the window server's field editor; when editing ends
-// the delegate is asked "control:textShouldEndEditing:" and, unless it refuses, the action is
-// sent.
+// the user types into. The field is its own field editor: a click selects the whole text, typing
+// replaces the selection or adds to the end, Delete takes back the last character. Return or Tab
+// (to the next field of the window) ends editing: the delegate is asked
+// "control:textShouldEndEditing:" and, unless it refuses, the action is sent.
 #pragma once
 
 #include "platform/kit/NSControl.h"
+
+class NSColor;
 
 class NSTextField : public NSControl {
     QL_OBJECT(NSTextField, NSControl)
@@ -18,6 +21,9 @@ public:
     bool isEditable() const { return cell()->isEditable(); }
     void setEditable(bool editable);
     void setBezeled(bool bezeled);
+    // The colour of a bezeled field's face; nil for white.
+    const Ref<NSColor>& backgroundColor() const { return _backgroundColor; }
+    void setBackgroundColor(Ref<NSColor> color);
     void selectText(NSObject* sender = nullptr);
     bool isEditing() const { return _editing; }
 
@@ -29,11 +35,18 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     void mouseDown(NSEvent& event) override;
+    void keyDown(NSEvent& event) override;
+    void drawRect(NSRect rect) override;
 
 protected:
     explicit NSTextField(NSRect frame);
     NSTextField(const NSTextField&) = default;
 
 private:
+    void typeCharacter(char16_t character);
+
     bool _editing = false;
+    // The whole text is selected: the next character replaces it.
+    bool _selectedAll = false;
+    Ref<NSColor> _backgroundColor;
 };

@@ -371,6 +371,33 @@ void NSWindow::viewWillLeaveWindow(NSView& view)
         _mouseDownView = nullptr;
 }
 
+namespace {
+
+void collectKeyViews(NSView& view, std::vector<NSView*>& views)
+{
+    if (view.isHidden())
+        return;
+    if (view.acceptsFirstResponder())
+        views.push_back(&view);
+    for (const Ref<NSView>& subview : view.subviews())
+        collectKeyViews(*subview, views);
+}
+
+} // namespace
+
+void NSWindow::selectKeyViewFollowingView(NSView* view, bool backward)
+{
+    std::vector<NSView*> views;
+    if (_contentView)
+        collectKeyViews(*_contentView, views);
+    if (views.empty())
+        return;
+    auto found = std::find(views.begin(), views.end(), view);
+    std::size_t index = found == views.end() ? views.size() - 1 : static_cast<std::size_t>(found - views.begin());
+    std::size_t next = backward ? (index + views.size() - 1) % views.size() : (index + 1) % views.size();
+    makeFirstResponder(views[next]);
+}
+
 void NSWindow::sendEvent(NSEvent& event)
 {
     Ref<NSWindow> keepAlive(this);

@@ -121,6 +121,9 @@ public:
     // NO when the current first responder refuses to resign or the new one to become it;
     // nullptr makes the window itself first responder.
     bool makeFirstResponder(NSResponder* responder);
+    // The key-view loop: the views that accept first responder, in the order of the view tree
+    // from the content view; makes the one after (or before) the view first responder, wrapping.
+    void selectKeyViewFollowingView(NSView* view, bool backward = false);
     NSView* initialFirstResponder() const { return _initialFirstResponder; }
     void setInitialFirstResponder(NSView* view) { _initialFirstResponder = view; }
 

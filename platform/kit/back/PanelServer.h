@@ -1,5 +1,5 @@
 // PanelServer: the window server's modal panels: alerts, open and save panels, the page-layout,
-// print and font panels, a panel asking for a line of text, and pop-up menus. The kit's panel classes
+// print, font and colour panels, a panel asking for a line of text, and pop-up menus. The kit's panel classes
 // describe what to ask and read the answer back; the Qt server shows dialogs, and tests install
 // a ScriptedPanels that answers from a script.
 #pragma once
@@ -82,6 +82,19 @@ struct FontPanelAnswer {
     float pointSize = 12;
 };
 
+// An RGB colour with alpha, each component 0 to 1: what the colour panel shows and answers.
+struct PanelColor {
+    float red = 0;
+    float green = 0;
+    float blue = 0;
+    float alpha = 1;
+};
+
+struct ColorPanelRequest {
+    PanelColor color;
+    bool showsAlpha = false;
+};
+
 struct InputPanelRequest {
     std::string title;
     std::string message;
@@ -121,6 +134,8 @@ public:
     // Nothing when cancelled.
     virtual std::optional<FontPanelAnswer> runFontPanel(const FontPanelRequest& request) = 0;
     virtual std::optional<std::string> runInputPanel(const InputPanelRequest& request) = 0;
+    // Nothing when cancelled.
+    virtual std::optional<PanelColor> runColorPanel(const ColorPanelRequest& request) = 0;
     // The path of indexes to the chosen item (outer menu first); empty when none was chosen.
     virtual std::vector<int> popUpMenu(const PopUpMenuRequest& request) = 0;
 

@@ -52,6 +52,11 @@ void ScriptedPanels::answerInputPanel(std::optional<std::string> answer)
     _inputAnswers.push_back(std::move(answer));
 }
 
+void ScriptedPanels::answerColorPanel(std::optional<PanelColor> answer)
+{
+    _colorAnswers.push_back(answer);
+}
+
 void ScriptedPanels::answerPopUpMenu(std::vector<int> path)
 {
     _menuAnswers.push_back(std::move(path));
@@ -61,7 +66,7 @@ bool ScriptedPanels::allAnswersUsed() const
 {
     return _alertAnswers.empty() && _fileAnswers.empty() && _pageLayoutAnswers.empty() && _printAnswers.empty()
         && _fontAnswers.empty()
-        && _inputAnswers.empty() && _menuAnswers.empty();
+        && _inputAnswers.empty() && _colorAnswers.empty() && _menuAnswers.empty();
 }
 
 int ScriptedPanels::runAlertPanel(const AlertPanelRequest& request)
@@ -104,6 +109,12 @@ std::optional<std::string> ScriptedPanels::runInputPanel(const InputPanelRequest
 {
     _inputPanels.push_back(request);
     return takeAnswer(_inputAnswers, "the input panel \"" + request.title + "\"");
+}
+
+std::optional<PanelColor> ScriptedPanels::runColorPanel(const ColorPanelRequest& request)
+{
+    _colorPanels.push_back(request);
+    return takeAnswer(_colorAnswers, "the colour panel");
 }
 
 std::vector<int> ScriptedPanels::popUpMenu(const PopUpMenuRequest& request)

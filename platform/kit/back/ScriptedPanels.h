@@ -24,6 +24,7 @@ public:
     void answerPrintPanel(std::function<int(PrintPanelRequest&)> answer);
     void answerFontPanel(std::optional<FontPanelAnswer> answer);
     void answerInputPanel(std::optional<std::string> answer);
+    void answerColorPanel(std::optional<PanelColor> answer);
     void answerPopUpMenu(std::vector<int> path);
 
     const std::vector<AlertPanelRequest>& alerts() const { return _alerts; }
@@ -32,6 +33,7 @@ public:
     const std::vector<PrintPanelRequest>& printPanels() const { return _printPanels; }
     const std::vector<FontPanelRequest>& fontPanels() const { return _fontPanels; }
     const std::vector<InputPanelRequest>& inputPanels() const { return _inputPanels; }
+    const std::vector<ColorPanelRequest>& colorPanels() const { return _colorPanels; }
     const std::vector<PopUpMenuRequest>& popUpMenus() const { return _menus; }
     // Whether every answer given was used.
     bool allAnswersUsed() const;
@@ -42,6 +44,7 @@ public:
     int runPrintPanel(PrintPanelRequest& request) override;
     std::optional<FontPanelAnswer> runFontPanel(const FontPanelRequest& request) override;
     std::optional<std::string> runInputPanel(const InputPanelRequest& request) override;
+    std::optional<PanelColor> runColorPanel(const ColorPanelRequest& request) override;
     std::vector<int> popUpMenu(const PopUpMenuRequest& request) override;
 
 private:
@@ -51,6 +54,7 @@ private:
     std::deque<std::function<int(PrintPanelRequest&)>> _printAnswers;
     std::deque<std::optional<FontPanelAnswer>> _fontAnswers;
     std::deque<std::optional<std::string>> _inputAnswers;
+    std::deque<std::optional<PanelColor>> _colorAnswers;
     std::deque<std::vector<int>> _menuAnswers;
     std::vector<AlertPanelRequest> _alerts;
     std::vector<FilePanelRequest> _filePanels;
@@ -58,5 +62,6 @@ private:
     std::vector<PrintPanelRequest> _printPanels;
     std::vector<FontPanelRequest> _fontPanels;
     std::vector<InputPanelRequest> _inputPanels;
+    std::vector<ColorPanelRequest> _colorPanels;
     std::vector<PopUpMenuRequest> _menus;
 };

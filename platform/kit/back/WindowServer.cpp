@@ -26,6 +26,7 @@ public:
     {
         refuse("the input panel \"" + request.title + "\"");
     }
+    std::optional<PanelColor> runColorPanel(const ColorPanelRequest&) override { refuse("the colour panel"); }
     std::vector<int> popUpMenu(const PopUpMenuRequest&) override { refuse("a pop-up menu"); }
 
 private:

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -343,6 +344,21 @@ std::optional<std::string> QtPanels::runInputPanel(const InputPanelRequest& requ
     if (runModal(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue().toStdString();
+}
+
+std::optional<PanelColor> QtPanels::runColorPanel(const ColorPanelRequest& request)
+{
+    QColorDialog dialog;
+    dialog.setWindowTitle("Colors");
+    // Qt's own dialog: the platform's native one would not answer the kit's modal loop.
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    dialog.setOption(QColorDialog::ShowAlphaChannel, request.showsAlpha);
+    dialog.setCurrentColor(QColor::fromRgbF(request.color.red, request.color.green, request.color.blue, request.color.alpha));
+    if (runModal(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    QColor chosen = dialog.currentColor();
+    return PanelColor {static_cast<float>(chosen.redF()), static_cast<float>(chosen.greenF()),
+                       static_cast<float>(chosen.blueF()), static_cast<float>(chosen.alphaF())};
 }
 
 std::vector<int> QtPanels::popUpMenu(const PopUpMenuRequest& request)

@@ -18,6 +18,7 @@ public:
     int runPrintPanel(PrintPanelRequest& request) override;
     std::optional<FontPanelAnswer> runFontPanel(const FontPanelRequest& request) override;
     std::optional<std::string> runInputPanel(const InputPanelRequest& request) override;
+    std::optional<PanelColor> runColorPanel(const ColorPanelRequest& request) override;
     std::vector<int> popUpMenu(const PopUpMenuRequest& request) override;
 };
 
