@@ -1,7 +1,6 @@
 #include "designer/app/DesignerClasses.h"
 
 #include "designer/app/DesignerInterfaceFiles.h"
-#include "designer/app/DesignerStandIns.h"
 #include "designer/app/DrawViewManager.h"
 #include "designer/app/Preferences.h"
 #include "designer/app/QuilloraNSApplicationPose.h"
@@ -23,6 +22,7 @@
 #include "designer/editor/QLShapeNotifier.h"
 #include "designer/editor/QLTimer.h"
 #include "designer/editor/QLUndoManager.h"
+#include "designer/inspectors/InspectorClasses.h"
 #include "designer/tools/QLImageTool.h"
 #include "designer/tools/QLLine+Tools.h"
 #include "designer/tools/QLLineTool.h"
@@ -47,7 +47,7 @@
 #include "platform/kit/KitClasses.h"
 #include "platform/kit/NSImageRep.h"
 
-// One line per class, sorted by name; then the stand-ins, the interface files, the image
+// One line per class, sorted by name; then the inspectors, the interface files, the image
 // representations, the shape drawers and the shapes' tool protocol.
 void registerDesignerClasses()
 {
@@ -83,7 +83,6 @@ void registerDesignerClasses()
     Class::registerClass(ThumbWheel::staticClass());
     Class::registerClass(TWCell::staticClass());
     Class::registerClass(Tool::staticClass());
-    Class::registerClassAlias("QLInspectorManager", QLInspectorManagerStandIn::staticClass());
     // The PostScript bundle brings its own bitmap representations unless these names exist.
     Class::registerClassAlias("JPEGImageRep", QLJPEGImageRep::staticClass());
     Class::registerClassAlias("GIFImageRep", QLGIFImageRep::staticClass());
@@ -92,6 +91,7 @@ void registerDesignerClasses()
     QLArchiver::registerArchivableClass(QLAnim::staticClass());
     QLArchiver::registerArchivableClass(QLAnimateMethod::staticClass());
     QLArchiver::registerArchivableClass(QLAnimationManager::staticClass());
+    registerInspectorClasses();
     registerDesignerInterfaceFiles();
     AnimInspector::registerInterfaceFile();
     registerToolInspectorFiles();

@@ -31,6 +31,7 @@ void Tool::setUpClass(Class& record)
     record.addMethod("mouseUp:", &Tool::mouseUp);
     record.addMethod("drawInView:", &Tool::drawInView);
     record.addMethod("inspectorWindowTitle", &Tool::inspectorWindowTitle);
+    record.addMethod("inspectorForInspectorView:", &Tool::inspectorForInspectorView);
     record.addMethod("view", &Tool::view);
     record.addMethod("toolInspector", &Tool::toolInspector);
     record.addMethod("shapeInspector", &Tool::shapeInspector);
@@ -111,6 +112,11 @@ void Tool::drawInView(DrawView*)
 Class* Tool::shapeClass() const
 {
     return Class::classNamed("QLShape");
+}
+
+Ref<NSObject> Tool::inspectorForInspectorView(NSObject*)
+{
+    return nullptr;
 }
 
 Ref<NSString> Tool::inspectorWindowTitle() const

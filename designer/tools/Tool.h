@@ -42,6 +42,9 @@ public:
     bool isActive() const { return _active; }
     // "Attributes Inspector(%@)" with the class name less its two-letter prefix.
     virtual Ref<NSString> inspectorWindowTitle() const;
+    // The view the attributes inspector's first page shows for the tool; nil (the page shows
+    // that no inspector is available) until the tool has inspector panels of its own.
+    virtual Ref<NSObject> inspectorForInspectorView(NSObject* inspectorView);
     // The first of the tool manager's bundles named like shapeClass; else the main bundle.
     Ref<NSBundle> bundle();
     // The shape being created by the current drag; nil between drags.

@@ -14,6 +14,14 @@
 
 #include <string>
 
+Ref<NSView> ql::takeContentView(NSWindow& window)
+{
+    Ref<NSView> content = window.contentView();
+    // The window lets go of the view, so that its end leaves the view where it goes next.
+    window.setContentView(nullptr);
+    return content;
+}
+
 const char* const QLInspectorViewSwitchedNotification = "QLInspectorViewSwitchedNotification";
 
 QLInspectorView::QLInspectorView(NSRect frame) : NSBox(frame), _inspectors(NSMutableArray::array())
@@ -179,7 +187,7 @@ void QLInspectorView::show(NSObject& inspector, int index)
         return;
     }
     if (auto* window = dynamic_cast<NSWindow*>(&inspector)) {
-        Ref<NSView> content = window->contentView();
+        Ref<NSView> content = ql::takeContentView(*window);
         if (index >= 0 && static_cast<NSUInteger>(index) < _inspectors->count())
             _inspectors->replaceObjectAtIndex(static_cast<NSUInteger>(index), content);
         setContentView(content);
@@ -192,7 +200,7 @@ void QLInspectorView::show(NSObject& inspector, int index)
     if (auto view = ref_cast<NSView>(answer))
         setContentView(view);
     else if (auto window = ref_cast<NSWindow>(answer))
-        setContentView(window->contentView());
+        setContentView(ql::takeContentView(*window));
     else
         setContentView(noInspectorAvailableView());
 }

@@ -11,6 +11,15 @@
 #include "platform/kit/NSPopUpButton.h"
 
 class NSNotification;
+class NSWindow;
+
+namespace ql {
+
+// The window's content view, which the window gives up (an inspector's panel whose content an
+// inspector view shows instead).
+Ref<NSView> takeContentView(NSWindow& window);
+
+} // namespace ql
 
 // Posted with the view as object when another slot is shown.
 extern const char* const QLInspectorViewSwitchedNotification;

@@ -5,6 +5,9 @@
 #include "platform/foundation/NSString.h"
 #include "platform/kit/NSFont.h"
 
+#include <string_view>
+#include <vector>
+
 void NSRectFill(NSRect rect)
 {
     PScompositerect(NSMinX(rect), NSMinY(rect), NSWidth(rect), NSHeight(rect), 2);
@@ -98,6 +101,26 @@ void NSDrawString(const NSString& text, const NSFont& font, NSPoint baseline)
 
 void NSDrawStringInRect(const NSString& text, const NSFont& font, NSRect rect, int alignment, bool flipped)
 {
+    std::u16string_view characters = text.characters();
+    if (std::size_t newline = characters.find(u'\n'); newline != std::u16string_view::npos) {
+        // Lines stack in a block centred as one line is.
+        std::vector<std::u16string_view> lines;
+        for (std::size_t start = 0;;) {
+            std::size_t end = characters.find(u'\n', start);
+            lines.push_back(characters.substr(start, end == std::u16string_view::npos ? end : end - start));
+            if (end == std::u16string_view::npos)
+                break;
+            start = end + 1;
+        }
+        float lineHeight = font.ascender() - font.descender();
+        float top = NSMidY(rect) + lineHeight * static_cast<float>(lines.size()) / 2;
+        for (std::size_t index = 0; index < lines.size(); ++index) {
+            float offset = lineHeight * static_cast<float>(flipped ? lines.size() - 1 - index : index);
+            NSRect lineRect = NSMakeRect(NSMinX(rect), top - lineHeight - offset, NSWidth(rect), lineHeight);
+            NSDrawStringInRect(*NSString::stringWithCharacters(lines[index]), font, lineRect, alignment, flipped);
+        }
+        return;
+    }
     float width = font.widthOfString(text);
     float x = NSMinX(rect) + 2;
     if (alignment == 2)

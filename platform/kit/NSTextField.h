@@ -5,9 +5,8 @@
 // "control:textShouldEndEditing:" and, unless it refuses, the action is sent.
 #pragma once
 
+#include "platform/kit/NSColor.h"
 #include "platform/kit/NSControl.h"
-
-class NSColor;
 
 class NSTextField : public NSControl {
     QL_OBJECT(NSTextField, NSControl)

@@ -129,6 +129,9 @@ TEST_F(QLInspectorViewTest, AWindowSlotShowsItsContentViewAndKeepsIt)
     view->setInspectorAtIndex(source, 0);
     EXPECT_EQ(content, view->contentView());
     EXPECT_EQ(content, view->inspectorAtIndex(0));
+    // The window may go: the view stays in the inspector's panel.
+    source = nullptr;
+    EXPECT_EQ(panel.get(), content->window());
 }
 
 TEST_F(QLInspectorViewTest, AnInspectorThatGivesNoViewShowsNoInspectorAvailable)
