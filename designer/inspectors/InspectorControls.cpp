@@ -2,10 +2,7 @@
 
 #include "designer/editor/DrawView.h"
 #include "designer/editor/QLUndoManager.h"
-#if __has_include("designer/widgets/ThumbWheel.h")
 #include "designer/widgets/ThumbWheel.h"
-#define TEMP_HAVE_WHEEL 1
-#endif
 
 #include "engine/model/QLShape.h"
 #include "platform/foundation/Format.h"
@@ -171,15 +168,9 @@ Ref<NSButton> addButton(NSView& view, NSRect frame, const char* title, NSObject*
 
 Ref<NSControl> addWheel(NSView& view, NSRect frame, float min, float max, NSObject* target, const char* action)
 {
-#ifdef TEMP_HAVE_WHEEL
     Ref<ThumbWheel> wheel = make<ThumbWheel>(frame);
     wheel->setVisibleMin(min);
     wheel->setVisibleMax(max);
-#else
-    (void)min;
-    (void)max;
-    Ref<NSTextField> wheel = NSTextField::fieldWithString(frame, *NSString::string());
-#endif
     wheel->setTarget(target);
     wheel->setAction(SEL(action));
     view.addSubview(wheel);

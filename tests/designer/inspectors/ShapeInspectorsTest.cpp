@@ -15,6 +15,7 @@
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSColorPanel.h"
 #include "platform/kit/NSMenu.h"
+#include "platform/kit/NSRunLoop.h"
 
 #include <fstream>
 
@@ -70,6 +71,38 @@ TEST_F(ShapeInspectorsTest, SettingXInTheLocationPageMovesTheShapeAndRetitlesUnd
     nextEvent();
     EXPECT_FLOAT_EQ(125, rect->translationX());
     EXPECT_EQ("Undo", undoItem().title()->UTF8String());
+}
+
+TEST_F(ShapeInspectorsTest, DraggingTheXWheelRecordsOneMoveAndShowsWholeNumbers)
+{
+    showPage(2);
+    nextEvent();
+    Ref<LocationSizeInspector> location = inspector<LocationSizeInspector>();
+    NSControl& wheel = location->thumbWheel(LocationSizeInspector::TranslationX);
+    NSWindow& panel = *manager->inspectorPanel();
+    ASSERT_EQ(&panel, wheel.window());
+    NSPoint start = wheel.convertPointToView(NSMakePoint(NSMidX(wheel.bounds()), NSMidY(wheel.bounds())), nullptr);
+    auto post = [&](NSEventType type, float dx) {
+        NSApp->postEvent(NSEvent::mouseEvent(type, NSMakePoint(start.x + dx, start.y), 0, NSEvent::currentTimestamp(),
+                                             panel.windowNumber(), 0, 1, 1),
+                         false);
+    };
+    post(NSLeftMouseDown, 0);
+    for (float dx : {7.0f, 15.0f, 23.0f})
+        post(NSLeftMouseDragged, dx);
+    post(NSLeftMouseUp, 23);
+    while (Ref<NSEvent> event = NSApp->nextEventMatchingMask(NSAnyEventMask, 0, NSDefaultRunLoopMode, true)) {
+        NSApp->sendEvent(*event);
+        NSApp->updateWindows();
+    }
+    float moved = rect->translationX();
+    EXPECT_GT(moved, 125);
+    EXPECT_EQ(std::to_string(static_cast<int>(wheel.floatValue())),
+              location->textField(LocationSizeInspector::TranslationX).stringValue()->UTF8String());
+    ASSERT_EQ(1u, undoManager().undos().size());
+    EXPECT_EQ("Undo Move", undoManager().undoTitle()->UTF8String());
+    undoManager().undo();
+    EXPECT_FLOAT_EQ(125, rect->translationX());
 }
 
 TEST_F(ShapeInspectorsTest, WheelsShowWholeNumbersAndScaleToOneDecimal)
