@@ -14,12 +14,6 @@ namespace {
 
 class QLInspectorManagerTest : public InspectorTest {
 protected:
-    // A recorded change the panel has not shown yet.
-    void moveRect()
-    {
-        QLUndoGroup group("Move");
-        rect->setTranslationX(rect->translationX() + 10);
-    }
     // Whether a refresh waits on the run loop: delayed by about a second.
     bool refreshIsDeferred()
     {
@@ -34,16 +28,17 @@ protected:
 
 TEST_F(QLInspectorManagerTest, AKeyDownDefersTheRefreshAndTheNextEventRefreshesAtOnce)
 {
-    moveRect();
-    keyInDocument("q");
+    select(rect.get());
+    // The right arrow nudges the rectangle: a recorded change made by a key.
+    keyInDocument("\xef\x9c\x83");
+    EXPECT_FLOAT_EQ(126, rect->translationX());
     EXPECT_EQ("Undo", undoItem().title()->UTF8String());
     EXPECT_TRUE(refreshIsDeferred());
     nextEvent();
-    EXPECT_EQ("Undo Move", undoItem().title()->UTF8String());
+    EXPECT_EQ("Undo Move Right One Point", undoItem().title()->UTF8String());
     EXPECT_FALSE(refreshIsDeferred());
     // The deferred refresh itself (sent without a notification) is not deferred again.
-    moveRect();
-    keyInDocument("q");
+    keyInDocument("\xef\x9c\x83");
     manager->appDidUpdate(nullptr);
     EXPECT_FALSE(refreshIsDeferred());
 }
@@ -56,11 +51,10 @@ TEST_F(QLInspectorManagerTest, TypingInAFieldOfThePanelNeverRefreshesIt)
     NSWindow& panel = *manager->inspectorPanel();
     panel.makeKeyAndOrderFront();
     ASSERT_TRUE(panel.makeFirstResponder(&field));
-    moveRect();
     Ref<NSString> digit = NSString::stringWithUTF8String("7");
     run(NSEvent::keyEvent(NSKeyDown, NSZeroPoint, 0, NSEvent::currentTimestamp(), panel.windowNumber(), *digit, *digit, false, 0));
     run(NSEvent::keyEvent(NSKeyUp, NSZeroPoint, 0, NSEvent::currentTimestamp(), panel.windowNumber(), *digit, *digit, false, 0));
-    EXPECT_EQ("Undo", undoItem().title()->UTF8String());
+    // A refresh would have shown the rectangle's width again.
     EXPECT_EQ("7", field.stringValue()->UTF8String());
 }
 
