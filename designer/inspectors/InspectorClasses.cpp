@@ -6,6 +6,7 @@
 #include "designer/inspectors/RollScaleSkewInspector.h"
 #include "designer/inspectors/ShapeInspector.h"
 #include "designer/inspectors/SurfaceInspector.h"
+#include "designer/inspectors/UndoInspector.h"
 
 #include "platform/kit/NSInterfaceFile.h"
 
@@ -18,10 +19,12 @@ void registerInspectorClasses()
     Class::registerClass(RollScaleSkewInspector::staticClass());
     Class::registerClass(ShapeInspector::staticClass());
     Class::registerClass(SurfaceInspector::staticClass());
+    Class::registerClass(UndoInspector::staticClass());
     NSRegisterInterfaceFile("AutosizingInspector", AutosizingInspector::buildInterface);
     NSRegisterInterfaceFile("LocationSizeInspector", LocationSizeInspector::buildInterface);
     NSRegisterInterfaceFile("QLInspector", QLInspectorManager::buildInterface);
     NSRegisterInterfaceFile("RollScaleSkewInspector", RollScaleSkewInspector::buildInterface);
     NSRegisterInterfaceFile("ShapeInspector", ShapeInspector::buildInterface);
     NSRegisterInterfaceFile("SurfaceInspector", SurfaceInspector::buildInterface);
+    NSRegisterInterfaceFile("UndoInspector", UndoInspector::buildInterface);
 }

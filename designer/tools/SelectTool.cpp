@@ -4,6 +4,7 @@
 #include "designer/editor/QLShape+PostScript.h"
 #include "designer/editor/QLUndoManager.h"
 #include "designer/tools/QLShape+Tools.h"
+#include "designer/widgets/NSBundle+Quillora_AppKit.h"
 
 #include "engine/model/QLShape.h"
 
@@ -13,7 +14,9 @@
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSGraphics.h"
+#include "platform/kit/NSImageRep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -68,6 +71,7 @@ SelectTool::~SelectTool() = default;
 void SelectTool::setUpClass(Class& record)
 {
     record.addMethod("popSelection", &SelectTool::popSelection);
+    record.addMethod("attributeInspectorImage", &SelectTool::attributeInspectorImage);
 }
 
 unsigned SelectTool::rotationModifierMask()
@@ -429,6 +433,37 @@ void SelectTool::drawInView(DrawView* view)
     NSFrameRectWithWidth(_selectionRect, 0);
     PSsetgray(NSBlack);
     NSFrameRectWithWidth(NSOffsetRect(_selectionRect, -1, -1), 0);
+}
+
+Ref<Tool> SelectTool::toolOfSelectedShapes() const
+{
+    Ref<NSArray> shapes = _view ? _view->selectedShapesOrSuperSelectedShape() : nullptr;
+    if (!shapes || shapes->count() == 0)
+        return nullptr;
+    Class* kind = shapes->objectAtIndex(0)->classObject();
+    bool sameClass = std::all_of(shapes->begin(), shapes->end(),
+                                 [kind](const Ref<NSObject>& shape) { return shape->classObject() == kind; });
+    return sameClass ? Tool::toolForClass(*kind, nullptr) : nullptr;
+}
+
+Ref<NSImageRep> SelectTool::attributeInspectorImage()
+{
+    Ref<Tool> tool = toolOfSelectedShapes();
+    Ref<NSBundle> iconBundle = tool && tool->bundle() ? tool->bundle() : bundle();
+    return iconBundle ? ql::bundleImage(*iconBundle) : nullptr;
+}
+
+Ref<NSObject> SelectTool::inspectorForInspectorView(NSObject*)
+{
+    Ref<Tool> tool = toolOfSelectedShapes();
+    return tool ? tool->shapeInspector() : nullptr;
+}
+
+void SelectTool::resetInspector(NSObject* inspectorView)
+{
+    Ref<Tool> tool = toolOfSelectedShapes();
+    if (tool && tool.get() != this && tool->shapeInspector())
+        tool->resetInspector(inspectorView);
 }
 
 Ref<NSString> SelectTool::inspectorWindowTitle() const

@@ -10,6 +10,8 @@
 
 class NSMutableArray;
 
+class NSImageRep;
+
 class SelectTool : public Tool {
     QL_OBJECT(SelectTool, Tool)
 public:
@@ -25,6 +27,12 @@ public:
     void reactivateTool() override;
     void deactivateTool() override;
     Ref<NSString> inspectorWindowTitle() const override;
+    // The icon of the selected shapes' tool when they are of one class, else the selection
+    // tool's own; the attributes inspector shows it on its first page's cell.
+    Ref<NSImageRep> attributeInspectorImage();
+    // The shape inspector of the selected shapes' tool when they are of one class; nil else.
+    Ref<NSObject> inspectorForInspectorView(NSObject* inspectorView) override;
+    void resetInspector(NSObject* inspectorView) override;
 
     // The children of the super-selected shape that the rectangle (in its coordinates) meets;
     // a rectangle that leaves the super-selected shape climbs to its parent first.
@@ -48,6 +56,9 @@ protected:
     SelectTool(const SelectTool&) = default;
 
 private:
+    // The tool of the selected (else the super-selected) shapes when they are of one class.
+    Ref<Tool> toolOfSelectedShapes() const;
+
     bool rotating(const NSEvent* event) const;
     void mouseDownOnShape(NSEvent& event, QLShape& shape);
     void descendInto(NSEvent& event, QLShape& container);

@@ -116,7 +116,7 @@ Class* Tool::shapeClass() const
 
 Ref<NSObject> Tool::inspectorForInspectorView(NSObject*)
 {
-    return nullptr;
+    return toolInspector();
 }
 
 Ref<NSString> Tool::inspectorWindowTitle() const

@@ -42,8 +42,8 @@ public:
     bool isActive() const { return _active; }
     // "Attributes Inspector(%@)" with the class name less its two-letter prefix.
     virtual Ref<NSString> inspectorWindowTitle() const;
-    // The view the attributes inspector's first page shows for the tool; nil (the page shows
-    // that no inspector is available) until the tool has inspector panels of its own.
+    // The view the attributes inspector's first page shows for the tool: its tool inspector;
+    // nil (the page shows that no inspector is available) for a tool without one.
     virtual Ref<NSObject> inspectorForInspectorView(NSObject* inspectorView);
     // The first of the tool manager's bundles named like shapeClass; else the main bundle.
     Ref<NSBundle> bundle();

@@ -3,6 +3,7 @@
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSBitmapImageRep.h"
 #include "platform/kit/NSBox.h"
+#include "platform/kit/NSBrowser.h"
 #include "platform/kit/NSButton.h"
 #include "platform/kit/NSClipView.h"
 #include "platform/kit/NSControl.h"
@@ -40,6 +41,8 @@ void registerKitClasses()
     Class::registerClass(NSApplication::staticClass());
     Class::registerClass(NSBitmapImageRep::staticClass());
     Class::registerClass(NSBox::staticClass());
+    Class::registerClass(NSBrowser::staticClass());
+    Class::registerClass(NSBrowserCell::staticClass());
     Class::registerClass(NSButton::staticClass());
     Class::registerClass(NSButtonCell::staticClass());
     Class::registerClass(NSCell::staticClass());

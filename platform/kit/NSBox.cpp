@@ -9,6 +9,8 @@
 namespace {
 
 constexpr float titleHeight = 16;
+// The grey a window's backing store starts in.
+constexpr float windowBackgroundGray = 192.0f / 255;
 
 } // namespace
 
@@ -92,6 +94,9 @@ void NSBox::placeContentView()
 
 void NSBox::drawRect(NSRect rect)
 {
+    // The box paints the panel's background, so that a content view it replaced leaves nothing.
+    PSsetgray(windowBackgroundGray);
+    NSRectFill(rect);
     NSRect frame = bounds();
     if (_titlePosition != NSNoTitle)
         frame.size.height -= titleHeight / 2;

@@ -61,6 +61,57 @@ void NSMatrix::addRow()
     setNeedsDisplay(true);
 }
 
+void NSMatrix::insertRow(int row)
+{
+    if (row < 0 || row > _rows)
+        return;
+    int columns = std::max(_columns, 1);
+    std::vector<Ref<NSCell>> made;
+    for (int column = 0; column < columns; ++column) {
+        made.push_back(copyObject(_prototype));
+        made.back()->setControlView(this);
+    }
+    _columns = columns;
+    _cells.insert(_cells.begin() + static_cast<std::ptrdiff_t>(row) * columns, made.begin(), made.end());
+    ++_rows;
+    if (_selectedRow >= row)
+        ++_selectedRow;
+    setNeedsDisplay(true);
+}
+
+void NSMatrix::removeRow(int row)
+{
+    if (row < 0 || row >= _rows)
+        return;
+    auto first = _cells.begin() + static_cast<std::ptrdiff_t>(row) * _columns;
+    for (auto cell = first; cell != first + _columns; ++cell) {
+        if (_keyCell == cell->get())
+            _keyCell = nullptr;
+    }
+    _cells.erase(first, first + _columns);
+    --_rows;
+    if (_selectedRow == row)
+        _selectedRow = _selectedColumn = -1;
+    else if (_selectedRow > row)
+        --_selectedRow;
+    setNeedsDisplay(true);
+}
+
+void NSMatrix::putCellAtRowColumn(Ref<NSCell> cell, int row, int column)
+{
+    if (!cell || row < 0 || column < 0 || row >= _rows || column >= _columns)
+        return;
+    cell->setControlView(this);
+    _cells[indexOf(row, column)] = std::move(cell);
+    setNeedsDisplay(true);
+}
+
+void NSMatrix::setPrototype(Ref<NSCell> prototype)
+{
+    if (prototype)
+        _prototype = std::move(prototype);
+}
+
 NSCell* NSMatrix::cellAtRowColumn(int row, int column) const
 {
     if (row < 0 || column < 0 || row >= _rows || column >= _columns)
@@ -227,7 +278,7 @@ void NSMatrix::mouseDown(NSEvent& event)
         selectCellAtRowColumn(row, column);
     }
     setNeedsDisplay(true);
-    sendActionTo(action(), target());
+    sendActionTo(event.clickCount() == 2 && _doubleAction ? _doubleAction : action(), target());
 }
 
 void NSMatrix::drawRect(NSRect rect)

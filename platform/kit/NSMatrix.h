@@ -25,6 +25,16 @@ public:
     // Renews the cells (copies of the prototype) to the size; selection is lost.
     void renewRowsColumns(int rows, int columns);
     void addRow();
+    // A row of new cells (copies of the prototype) before the row (at the end for the row
+    // count); the selection below moves with its cell.
+    void insertRow(int row);
+    // Nothing outside the matrix; a selection in the row is lost.
+    void removeRow(int row);
+    // Puts the cell at the place (nothing outside the matrix).
+    void putCellAtRowColumn(Ref<NSCell> cell, int row, int column);
+    const Ref<NSCell>& prototype() const { return _prototype; }
+    // The cells new rows copy; nil keeps the current one.
+    void setPrototype(Ref<NSCell> prototype);
     const std::vector<Ref<NSCell>>& cells() const { return _cells; }
     // nil outside the matrix.
     NSCell* cellAtRowColumn(int row, int column) const;
@@ -57,6 +67,10 @@ public:
     // Resizes the matrix to hold its cells exactly.
     void sizeToCells();
 
+    // Sent instead of the action on a double click; none when unset.
+    SEL doubleAction() const { return _doubleAction; }
+    void setDoubleAction(SEL action) { _doubleAction = action; }
+
     bool sendActionTo(SEL action, NSObject* target) override;
     void mouseDown(NSEvent& event) override;
     void drawRect(NSRect rect) override;
@@ -82,4 +96,5 @@ private:
     NSSize _cellSize;
     NSSize _intercellSpacing;
     bool _autosizesCells = false;
+    SEL _doubleAction;
 };

@@ -426,7 +426,9 @@ void ServerWidget::resizeEvent(QResizeEvent* event)
 
 void ServerWidget::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    // Only the window that holds the activation: Qt also calls the parents of an active dialog
+    // active, and telling the kit both would pass the key window back and forth.
+    if (event->type() == QEvent::ActivationChange && QApplication::activeWindow() == this)
         postEvent(NSEvent::otherEvent(NSAppKitDefined, NSZeroPoint, 0, NSEvent::currentTimestamp(), _window.windowNumber(),
                                       NSWindowActivatedEventSubtype, _window.windowNumber(), 0));
     QWidget::changeEvent(event);
