@@ -183,7 +183,9 @@ public:
     void setMaxSize(NSSize size) override { _widget->setContentLimits(size, false); }
     void makeKey() override
     {
-        _widget->activateWindow();
+        // Asking for the activation the window holds would only echo it back to the kit.
+        if (QApplication::activeWindow() != _widget)
+            _widget->activateWindow();
         _widget->canvas().setFocus();
     }
     void setLevel(int level) override
