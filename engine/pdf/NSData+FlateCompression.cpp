@@ -1,29 +1,55 @@
 #include "engine/pdf/NSData+PDFEncoding.h"
 #include "platform/foundation/NSException.h"
 
-#include <limits>
-#include <memory>
-#include <string>
-#include <zlib.h>
+#include <libdeflate.h>
+
+#include <new>
 
 namespace ql::pdf {
 
+namespace {
+
+// zlib's default level: about the same size, in a fraction of the time.
+constexpr int compressionLevel = 6;
+
+// One compressor per thread: a compressor keeps its tables between calls and is not shared.
+libdeflate_compressor* threadCompressor()
+{
+    struct Compressor {
+        libdeflate_compressor* compressor = libdeflate_alloc_compressor(compressionLevel);
+        ~Compressor() { libdeflate_free_compressor(compressor); }
+    };
+    thread_local Compressor owned;
+    if (!owned.compressor)
+        owned.compressor = libdeflate_alloc_compressor(compressionLevel);
+    if (!owned.compressor)
+        throw std::bad_alloc();
+    return owned.compressor;
+}
+
+} // namespace
+
+std::string flateCompressedBytes(std::string_view bytes)
+{
+    libdeflate_compressor* compressor = threadCompressor();
+    // Compressed into room for the worst case, kept per thread, then copied at its own size: a
+    // file keeps every page's result until it is written.
+    thread_local std::string room;
+    room.resize(libdeflate_zlib_compress_bound(compressor, bytes.size()));
+    // The bound always suffices; libdeflate answers 0 only when the room is short.
+    std::size_t length = libdeflate_zlib_compress(compressor, bytes.data(), bytes.size(), room.data(), room.size());
+    if (length == 0)
+        throw std::bad_alloc();
+    return room.substr(0, length);
+}
+
 Ref<NSData> flateCompressedData(const NSData& data)
 {
-    constexpr const char* s_exceptionName = "Internal Compressor Error";
-    NSUInteger inputLength = data.length();
-    // Room for input that does not compress: input length x 1.01 + 32, which is more than
-    // zlib's own bound; checked so that the sum cannot overflow.
-    if (inputLength > std::numeric_limits<uLong>::max() / 2)
-        NSException::raiseFormat(s_exceptionName, "Error compressing data.  Input length = %d", inputLength);
-    uLongf compressedLength = inputLength + inputLength / 100 + 32;
-    // Not cleared first: zlib writes what it produces, and only that is kept, so a kept stream
-    // holds only what it needs.
-    std::unique_ptr<Bytef[]> buffer(new Bytef[compressedLength]);
-    int status = compress(buffer.get(), &compressedLength, data.bytes(), inputLength);
-    if (status != Z_OK)
-        NSException::raiseFormat(s_exceptionName, "Error compressing data.  Input length = %d", inputLength);
-    return make<NSData>(std::string(reinterpret_cast<const char*>(buffer.get()), compressedLength));
+    try {
+        return make<NSData>(flateCompressedBytes(data.view()));
+    } catch (const std::bad_alloc&) {
+        NSException::raiseFormat("Internal Compressor Error", "Error compressing data.  Input length = %d", data.length());
+    }
 }
 
 } // namespace ql::pdf

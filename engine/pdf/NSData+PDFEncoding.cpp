@@ -20,7 +20,7 @@ Ref<NSData> compressDataFilterString(const NSData& data, const PDFFile& file, Re
 {
     filter = nullptr;
     // Short streams are not worth a filter entry.
-    if (data.length() > 64 && file.shouldCompressImages()) {
+    if (isWorthCompressing(data.length()) && file.shouldCompressImages()) {
         Ref<NSData> compressed = flateCompressedData(data);
         if (compressed->length() < data.length()) {
             filter = PDFNameValue::nameWithString("FlateDecode");

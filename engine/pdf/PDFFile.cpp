@@ -5,6 +5,7 @@
 #include "engine/pdf/PDFInlineDictionary.h"
 #include "engine/pdf/PDFNameValue.h"
 #include "engine/pdf/PDFPage.h"
+#include "engine/pdf/PDFPageCompressor.h"
 #include "engine/pdf/PDFPagesTree.h"
 #include "engine/pdf/PDFXRefTable.h"
 #include "platform/foundation/NSArray.h"
@@ -24,6 +25,13 @@ PDFFile::PDFFile()
 }
 
 PDFFile::~PDFFile() = default;
+
+ql::pdf::PDFPageCompressor& PDFFile::pageCompressor()
+{
+    if (!_pageCompressor)
+        _pageCompressor = std::make_unique<ql::pdf::PDFPageCompressor>(ql::pdf::PDFPageCompressor::defaultWorkerCount());
+    return *_pageCompressor;
+}
 
 Ref<NSString> PDFFile::PDFVersion()
 {

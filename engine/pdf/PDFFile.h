@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -20,6 +21,10 @@
 class PDFPage;
 class PDFPagesTree;
 class PDFXRefTable;
+
+namespace ql::pdf {
+class PDFPageCompressor;
+}
 
 // The option bits; a document passes its PDF flags.
 inline constexpr unsigned PDFEmbedFontsOption = 1;
@@ -84,6 +89,10 @@ public:
     bool shouldCompressImages() const { return _options & PDFCompressOption; }
     bool generateASCIIOnly() const { return _options & PDFASCIIOnlyOption; }
 
+    // The compressor of the pages' content streams, started on first use with its default
+    // number of workers.
+    ql::pdf::PDFPageCompressor& pageCompressor();
+
     // The finished file, once page links are resolved. Ask once: writing registers the pages'
     // content streams and resource dictionaries.
     Ref<NSMutableData> PDFDescription();
@@ -102,4 +111,6 @@ private:
     std::unordered_map<const NSObject*, std::pair<Ref<NSObject>, Ref<NSObject>>> _derivedObjects;
     unsigned _options = 0;
     int _minorVersion = 2;
+    // Made on first use; its workers stop when the file goes.
+    std::unique_ptr<ql::pdf::PDFPageCompressor> _pageCompressor;
 };

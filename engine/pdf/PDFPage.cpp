@@ -24,7 +24,7 @@ PDFPage::~PDFPage() = default;
 
 void PDFPage::appendPDFData(const NSData& data)
 {
-    if (_contentStream)
+    if (_contentStream || _compressedContents.valid())
         NSException::raise(NSInternalInconsistencyException, "the page's contents are already compressed");
     if (!_contents) {
         _contents = make<NSMutableData>(std::string(data.view()));
@@ -45,28 +45,40 @@ void PDFPage::compressContents()
 {
     if (!_contents)
         return;
-    setContentStreamFromData(*_contents);
+    setContentStreamFromBytes(std::move(_contents->storage()));
     _contents = nullptr;
 }
 
 void PDFPage::compressContentsFromData(const NSData& data)
 {
-    if (_contents || _contentStream) {
-        appendPDFData(data);
-        compressContents();
-        return;
-    }
-    setContentStreamFromData(data);
+    appendPDFData(data);
+    compressContents();
 }
 
-void PDFPage::setContentStreamFromData(const NSData& data)
+void PDFPage::setContentStreamFromBytes(std::string bytes)
 {
-    Ref<PDFNameValue> filter;
-    Ref<NSData> bytes = ql::pdf::compressDataFilterString(data, *_pdf, filter);
+    if (_pdf->shouldCompressImages() && ql::pdf::isWorthCompressing(bytes.size())) {
+        _compressedContents = _pdf->pageCompressor().compress(std::move(bytes));
+        return;
+    }
+    _contentStream = make<PDFStream>(make<NSData>(std::move(bytes)), nullptr);
+}
+
+const Ref<PDFStream>& PDFPage::contentStream() const
+{
+    if (!_compressedContents.valid())
+        return _contentStream;
+    ql::pdf::PDFPageCompressor::Result result;
+    try {
+        result = _compressedContents.get();
+    } catch (const std::exception& error) {
+        NSException::raiseFormat("Internal Compressor Error", "Error compressing a page's contents: %s", error.what());
+    }
     Ref<NSMutableDictionary> dictionary = NSMutableDictionary::dictionary();
-    if (filter)
-        dictionary->setObjectForKey(filter, "Filter");
-    _contentStream = make<PDFStream>(bytes, dictionary.get());
+    if (result.compressed)
+        dictionary->setObjectForKey(PDFNameValue::nameWithString("FlateDecode"), "Filter");
+    _contentStream = make<PDFStream>(make<NSData>(std::move(result.bytes)), dictionary.get());
+    return _contentStream;
 }
 
 void PDFPage::addFont(Ref<NSObject> font)
@@ -109,8 +121,8 @@ void PDFPage::writePDF(PDFFile& file, NSMutableData& stream) const
 {
     PDFXRefTable& table = file.crossRefTable();
     ql::pdf::appendFormat(stream, "<< /Type /Page\n/Parent %@\n", table.objectReference(_parent));
-    if (_contentStream)
-        ql::pdf::appendFormat(stream, "/Contents %@\n", table.addPDFObject(_contentStream));
+    if (const Ref<PDFStream>& contents = contentStream())
+        ql::pdf::appendFormat(stream, "/Contents %@\n", table.addPDFObject(contents));
     else if (_contents)
         ql::pdf::appendFormat(stream, "/Contents %@\n", table.addPDFObject(make<PDFStream>(_contents, nullptr)));
     if (!NSIsEmptyRect(_mediabox))

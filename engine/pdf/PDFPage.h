@@ -2,6 +2,7 @@
 // dictionary and link annotations.
 #pragma once
 
+#include "engine/pdf/PDFPageCompressor.h"
 #include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
@@ -9,6 +10,9 @@
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
+
+#include <future>
+#include <string>
 
 class PDFFile;
 class PDFPagesTree;
@@ -34,10 +38,11 @@ public:
     void appendPDFData(const NSData& data);
     void appendPDFString(const NSString& string);
     // The contents are complete: they are encoded now by the file's compression rule, so that
-    // until the file is written it holds only the encoded bytes of each page.
+    // until the file is written it holds only the encoded bytes of each page. Contents to
+    // compress go to the file's page compressor, whose workers compress them while the writer
+    // goes on; writing the page waits for them.
     void compressContents();
-    // appendPDFData and compressContents at once; on a page without contents the data is
-    // compressed where it lies instead of being copied first.
+    // appendPDFData and compressContents at once.
     void compressContentsFromData(const NSData& data);
     void addFont(Ref<NSObject> font);
     void addImage(Ref<NSObject> image);
@@ -49,7 +54,9 @@ public:
     void writePDF(PDFFile& file, NSMutableData& stream) const;
 
 private:
-    void setContentStreamFromData(const NSData& data);
+    void setContentStreamFromBytes(std::string bytes);
+    // The content stream once the compressor has finished it.
+    const Ref<PDFStream>& contentStream() const;
 
     Ref<NSMutableArray> _annotations;
     Ref<NSMutableDictionary> _resources;
@@ -58,5 +65,8 @@ private:
     PDFPagesTree* _parent; // not retained: the file's page tree owns this page
     PDFFile* _pdf; // not retained: the file owns the page tree and so this page
     Ref<NSMutableData> _contents;
-    Ref<PDFStream> _contentStream; // set by compressContents, which releases _contents
+    // Set by compressContents, which releases _contents; made from the compressor's result
+    // when it is first needed.
+    mutable Ref<PDFStream> _contentStream;
+    mutable std::future<ql::pdf::PDFPageCompressor::Result> _compressedContents;
 };

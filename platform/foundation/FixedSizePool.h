@@ -81,4 +81,5 @@ private:
         std::size_t bytes;
     };
     std::vector<Slab> _slabs;
+    std::size_t _slabBytes = 0;
 };

@@ -12,6 +12,7 @@
 #include "platform/foundation/NSLog.h"
 #include "tests/engine/pdf/PDFDrawingTestSupport.h"
 #include "tests/engine/pdf/PDFTestSupport.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestSupport.h"
 
@@ -234,4 +235,40 @@ TEST(QLDocumentInfoPDFEncodingTest, DebuggingWriterUsesAFreshPrivateFile)
         EXPECT_TRUE(log.contains(path->UTF8String())) << log.text();
         std::remove(path->UTF8String().c_str());
     }
+}
+
+// Pages compressed on worker threads: the file is the same byte for byte whatever the number of
+// workers (none, one, several), and every page reads back.
+TEST(QLDocumentInfoPDFEncodingTest, TheBytesDoNotDependOnTheNumberOfCompressionWorkers)
+{
+    Ref<NSMutableArray> pages = NSMutableArray::array();
+    for (int number = 1; number <= 24; ++number) {
+        std::string caption = "Page " + std::to_string(number) + std::string(number % 7 + 1, 'x');
+        pages->addObject(page({text(NSMakeRect(72, 700, 468, 30), {{caption.c_str(), drawingTestFont("Helvetica", 12)}}),
+                               placed(make<QLRect>(), NSMakeRect(72, 600 - number * 10, 100 + number, 20))}));
+    }
+    Ref<QLDocumentInfo> document = make<QLDocumentInfo>();
+    document->setPages(pages);
+    document->setPdfFlags(PDFCompressOption);
+    // The creation date may change between two writes.
+    auto withoutDate = [](std::string pdf) {
+        std::size_t date = pdf.find("/CreationDate");
+        return date == std::string::npos ? pdf : pdf.erase(date, pdf.find('\n', date) - date);
+    };
+    std::string first;
+    for (const char* workers : {"0", "1", "3"}) {
+        SCOPED_TRACE(workers);
+        ScopedEnvironment setting("QUILLORA_COMPRESSION_THREADS", workers);
+        std::string pdf = withoutDate(std::string(PDFDescription(*document)->view()));
+        if (first.empty())
+            first = pdf;
+        EXPECT_EQ(first, pdf);
+    }
+    EXPECT_NE(std::string::npos, first.find("/FlateDecode"));
+    std::string path = writeTemporaryFile(std::string(PDFDescription(*document)->view()), "workers.pdf");
+    ToolResult check = runTool("qpdf --check " + path);
+    EXPECT_EQ(0, check.status) << check.output << check.errors;
+    ToolResult text = runTool("pdftotext " + path + " -");
+    for (int number = 1; number <= 24; ++number)
+        EXPECT_NE(std::string::npos, text.output.find("Page " + std::to_string(number) + "x")) << number;
 }
