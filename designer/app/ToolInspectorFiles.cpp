@@ -70,7 +70,7 @@ void buildRectTool(NSObject& owner)
     wheel->setAbsoluteMax(1000);
     NSConnectOutlet(owner, "_radiusTextField", radius);
     NSConnectOutlet(owner, "_radiusThumbWheel", wheel);
-    NSConnectOutlet(owner, "_toolInspector", panel);
+    NSConnectOutlet(owner, "_shapeInspector", panel);
 }
 
 void buildImageTool(NSObject& owner)
@@ -80,7 +80,7 @@ void buildImageTool(NSObject& owner)
     NSConnectOutlet(owner, "_typeTextField", fieldRow(*panel, owner, 3, 1, "Type:", "takeTypeFromTextField:", 150));
     NSConnectOutlet(owner, "_pageNumberTextField",
                     fieldRow(*panel, owner, 3, 2, "Page number:", "takePageNumberFromTextField:", 50));
-    NSConnectOutlet(owner, "_toolInspector", panel);
+    NSConnectOutlet(owner, "_shapeInspector", panel);
 }
 
 void buildRptShapeTool(NSObject& owner)
@@ -100,14 +100,14 @@ void buildRptShapeTool(NSObject& owner)
     gapDelay->setAction(SEL("takeValueFromControl:"));
     panel->contentView()->addSubview(gapDelay);
     NSConnectOutlet(owner, "_gapDelayTextField", gapDelay);
-    NSConnectOutlet(owner, "_toolInspector", panel);
+    NSConnectOutlet(owner, "_shapeInspector", panel);
 }
 
 } // namespace
 
 void registerToolInspectorFiles()
 {
-    NSRegisterInterfaceFile("QLRectTool", buildRectTool);
-    NSRegisterInterfaceFile("QLImageTool", buildImageTool);
-    NSRegisterInterfaceFile("QLRptShapeTool", buildRptShapeTool);
+    NSRegisterInterfaceFile("QLRect", buildRectTool);
+    NSRegisterInterfaceFile("QLImage", buildImageTool);
+    NSRegisterInterfaceFile("QLRptShape", buildRptShapeTool);
 }

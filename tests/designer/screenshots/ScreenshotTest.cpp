@@ -243,7 +243,7 @@ TEST_F(ScreenshotTest, APolygonAPencilCurveAndARoundedRectangle)
     ASSERT_TRUE(rect);
     // The rectangle tool's inspector in a panel of its own; its wheel is turned by a drag.
     auto tool = static_ref_cast<QLRectTool>(NSObject::sharedInstanceOfClass(QLRectTool::staticClass()));
-    auto inspector = ref_cast<NSView>(tool->toolInspector());
+    auto inspector = ref_cast<NSView>(tool->shapeInspector());
     ASSERT_TRUE(inspector);
     Ref<NSPanel> panel = make<NSPanel>(NSMakeRect(700, 500, NSWidth(inspector->frame()), NSHeight(inspector->frame())),
                                        NSTitledWindowMask, NSBackingStoreBuffered, false);

@@ -24,11 +24,14 @@ Ref<T> shapeAt(QLShape& parent)
     return shape;
 }
 
+// The tool of the selected shapes, whose shape inspector the selection tool shows.
 template <class T>
-Ref<T> toolWithInspector()
+Ref<T> toolWithInspector(QLToolManager& manager)
 {
     Ref<T> tool = static_ref_cast<T>(NSObject::sharedInstanceOfClass(T::staticClass()));
-    EXPECT_TRUE(tool->toolInspector());
+    Ref<NSObject> inspector = tool->shapeInspector();
+    EXPECT_TRUE(inspector);
+    EXPECT_EQ(inspector, manager.selectTool()->inspectorForInspectorView(nullptr));
     return tool;
 }
 
@@ -46,9 +49,10 @@ TEST_F(ToolsTest, TheRadiusWheelShowsWholeNumbersAndRoundsTheSelectedRectangles)
     Ref<QLRect> second = shapeAt<QLRect>(*view->mainShape());
     first->setRadius(4);
     view->selectShapes(NSArray::arrayWithObjects({first, second}).get());
-    Ref<QLRectTool> tool = toolWithInspector<QLRectTool>();
+    Ref<QLRectTool> tool = toolWithInspector<QLRectTool>(*manager);
     ASSERT_TRUE(tool->radiusTextField() && tool->radiusThumbWheel());
-    tool->resetInspector(nullptr);
+    // Through the selection tool, as the inspector panel asks.
+    manager->selectTool()->resetInspector(nullptr);
     EXPECT_EQ(4, tool->radiusThumbWheel()->floatValue());
     EXPECT_EQ("4", textOf(*tool->radiusTextField()));
     tool->radiusThumbWheel()->setFloatValue(7.6f);
@@ -71,7 +75,7 @@ TEST_F(ToolsTest, TheImageInspectorShowsAndSetsNameTypeAndPage)
     Ref<QLImage> image = shapeAt<QLImage>(*view->mainShape());
     image->setName(NSString::stringWithUTF8String("logo"));
     view->selectShape(image.get());
-    Ref<QLImageTool> tool = toolWithInspector<QLImageTool>();
+    Ref<QLImageTool> tool = toolWithInspector<QLImageTool>(*manager);
     tool->resetInspector(nullptr);
     EXPECT_EQ("logo", textOf(*tool->nameTextField()));
     EXPECT_EQ("", textOf(*tool->typeTextField()));
@@ -105,7 +109,7 @@ TEST_F(ToolsTest, TheEmbeddedReportInspectorSetsItsAnimation)
     Ref<QLRptShape> report = shapeAt<QLRptShape>(*view->mainShape());
     report->setAnimScaleFactor(2);
     view->selectShape(report.get());
-    Ref<QLRptShapeTool> tool = toolWithInspector<QLRptShapeTool>();
+    Ref<QLRptShapeTool> tool = toolWithInspector<QLRptShapeTool>(*manager);
     tool->resetInspector(nullptr);
     EXPECT_EQ("2", textOf(*tool->scaleFactorTextField()));
     tool->offsetTextField()->setStringValue(*NSString::stringWithUTF8String("1.5"));
@@ -115,4 +119,15 @@ TEST_F(ToolsTest, TheEmbeddedReportInspectorSetsItsAnimation)
     EXPECT_FLOAT_EQ(2, report->animScaleFactor());
     EXPECT_FLOAT_EQ(1.5f, report->animOffset());
     EXPECT_FLOAT_EQ(0.25f, report->animGapDelay());
+}
+
+TEST_F(ToolsTest, ASelectionOfMixedKindsHasNoShapeInspector)
+{
+    documentView();
+    Ref<QLRect> rect = shapeAt<QLRect>(*view->mainShape());
+    Ref<QLImage> image = shapeAt<QLImage>(*view->mainShape());
+    view->selectShapes(NSArray::arrayWithObjects({rect, image}).get());
+    EXPECT_FALSE(manager->selectTool()->inspectorForInspectorView(nullptr));
+    view->selectShape(rect.get());
+    EXPECT_TRUE(manager->selectTool()->inspectorForInspectorView(nullptr));
 }
