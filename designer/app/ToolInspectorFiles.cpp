@@ -8,7 +8,9 @@
 
 namespace {
 
-constexpr float s_width = 260;
+// The size of the attributes inspector's pages: the rows start at the top.
+constexpr float s_width = 272;
+constexpr float s_height = 310;
 constexpr float s_rowHeight = 30;
 constexpr float s_labelWidth = 90;
 
@@ -17,26 +19,25 @@ Ref<NSString> text(const char* utf8)
     return NSString::stringWithUTF8String(utf8);
 }
 
-// An inspector of the given number of rows; its content view is what the inspector shows.
-Ref<NSPanel> inspectorPanel(const char* title, int rows)
+// An inspector page; its content view is what the inspector shows.
+Ref<NSPanel> inspectorPanel(const char* title)
 {
-    Ref<NSPanel> panel = make<NSPanel>(NSMakeRect(0, 0, s_width, rows * s_rowHeight + 20), NSTitledWindowMask,
-                                       NSBackingStoreBuffered, true);
+    Ref<NSPanel> panel = make<NSPanel>(NSMakeRect(0, 0, s_width, s_height), NSTitledWindowMask, NSBackingStoreBuffered, true);
     panel->setTitle(*text(title));
     return panel;
 }
 
-float rowY(int rows, int row)
+float rowY(int row)
 {
-    return 10 + (rows - 1 - row) * s_rowHeight;
+    return s_height - 20 - (row + 1) * s_rowHeight;
 }
 
 // A label and a field in the row; the field sends the action to the owner, also when typing
 // ends, as the owner is its delegate.
-Ref<NSTextField> fieldRow(NSPanel& panel, NSObject& owner, int rows, int row, const char* label, const char* action,
+Ref<NSTextField> fieldRow(NSPanel& panel, NSObject& owner, int row, const char* label, const char* action,
                           float fieldWidth = 80)
 {
-    float y = rowY(rows, row);
+    float y = rowY(row);
     panel.contentView()->addSubview(NSTextField::labelWithString(NSMakeRect(10, y, s_labelWidth, 22), *text(label)));
     Ref<NSTextField> field = NSTextField::fieldWithString(NSMakeRect(10 + s_labelWidth, y, fieldWidth, 22), *text(""));
     field->setTarget(&owner);
@@ -59,8 +60,8 @@ Ref<ThumbWheel> wheelBeside(NSPanel& panel, NSObject& owner, NSTextField& field,
 
 void buildRectTool(NSObject& owner)
 {
-    Ref<NSPanel> panel = inspectorPanel("Rectangle", 1);
-    Ref<NSTextField> radius = fieldRow(*panel, owner, 1, 0, "Corner radius:", "takeValueFromControl:", 50);
+    Ref<NSPanel> panel = inspectorPanel("Rectangle");
+    Ref<NSTextField> radius = fieldRow(*panel, owner, 0, "Corner radius:", "takeValueFromControl:", 50);
     Ref<ThumbWheel> wheel = wheelBeside(*panel, owner, *radius, "takeValueFromControl:");
     // A turn across the wheel rounds by 20 points; corners never turn inside out.
     wheel->setVisibleMin(0);
@@ -75,20 +76,20 @@ void buildRectTool(NSObject& owner)
 
 void buildImageTool(NSObject& owner)
 {
-    Ref<NSPanel> panel = inspectorPanel("Image", 3);
-    NSConnectOutlet(owner, "_nameTextField", fieldRow(*panel, owner, 3, 0, "Name:", "takeNameFromTextField:", 150));
-    NSConnectOutlet(owner, "_typeTextField", fieldRow(*panel, owner, 3, 1, "Type:", "takeTypeFromTextField:", 150));
+    Ref<NSPanel> panel = inspectorPanel("Image");
+    NSConnectOutlet(owner, "_nameTextField", fieldRow(*panel, owner, 0, "Name:", "takeNameFromTextField:", 150));
+    NSConnectOutlet(owner, "_typeTextField", fieldRow(*panel, owner, 1, "Type:", "takeTypeFromTextField:", 150));
     NSConnectOutlet(owner, "_pageNumberTextField",
-                    fieldRow(*panel, owner, 3, 2, "Page number:", "takePageNumberFromTextField:", 50));
+                    fieldRow(*panel, owner, 2, "Page number:", "takePageNumberFromTextField:", 50));
     NSConnectOutlet(owner, "_shapeInspector", panel);
 }
 
 void buildRptShapeTool(NSObject& owner)
 {
-    Ref<NSPanel> panel = inspectorPanel("Embedded Report", 3);
-    NSConnectOutlet(owner, "_scaleFactorTextField", fieldRow(*panel, owner, 3, 0, "Scale factor:", "takeValueFromControl:"));
-    NSConnectOutlet(owner, "_offsetTextField", fieldRow(*panel, owner, 3, 1, "Time offset:", "takeValueFromControl:"));
-    float y = rowY(3, 2);
+    Ref<NSPanel> panel = inspectorPanel("Embedded Report");
+    NSConnectOutlet(owner, "_scaleFactorTextField", fieldRow(*panel, owner, 0, "Scale factor:", "takeValueFromControl:"));
+    NSConnectOutlet(owner, "_offsetTextField", fieldRow(*panel, owner, 1, "Time offset:", "takeValueFromControl:"));
+    float y = rowY(2);
     panel->contentView()->addSubview(NSTextField::labelWithString(NSMakeRect(10, y, s_labelWidth, 22), *text("Gap delay:")));
     Ref<ThumbWheel> gapDelay = make<ThumbWheel>(NSMakeRect(10 + s_labelWidth, y + 2, 150, 18));
     gapDelay->setVisibleMin(0);
