@@ -2,6 +2,7 @@
 
 #include "engine/images/ImageSizeLimits.h"
 #include "engine/images/QLImageReader.h"
+#include "engine/images/ImagePixels.h"
 #include "engine/images/QLJPEGReader.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSException.h"
@@ -120,6 +121,17 @@ bool JPEGImageRepPSBundle::initWithDataReaderClassName(const Ref<NSData>& data, 
         reader->initWithData(data);
         if (initWithJPEGFile(*reader))
             return true;
+        // Transparency becomes the bitmap's alpha, which the drawing takes as a mask.
+        if (ql::hasTransparency(*reader)) {
+            ql::ImagePixels pixels = ql::eightBitPixels(*reader);
+            const char* space = pixels.colorSamples == 3   ? NSCalibratedRGBColorSpace
+                                : pixels.colorSamples == 4 ? NSDeviceCMYKColorSpace
+                                                           : NSCalibratedWhiteColorSpace;
+            int samples = pixels.colorSamples + 1;
+            initWithBitmapDataPlanes(pixels.data, pixels.pixelsWide, pixels.pixelsHigh, 8, samples, true, false,
+                                     *NSString::stringWithUTF8String(space), 0, 8 * samples);
+            return true;
+        }
         if (reader->usesIndexedColor()) {
             initWithBitmapDataPlanes(paletteLookedUp(*reader), reader->pixelsWide(), reader->pixelsHigh(), 8, 3,
                                      false, false, *NSString::stringWithUTF8String(NSCalibratedRGBColorSpace), 0, 24);

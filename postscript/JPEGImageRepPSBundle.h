@@ -2,7 +2,8 @@
 // engine's reader, which it finds by name ("QLJPEGReader"). It is chosen by file type only and
 // offers no pasteboard types. GIFImageRepPSBundle and TIFFImageRepPSBundle do the same for GIF
 // and TIFF pictures. The reader's samples are taken as grey, RGB or CMYK by their number;
-// palette indexes are looked up into RGB.
+// palette indexes are looked up into RGB. A GIF's transparent index and a TIFF's alpha become
+// the bitmap's alpha, so the picture is drawn with its transparency.
 #pragma once
 
 #include "platform/kit/NSBitmapImageRep.h"

@@ -182,6 +182,12 @@ void QLPSView::setUpClass(Class& record)
     record.addClassMethod(SEL("PSDataWithDocumentInfo:print:"), [documentArgument](std::span<const Value> arguments) {
         return Value::ofObject(PSDataWithDocumentInfoPrint(documentArgument(arguments[0]), arguments[1].boolValue()));
     });
+    record.addClassMethod(SEL("writePSWithDocumentInfo:toFileDescriptor:"),
+                          [documentArgument](std::span<const Value> arguments) {
+                              writePSWithDocumentInfoToFileDescriptor(documentArgument(arguments[0]),
+                                                                      arguments[1].intValue());
+                              return Value();
+                          });
 }
 
 Ref<NSData> QLPSView::PSDataWithDocumentInfo(QLDocumentInfo& documentInfo)
@@ -194,37 +200,66 @@ void QLPSView::printDocumentInfo(QLDocumentInfo& documentInfo)
     PSDataWithDocumentInfoPrint(documentInfo, true);
 }
 
-Ref<NSData> QLPSView::PSDataWithDocumentInfoPrint(QLDocumentInfo& documentInfo, bool print)
+namespace {
+
+// What a job draws with: the view showing the document in its window, and a copy of the shared
+// print info set up for it.
+struct PSJob {
+    Ref<QLPSView> view;
+    Ref<NSWindow> window;
+    Ref<NSPrintInfo> printInfo;
+};
+
+PSJob makeJob(QLDocumentInfo& documentInfo)
 {
     NSSize size = firstPageSize(documentInfo);
     NSRect frame = NSMakeRect(0, 0, size.width, size.height);
     ensureApplication();
-    Ref<QLPSView> view = make<QLPSView>(frame);
-    view->setDocumentInfo(Ref<QLDocumentInfo>(&documentInfo));
-    Ref<NSWindow> window = make<NSWindow>(frame, 0u, NSBackingStoreNonretained, false);
-    window->setContentView(view);
+    PSJob job;
+    job.view = make<QLPSView>(frame);
+    job.view->setDocumentInfo(Ref<QLDocumentInfo>(&documentInfo));
+    job.window = make<NSWindow>(frame, 0u, NSBackingStoreNonretained, false);
+    job.window->setContentView(job.view);
+    job.printInfo = ref_cast<NSPrintInfo>(NSPrintInfo::sharedPrintInfo()->copy());
+    job.view->configurePrintInfo(*job.printInfo);
+    return job;
+}
 
+} // namespace
+
+Ref<NSData> QLPSView::PSDataWithDocumentInfoPrint(QLDocumentInfo& documentInfo, bool print)
+{
+    PSJob job = makeJob(documentInfo);
     // The job stays in memory: no temporary file holds it, so none can be left behind.
-    Ref<NSPrintInfo> printInfo = ref_cast<NSPrintInfo>(NSPrintInfo::sharedPrintInfo()->copy());
-    view->configurePrintInfo(*printInfo);
     if (!print) {
         Ref<NSMutableData> data = NSMutableData::data();
-        Ref<NSPrintOperation> operation = NSPrintOperation::PostScriptOperationWithViewPrintInfoToData(*view, printInfo.get(), data);
+        Ref<NSPrintOperation> operation =
+            NSPrintOperation::PostScriptOperationWithViewPrintInfoToData(*job.view, job.printInfo.get(), data);
         operation->setPageOrder(NSAscendingPageOrder);
         operation->setFontResources(fontResourcesForDocument(documentInfo));
         operation->runOperation();
         return data;
     }
     // The panels come first, so that a job the user cancelled is told from one that failed.
-    if (!WindowServer::sharedServer().runPrintPanel(*printInfo))
+    if (!WindowServer::sharedServer().runPrintPanel(*job.printInfo))
         return nullptr;
-    Ref<NSPrintOperation> operation = NSPrintOperation::printOperationWithViewPrintInfo(*view, printInfo.get());
+    Ref<NSPrintOperation> operation = NSPrintOperation::printOperationWithViewPrintInfo(*job.view, job.printInfo.get());
     operation->setShowPanels(false);
     operation->setPageOrder(NSAscendingPageOrder);
     operation->setFontResources(fontResourcesForDocument(documentInfo));
     if (!operation->runOperation())
         NSException::raise(NSGenericException, "The report could not be printed");
     return nullptr;
+}
+
+void QLPSView::writePSWithDocumentInfoToFileDescriptor(QLDocumentInfo& documentInfo, int fileDescriptor)
+{
+    PSJob job = makeJob(documentInfo);
+    Ref<NSPrintOperation> operation = NSPrintOperation::PostScriptOperationWithViewPrintInfoToFileDescriptor(
+        *job.view, job.printInfo.get(), fileDescriptor);
+    operation->setPageOrder(NSAscendingPageOrder);
+    operation->setFontResources(fontResourcesForDocument(documentInfo));
+    operation->runOperation();
 }
 
 void QLPSView::setDocumentInfo(Ref<QLDocumentInfo> documentInfo)

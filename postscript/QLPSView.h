@@ -1,7 +1,7 @@
 // QLPSView: the off-screen view that draws a finished report, one page at a time, for the kit's
 // print operation: PostScript data of the whole document, or a print job for the system's
 // spooler. The engine reaches it by name ("QLPSView") through the class methods
-// "PSDataWithDocumentInfo:" and "printDocumentInfo:".
+// "PSDataWithDocumentInfo:", "printDocumentInfo:" and "writePSWithDocumentInfo:toFileDescriptor:".
 //
 // Shapes are drawn by a table of drawers keyed by the engine's class names; a shape uses the
 // entry of its nearest class in the table, else the outline drawer:
@@ -31,8 +31,8 @@ class QLPSView : public NSView {
     QL_OBJECT(QLPSView, NSView)
 public:
     ~QLPSView() override;
-    // Registers the class methods "PSDataWithDocumentInfo:", "printDocumentInfo:" and
-    // "PSDataWithDocumentInfo:print:".
+    // Registers the class methods "PSDataWithDocumentInfo:", "printDocumentInfo:",
+    // "PSDataWithDocumentInfo:print:" and "writePSWithDocumentInfo:toFileDescriptor:".
     static void setUpClass(Class& record);
 
     static Ref<NSData> PSDataWithDocumentInfo(QLDocumentInfo& documentInfo);
@@ -41,6 +41,9 @@ public:
     // The PostScript of every page, each on paper of its own size and orientation; nil when
     // printing (or when the job failed, which is logged).
     static Ref<NSData> PSDataWithDocumentInfoPrint(QLDocumentInfo& documentInfo, bool print);
+    // The same PostScript written to the open file, page by page as each is drawn, so that a
+    // document of any length costs the memory of one page. A failed write raises.
+    static void writePSWithDocumentInfoToFileDescriptor(QLDocumentInfo& documentInfo, int fileDescriptor);
 
     const Ref<QLDocumentInfo>& documentInfo() const { return _documentInfo; }
     void setDocumentInfo(Ref<QLDocumentInfo> documentInfo);

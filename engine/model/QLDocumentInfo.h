@@ -91,6 +91,9 @@ public:
     // The filled document as PostScript, or printed, through the bundle's class "QLPSView".
     Ref<NSData> PSData();
     void print();
+    // The same PostScript written to the open file as its pages are drawn: the document is never
+    // held whole. A failed write raises NSFileHandleOperationException with the reason.
+    void writePS(int fileDescriptor);
 
 protected:
     QLDocumentInfo();

@@ -7,16 +7,22 @@
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSException.h"
 
+#include <optional>
+
 namespace {
 
 // Process-wide, single-threaded by design; a failed load leaves it clear.
 bool s_postScriptBundleLoaded = false;
 
-Value sendToPostScriptView(const char* selector, QLDocumentInfo& document)
+Value sendToPostScriptView(const char* selector, QLDocumentInfo& document, std::optional<int> fileDescriptor = {})
 {
     Class* viewClass = NSClassFromString("QLPSView");
     if (!viewClass)
         NSException::raise(NSGenericException, "Couldn't load main class of PostScript bundle");
+    if (fileDescriptor) {
+        const Value arguments[] = {Value::ofObject(Ref<NSObject>(&document)), Value::ofInt(*fileDescriptor)};
+        return viewClass->performClassSelector(SEL(selector), arguments);
+    }
     const Value arguments[] = {Value::ofObject(Ref<NSObject>(&document))};
     return viewClass->performClassSelector(SEL(selector), arguments);
 }
@@ -42,6 +48,13 @@ Ref<NSData> QLDocumentInfo::PSData()
     resolvePageReferences();
     loadPostScriptBundle();
     return ref_cast<NSData>(sendToPostScriptView("PSDataWithDocumentInfo:", *this).objectValue());
+}
+
+void QLDocumentInfo::writePS(int fileDescriptor)
+{
+    resolvePageReferences();
+    loadPostScriptBundle();
+    sendToPostScriptView("writePSWithDocumentInfo:toFileDescriptor:", *this, fileDescriptor);
 }
 
 void QLDocumentInfo::print()

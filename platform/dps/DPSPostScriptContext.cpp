@@ -5,9 +5,15 @@
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -122,7 +128,110 @@ std::vector<unsigned char> imageSamples(const DPSBitmap& bitmap)
     return output;
 }
 
+// One sample of a row, any depth, as 8 bits.
+unsigned sampleAsByte(const unsigned char* row, std::size_t index, int bits)
+{
+    if (bits == 8)
+        return row[index];
+    if (bits == 16)
+        return row[2 * index];
+    std::size_t bit = index * static_cast<std::size_t>(bits);
+    unsigned most = (1u << bits) - 1;
+    unsigned value = (row[bit / 8] >> (8 - bits - bit % 8)) & most;
+    return value * 255 / most;
+}
+
+// Samples of an image with alpha as ImageType 3 with InterleaveType 1 reads them: each pixel's
+// mask sample (255 where the alpha is at least half, else 0) before its colour samples, 8 bits
+// each.
+std::vector<unsigned char> maskedImageSamples(const DPSBitmap& bitmap)
+{
+    int colorSamples = DPSBitmap::colorSamplesForSpace(bitmap.colorSpace);
+    std::vector<unsigned char> output;
+    output.reserve(static_cast<std::size_t>(bitmap.pixelsWide) * bitmap.pixelsHigh * (colorSamples + 1));
+    for (int row = 0; row < bitmap.pixelsHigh; ++row) {
+        const unsigned char* input = bitmap.data.data() + row * bitmap.bytesPerRow;
+        for (int pixel = 0; pixel < bitmap.pixelsWide; ++pixel) {
+            std::size_t first = static_cast<std::size_t>(pixel) * bitmap.samplesPerPixel;
+            unsigned alpha = sampleAsByte(input, first + bitmap.samplesPerPixel - 1, bitmap.bitsPerSample);
+            output.push_back(alpha >= 128 ? 255 : 0);
+            for (int sample = 0; sample < colorSamples; ++sample)
+                output.push_back(static_cast<unsigned char>(sampleAsByte(input, first + sample, bitmap.bitsPerSample)));
+        }
+    }
+    return output;
+}
+
+// The reason for the writer's message: the system's, after what failed when that is not the
+// document itself.
+std::string writeFailure(const char* what)
+{
+    return what ? std::string(what) + ": " + std::strerror(errno) : std::string(std::strerror(errno));
+}
+
+// Raises NSFileHandleOperationException when a write fails.
+void writeAll(int descriptor, std::string_view bytes, const char* what = nullptr)
+{
+    while (!bytes.empty()) {
+        ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            NSException::raise(NSFileHandleOperationException, writeFailure(what));
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
 } // namespace
+
+// The finished pages of a document written out later, in a file that has no name: it goes away
+// when closed, also when the process dies.
+class DPSPostScriptContext::Spool {
+public:
+    Spool() : _descriptor(openUnnamed()) {}
+    Spool(const Spool&) = delete;
+    Spool& operator=(const Spool&) = delete;
+    ~Spool() { ::close(_descriptor); }
+
+    void append(std::string_view bytes) { writeAll(_descriptor, bytes, "the temporary file of the pages"); }
+
+    // The pages from the start, a piece at a time.
+    void readBack(const std::function<void(std::string_view)>& take) const
+    {
+        std::vector<char> buffer(std::size_t(1) << 20);
+        for (off_t offset = 0;;) {
+            ssize_t count = ::pread(_descriptor, buffer.data(), buffer.size(), offset);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                NSException::raise(NSFileHandleOperationException, writeFailure("the temporary file of the pages"));
+            if (count == 0)
+                return;
+            take({buffer.data(), static_cast<std::size_t>(count)});
+            offset += count;
+        }
+    }
+
+private:
+    static int openUnnamed()
+    {
+        const char* variable = std::getenv("TMPDIR");
+        std::string folder = variable && *variable ? variable : "/tmp";
+        int descriptor = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (descriptor >= 0)
+            return descriptor;
+        // Where the file system has no unnamed files: a named one, removed at once.
+        std::string pattern = folder + "/QLPages.XXXXXX";
+        descriptor = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (descriptor < 0)
+            NSException::raise(NSFileHandleOperationException,
+                               "cannot make a temporary file of the pages in " + folder + ": " + std::strerror(errno));
+        ::unlink(pattern.c_str());
+        return descriptor;
+    }
+
+    int _descriptor;
+};
 
 // A font as the document setup defines it.
 struct DPSPostScriptContext::FontPlan {
@@ -156,9 +265,17 @@ void DPSPostScriptContext::writeOperator(std::initializer_list<double> operands,
 
 const std::string& DPSPostScriptContext::mediaNameForPage(const DPSPageMedia& media)
 {
-    std::string name = ql::isPlainPostScriptName(media.name)
-        ? media.name
-        : number(media.size.width) + "x" + number(media.size.height);
+    // Built by appending: GCC 12 at -O3 warns falsely about concatenations of temporaries here.
+    auto appendSize = [&media](std::string& text) {
+        text += number(media.size.width);
+        text += 'x';
+        text += number(media.size.height);
+    };
+    std::string name;
+    if (ql::isPlainPostScriptName(media.name))
+        name = media.name;
+    else
+        appendSize(name);
     for (const Media& known : _media) {
         if (known.name != name)
             continue;
@@ -166,7 +283,8 @@ const std::string& DPSPostScriptContext::mediaNameForPage(const DPSPageMedia& me
             return known.name;
         // One name, another size (the same paper turned round among them, since every page is
         // drawn upright on paper of its own size): the DSC media list needs a name of its own.
-        name += "_" + number(media.size.width) + "x" + number(media.size.height);
+        name += '_';
+        appendSize(name);
     }
     _media.push_back({name, media.size.width, media.size.height});
     return _media.back().name;
@@ -198,13 +316,19 @@ void DPSPostScriptContext::beginPage(const DPSPageMedia& media)
     _pages += "/QLpageState save def\n%%EndPageSetup\n";
 }
 
+void DPSPostScriptContext::spoolPages()
+{
+    if (!_spool)
+        _spool = std::make_shared<Spool>();
+}
+
 void DPSPostScriptContext::reserveForExpectedPages()
 {
     // Twice the estimate: room that is never written to costs address space, not memory, and
     // later pages may be fuller than the first.
     constexpr std::size_t kMargin = 2;
     constexpr std::size_t kMostReserved = std::size_t(1) << 30;
-    if (_expectedPageCount <= 1)
+    if (_expectedPageCount <= 1 || _spool)
         return;
     std::size_t estimate = _pages.size() * static_cast<std::size_t>(_expectedPageCount) * kMargin;
     _pages.reserve(std::min(estimate, kMostReserved));
@@ -217,6 +341,10 @@ void DPSPostScriptContext::endPage()
     _pages += "QLpageState restore\nshowpage\n%%PageTrailer\n";
     _inPage = false;
     resetGraphicsState();
+    if (_spool) {
+        _spool->append(_pages);
+        _pages.clear();
+    }
 }
 
 Ref<NSData> DPSPostScriptContext::endDocument()
@@ -226,7 +354,7 @@ Ref<NSData> DPSPostScriptContext::endDocument()
     return document;
 }
 
-void DPSPostScriptContext::endDocumentAppendingTo(NSMutableData& data)
+std::string DPSPostScriptContext::finishDocument()
 {
     endPage();
     _finished = true;
@@ -250,10 +378,28 @@ void DPSPostScriptContext::endDocumentAppendingTo(NSMutableData& data)
     opening += kProcedureSet;
     opening += "%%EndProlog\n";
     opening += setup(fonts);
+    return opening;
+}
+
+constexpr const char* kTrailer = "%%Trailer\nend\n%%EOF\n";
+
+void DPSPostScriptContext::endDocumentAppendingTo(NSMutableData& data)
+{
+    std::string opening = finishDocument();
+    if (_spool) {
+        std::string& output = data.storage();
+        output += opening;
+        _spool->readBack([&output](std::string_view pages) { output += pages; });
+        output += _pages;
+        output += kTrailer;
+        _pages = std::string();
+        _spool = nullptr;
+        return;
+    }
     // The pages, by far the most of the document, become its bytes where they are, with the
     // opening put before them, rather than being copied after it.
     _pages.insert(0, opening);
-    _pages += "%%Trailer\nend\n%%EOF\n";
+    _pages += kTrailer;
     std::string& output = data.storage();
     if (output.empty())
         output.swap(_pages);
@@ -262,13 +408,25 @@ void DPSPostScriptContext::endDocumentAppendingTo(NSMutableData& data)
     _pages = std::string();
 }
 
+void DPSPostScriptContext::endDocumentWritingTo(int fileDescriptor)
+{
+    std::string opening = finishDocument();
+    writeAll(fileDescriptor, opening);
+    if (_spool)
+        _spool->readBack([fileDescriptor](std::string_view pages) { writeAll(fileDescriptor, pages); });
+    writeAll(fileDescriptor, _pages);
+    writeAll(fileDescriptor, kTrailer);
+    _pages = std::string();
+    _spool = nullptr;
+}
+
 std::string DPSPostScriptContext::header(const std::vector<FontPlan>& fonts) const
 {
     std::string text = "%!PS-Adobe-3.0\n";
     text += "%%Creator: " + ql::DSCText(_creator) + "\n";
     if (!_title.empty())
         text += "%%Title: " + ql::DSCText(_title) + "\n";
-    text += "%%LanguageLevel: 2\n";
+    text += _usesLevel3 ? "%%LanguageLevel: 3\n" : "%%LanguageLevel: 2\n";
     text += "%%Pages: " + number(_pageCount) + "\n";
     text += "%%PageOrder: Ascend\n";
     text += "%%BoundingBox: 0 0 " + ceilingNumber(_largestWidth) + " " + ceilingNumber(_largestHeight) + "\n";
@@ -464,12 +622,37 @@ void DPSPostScriptContext::backendShow(std::string_view bytes)
     output += paintsNothing() ? " QLskip\n" : " sh\n";
 }
 
+namespace {
+
+const char* deviceSpaceName(int colorSamples)
+{
+    return colorSamples == 1 ? "/DeviceGray" : colorSamples == 3 ? "/DeviceRGB" : "/DeviceCMYK";
+}
+
+// The dictionary entries of an image of the size, its rows stored top first, which the image
+// matrix turns the right way up.
+std::string imageEntries(double wide, double high, int bits)
+{
+    return "/ImageType 1 /Width " + number(wide) + " /Height " + number(high) + " /BitsPerComponent " + number(bits)
+        + " /ImageMatrix [" + number(wide) + " 0 0 " + number(-high) + " 0 " + number(high) + "]";
+}
+
+} // namespace
+
 // Samples are LZW-compressed and JPEG data stays as it is (DCTDecode): both filters are
 // Level 2, and a photo costs about its file's size instead of its decoded size.
 void DPSPostScriptContext::backendDrawBitmap(NSRect rect, const DPSBitmap& bitmap)
 {
     if (paintsNothing())
         return;
+    double wide = bitmap.pixelsWide;
+    double high = bitmap.pixelsHigh;
+    writeOperator({}, "q");
+    backendConcat({rect.size.width, 0, 0, rect.size.height, rect.origin.x, rect.origin.y});
+    if (bitmap.hasAlpha && !bitmap.isJPEG) {
+        writeMaskedImage(bitmap, wide, high);
+        return;
+    }
     std::vector<unsigned char> encoded;
     std::span<const unsigned char> data = bitmap.data;
     if (!bitmap.isJPEG) {
@@ -477,22 +660,33 @@ void DPSPostScriptContext::backendDrawBitmap(NSRect rect, const DPSBitmap& bitma
         data = encoded;
     }
     int colorSamples = DPSBitmap::colorSamplesForSpace(bitmap.colorSpace);
-    double wide = bitmap.pixelsWide;
-    double high = bitmap.pixelsHigh;
-    writeOperator({}, "q");
-    backendConcat({rect.size.width, 0, 0, rect.size.height, rect.origin.x, rect.origin.y});
     std::string& output = page();
-    output += colorSamples == 1 ? "/DeviceGray" : colorSamples == 3 ? "/DeviceRGB" : "/DeviceCMYK";
-    output += " setcolorspace\n<< /ImageType 1 /Width " + number(wide) + " /Height " + number(high);
-    output += " /BitsPerComponent " + number(std::min(bitmap.bitsPerSample, 8)) + " /Decode [";
+    output += deviceSpaceName(colorSamples);
+    output += " setcolorspace\n<< " + imageEntries(wide, high, std::min(bitmap.bitsPerSample, 8)) + " /Decode [";
     for (int sample = 0; sample < colorSamples; ++sample)
         output += bitmap.invertedCMYK ? "1 0 " : "0 1 ";
-    // The image matrix turns the rows, stored top first, the right way up.
-    output += "] /ImageMatrix [" + number(wide) + " 0 0 " + number(-high) + " 0 " + number(high) + "]";
-    output += " /DataSource currentfile /ASCII85Decode filter ";
+    output += "] /DataSource currentfile /ASCII85Decode filter ";
     output += bitmap.isJPEG ? "/DCTDecode" : "/LZWDecode";
     output += " filter >> image\n";
     ql::appendASCII85(output, data);
+    output += "\nQ\n";
+}
+
+// An image with alpha: its colours painted through a mask of the pixels at least half opaque
+// (ImageType 3, each pixel's mask sample first), which needs Level 3.
+void DPSPostScriptContext::writeMaskedImage(const DPSBitmap& bitmap, double wide, double high)
+{
+    _usesLevel3 = true;
+    int colorSamples = DPSBitmap::colorSamplesForSpace(bitmap.colorSpace);
+    std::vector<unsigned char> encoded = ql::LZWEncoded(maskedImageSamples(bitmap));
+    std::string& output = page();
+    output += deviceSpaceName(colorSamples);
+    output += " setcolorspace\n<< /ImageType 3 /InterleaveType 1\n/DataDict << " + imageEntries(wide, high, 8) + " /Decode [";
+    for (int sample = 0; sample < colorSamples; ++sample)
+        output += "0 1 ";
+    output += "] /DataSource currentfile /ASCII85Decode filter /LZWDecode filter >>\n/MaskDict << "
+        + imageEntries(wide, high, 8) + " /Decode [1 0] >>\n>> image\n";
+    ql::appendASCII85(output, encoded);
     output += "\nQ\n";
 }
 

@@ -6,8 +6,12 @@
 // with image or colorimage from ASCII85 data; CMYK colours with setcmykcolor.
 //
 // Alpha: PostScript cannot paint translucently, so painting with an alpha above 0 is opaque,
-// and painting with alpha 0 is left out (a shown text still moves the current point). Alpha
-// samples of images are dropped.
+// and painting with alpha 0 is left out (a shown text still moves the current point). An
+// image's alpha becomes a mask (Level 3 ImageType 3): a pixel is painted where its alpha is at
+// least half, else left out; the document says Level 3 only when it holds such an image.
+//
+// A document written out with endDocumentWritingTo may let its pages leave memory as each ends
+// (spoolPages), so that its size does not bound the pages a report may have.
 //
 //   Ref<DPSPostScriptContext> context = make<DPSPostScriptContext>();
 //   context->beginPage({NSMakeSize(595, 842), DPSPageOrientation::Portrait, "A4"});
@@ -20,6 +24,7 @@
 #include "platform/dps/DPSFontResources.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,6 +66,14 @@ public:
     Ref<NSData> endDocument();
     // The same appended to the data; into empty data the document moves without a copy.
     void endDocumentAppendingTo(NSMutableData& data);
+    // The same written to the descriptor; raises NSFileHandleOperationException with the
+    // system's reason when a write fails.
+    void endDocumentWritingTo(int fileDescriptor);
+    // From now on each finished page waits in a temporary file without a name (so none is left
+    // behind, whatever happens) instead of in memory, until the document is written. Call it
+    // before the first page; raises NSFileHandleOperationException when no such file can be made
+    // (or, later, written).
+    void spoolPages();
 
 protected:
     DPSPostScriptContext();
@@ -89,6 +102,7 @@ protected:
 
 private:
     struct FontPlan;
+    class Spool;
     struct Media {
         std::string name;
         double width;
@@ -102,11 +116,16 @@ private:
     const std::string& mediaNameForPage(const DPSPageMedia& media);
     std::string header(const std::vector<FontPlan>& fonts) const;
     std::string setup(const std::vector<FontPlan>& fonts) const;
+    // Ends the document: the pages are finished and the text that comes before them answered.
+    std::string finishDocument();
+    void writeMaskedImage(const DPSBitmap& bitmap, double wide, double high);
 
     std::string _title;
     std::string _creator = "Quillora";
     Ref<DPSFontResources> _fontResources;
     std::string _pages;
+    std::shared_ptr<Spool> _spool;
+    bool _usesLevel3 = false;
     bool _inPage = false;
     bool _finished = false;
     int _pageCount = 0;

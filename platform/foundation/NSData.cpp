@@ -95,7 +95,9 @@ void syncDirectory(const std::string& directory)
         ::fsync(folder.get());
 }
 
-bool writeInPlace(const std::string& path, std::string_view bytes);
+using FileFiller = std::function<bool(int descriptor)>;
+
+bool writeInPlace(const std::string& path, const FileFiller& fill);
 
 // The file a chain of symbolic links leads to (the path itself when it is no link), whether that
 // file exists or not; empty when the chain is too long or cannot be read.
@@ -157,9 +159,9 @@ std::string randomSuffix()
 }
 
 // Fills the file and gives it its final mode, synced when asked.
-bool fillFile(FileDescriptor& file, std::string_view bytes, mode_t mode, bool syncs)
+bool fillFile(FileDescriptor& file, const FileFiller& fill, mode_t mode, bool syncs)
 {
-    return writeAll(file.get(), bytes) && ::fchmod(file.get(), mode) == 0 && (!syncs || ::fsync(file.get()) == 0);
+    return fill(file.get()) && ::fchmod(file.get(), mode) == 0 && (!syncs || ::fsync(file.get()) == 0);
 }
 
 // Renames the temporary file over path; removes it when that fails. errno tells why.
@@ -179,12 +181,12 @@ enum class Outcome { Written, Failed, Unsupported };
 // leaves nothing behind; once complete it is linked in under a temporary name and renamed over
 // the old file at once. Unsupported where the file system or /proc cannot do this.
 Outcome writeUnnamed(const std::string& directory, const std::string& name, const std::string& path,
-                     std::string_view bytes, mode_t mode, bool syncs)
+                     const FileFiller& fill, mode_t mode, bool syncs)
 {
     FileDescriptor file(::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
     if (!file.isOpen())
         return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? Outcome::Unsupported : Outcome::Failed;
-    if (!fillFile(file, bytes, mode, syncs))
+    if (!fillFile(file, fill, mode, syncs))
         return Outcome::Failed;
     std::string descriptorPath = "/proc/self/fd/" + std::to_string(file.get());
     std::string prefix = temporaryPrefix(directory, name);
@@ -206,16 +208,23 @@ Outcome writeUnnamed(const std::string& directory, const std::string& name, cons
     return Outcome::Failed;
 }
 
-// The same with a named temporary file, for file systems without unnamed ones.
+// The same with a named temporary file, for file systems without unnamed ones. A filler that
+// raises leaves no file either.
 bool writeNamed(const std::string& directory, const std::string& name, const std::string& path,
-                std::string_view bytes, mode_t mode, bool syncs)
+                const FileFiller& fill, mode_t mode, bool syncs)
 {
     std::string pattern = temporaryPrefix(directory, name) + "XXXXXX";
     HeldSignals held;
     FileDescriptor file(::mkstemp(pattern.data()));
     if (!file.isOpen())
         return false;
-    bool written = fillFile(file, bytes, mode, syncs);
+    bool written = false;
+    try {
+        written = fillFile(file, fill, mode, syncs);
+    } catch (...) {
+        ::unlink(pattern.c_str());
+        throw;
+    }
     written = file.close() && written;
     if (!written) {
         int reason = errno;
@@ -230,7 +239,7 @@ bool writeNamed(const std::string& directory, const std::string& name, const std
 // either the old or the new contents, and a failure or a signal that can be caught leaves no
 // stray file. A symbolic link stays and the file it leads to is replaced; a device, pipe or
 // socket cannot be replaced and is written to directly. On failure errno tells why.
-bool writeAtomically(const std::string& requestedPath, std::string_view bytes, NSData::Durability durability)
+bool writeAtomically(const std::string& requestedPath, const FileFiller& fill, NSData::Durability durability)
 {
     bool syncs = durability == NSData::Durability::Synced;
     std::string path = linkTarget(requestedPath);
@@ -238,7 +247,7 @@ bool writeAtomically(const std::string& requestedPath, std::string_view bytes, N
         return false;
     struct stat current {};
     if (::stat(path.c_str(), &current) == 0 && !S_ISREG(current.st_mode) && !S_ISDIR(current.st_mode))
-        return writeInPlace(path, bytes);
+        return writeInPlace(path, fill);
     std::string directory = directoryOf(path);
     std::size_t slash = path.rfind('/');
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -246,8 +255,8 @@ bool writeAtomically(const std::string& requestedPath, std::string_view bytes, N
         return false;
     struct stat existing {};
     mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : modeForNewFile();
-    Outcome outcome = writeUnnamed(directory, name, path, bytes, mode, syncs);
-    bool written = outcome == Outcome::Unsupported ? writeNamed(directory, name, path, bytes, mode, syncs)
+    Outcome outcome = writeUnnamed(directory, name, path, fill, mode, syncs);
+    bool written = outcome == Outcome::Unsupported ? writeNamed(directory, name, path, fill, mode, syncs)
                                                    : outcome == Outcome::Written;
     if (!written)
         return false;
@@ -256,12 +265,12 @@ bool writeAtomically(const std::string& requestedPath, std::string_view bytes, N
     return true;
 }
 
-bool writeInPlace(const std::string& path, std::string_view bytes)
+bool writeInPlace(const std::string& path, const FileFiller& fill)
 {
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (!file.isOpen())
         return false;
-    bool written = writeAll(file.get(), bytes);
+    bool written = fill(file.get());
     return file.close() && written;
 }
 
@@ -361,8 +370,20 @@ bool NSData::writeToFile(const std::string& path, bool atomically, Durability du
 {
     if (path.empty())
         return false;
-    return atomically ? writeAtomically(path, _bytes, durability) : writeInPlace(path, _bytes);
+    std::string_view bytes = _bytes;
+    FileFiller fill = [bytes](int descriptor) { return writeAll(descriptor, bytes); };
+    return atomically ? writeAtomically(path, fill, durability) : writeInPlace(path, fill);
 }
+
+namespace ql {
+
+bool writeFileAtomically(const std::string& path, const std::function<bool(int descriptor)>& fill,
+                         NSData::Durability durability)
+{
+    return !path.empty() && writeAtomically(path, fill, durability);
+}
+
+} // namespace ql
 
 bool NSData::isEqual(const NSObject* other) const
 {

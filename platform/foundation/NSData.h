@@ -5,6 +5,7 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -89,3 +90,14 @@ protected:
     explicit NSMutableData(std::string bytes);
     NSMutableData(const NSMutableData& other) = default;
 };
+
+namespace ql {
+
+// A file written as NSData's atomic writeToFile writes it, its contents made by the filler on an
+// open descriptor, so that a large output never has to be held whole: a filler that answers NO
+// or raises leaves the old file as it was and no temporary file behind. Answers NO on failure,
+// with errno telling why.
+QL_EXPORT bool writeFileAtomically(const std::string& path, const std::function<bool(int descriptor)>& fill,
+                                   NSData::Durability durability = NSData::Durability::Synced);
+
+} // namespace ql

@@ -20,6 +20,7 @@ inline constexpr const char* NSUnknownKeyException = "NSUnknownKeyException";
 inline constexpr const char* NSParseErrorException = "NSParseErrorException";
 inline constexpr const char* NSCharacterConversionException = "NSCharacterConversionException";
 inline constexpr const char* NSMallocException = "NSMallocException";
+inline constexpr const char* NSFileHandleOperationException = "NSFileHandleOperationException";
 
 class QL_EXPORT NSException : public std::exception {
 public:

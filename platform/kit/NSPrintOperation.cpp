@@ -4,6 +4,7 @@
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSString.h"
@@ -50,12 +51,13 @@ bool isDisposition(const NSString* disposition, const char* name)
 
 } // namespace
 
-NSPrintOperation::NSPrintOperation(Ref<NSView> view, Ref<NSPrintInfo> printInfo, Ref<NSMutableData> data)
-    : _view(std::move(view)), _printInfo(std::move(printInfo)), _data(std::move(data))
+NSPrintOperation::NSPrintOperation(Ref<NSView> view, Ref<NSPrintInfo> printInfo, Ref<NSMutableData> data,
+                                   int fileDescriptor)
+    : _view(std::move(view)), _printInfo(std::move(printInfo)), _data(std::move(data)), _fileDescriptor(fileDescriptor)
 {
     if (!_printInfo)
         _printInfo = NSPrintInfo::sharedPrintInfo();
-    _showPanels = !_data;
+    _showPanels = !writesForCaller();
 }
 
 NSPrintOperation::~NSPrintOperation() = default;
@@ -72,6 +74,15 @@ Ref<NSPrintOperation> NSPrintOperation::PostScriptOperationWithViewPrintInfoToDa
     if (!data)
         data = NSMutableData::data();
     return make<NSPrintOperation>(Ref<NSView>(&view), Ref<NSPrintInfo>(printInfo), std::move(data));
+}
+
+Ref<NSPrintOperation> NSPrintOperation::PostScriptOperationWithViewPrintInfoToFileDescriptor(NSView& view,
+                                                                                            NSPrintInfo* printInfo,
+                                                                                            int fileDescriptor)
+{
+    if (fileDescriptor < 0)
+        NSException::raise(NSInvalidArgumentException, "NSPrintOperation: no file to write the PostScript to");
+    return make<NSPrintOperation>(Ref<NSView>(&view), Ref<NSPrintInfo>(printInfo), nullptr, fileDescriptor);
 }
 
 NSPrintOperation* NSPrintOperation::currentOperation()
@@ -96,10 +107,10 @@ bool NSPrintOperation::runOperation()
     _failureReason.clear();
     if (_showPanels && !WindowServer::sharedServer().runPrintPanel(*_printInfo))
         return false;
-    if (!_data && isDisposition(_printInfo->jobDisposition().get(), NSPrintCancelJob))
+    if (!writesForCaller() && isDisposition(_printInfo->jobDisposition().get(), NSPrintCancelJob))
         return false;
     Ref<NSData> postScript = postScriptOfPages();
-    return _data ? true : doJob(*postScript);
+    return writesForCaller() ? true : doJob(*postScript);
 }
 
 Ref<NSData> NSPrintOperation::postScriptOfPages()
@@ -111,6 +122,8 @@ Ref<NSData> NSPrintOperation::postScriptOfPages()
     _context = make<DPSPostScriptContext>();
     _context->setTitle(_jobTitle);
     _context->setFontResources(_fontResources ? _fontResources : WindowServer::sharedServer().fontResources());
+    if (_fileDescriptor >= 0)
+        _context->spoolPages();
 
     int first = std::max(pageEntry(*_printInfo, NSPrintFirstPage, 1), 1);
     int last = pageEntry(*_printInfo, NSPrintLastPage, INT_MAX);
@@ -142,6 +155,10 @@ Ref<NSData> NSPrintOperation::postScriptOfPages()
 
 Ref<NSData> NSPrintOperation::endDocument()
 {
+    if (_fileDescriptor >= 0) {
+        _context->endDocumentWritingTo(_fileDescriptor);
+        return nullptr;
+    }
     if (!_data)
         return _context->endDocument();
     _context->endDocumentAppendingTo(*_data);

@@ -1,8 +1,10 @@
 // NSPrintOperation: one print job of a view: it asks the view for its pages (knowsPagesFirst
 // last, rectForPage), draws each into a PostScript document kept in memory, each page on paper
 // of its own rectangle's size, and then does what the print info's job disposition says:
-// spools it to the system's printer, saves it to the save path, or appends it to data the
-// caller gave. No temporary file is made.
+// spools it to the system's printer, saves it to the save path, appends it to data the
+// caller gave, or writes it to a file the caller opened. Only a job written to a file lets its
+// pages leave memory as they are made (in a temporary file without a name, which nothing can
+// leave behind).
 #pragma once
 
 #include "platform/foundation/NSGeometry.h"
@@ -33,6 +35,12 @@ public:
     // A job whose PostScript is appended to the data, whatever the job disposition; no panels.
     static Ref<NSPrintOperation> PostScriptOperationWithViewPrintInfoToData(NSView& view, NSPrintInfo* printInfo,
                                                                              Ref<NSMutableData> data);
+    // A job whose PostScript is written to the open file descriptor, which stays open; no panels.
+    // Each page leaves memory once drawn. A failed write raises NSFileHandleOperationException
+    // with the reason.
+    static Ref<NSPrintOperation> PostScriptOperationWithViewPrintInfoToFileDescriptor(NSView& view,
+                                                                                       NSPrintInfo* printInfo,
+                                                                                       int fileDescriptor);
     // The operation that is running; nullptr when none is.
     static NSPrintOperation* currentOperation();
 
@@ -57,12 +65,14 @@ public:
     const std::string& failureReason() const { return _failureReason; }
 
 protected:
-    NSPrintOperation(Ref<NSView> view, Ref<NSPrintInfo> printInfo, Ref<NSMutableData> data);
+    NSPrintOperation(Ref<NSView> view, Ref<NSPrintInfo> printInfo, Ref<NSMutableData> data, int fileDescriptor = -1);
     NSPrintOperation(const NSPrintOperation&) = default;
 
 private:
     Ref<NSData> postScriptOfPages();
-    // The finished document: appended to the operation's data when it has some, else made.
+    bool writesForCaller() const { return _data || _fileDescriptor >= 0; }
+    // The finished document: appended to the operation's data or written to its file when it
+    // has one (answering nil), else made.
     Ref<NSData> endDocument();
     void printPage(NSRect rect);
     bool doJob(const NSData& postScript);
@@ -71,6 +81,7 @@ private:
     Ref<NSView> _view;
     Ref<NSPrintInfo> _printInfo;
     Ref<NSMutableData> _data;
+    int _fileDescriptor = -1;
     Ref<DPSFontResources> _fontResources;
     Ref<DPSPostScriptContext> _context;
     std::string _jobTitle;

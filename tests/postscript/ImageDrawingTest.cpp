@@ -297,3 +297,63 @@ TEST(ImageDrawingTest, APictureThatCannotBeReadIsLeftOutOnceWithItsNameAndThePag
         EXPECT_TRUE(near(rendered.pixel(225, 75), {0, 0, 255})) << "the shape after it";
     }
 }
+
+// Transparent pixels of GIF and TIFF pictures show the green box below them, as in the PDF; they
+// were drawn in their stored colour (often black). An alpha of at least half paints.
+TEST(ImageDrawingTest, TransparentPicturesShowWhatLiesBelowThem)
+{
+    // 8 × 8: the top four rows index 0 (black, transparent), the bottom four index 1 (red); the
+    // palette repeats black as index 2, which stays opaque in the bottom-right quarter.
+    GIFFixture gif;
+    gif.width = 8;
+    gif.height = 8;
+    gif.codeSize = 2;
+    gif.globalColorMap = bytes({0, 0, 0, 255, 0, 0, 0, 0, 0, 255, 255, 255});
+    gif.transparentIndex = 0;
+    for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 8; ++column)
+            gif.pixels += static_cast<char>(row < 4 ? 0 : column < 4 ? 1 : 2);
+    auto withAlpha = [](unsigned extraSampleType, const std::string& top, const std::string& bottom) {
+        TIFFFixturePage page = twoBandTIFF(PHOTOMETRIC_RGB, 8, 4, top, bottom);
+        page.extraSamples = 1;
+        page.extraSampleType = extraSampleType;
+        return page;
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* type;
+        std::array<int, 3> top;
+        std::array<int, 3> bottomLeft;
+        std::array<int, 3> bottomRight;
+    };
+    const std::array<int, 3> green {0, 200, 0};
+    const Case cases[] = {
+        {"gif", gifFile(gif), "gif", green, {255, 0, 0}, {0, 0, 0}},
+        {"alpha", tiffFile({withAlpha(EXTRASAMPLE_UNASSALPHA, bytes({0, 0, 0, 0}), bytes({40, 40, 200, 200}))}), "tif",
+         green, {40, 40, 200}, {40, 40, 200}},
+        // Colours multiplied by their alpha: 80 of 200 is 102 of 255; an alpha below half paints nothing.
+        {"premultiplied", tiffFile({withAlpha(EXTRASAMPLE_ASSOCALPHA, bytes({0, 0, 0, 40}), bytes({80, 80, 200, 200}))}),
+         "tif", green, {102, 102, 255}, {102, 102, 255}},
+    };
+    Ref<QLShape> page = pageOfSize(NSMakeSize(400, 200), {});
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        NSRect frame = NSMakeRect(20 + 120 * static_cast<float>(index), 50, 80, 80);
+        page->addChild(rectangle(frame, QLColor::colorWithCalibratedRedGreenBlueAlpha(0, 200 / 255.0f, 0, 1)));
+        page->addChild(picture(cases[index].file, cases[index].name, cases[index].type, frame));
+    }
+    Ref<QLDocumentInfo> report = documentOfPages({page});
+    std::string postScript = postScriptOf(*report);
+    ASSERT_EQ("", ghostscriptErrors(postScript));
+    EXPECT_NE(std::string::npos, postScript.find("%%LanguageLevel: 3\n"));
+
+    RenderedPage rendered = renderPage(postScript, 1);
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        SCOPED_TRACE(cases[index].name);
+        int left = 20 + 120 * static_cast<int>(index);
+        EXPECT_TRUE(near(rendered.pixel(left + 40, 110), cases[index].top));
+        EXPECT_TRUE(near(rendered.pixel(left + 20, 70), cases[index].bottomLeft));
+        EXPECT_TRUE(near(rendered.pixel(left + 60, 70), cases[index].bottomRight));
+    }
+    expectSamePageAsThePDF(*report, postScript, "postscript-transparency");
+}

@@ -116,9 +116,11 @@ QLCommandReport renderReport(const QLCommandLine& command, const QLCommandInputs
     // taking its tens of thousands of shapes apart.
     QLCommandReport report;
     report.document = Quillora::reportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
-    g_activity = "writing the report of the template " + command.templateNameOrPath + " as "
-        + (command.format == "ps" ? "PostScript" : "PDF");
-    report.bytes = command.format == "ps" ? report.document->PSData() : ql::pdf::PDFData(*report.document);
+    // PostScript is written as its pages are drawn (writePostScript).
+    if (command.format == "ps")
+        return report;
+    g_activity = "writing the report of the template " + command.templateNameOrPath + " as PDF";
+    report.bytes = ql::pdf::PDFData(*report.document);
     return report;
 }
 
@@ -207,12 +209,50 @@ void checkOutputIsWritable(const QLCommandLine& command)
     std::exit(0);
 }
 
+std::string outputName(const QLCommandLine& command)
+{
+    return writesStandardOutput(command) ? std::string("standard output") : *command.outputFile;
+}
+
 bool writeOutput(const QLCommandLine& command, const NSData& data)
 {
-    g_activity = "writing " + (writesStandardOutput(command) ? std::string("standard output") : *command.outputFile);
+    g_activity = "writing " + outputName(command);
     if (!writesStandardOutput(command))
         return data.writeToFile(*command.outputFile, true, NSData::Durability::Unsynced);
     return std::fwrite(data.bytes(), 1, data.length(), stdout) == data.length() && std::fflush(stdout) == 0;
+}
+
+// The report as PostScript, written to the output page by page as each is drawn: a long report
+// with pictures never sits whole in memory. A failed write raises
+// NSFileHandleOperationException; the output file keeps its old contents then.
+bool writePostScript(const QLCommandLine& command, QLDocumentInfo& document)
+{
+    g_activity = "writing the report of the template " + command.templateNameOrPath + " as PostScript to "
+        + outputName(command);
+    if (writesStandardOutput(command)) {
+        document.writePS(STDOUT_FILENO);
+        return true;
+    }
+    return ql::writeFileAtomically(
+        *command.outputFile, [&document](int descriptor) { document.writePS(descriptor); return true; },
+        NSData::Durability::Unsynced);
+}
+
+// NO, with the reason, when the output could not be written.
+bool writeReport(const QLCommandLine& command, const QLCommandReport& report, std::string& reason)
+{
+    try {
+        bool written = report.bytes ? writeOutput(command, *report.bytes)
+                                    : !report.document || writePostScript(command, *report.document);
+        if (!written)
+            reason = std::strerror(errno);
+        return written;
+    } catch (const NSException& exception) {
+        if (exception.name() != NSFileHandleOperationException)
+            throw;
+        reason = exception.reason();
+        return false;
+    }
 }
 
 } // namespace
@@ -246,11 +286,8 @@ int main(int argc, char** argv)
         QLCommandInputs inputs = readInputs(*command);
         QLCommandReport report = renderReport(*command, inputs);
         checkOutputIsNoPicture(*command);
-        if (report.bytes && !writeOutput(*command, *report.bytes)) {
-            const char* reason = std::strerror(errno);
-            std::cerr << "quillora: cannot write "
-                      << (writesStandardOutput(*command) ? std::string("standard output") : *command->outputFile) << ": "
-                      << reason << "\n";
+        if (std::string reason; !writeReport(*command, report, reason)) {
+            std::cerr << "quillora: cannot write " << outputName(*command) << ": " << reason << "\n";
             return 1;
         }
         exitWithoutFreeing(report, inputs);

@@ -1,12 +1,19 @@
 #include "platform/dps/DPSPostScriptContext.h"
 
 #include "tests/support/PostScriptTools.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestFontResources.h"
 #include "tests/support/TestSupport.h"
 
 #include "platform/foundation/NSData.h"
+#include "platform/foundation/NSException.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -201,30 +208,95 @@ TEST(DPSPostScriptContextTest, FontProgramsAreEmbeddedWhenTheResourcesHandThemOv
     EXPECT_NE(std::string::npos, pdfText(postScript).find("Embedded"));
 }
 
-TEST(DPSPostScriptContextTest, ImagesDropAlphaAndRowPadding)
+// Alpha is a mask of the pixels at least half opaque (Level 3, said only then): the grey below
+// shows through the others.
+TEST(DPSPostScriptContextTest, ImagesPaintThroughTheirAlphaAndDropRowPadding)
 {
-    // 2 x 2 RGBA, rows padded to 12 bytes: red, green / blue, white.
+    // 2 x 2 RGBA, rows padded to 12 bytes: red, green at half / blue, white at 127 of 255.
     const unsigned char rgba[] = {255, 0, 0, 255, 0, 255, 0, 128, 9, 9, 9, 9,
-                                  0, 0, 255, 255, 255, 255, 255, 0, 9, 9, 9, 9};
+                                  0, 0, 255, 255, 255, 255, 255, 127, 9, 9, 9, 9};
+    // 2 x 1 grey and alpha at 4 bits: black opaque, white transparent.
+    const unsigned char greyAlpha[] = {0x0f, 0xf0};
     // 1-bit grey, 2 x 2, rows padded to a byte: black white / white black.
     const unsigned char bits[] = {0b01000000, 0b10000000};
     // CMYK 1 x 1: full cyan.
     const unsigned char cmyk[] = {255, 0, 0, 0};
     std::string postScript = onePage(NSMakeSize(200, 200), [&](DPSContext& context) {
+        context.setgray(0.5f);
+        fillRect(context, 0, 0, 100, 200);
         context.drawBitmap(NSMakeRect(0, 0, 100, 100), {2, 2, 8, 4, true, DPSColor::Space::RGB, 12, rgba});
+        context.drawBitmap(NSMakeRect(0, 100, 100, 100), {2, 1, 4, 2, true, DPSColor::Space::Gray, 2, greyAlpha});
         context.drawBitmap(NSMakeRect(100, 100, 100, 100), {2, 2, 1, 1, false, DPSColor::Space::Gray, 1, bits});
         context.drawBitmap(NSMakeRect(100, 0, 50, 50), {1, 1, 8, 4, false, DPSColor::Space::CMYK, 4, cmyk});
     });
     ASSERT_EQ("", ghostscriptErrors(postScript));
+    EXPECT_NE(std::string::npos, postScript.find("%%LanguageLevel: 3\n"));
     RenderedPage page = renderPage(postScript, 1);
     EXPECT_PIXEL(page, 25, 75, kRed);
     EXPECT_PIXEL(page, 75, 75, kGreen);
     EXPECT_PIXEL(page, 25, 25, kBlue);
-    EXPECT_PIXEL(page, 75, 25, kWhite);
+    EXPECT_PIXEL(page, 75, 25, (std::array<int, 3> {127, 127, 127}));
+    EXPECT_PIXEL(page, 25, 150, kBlack);
+    EXPECT_PIXEL(page, 75, 150, (std::array<int, 3> {127, 127, 127}));
     EXPECT_PIXEL(page, 125, 175, kBlack);
     EXPECT_PIXEL(page, 175, 175, kWhite);
     EXPECT_PIXEL(page, 175, 125, kBlack);
     EXPECT_PIXEL(page, 125, 25, (std::array<int, 3> {0, 174, 239}));
+
+    std::string opaque = onePage(NSMakeSize(100, 100), [&](DPSContext& context) {
+        context.drawBitmap(NSMakeRect(0, 0, 100, 100), {1, 1, 8, 4, false, DPSColor::Space::CMYK, 4, cmyk});
+    });
+    EXPECT_NE(std::string::npos, opaque.find("%%LanguageLevel: 2\n"));
+}
+
+// Pages that wait in a temporary file make the same document as pages kept in memory, written
+// to a file or to data; the temporary file has no name at any time, and a failed write says why.
+TEST(DPSPostScriptContextTest, SpooledPagesMakeTheSameDocumentAndLeaveNoFile)
+{
+    std::string folder = makeTemporaryDirectory();
+    std::string path = makeTemporaryDirectory() + "/spooled.ps";
+    ScopedEnvironment temporary("TMPDIR", folder.c_str());
+    std::vector<unsigned char> samples(64 * 64 * 3);
+    for (std::size_t index = 0; index < samples.size(); ++index)
+        samples[index] = static_cast<unsigned char>(index * 7);
+    auto draw = [&](DPSPostScriptContext& context, bool spools) {
+        if (spools)
+            context.spoolPages();
+        for (int page = 0; page < 3; ++page) {
+            context.beginPage({NSMakeSize(200, 300 + page), DPSPageOrientation::Portrait, ""});
+            context.selectfont("Helvetica", 12);
+            context.moveto(20, 20);
+            context.show("Page");
+            context.drawBitmap(NSMakeRect(10, 50, 100, 100), {64, 64, 8, 3, false, DPSColor::Space::RGB, 64 * 3, samples});
+            context.endPage();
+            EXPECT_TRUE(std::filesystem::is_empty(folder));
+        }
+    };
+    Ref<DPSPostScriptContext> inMemory = makeContext();
+    draw(*inMemory, false);
+    std::string expected = text(inMemory->endDocument());
+    ASSERT_EQ("", ghostscriptErrors(expected));
+    EXPECT_NE(std::string::npos, expected.find("%%Pages: 3\n"));
+
+    Ref<DPSPostScriptContext> toData = makeContext();
+    draw(*toData, true);
+    EXPECT_EQ(expected, text(toData->endDocument()));
+
+    int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    Ref<DPSPostScriptContext> toFile = makeContext();
+    draw(*toFile, true);
+    toFile->endDocumentWritingTo(file);
+    ::close(file);
+    EXPECT_EQ(expected, NSData::dataWithContentsOfFile(path)->view());
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+    int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    Ref<DPSPostScriptContext> toFullDevice = makeContext();
+    draw(*toFullDevice, true);
+    EXPECT_RAISES(toFullDevice->endDocumentWritingTo(full), NSFileHandleOperationException, "No space left on device");
+    ::close(full);
 }
 
 // A colour is left out only when the state already has it: a grestore brings back the colour

@@ -1,5 +1,7 @@
 #include "platform/foundation/NSData.h"
 
+#include "platform/foundation/NSException.h"
+
 #include "tests/support/TestSupport.h"
 #include "tests/support/TestText.h"
 
@@ -12,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -125,6 +128,43 @@ TEST(NSDataTest, AtomicWriteGivesTheUsualModeAndKeepsAnExistingOne)
     ASSERT_EQ(0, stat(path.c_str(), &status));
     EXPECT_EQ(0640u, status.st_mode & 0777);
     EXPECT_EQ("b", NSData::dataWithContentsOfFile(path)->view());
+    std::filesystem::remove_all(directory);
+}
+
+// A file filled through its descriptor (a document written as it is made): written whole, or, when
+// the filler answers NO or raises, the old file is kept and no temporary file is left.
+TEST(NSDataTest, FilesFilledThroughTheirDescriptorAreReplacedWholeOrNotAtAll)
+{
+    std::string directory = makeTemporaryDirectory();
+    std::string path = directory + "/report.ps";
+    struct Row {
+        const char* name;
+        std::function<bool(int)> fill;
+        bool written;
+    };
+    const Row rows[] = {
+        {"filled", [](int descriptor) { return ::write(descriptor, "new", 3) == 3; }, true},
+        {"answers NO", [](int descriptor) { return ::write(descriptor, "part", 4) < 0; }, false},
+        {"raises",
+         [](int descriptor) -> bool {
+             EXPECT_EQ(4, ::write(descriptor, "part", 4));
+             NSException::raise(NSFileHandleOperationException, "No space left on device");
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(NSData::dataWithBytes("old")->writeToFile(path));
+        bool written = false;
+        try {
+            written = ql::writeFileAtomically(path, row.fill, NSData::Durability::Unsynced);
+        } catch (const NSException& exception) {
+            EXPECT_STREQ(NSFileHandleOperationException, exception.name().c_str());
+        }
+        EXPECT_EQ(row.written, written);
+        EXPECT_EQ(row.written ? "new" : "old", NSData::dataWithContentsOfFile(path)->view());
+        EXPECT_EQ(std::vector<std::string> {"report.ps"}, directoryEntries(directory));
+    }
     std::filesystem::remove_all(directory);
 }
 

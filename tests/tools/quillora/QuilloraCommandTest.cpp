@@ -316,6 +316,50 @@ TEST(QuilloraCommandTest, WritesPostScriptOfTheWholeReport)
     std::filesystem::remove_all(folder);
 }
 
+// PostScript is written as its pages are drawn, its finished pages waiting in a temporary file
+// without a name: the output is the whole document, a failed write names the output and the
+// reason, the old file stays, and neither folder keeps a stray file.
+TEST(QuilloraCommandTest, PostScriptIsWrittenAsItsPagesAreDrawn)
+{
+    namespace fs = std::filesystem;
+    struct Row {
+        const char* name;
+        std::string prefix;
+        std::string output;
+        int status;
+        std::string message;
+    };
+    fs::path folder = makeTemporaryDirectory();
+    fs::path temporary = makeTemporaryDirectory();
+    fs::path file = folder / "Invoice.ps";
+    const Row rows[] = {
+        {"a file", "", file.string(), 0, ""},
+        {"standard output", "", "-", 0, ""},
+        {"a full device", "", "/dev/full", 1, "quillora: cannot write /dev/full: No space left on device"},
+        // ulimit -f counts blocks of 1024 bytes: far less than the invoice.
+        {"the file-size limit", "ulimit -f 4; ", file.string(), 1, "quillora: cannot write " + file.string() + ": "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::ofstream(file) << "old";
+        Outcome outcome = run(row.prefix + "TMPDIR=" + temporary.string() + " " + quillora() + " " + example("Invoice.rpt")
+                              + " --user-info " + example("Invoice.userinfo.json") + " --format ps -o " + row.output
+                              + (row.output == "-" ? " 2>/dev/null" : " 2>&1"));
+        EXPECT_EQ(row.status, outcome.status) << outcome.output;
+        EXPECT_TRUE(fs::is_empty(temporary));
+        EXPECT_EQ(std::vector<std::string>({"Invoice.ps"}), entriesOf(folder));
+        if (row.status != 0) {
+            EXPECT_NE(std::string::npos, outcome.output.find(row.message)) << outcome.output;
+            EXPECT_EQ("old", contentsOf(file));
+            continue;
+        }
+        std::string postScript = row.output == "-" ? outcome.output : contentsOf(file);
+        EXPECT_EQ(0u, postScript.find("%!PS-Adobe-3.0\n"));
+        EXPECT_EQ("", ghostscriptErrors(postScript));
+        EXPECT_NE(std::string::npos, pdfText(postScript).find("Page 2 of 2"));
+    }
+}
+
 TEST(QuilloraCommandTest, PrintsThroughTheSpooler)
 {
     FakePrinter printer;
