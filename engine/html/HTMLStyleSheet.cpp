@@ -14,6 +14,7 @@ HTMLStyleSheet& HTMLStyleSheet::current()
 void HTMLStyleSheet::reset()
 {
     _classes = {};
+    _keyedClasses = {};
     _rules.clear();
 }
 
@@ -27,6 +28,17 @@ const std::string& HTMLStyleSheet::classForDeclarations(const std::string& decla
         _rules += '{';
         _rules += declarations;
         _rules += "}\n";
+    }
+    return entry->second;
+}
+
+const std::string& HTMLStyleSheet::classForKey(const std::string& key, const std::function<std::string()>& declarations)
+{
+    auto [entry, added] = _keyedClasses.try_emplace(key);
+    if (added) {
+        std::string made = declarations();
+        if (!made.empty())
+            entry->second = classForDeclarations(made);
     }
     return entry->second;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/foundation/Export.h"
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -19,11 +20,15 @@ public:
     void reset();
     // The name of the class holding these declarations ("k" and a number), made on first use.
     const std::string& classForDeclarations(const std::string& declarations);
+    // The class of something many boxes show (a picture), known by the caller's key: its
+    // declarations are made the first time only. Empty declarations make no class (empty name).
+    const std::string& classForKey(const std::string& key, const std::function<std::string()>& declarations);
     // The rules of every class made, one a line.
     std::string rules() const;
 
 private:
     std::unordered_map<std::string, std::string> _classes;
+    std::unordered_map<std::string, std::string> _keyedClasses;
     std::string _rules;
 };
 

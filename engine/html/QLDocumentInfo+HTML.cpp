@@ -65,6 +65,9 @@ std::string head(const std::set<std::pair<double, double>>& sizes)
                        ".t,.l{line-height:0;white-space:pre}\n"
                        ".t::before,.l::before{content:\"\";display:inline-block;height:var(--b)}\n"
                        ".o{overflow:visible;z-index:-1}\n"
+                       ".lg{font-variant-ligatures:common-ligatures}\n"
+                       ".p{position:absolute;left:0;top:0;width:100%;height:100%;background-repeat:no-repeat;"
+                       "background-size:100% 100%;print-color-adjust:exact;-webkit-print-color-adjust:exact}\n"
                        "a{color:inherit;text-decoration:none}\n"
                        "@media screen{body{background:#ddd}div.page{margin:12px auto}}\n";
     for (const auto& [width, height] : sizes)

@@ -99,7 +99,8 @@ std::string fontDeclarations(const QLFont& font, const QLColor* color, bool unde
     std::u16string_view name = family ? family->characters() : std::u16string_view();
     css += quotedName(name) + "," + fallbackFamilies(font, name);
     // The layout joins only "fi" and "fl", and only where the font has them: the browser's own
-    // ligatures ("ff" even in a fixed-pitch face) would narrow words.
+    // ligatures ("ff" even in a fixed-pitch face) would narrow words. The layout's are marked
+    // where they are (appendTextWithLigatures).
     css += ";font-variant-ligatures:none;color:#" + HTMLColorText(color);
     if (underlined)
         css += ";text-decoration:underline";
@@ -126,22 +127,33 @@ const std::string& cachedFontDeclarations(const Ref<QLFont>& font, const Ref<QLC
     return entries.back().css;
 }
 
-// The characters of laid-out bytes in the font's encoding; the layout's ligatures become their
-// letters again (the browser joins them as its font does).
+// The characters of laid-out bytes in the font's encoding; the layout's ligatures stay the
+// ligature characters (U+FB01, U+FB02) until they are written.
 std::u16string charactersOf(std::string_view bytes, const QLFont& font)
 {
     std::u16string characters;
     characters.reserve(bytes.size());
     for (char byte : bytes) {
         char16_t character = characterForCode(static_cast<unsigned char>(byte), font.stringEncoding());
-        if (character == 0xFB01)
-            characters += u"fi";
-        else if (character == 0xFB02)
-            characters += u"fl";
-        else if (character != 0)
+        if (character != 0)
             characters += character;
     }
     return characters;
+}
+
+// The characters escaped, a ligature of the layout as its two letters in a span that lets the
+// browser join them (class "lg"): the joined glyph is as wide as in the PDF, narrower than the
+// letters apart in most faces, and the text still reads "fi" when copied or searched.
+void appendTextWithLigatures(std::string& html, std::u16string_view characters)
+{
+    while (!characters.empty()) {
+        std::size_t ligature = characters.find_first_of(u"\uFB01\uFB02");
+        appendEscapedHTML(html, characters.substr(0, ligature));
+        if (ligature == std::u16string_view::npos)
+            return;
+        html += characters[ligature] == u'\uFB01' ? "<span class=\"lg\">fi</span>" : "<span class=\"lg\">fl</span>";
+        characters.remove_prefix(ligature + 1);
+    }
 }
 
 // Laid-out text of one font, colour and underline.
@@ -221,13 +233,13 @@ void appendRuns(std::string& html, const Segment& segment)
     bool first = true;
     for (const Run& run : segment.runs) {
         if (first) {
-            appendEscapedHTML(html, run.characters);
+            appendTextWithLigatures(html, run.characters);
             first = false;
             continue;
         }
         html += "<span class=\"" + HTMLStyleSheet::current().classForDeclarations(
                     cachedFontDeclarations(run.font, run.color, run.underlined)) + "\">";
-        appendEscapedHTML(html, run.characters);
+        appendTextWithLigatures(html, run.characters);
         html += "</span>";
     }
 }

@@ -3,14 +3,23 @@
 #include "tests/engine/html/HTMLTestSupport.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/graphics/QLColor.h"
+#include "engine/images/QLImageData.h"
+#include "engine/model/QLImage.h"
+#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
 #include "engine/model/QLRect.h"
 #include "engine/text/QLParagraphStyle.h"
 #include "platform/foundation/NSAttributedString.h"
 #include "platform/foundation/NSNumber.h"
 #include "engine/report/Quillora.h"
 #include "platform/foundation/NSData.h"
+#include "tests/support/ImageFixtures.h"
 #include "tests/support/PostScriptTools.h"
+#include "platform/foundation/NSLog.h"
 
+#include <tiffio.h>
+
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -212,6 +221,13 @@ TEST(HTMLInBrowser, PrintedPagesMatchThePDFsSizesAndPlaces)
                                                          {{"Bartholomew Fitzgerald-Montgomery of Little Snoring", fontAttributes("Helvetica", 12)}}),
                                       textWithAttributes(NSMakeRect(72, 360, 120, 30), {{"Next label", fontAttributes("Helvetica", 12)}})});
          }},
+        // The layout joins "fi" and "fl" into one glyph, narrower than the letters apart in Times.
+        {"ligatures",
+         [&] {
+             return pageWithChildren({textWithAttributes(NSMakeRect(72, 560, 480, 100),
+                                                         {{"The fifty flat files of the final official figures",
+                                                           fontAttributes("Times-Roman", 28)}})});
+         }},
         {"a landscape page",
          [&] {
              Ref<QLShape> page = pageWithChildren({textWithAttributes(NSMakeRect(72, 500, 500, 40), {{"Landscape heading", fontAttributes("Helvetica-Bold", 20)}})});
@@ -285,3 +301,135 @@ TEST(HTMLInBrowser, PrintedPagesMatchThePDFsSizesAndPlaces)
 }
 
 } // namespace
+
+namespace {
+
+Ref<QLImage> pictureShape(const std::string& bytes, const char* name, const char* type, NSRect frame)
+{
+    Ref<QLImage> image = make<QLImage>();
+    image->setBounds(frame);
+    image->setImageData(QLImageData::imageDataWithDataNameType(NSData::dataWithBytes(bytes), *NSString::stringWithUTF8String(name),
+                                                               *NSString::stringWithUTF8String(type)));
+    return image;
+}
+
+std::string byteString(std::initializer_list<int> values)
+{
+    std::string result;
+    for (int value : values)
+        result += static_cast<char>(value);
+    return result;
+}
+
+// An 8 × 8 picture: the top four rows of one pixel, the bottom four of another.
+TIFFFixturePage twoBands(unsigned photometric, unsigned samples, const std::string& top, const std::string& bottom)
+{
+    TIFFFixturePage page;
+    page.width = 8;
+    page.height = 8;
+    page.samplesPerPixel = samples;
+    page.photometric = photometric;
+    for (int pixel = 0; pixel < 64; ++pixel)
+        page.pixels += pixel < 32 ? top : bottom;
+    return page;
+}
+
+} // namespace
+
+// Pictures print where and as the PDF shows them, over what lies below them where they are
+// transparent; each picture is in the document once however often it is shown. A picture the
+// browser cannot be given (a placed PDF page, one without a reader) is left out and logged once.
+TEST(HTMLInBrowser, PicturesPrintAsThePDFShowsThem)
+{
+    if (!isOnPath("chromium"))
+        GTEST_SKIP() << "chromium is not installed (scripts/setup installs it)";
+    JPEGFixture photo;
+    photo.width = 16;
+    photo.height = 16;
+    for (int pixel = 0; pixel < 256; ++pixel)
+        photo.pixels += pixel < 128 ? byteString({200, 40, 40}) : byteString({40, 40, 200});
+    GIFFixture gif;
+    gif.width = 8;
+    gif.height = 8;
+    gif.codeSize = 2;
+    gif.globalColorMap = byteString({0, 0, 0, 255, 0, 0, 0, 0, 0, 255, 255, 255});
+    gif.transparentIndex = 0;
+    for (int pixel = 0; pixel < 64; ++pixel)
+        gif.pixels += static_cast<char>(pixel < 32 ? 0 : 1);
+    TIFFFixturePage alpha = twoBands(PHOTOMETRIC_RGB, 4, byteString({0, 0, 0, 0}), byteString({40, 40, 200, 255}));
+    alpha.extraSamples = 1;
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* type;
+        std::array<int, 3> top;
+        std::array<int, 3> bottom;
+    };
+    const std::array<int, 3> green {0, 200, 0};
+    const Case cases[] = {
+        {"photo", jpegFile(photo), "jpg", {200, 40, 40}, {40, 40, 200}},
+        {"icon", gifFile(gif), "gif", green, {255, 0, 0}},
+        {"alpha", tiffFile({alpha}), "tif", green, {40, 40, 200}},
+        {"grey", tiffFile({twoBands(PHOTOMETRIC_MINISBLACK, 1, byteString({40}), byteString({220}))}), "tif", {40, 40, 40},
+         {220, 220, 220}},
+        {"cmyk", tiffFile({twoBands(PHOTOMETRIC_SEPARATED, 4, byteString({255, 0, 0, 0}), byteString({0, 0, 255, 0}))}), "tif",
+         {0, 173, 239}, {255, 242, 0}},
+    };
+    Ref<QLShape> first = pageWithChildren({});
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        NSRect frame = NSMakeRect(40 + 110 * static_cast<float>(index), 600, 90, 120);
+        Ref<QLShape> below = make<QLRect>();
+        below->setBounds(frame);
+        below->setColor(QLColor::colorWithCalibratedRedGreenBlueAlpha(0, 200 / 255.0f, 0, 1));
+        below->setDrawsFill(true);
+        below->setDrawsStroke(false);
+        first->addChild(below);
+        first->addChild(pictureShape(cases[index].file, cases[index].name, cases[index].type, frame));
+    }
+    first->addChild(pictureShape("%PDF-1.4\n", "placed", "pdf", NSMakeRect(40, 300, 100, 100)));
+    first->addChild(pictureShape("\x89PNG\r\n", "unread", "png", NSMakeRect(200, 300, 100, 100)));
+    Ref<QLShape> second = pageWithChildren({pictureShape(cases[0].file, "photo", "jpg", NSMakeRect(100, 100, 300, 300))});
+    Ref<NSMutableArray> pages = NSMutableArray::array();
+    pages->addObject(first);
+    pages->addObject(second);
+    Ref<QLDocumentInfo> document = make<QLDocumentInfo>();
+    document->setPages(pages);
+
+    fs::path folder = makeTemporaryDirectory();
+    NSLogCapture log;
+    std::string html = htmlOf(*document);
+    for (const char* name : {"placed", "unread"})
+        EXPECT_EQ(1u, occurrences(log.text(), std::string("Error reading ") + name + " : ")) << log.text();
+    EXPECT_EQ(1u, occurrences(html, "data:image/jpeg;base64,")) << "the photo once, as its own bytes";
+    EXPECT_EQ(4u, occurrences(html, "data:image/png;base64,"));
+    std::ofstream(folder / "report.html", std::ios::binary) << html;
+    std::string pdf(ql::pdf::PDFData(*document)->view());
+    ProgramResult browser = runProgram({"chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-pdf-header-footer",
+                                        "--user-data-dir=" + (folder / "profile").string(),
+                                        "--print-to-pdf=" + (folder / "browser.pdf").string(),
+                                        "file://" + (folder / "report.html").string()});
+    ASSERT_TRUE(fs::exists(folder / "browser.pdf")) << browser.output;
+    std::string printed(NSData::dataWithContentsOfFile((folder / "browser.pdf").string())->view());
+    // For a person to look at: both printouts.
+    if (const char* keep = std::getenv("QUILLORA_SCREENSHOTS")) {
+        fs::copy_file(folder / "browser.pdf", fs::path(keep) / "html-pictures-browser.pdf", fs::copy_options::overwrite_existing);
+        std::ofstream(fs::path(keep) / "html-pictures-report.pdf", std::ios::binary) << pdf;
+    }
+    for (int page = 1; page <= 2; ++page) {
+        SCOPED_TRACE(page);
+        RenderedPage shown = renderPDFPage(printed, page);
+        RenderedPage expected = renderPDFPage(pdf, page);
+        EXPECT_LT(differingShare(shown, expected, 64), 0.01);
+        if (page == 2)
+            continue;
+        for (std::size_t index = 0; index < std::size(cases); ++index) {
+            SCOPED_TRACE(cases[index].name);
+            int middle = 85 + 110 * static_cast<int>(index);
+            for (auto [y, colour] : {std::pair {690, cases[index].top}, std::pair {630, cases[index].bottom}}) {
+                std::array<int, 3> pixel = shown.pixel(middle, y);
+                for (int channel = 0; channel < 3; ++channel)
+                    EXPECT_NEAR(pixel[channel], colour[channel], 40) << "at y " << y;
+            }
+        }
+    }
+}
