@@ -63,9 +63,6 @@ const QLClassTable<QLPSView::ShapeDrawer>& shapeDrawers()
     return table;
 }
 
-// Where a user path may reach: far beyond any page.
-constexpr float kUserPathExtent = 5000;
-
 constexpr const char* kNoApplicationMessage =
     "Couldn't initialize AppKit. PostScript output requires the AppKit framework and a Windowserver connection. "
     "Please link with AppKit.framework and make sure the Windowserver is available (for mach this means someone must "

@@ -95,7 +95,7 @@ public:
 
 protected:
     explicit QLPSView(NSRect frame);
-    QLPSView(const QLPSView&) = default;
+    QLPSView(const QLPSView&) = delete;
 
 private:
     // A representation kept for the run, or a failure (no representation) remembered.

@@ -14,7 +14,7 @@ public:
 
 protected:
     DPSNullContext();
-    DPSNullContext(const DPSNullContext&) = default;
+    DPSNullContext(const DPSNullContext&) = delete;
 
     void backendGsave() override {}
     void backendGrestore() override {}

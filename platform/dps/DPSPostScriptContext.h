@@ -77,7 +77,7 @@ public:
 
 protected:
     DPSPostScriptContext();
-    DPSPostScriptContext(const DPSPostScriptContext&) = default;
+    DPSPostScriptContext(const DPSPostScriptContext&) = delete;
 
     void backendGsave() override;
     void backendGrestore() override;

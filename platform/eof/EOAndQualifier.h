@@ -18,7 +18,7 @@ public:
 protected:
     // initWithQualifierArray:
     explicit EOAndQualifier(Ref<NSArray> qualifiers);
-    EOAndQualifier(const EOAndQualifier&) = default;
+    EOAndQualifier(const EOAndQualifier&) = delete;
 
 private:
     Ref<NSArray> _qualifiers;

@@ -28,7 +28,7 @@ public:
 
 protected:
     EOAttribute(Ref<NSString> name, Ref<NSString> columnName, Ref<NSString> valueClassName, Ref<NSString> externalType);
-    EOAttribute(const EOAttribute&) = default;
+    EOAttribute(const EOAttribute&) = delete;
 
 private:
     Ref<NSString> _columnName;

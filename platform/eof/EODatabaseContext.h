@@ -40,7 +40,7 @@ public:
 
 protected:
     explicit EODatabaseContext(Ref<EOModel> model);
-    EODatabaseContext(const EODatabaseContext&) = default;
+    EODatabaseContext(const EODatabaseContext&) = delete;
 
 private:
     // Opened on first use, read-only.

@@ -67,7 +67,7 @@ public:
 protected:
     // initWithParentObjectStore:
     explicit EOEditingContext(Ref<EOObjectStore> parentObjectStore);
-    EOEditingContext(const EOEditingContext&) = default;
+    EOEditingContext(const EOEditingContext&) = delete;
 
 private:
     Ref<EOObjectStore> _parentObjectStore;

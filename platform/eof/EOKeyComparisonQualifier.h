@@ -18,7 +18,7 @@ public:
 protected:
     // initWithLeftKey:operatorSelector:rightKey:
     EOKeyComparisonQualifier(Ref<NSString> leftKey, EOQualifierOperator qualifierOperator, Ref<NSString> rightKey);
-    EOKeyComparisonQualifier(const EOKeyComparisonQualifier&) = default;
+    EOKeyComparisonQualifier(const EOKeyComparisonQualifier&) = delete;
 
 private:
     Ref<NSString> _leftKey;

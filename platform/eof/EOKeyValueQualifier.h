@@ -19,7 +19,7 @@ public:
 protected:
     // initWithKey:operatorSelector:value:
     EOKeyValueQualifier(Ref<NSString> key, EOQualifierOperator qualifierOperator, Ref<NSObject> value);
-    EOKeyValueQualifier(const EOKeyValueQualifier&) = default;
+    EOKeyValueQualifier(const EOKeyValueQualifier&) = delete;
 
 private:
     Ref<NSString> _key;

@@ -16,7 +16,7 @@ public:
 protected:
     // initWithQualifier:
     explicit EONotQualifier(Ref<EOQualifier> qualifier);
-    EONotQualifier(const EONotQualifier&) = default;
+    EONotQualifier(const EONotQualifier&) = delete;
 
 private:
     Ref<EOQualifier> _qualifier;

@@ -31,7 +31,7 @@ public:
 
 protected:
     EOObjectStoreCoordinator();
-    EOObjectStoreCoordinator(const EOObjectStoreCoordinator&) = default;
+    EOObjectStoreCoordinator(const EOObjectStoreCoordinator&) = delete;
 
 private:
     std::vector<Ref<EODatabaseContext>> _databaseContexts;

@@ -18,7 +18,7 @@ public:
 protected:
     // initWithQualifierArray:
     explicit EOOrQualifier(Ref<NSArray> qualifiers);
-    EOOrQualifier(const EOOrQualifier&) = default;
+    EOOrQualifier(const EOOrQualifier&) = delete;
 
 private:
     Ref<NSArray> _qualifiers;

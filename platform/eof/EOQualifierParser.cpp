@@ -82,8 +82,7 @@ std::string quotedFormat(std::u16string_view text)
 class Parser {
 public:
     explicit Parser(const NSString& format)
-        : _format(format)
-        , _text(format.characters())
+        : _text(format.characters())
     {
         advance();
     }
@@ -327,7 +326,6 @@ private:
         return false;
     }
 
-    const NSString& _format;
     std::u16string_view _text;
     std::size_t _next = 0;
     Token _token;

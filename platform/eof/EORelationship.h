@@ -22,7 +22,7 @@ public:
 
 protected:
     EORelationship(Ref<NSString> name, Ref<NSString> destinationEntityName, bool isToMany, Ref<NSArray> joins);
-    EORelationship(const EORelationship&) = default;
+    EORelationship(const EORelationship&) = delete;
 
 private:
     Ref<NSString> _destinationEntityName;

@@ -122,7 +122,7 @@ public:
 
 protected:
     NSApplication();
-    NSApplication(const NSApplication&) = default;
+    NSApplication(const NSApplication&) = delete;
 
 private:
     bool isEventForModalSession(const NSEvent& event) const;

@@ -23,5 +23,5 @@ public:
 
 protected:
     explicit NSButton(NSRect frame);
-    NSButton(const NSButton&) = default;
+    NSButton(const NSButton&) = delete;
 };

@@ -38,7 +38,7 @@ public:
 
 protected:
     explicit NSClipView(NSRect frame);
-    NSClipView(const NSClipView&) = default;
+    NSClipView(const NSClipView&) = delete;
 
 private:
     void documentChanged();

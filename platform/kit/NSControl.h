@@ -52,7 +52,7 @@ public:
 
 protected:
     NSControl(NSRect frame, Ref<NSCell> cell);
-    NSControl(const NSControl&) = default;
+    NSControl(const NSControl&) = delete;
 
     // Highlights the cell while the mouse is pressed inside; YES when it was released inside.
     bool trackMouse(NSEvent& event, NSCell& cell, NSRect cellFrame);

@@ -79,7 +79,7 @@ public:
 
 protected:
     NSMatrix(NSRect frame, NSMatrixMode mode, Ref<NSCell> prototype, int rows, int columns);
-    NSMatrix(const NSMatrix&) = default;
+    NSMatrix(const NSMatrix&) = delete;
 
 private:
     std::size_t indexOf(int row, int column) const { return static_cast<std::size_t>(row * _columns + column); }

@@ -21,7 +21,7 @@ public:
 
 protected:
     NSPanel(NSRect contentRect, unsigned styleMask, NSBackingStoreType backing, bool defer);
-    NSPanel(const NSPanel&) = default;
+    NSPanel(const NSPanel&) = delete;
 
 private:
     bool _becomesKeyOnlyIfNeeded = false;

@@ -33,7 +33,7 @@ public:
 
 protected:
     explicit NSPopUpButton(NSRect frame);
-    NSPopUpButton(const NSPopUpButton&) = default;
+    NSPopUpButton(const NSPopUpButton&) = delete;
 
 private:
     Ref<NSMenu> _items;

@@ -57,7 +57,7 @@ public:
 
 protected:
     explicit NSScrollView(NSRect frame);
-    NSScrollView(const NSScrollView&) = default;
+    NSScrollView(const NSScrollView&) = delete;
     float borderWidth() const;
 
 private:

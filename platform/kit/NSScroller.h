@@ -37,7 +37,7 @@ public:
 
 protected:
     explicit NSScroller(NSRect frame);
-    NSScroller(const NSScroller&) = default;
+    NSScroller(const NSScroller&) = delete;
 
 private:
     float _value = 0;

@@ -39,7 +39,7 @@ public:
 
 protected:
     explicit NSTextField(NSRect frame);
-    NSTextField(const NSTextField&) = default;
+    NSTextField(const NSTextField&) = delete;
 
 private:
     void typeCharacter(char16_t character);

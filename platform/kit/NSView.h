@@ -155,7 +155,7 @@ public:
 
 protected:
     explicit NSView(NSRect frame);
-    NSView(const NSView&) = default;
+    NSView(const NSView&) = delete;
     // The view joined or left a window (nullptr).
     virtual void viewDidMoveToWindow();
 

@@ -175,7 +175,7 @@ protected:
     // Made with make<NSWindow>(contentRect, styleMask, backing, defer): a window that is not
     // deferred gets its server side at once.
     NSWindow(NSRect contentRect, unsigned styleMask, NSBackingStoreType backing, bool defer);
-    NSWindow(const NSWindow&) = default;
+    NSWindow(const NSWindow&) = delete;
 
 private:
     ServerWindow& serverWindow();
