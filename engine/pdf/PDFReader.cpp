@@ -242,6 +242,7 @@ void PDFReader::rebuildXRefByScanning(const NSException& failure)
         entry->setState(PDFXRefEntry::State::InUse);
         entry->setFileoffset(offset);
     }
+    addObjectsOfScannedObjectStreams();
     _catalog = catalogFromLastTrailer();
     if (!_catalog)
         _catalog = catalogFromScannedObjects();
@@ -250,17 +251,68 @@ void PDFReader::rebuildXRefByScanning(const NSException& failure)
     logWarning(std::string("damaged file read by scanning for its objects (") + failure.reason() + ")");
 }
 
+// The objects the scan found whose text holds the keyword (an object stream's or a
+// cross-reference stream's type), as (offset, number) in the order of the file.
+std::vector<std::pair<std::size_t, long long>> PDFReader::scannedObjectsHolding(std::string_view keyword)
+{
+    std::vector<std::pair<std::size_t, long long>> byOffset;
+    for (const auto& [number, offset] : scannedObjectOffsets())
+        byOffset.emplace_back(offset, number);
+    std::sort(byOffset.begin(), byOffset.end());
+    std::vector<std::pair<std::size_t, long long>> holders;
+    std::string_view bytes = _data->view();
+    for (std::size_t at = bytes.find(keyword); at != std::string_view::npos; at = bytes.find(keyword, at + 1)) {
+        auto after = std::upper_bound(byOffset.begin(), byOffset.end(), std::pair(at, LLONG_MAX));
+        if (after == byOffset.begin())
+            continue;
+        if (holders.empty() || holders.back() != *std::prev(after))
+            holders.push_back(*std::prev(after));
+    }
+    return holders;
+}
+
+// Objects inside object streams are invisible to the scan: each object stream found lists its
+// own. Of two definitions of a number the later in the file wins, as among the scanned objects.
+void PDFReader::addObjectsOfScannedObjectStreams()
+{
+    const auto& scanned = scannedObjectOffsets();
+    for (const auto& [streamOffset, streamNumber] : scannedObjectsHolding("/ObjStm")) {
+        const ObjectStream* stream = nullptr;
+        try {
+            stream = &objectStream(static_cast<int>(streamNumber));
+        } catch (const NSException&) {
+            continue;
+        }
+        for (std::size_t index = 0; index < stream->objects.size(); ++index) {
+            long long number = stream->objects[index].first;
+            if (number <= 0 || number > s_maximumObjectNumber || _objectStreams.contains(static_cast<int>(number)))
+                continue;
+            if (auto top = scanned.find(number); top != scanned.end() && top->second > streamOffset)
+                continue;
+            if (_xref.size() >= s_maximumObjectCount && !_xref.contains(number))
+                return;
+            Ref<PDFXRefEntry> entry = PDFObjectNumber(number);
+            entry->setValue(nullptr);
+            entry->setState(PDFXRefEntry::State::Compressed);
+            entry->setObjectStream(static_cast<int>(streamNumber), static_cast<int>(index));
+        }
+    }
+}
+
+// The Root of the last trailer in the file: a "trailer" dictionary or, in a file written with
+// cross-reference streams, the dictionary of such a stream.
 Ref<NSObject> PDFReader::catalogFromLastTrailer()
 {
+    // (position, number of the cross-reference stream or 0 for a "trailer" keyword)
+    std::vector<std::pair<std::size_t, long long>> trailers = scannedObjectsHolding("/XRef");
     std::string_view bytes = _data->view();
-    for (std::size_t keyword = bytes.rfind("trailer"); keyword != std::string_view::npos && keyword > 0;
-         keyword = bytes.rfind("trailer", keyword - 1)) {
+    for (std::size_t keyword = bytes.find("trailer"); keyword != std::string_view::npos;
+         keyword = bytes.find("trailer", keyword + 1))
+        trailers.emplace_back(keyword, 0);
+    std::sort(trailers.rbegin(), trailers.rend());
+    for (const auto& [position, number] : trailers) {
         try {
-            _lexer->resetLexingLocation(keyword);
-            if (_lexer->nextPDFToken() != PDFTrailerToken)
-                continue;
-            int token = 0;
-            Ref<NSDictionary> trailer = ref_cast<NSDictionary>(parsePDFObject(token));
+            Ref<NSDictionary> trailer = number ? crossReferenceStreamDictionary(number) : trailerDictionaryAt(position);
             if (!trailer)
                 continue;
             if (trailer->objectForKey("Encrypt"))
@@ -275,11 +327,31 @@ Ref<NSObject> PDFReader::catalogFromLastTrailer()
     return nullptr;
 }
 
+Ref<NSDictionary> PDFReader::trailerDictionaryAt(std::size_t keyword)
+{
+    _lexer = _fileLexer;
+    _lexer->resetLexingLocation(keyword);
+    if (_lexer->nextPDFToken() != PDFTrailerToken)
+        return nullptr;
+    int token = 0;
+    return ref_cast<NSDictionary>(parsePDFObject(token));
+}
+
+Ref<NSDictionary> PDFReader::crossReferenceStreamDictionary(long long number)
+{
+    Ref<PDFParsedStream> stream = ref_cast<PDFParsedStream>(resolveObject(PDFObjectNumber(number)));
+    if (!stream || !isName(stream->dictionary()->objectForKey("Type").get(), "XRef"))
+        return nullptr;
+    return stream->dictionary();
+}
+
 Ref<NSObject> PDFReader::catalogFromScannedObjects()
 {
     std::vector<long long> numbers;
-    for (const auto& [number, offset] : scannedObjectOffsets())
-        numbers.push_back(number);
+    for (const auto& [number, entry] : _xref) {
+        if (entry->state() == PDFXRefEntry::State::InUse || entry->state() == PDFXRefEntry::State::Compressed)
+            numbers.push_back(number);
+    }
     std::sort(numbers.begin(), numbers.end());
     for (long long number : numbers) {
         Ref<PDFXRefEntry> entry = PDFObjectNumber(number);

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class PDFFile;
@@ -129,7 +130,11 @@ private:
     static Ref<NSData> dataFromHeader(const Ref<NSData>& data);
     const std::unordered_map<long long, std::size_t>& scannedObjectOffsets();
     void rebuildXRefByScanning(const NSException& failure);
+    std::vector<std::pair<std::size_t, long long>> scannedObjectsHolding(std::string_view keyword);
+    void addObjectsOfScannedObjectStreams();
     Ref<NSObject> catalogFromLastTrailer();
+    Ref<NSDictionary> trailerDictionaryAt(std::size_t keyword);
+    Ref<NSDictionary> crossReferenceStreamDictionary(long long number);
     Ref<NSObject> catalogFromScannedObjects();
     bool objectHeaderAt(std::size_t offset, long long number);
     long long lengthUpToEndstream(std::size_t start);

@@ -18,7 +18,9 @@
 #include "platform/foundation/NSNumber.h"
 
 #include <cstdlib>
+#include <functional>
 #include <set>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -73,6 +75,20 @@ std::string zlibCompress(const std::string& bytes)
              bytes.size());
     compressed.resize(length);
     return compressed;
+}
+
+// Adds a compressed object stream holding the objects given, in order.
+void addObjectStream(PDFSourceBuilder& source, int number, const std::vector<std::pair<int, std::string>>& objects)
+{
+    std::string table;
+    std::string data;
+    for (const auto& [objectNumber, body] : objects) {
+        table += formatText("%d %zu ", objectNumber, data.size());
+        data += body + "\n";
+    }
+    source.stream(number,
+                  formatText("/Type /ObjStm /N %zu /First %zu /Filter /FlateDecode", objects.size(), table.size()),
+                  zlibCompress(table + data));
 }
 
 } // namespace
@@ -332,6 +348,88 @@ TEST(PDFReaderTest, ARebuiltTableTakesTheLastDefinitionAndTheTrailersRoot)
     EXPECT_EQ(2, readerFor(noTrailer)->totalPages());
     EXPECT_RAISES(readerFor("%PDF-1.4\n1 0 obj\n<< /Type /Pages >>\nendobj\n"), PDFParseErrorException,
                   loadingError("Error parsing end of file; no catalog found when scanning the file for objects"));
+}
+
+TEST(PDFReaderTest, ARebuiltTableFindsTheObjectsInsideObjectStreams)
+{
+    // Catalog, page tree and pages live in object stream 9 only; a scan of the file sees the
+    // contents streams and the object stream.
+    const char* page = "<< /Type /Page /Parent 2 0 R /Contents %d 0 R >>";
+    const std::vector<std::pair<int, std::string>> document = {
+        {1, "<< /Type /Catalog /Pages 2 0 R >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 /MediaBox [0 0 10 10] >>"},
+        {3, formatText(page, 5)},
+        {4, formatText(page, 6)},
+    };
+    auto build = [](const std::function<void(PDFSourceBuilder&)>& add) {
+        PDFSourceBuilder source("%PDF-1.5\n");
+        source.stream(5, "", "(one) Tj").stream(6, "", "(two) Tj").stream(7, "", "(three) Tj");
+        add(source);
+        return source;
+    };
+    auto withoutCrossReferences = [&build](const std::function<void(PDFSourceBuilder&)>& add) {
+        return build(add).bytes() + "%%EOF\n";
+    };
+    auto addDocument = [&document](PDFSourceBuilder& source) { addObjectStream(source, 9, document); };
+    PDFSourceBuilder indexed = build(addDocument);
+    std::string pointer = "startxref\n" + std::to_string(indexed.xrefStream(10, "/Size 11 /Root 1 0 R"));
+    std::string startxrefOff = indexed.bytes();
+    startxrefOff.replace(startxrefOff.rfind(pointer), pointer.size(), pointer + "5");
+    std::vector<std::pair<int, std::string>> updatedPage = document;
+    updatedPage[3].second = formatText(page, 7);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string secondPage;
+    } cases[] = {
+        {"the cross-reference stream lost", withoutCrossReferences(addDocument), "(two) Tj"},
+        {"startxref pointing nowhere", startxrefOff, "(two) Tj"},
+        {"a page updated after the object stream", withoutCrossReferences([&](PDFSourceBuilder& source) {
+             addObjectStream(source, 9, document);
+             source.object(4, formatText(page, 7));
+         }),
+         "(three) Tj"},
+        {"a page updated inside a later object stream", withoutCrossReferences([&](PDFSourceBuilder& source) {
+             source.object(4, formatText(page, 6));
+             addObjectStream(source, 9, updatedPage);
+         }),
+         "(three) Tj"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        NSLogCapture log;
+        Ref<PDFReader> reader;
+        ASSERT_NO_THROW(reader = readerFor(test.bytes));
+        ASSERT_EQ(2, reader->totalPages());
+        EXPECT_EQ("(one) Tj", contentsOfPage(*reader, 0));
+        EXPECT_EQ(test.secondPage, contentsOfPage(*reader, 1));
+        EXPECT_TRUE(log.contains("damaged file read by scanning for its objects")) << log.text();
+    }
+}
+
+TEST(PDFReaderTest, ARebuiltTableTakesTheRootOfTheLastCrossReferenceStream)
+{
+    // An update adds catalog 12 with a tree of one page, named by the last cross-reference
+    // stream; catalog 1 of the first version stays in the file.
+    const char* page = "<< /Type /Page /Parent %d 0 R /Contents %d 0 R >>";
+    PDFSourceBuilder source("%PDF-1.5\n");
+    source.stream(5, "", "(one) Tj").stream(6, "", "(two) Tj");
+    addObjectStream(source, 9,
+                    {{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                     {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 /MediaBox [0 0 10 10] >>"},
+                     {3, formatText(page, 2, 5)}});
+    source.xrefStream(10, "/Size 11 /Root 1 0 R");
+    addObjectStream(source, 11,
+                    {{12, "<< /Type /Catalog /Pages 13 0 R >>"},
+                     {13, "<< /Type /Pages /Kids [14 0 R] /Count 1 /MediaBox [0 0 10 10] >>"},
+                     {14, formatText(page, 13, 6)}});
+    source.xrefStream(15, "/Size 16 /Root 12 0 R");
+    std::string bytes = source.bytes();
+    bytes.replace(bytes.rfind("startxref\n") + 10, std::string::npos, "9\n%%EOF\n");
+    NSLogCapture log;
+    Ref<PDFReader> reader = readerFor(bytes);
+    ASSERT_EQ(1, reader->totalPages());
+    EXPECT_EQ("(two) Tj", contentsOfPage(*reader, 0));
 }
 
 TEST(PDFReaderTest, BrokenFilesAreRefusedWithTheReason)
