@@ -17,5 +17,5 @@ public:
 
 protected:
     QuilloraNSApplicationPose();
-    QuilloraNSApplicationPose(const QuilloraNSApplicationPose&) = default;
+    QuilloraNSApplicationPose(const QuilloraNSApplicationPose&) = delete;
 };

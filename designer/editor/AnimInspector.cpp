@@ -28,7 +28,7 @@ class InspectorBackground : public NSView {
     QL_OBJECT(InspectorBackground, NSView)
 protected:
     explicit InspectorBackground(NSRect frame) : NSView(frame) {}
-    InspectorBackground(const InspectorBackground&) = default;
+    InspectorBackground(const InspectorBackground&) = delete;
 
 public:
     void drawRect(NSRect rect) override

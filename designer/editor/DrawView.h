@@ -255,7 +255,7 @@ public:
 
 protected:
     explicit DrawView(NSRect frame);
-    DrawView(const DrawView&) = default;
+    DrawView(const DrawView&) = delete;
 
 private:
     // Writes the document to its file (asking for one when it has none); a failure is shown in

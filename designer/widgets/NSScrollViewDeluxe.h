@@ -86,7 +86,7 @@ public:
 
 protected:
     explicit NSScrollViewDeluxe(NSRect frame);
-    NSScrollViewDeluxe(const NSScrollViewDeluxe&) = default;
+    NSScrollViewDeluxe(const NSScrollViewDeluxe&) = delete;
 
 private:
     void documentBoundsChanged();

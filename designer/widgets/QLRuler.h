@@ -35,7 +35,7 @@ public:
 
 protected:
     explicit QLRuler(NSRect frame);
-    QLRuler(const QLRuler&) = default;
+    QLRuler(const QLRuler&) = delete;
 
 private:
     void drawHorizontal(NSRect rect);

@@ -94,5 +94,5 @@ public:
 
 protected:
     explicit ThumbWheel(NSRect frame);
-    ThumbWheel(const ThumbWheel&) = default;
+    ThumbWheel(const ThumbWheel&) = delete;
 };

@@ -30,7 +30,7 @@ public:
 
 protected:
     explicit NSSlider(NSRect frame);
-    NSSlider(const NSSlider&) = default;
+    NSSlider(const NSSlider&) = delete;
 
 private:
     void takeValueFromEvent(NSEvent& event);

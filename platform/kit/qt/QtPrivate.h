@@ -63,7 +63,7 @@ class PainterContext final : public DPSContext {
     QL_OBJECT(PainterContext, DPSContext)
 protected:
     explicit PainterContext(GlyphOutlines& glyphs);
-    PainterContext(const PainterContext&) = default;
+    PainterContext(const PainterContext&) = delete;
 
 public:
     ~PainterContext() override;
