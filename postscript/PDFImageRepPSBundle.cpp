@@ -2,7 +2,7 @@
 
 #include "postscript/PopplerPageAdapter.h"
 
-#include "engine/pdf/PDFReader.h"
+#include "engine/pdf/reader/PDFReader.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"

@@ -7,6 +7,7 @@
 #include "designer/widgets/NSSavePanel+Cat.h"
 #include "designer/widgets/NSView+Quillora.h"
 
+#include "engine/foundation/NSObject+Quillora.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSNotification.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -97,7 +98,7 @@ void DrawViewManager::setUpClass(Class& record)
 
 Ref<DrawViewManager> DrawViewManager::sharedManager()
 {
-    return sharedInstance<DrawViewManager>();
+    return ql::sharedInstance<DrawViewManager>();
 }
 
 void DrawViewManager::forwardToClass(const char* className, const char* selectorName, NSObject* sender)
@@ -105,7 +106,7 @@ void DrawViewManager::forwardToClass(const char* className, const char* selector
     Class* record = NSClassFromString(std::string(className));
     if (!record)
         return;
-    Ref<NSObject> instance = NSObject::sharedInstanceOfClass(record);
+    Ref<NSObject> instance = ql::sharedInstanceOfClass(record);
     SEL selector(selectorName);
     if (!instance || !instance->respondsToSelector(selector))
         return;
@@ -120,7 +121,7 @@ void DrawViewManager::applicationDidFinishLaunching(NSObject*)
     // Tool bundles load before the user's bundles, which the inspector manager's Preferences load.
     for (const char* name : {"QLToolManager", "QLInspectorManager"}) {
         if (Class* record = NSClassFromString(std::string(name)))
-            NSObject::sharedInstanceOfClass(record);
+            ql::sharedInstanceOfClass(record);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "designer/editor/QLAnimationManager.h"
 #include "designer/editor/QLUndoManager.h"
 
+#include "engine/foundation/NSObject+Quillora.h"
 #include "engine/model/QLChangeRecording.h"
 #include "platform/foundation/Class.h"
 #include "platform/dps/PSOperators.h"
@@ -164,7 +165,7 @@ void AnimInspector::registerInterfaceFile()
 
 Ref<AnimInspector> AnimInspector::sharedInspector()
 {
-    return sharedInstance<AnimInspector>();
+    return ql::sharedInstance<AnimInspector>();
 }
 
 QLAnimationManager* AnimInspector::manager()

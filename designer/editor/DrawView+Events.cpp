@@ -5,6 +5,7 @@
 #include "designer/widgets/NSScrollViewDeluxe.h"
 #include "designer/widgets/QLRuler.h"
 
+#include "engine/foundation/NSObject+Quillora.h"
 #include "engine/model/QLShape.h"
 
 #include "platform/foundation/NSArray.h"
@@ -84,7 +85,7 @@ float snapped(float value, float step)
 Ref<NSObject> DrawView::toolManagerAnswer(const char* selector)
 {
     Class* record = Class::classNamed("QLToolManager");
-    Ref<NSObject> manager = record ? NSObject::sharedInstanceOfClass(record) : nullptr;
+    Ref<NSObject> manager = record ? ql::sharedInstanceOfClass(record) : nullptr;
     SEL name(selector);
     return manager && manager->respondsToSelector(name) ? manager->performSelector(name).objectValue() : nullptr;
 }
@@ -93,7 +94,7 @@ void DrawView::sendToToolManager(const char* selector, NSObject* argument)
 {
     Class* record = Class::classNamed("QLToolManager");
     if (record)
-        sendIfAnswered(*NSObject::sharedInstanceOfClass(record), selector, argument);
+        sendIfAnswered(*ql::sharedInstanceOfClass(record), selector, argument);
 }
 
 NSView* DrawView::toolView(NSObject& tool)

@@ -18,7 +18,7 @@
 #include "engine/images/QLImageData.h"
 #include "engine/model/QLImage.h"
 #include "engine/model/QLShape.h"
-#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
+#include "engine/pdf/writer/QLDocumentInfo+PDFEncoding.h"
 
 #include "platform/dps/PSOperators.h"
 #include "platform/foundation/Format.h"

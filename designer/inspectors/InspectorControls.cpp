@@ -4,6 +4,7 @@
 #include "designer/editor/QLUndoManager.h"
 #include "designer/widgets/ThumbWheel.h"
 
+#include "engine/foundation/NSArray+Quillora.h"
 #include "engine/model/QLShape.h"
 #include "platform/foundation/Format.h"
 #include "platform/kit/NSButtonCell.h"
@@ -49,19 +50,21 @@ void applyInGroup(const char* title, Apply apply)
 
 void applyFloat(const char* title, const char* setter, float value)
 {
-    applyInGroup(title, [&](const NSArray& shapes) { shapes.makeObjectsPerformSelectorWithFloatValue(SEL(setter), value); });
+    applyInGroup(title, [&](const NSArray& shapes) {
+        ql::makeObjectsPerformSelectorWithFloatValue(shapes, SEL(setter), value);
+    });
 }
 
 void applyBool(const char* title, const char* setter, bool value)
 {
     QLUndoGroup group(title);
-    inspectedShapes()->makeObjectsPerformSelectorWithBOOLValue(SEL(setter), value);
+    ql::makeObjectsPerformSelectorWithBOOLValue(*inspectedShapes(), SEL(setter), value);
 }
 
 void applyInt(const char* title, const char* setter, int value)
 {
     QLUndoGroup group(title);
-    inspectedShapes()->makeObjectsPerformSelectorWithIntValue(SEL(setter), value);
+    ql::makeObjectsPerformSelectorWithIntValue(*inspectedShapes(), SEL(setter), value);
 }
 
 void applyObject(const char* title, const char* setter, const Ref<NSObject>& value)

@@ -5,6 +5,7 @@
 #include "designer/editor/DrawView.h"
 #include "designer/editor/QLUndoManager.h"
 
+#include "engine/foundation/NSObject+Quillora.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSColor.h"
@@ -57,7 +58,7 @@ QLInspectorManager::QLInspectorManager()
     colorPanel->setShowsAlpha(true);
     _inspectorPanelShouldBeVisible = true;
     if (Class* preferences = NSClassFromString(std::string("Preferences")))
-        NSObject::sharedInstanceOfClass(preferences);
+        ql::sharedInstanceOfClass(preferences);
     Ref<NSNotificationCenter> center = NSNotificationCenter::defaultCenter();
     center->addObserver(this, SEL("appDidUpdate:"), text(NSApplicationDidUpdateNotification).get(), NSApp);
 }
@@ -210,7 +211,7 @@ void QLInspectorManager::showSlot(int slot, int subSlot)
     _inspectorView->selectInspectorAtIndex(slot);
     if (subSlot < 0)
         return;
-    QLInspectorView* pages = NSObject::sharedInstance<ShapeInspector>()->inspectorView();
+    QLInspectorView* pages = ql::sharedInstance<ShapeInspector>()->inspectorView();
     if (!pages)
         return;
     pages->selectInspectorAtIndex(subSlot);

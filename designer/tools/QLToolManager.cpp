@@ -5,6 +5,8 @@
 #include "designer/widgets/NSBundle+Quillora_AppKit.h"
 #include "designer/widgets/NSView+Quillora.h"
 
+#include "engine/foundation/NSBundle+Quillora.h"
+#include "engine/foundation/NSObject+Quillora.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSString.h"
@@ -25,7 +27,7 @@ NSBundle* bundleNamed(const NSArray& bundles, const char* name)
 {
     for (const Ref<NSObject>& object : bundles) {
         auto* bundle = static_cast<NSBundle*>(object.get());
-        Ref<NSString> bundleName = bundle->name();
+        Ref<NSString> bundleName = ql::name(*bundle);
         if (bundleName && bundleName->isEqualToString(name))
             return bundle;
     }
@@ -41,7 +43,7 @@ QLToolManager::QLToolManager()
 
 Ref<QLToolManager> QLToolManager::sharedManager()
 {
-    Ref<QLToolManager> manager = sharedInstance<QLToolManager>();
+    Ref<QLToolManager> manager = ql::sharedInstance<QLToolManager>();
     manager->loadIfNeeded();
     return manager;
 }
@@ -79,7 +81,7 @@ const std::vector<const char*>& QLToolManager::hiddenToolNames()
 
 Ref<NSString> QLToolManager::toolTipForBundle(const NSBundle& bundle)
 {
-    Ref<NSString> name = bundle.name();
+    Ref<NSString> name = ql::name(bundle);
     if (!name)
         return NSString::stringWithUTF8String("");
     std::string text = name->UTF8String();
@@ -100,7 +102,7 @@ void QLToolManager::orderFrontToolPanel()
 
 void QLToolManager::loadTools()
 {
-    Ref<NSArray> paths = NSBundle::pathsForResourcesOfTypeInStandardLibraryAndAppWrapperSubdirectory(
+    Ref<NSArray> paths = ql::pathsForResourcesOfTypeInStandardLibraryAndAppWrapperSubdirectory(
         NSString::stringWithUTF8String("dtool").get(), NSString::stringWithUTF8String("AppTools").get());
     std::vector<Ref<NSString>> sorted;
     for (const Ref<NSObject>& path : *paths)
@@ -186,7 +188,7 @@ void QLToolManager::setCurrentToolBundle(NSBundle* bundle)
         tool->activateToolForView(view);
     // The attributes inspector's first page shows the current tool's inspector.
     if (Class* inspector = Class::classNamed("ShapeInspector")) {
-        Ref<NSObject> shared = NSObject::sharedInstanceOfClass(inspector);
+        Ref<NSObject> shared = ql::sharedInstanceOfClass(inspector);
         if (shared->respondsToSelector(SEL("setFirstInspector:")))
             shared->performSelector(SEL("setFirstInspector:"), Ref<NSObject>(currentTool()));
     }

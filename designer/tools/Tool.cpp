@@ -4,6 +4,8 @@
 #include "designer/editor/QLUndoManager.h"
 #include "designer/tools/QLToolManager.h"
 
+#include "engine/foundation/NSBundle+Quillora.h"
+#include "engine/foundation/NSObject+Quillora.h"
 #include "engine/model/QLShape.h"
 
 #include "platform/foundation/Format.h"
@@ -46,7 +48,7 @@ Ref<Tool> Tool::toolForClass(const Class& shapeClass, Class* fallback)
     Class* toolClass = Class::classNamed(shapeClass.name() + "Tool");
     if (!toolClass || !toolClass->isSubclassOfClass(staticClass()))
         toolClass = fallback;
-    return toolClass ? static_ref_cast<Tool>(NSObject::sharedInstanceOfClass(toolClass)) : nullptr;
+    return toolClass ? static_ref_cast<Tool>(ql::sharedInstanceOfClass(toolClass)) : nullptr;
 }
 
 void Tool::activateToolForView(DrawView* view)
@@ -133,7 +135,7 @@ Ref<NSBundle> Tool::bundle()
     if (kind) {
         for (const Ref<NSObject>& object : *QLToolManager::sharedManager()->allTools()) {
             auto bundle = ref_cast<NSBundle>(object);
-            Ref<NSString> name = bundle ? bundle->name() : nullptr;
+            Ref<NSString> name = bundle ? ql::name(*bundle) : nullptr;
             if (name && kind->name() == name->UTF8String()) {
                 _bundle = bundle;
                 return _bundle;
@@ -158,13 +160,13 @@ Ref<NSObject> Tool::loadInspector(const std::string& fileName, Ref<NSObject>& ou
 
 Ref<NSObject> Tool::toolInspector()
 {
-    Ref<NSString> name = bundle()->name();
+    Ref<NSString> name = ql::name(*bundle());
     return loadInspector(std::string(name ? name->UTF8String() : "") + "Tool", _toolInspector, _toolInspectorLoaded);
 }
 
 Ref<NSObject> Tool::shapeInspector()
 {
-    Ref<NSString> name = bundle()->name();
+    Ref<NSString> name = ql::name(*bundle());
     return loadInspector(name ? name->UTF8String() : "", _shapeInspector, _shapeInspectorLoaded);
 }
 

@@ -1,5 +1,7 @@
 #include "designer/widgets/NSBundle+Quillora_AppKit.h"
 
+#include "engine/foundation/NSBundle+Quillora.h"
+#include "engine/foundation/NSObject+Quillora.h"
 #include "platform/foundation/Class.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSBundle.h"
@@ -41,7 +43,7 @@ Ref<NSImageRep> imageFromResources(const NSBundle& bundle, const NSString& name)
 
 Ref<NSImageRep> ql::bundleImage(const NSBundle& bundle)
 {
-    Ref<NSString> name = bundle.name();
+    Ref<NSString> name = ql::name(bundle);
     if (!name)
         return nullptr;
     auto& images = namedImages();
@@ -55,7 +57,7 @@ Ref<NSImageRep> ql::bundleImage(const NSBundle& bundle)
 
 Ref<NSObject> ql::bundleTool(const NSBundle& bundle)
 {
-    Ref<NSString> name = bundle.name();
+    Ref<NSString> name = ql::name(bundle);
     Class* toolClass = name ? Class::classNamed(std::string(name->UTF8String()) + "Tool") : nullptr;
-    return toolClass ? NSObject::sharedInstanceOfClass(toolClass) : nullptr;
+    return toolClass ? ql::sharedInstanceOfClass(toolClass) : nullptr;
 }

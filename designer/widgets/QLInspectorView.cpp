@@ -1,5 +1,6 @@
 #include "designer/widgets/QLInspectorView.h"
 
+#include "engine/foundation/NSObject+Quillora.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSDictionary.h"
@@ -149,7 +150,7 @@ Ref<NSObject> QLInspectorView::instantiate(const Ref<NSObject>& entry, int index
     Ref<NSObject> instance;
     if (auto name = ref_cast<NSString>(entry)) {
         if (Class* record = NSClassFromString(name.get()))
-            instance = NSObject::sharedInstanceOfClass(record);
+            instance = ql::sharedInstanceOfClass(record);
     } else if (auto bundle = ref_cast<NSBundle>(entry)) {
         if (Class* record = bundle->principalClass())
             instance = record->createInstance();

@@ -1,13 +1,14 @@
 #include "engine/archive/QLArchiver.h"
 
 #include "engine/archive/QLArchiving.h"
+#include "engine/foundation/NSDictionary+Quillora.h"
 #include "platform/foundation/Format.h"
+#include "platform/foundation/NSAttributedString.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSPropertyList.h"
 #include "platform/foundation/NSSet.h"
-#include "platform/foundation/NSAttributedString.h"
 #include "platform/foundation/PlainPath.h"
 
 #include <algorithm>
@@ -319,7 +320,7 @@ Ref<NSObject> QLArchiver::readObjectFromFile(const NSString& path)
 
 Ref<NSData> QLArchiver::dataForObject(NSObject* object)
 {
-    return dictionaryForObject(object)->data();
+    return ql::data(*dictionaryForObject(object));
 }
 
 Ref<NSObject> QLArchiver::readObjectFromData(const NSData& data)

@@ -1,4 +1,4 @@
-#include "engine/pdf/PopplerFilterAdapter.h"
+#include "engine/pdf/reader/PopplerFilterAdapter.h"
 
 // Poppler's Stream.h needs Object.h first.
 #include <Object.h>

@@ -3,6 +3,7 @@
 #include "engine/foundation/NSObject+QLKeyChain.h"
 
 #include "engine/foundation/KeyChainDepthGuard.h"
+#include "engine/foundation/NSArray+Quillora.h"
 #include "engine/foundation/NSPiggyBackString.h"
 #include "engine/foundation/QLClassTable.h"
 #include "platform/foundation/Format.h"
@@ -203,7 +204,7 @@ Ref<NSObject> arrayValueForKeyChain(const NSArray& array, const NSString& chain)
         Ref<NSString> rest = hasRest ? piece(chain, dot + 1, characters.size()) : nullptr;
         return aggregate(array, rest.get());
     }
-    Ref<NSObject> leaf = array.firstLeaf();
+    Ref<NSObject> leaf = ql::firstLeaf(array);
     return leaf ? valueForKeyChain(*leaf, chain) : nullptr;
 }
 

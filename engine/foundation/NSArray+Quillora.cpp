@@ -1,6 +1,8 @@
 // NSArray(Quillora) and NSMutableArray(Quillora): the engine's collection operations.
+#include "engine/foundation/NSArray+Quillora.h"
+
 #include "engine/foundation/NSObject+QLKeyChain.h"
-#include "platform/foundation/NSArray.h"
+#include "engine/foundation/NSObject+Quillora.h"
 
 #include "engine/foundation/KeyChainDepthGuard.h"
 #include "engine/foundation/QLCompareValues.h"
@@ -10,7 +12,9 @@
 
 #include <algorithm>
 
-Ref<NSMutableArray> NSArray::arrayByAddingObjectsFromArrays(const NSArray& arrays)
+namespace ql {
+
+Ref<NSMutableArray> arrayByAddingObjectsFromArrays(const NSArray& arrays)
 {
     auto result = NSMutableArray::array();
     for (const Ref<NSObject>& element : arrays) {
@@ -20,157 +24,157 @@ Ref<NSMutableArray> NSArray::arrayByAddingObjectsFromArrays(const NSArray& array
     return result;
 }
 
-Ref<NSObject> NSArray::firstObject() const
+Ref<NSObject> firstObject(const NSArray& array)
 {
-    return _objects.empty() ? nullptr : _objects.front();
+    return array.objects().empty() ? nullptr : array.objects().front();
 }
 
-Ref<NSObject> NSArray::firstLeaf() const
+Ref<NSObject> firstLeaf(const NSArray& array)
 {
-    Ref<NSObject> first = firstObject();
+    Ref<NSObject> first = firstObject(array);
     // Walked as a loop with the key chains' depth limit: an array may contain itself.
-    for (int depth = 0; depth < ql::KeyChainDepthGuard::maximumDepth; ++depth) {
-        auto* array = dynamic_cast<const NSArray*>(first.get());
-        if (!array)
+    for (int depth = 0; depth < KeyChainDepthGuard::maximumDepth; ++depth) {
+        auto* nested = dynamic_cast<const NSArray*>(first.get());
+        if (!nested)
             return first;
-        first = array->firstObject();
+        first = firstObject(*nested);
     }
     return nullptr;
 }
 
-Ref<NSMutableArray> NSArray::reverseArray() const
+Ref<NSMutableArray> reverseArray(const NSArray& array)
 {
-    return make<NSMutableArray>(Storage(_objects.rbegin(), _objects.rend()));
+    return make<NSMutableArray>(NSArray::Storage(array.objects().rbegin(), array.objects().rend()));
 }
 
-Ref<NSMutableArray> NSArray::arrayByExclusiveOrWithObjectsFromArray(const NSArray& other) const
+Ref<NSMutableArray> arrayByExclusiveOrWithObjectsFromArray(const NSArray& array, const NSArray& other)
 {
     auto result = NSMutableArray::array();
-    for (const Ref<NSObject>& element : _objects)
+    for (const Ref<NSObject>& element : array.objects())
         if (!other.containsObject(element.get()))
             result->addObject(element);
     for (const Ref<NSObject>& element : other)
-        if (!containsObject(element.get()))
+        if (!array.containsObject(element.get()))
             result->addObject(element);
     return result;
 }
 
-Ref<NSMutableArray> NSArray::subarrayWithRangeNoAutorelease(NSRange range) const
+Ref<NSMutableArray> subarrayWithRangeNoAutorelease(const NSArray& array, NSRange range)
 {
-    return NSMutableArray::arrayWithArray(*subarrayWithRange(range));
+    return NSMutableArray::arrayWithArray(*array.subarrayWithRange(range));
 }
 
-Ref<NSMutableArray> NSArray::arrayByInsertingObjectAtIndex(Ref<NSObject> object, NSUInteger index) const
+Ref<NSMutableArray> arrayByInsertingObjectAtIndex(const NSArray& array, Ref<NSObject> object, NSUInteger index)
 {
-    auto result = NSMutableArray::arrayWithArray(*this);
+    auto result = NSMutableArray::arrayWithArray(array);
     result->insertObject(std::move(object), index);
     return result;
 }
 
-Ref<NSMutableArray> NSArray::arrayByRemovingObject(const NSObject* object) const
+Ref<NSMutableArray> arrayByRemovingObject(const NSArray& array, const NSObject* object)
 {
-    auto result = NSMutableArray::arrayWithArray(*this);
+    auto result = NSMutableArray::arrayWithArray(array);
     result->removeObject(object);
     return result;
 }
 
-Ref<NSMutableArray> NSArray::arrayByRemovingObjectsFromArray(const NSArray& other) const
+Ref<NSMutableArray> arrayByRemovingObjectsFromArray(const NSArray& array, const NSArray& other)
 {
-    auto result = NSMutableArray::arrayWithArray(*this);
+    auto result = NSMutableArray::arrayWithArray(array);
     result->removeObjectsInArray(other);
     return result;
 }
 
-Ref<NSMutableArray> NSArray::arrayByRemovingLastObject() const
+Ref<NSMutableArray> arrayByRemovingLastObject(const NSArray& array)
 {
-    auto result = NSMutableArray::arrayWithArray(*this);
+    auto result = NSMutableArray::arrayWithArray(array);
     if (result->count() > 0)
         result->removeLastObject();
     return result;
 }
 
-Ref<NSMutableArray> NSArray::arrayByReplacingObjectAtIndexWithObject(NSUInteger index, Ref<NSObject> object) const
+Ref<NSMutableArray> arrayByReplacingObjectAtIndexWithObject(const NSArray& array, NSUInteger index, Ref<NSObject> object)
 {
-    auto result = NSMutableArray::arrayWithArray(*this);
+    auto result = NSMutableArray::arrayWithArray(array);
     result->replaceObjectAtIndex(index, std::move(object));
     return result;
 }
 
 // The loops below work on a copy of the elements: a message may change the receiver.
-void NSArray::makeObjectsPerformReverse(SEL selector) const
+void makeObjectsPerformReverse(const NSArray& array, SEL selector)
 {
-    Storage elements = _objects;
+    NSArray::Storage elements = array.objects();
     for (auto element = elements.rbegin(); element != elements.rend(); ++element)
         (*element)->performSelector(selector);
 }
 
-void NSArray::makeObjectsPerformReverse(SEL selector, const Ref<NSObject>& object) const
+void makeObjectsPerformReverse(const NSArray& array, SEL selector, const Ref<NSObject>& object)
 {
-    Storage elements = _objects;
+    NSArray::Storage elements = array.objects();
     for (auto element = elements.rbegin(); element != elements.rend(); ++element)
         (*element)->performSelector(selector, object);
 }
 
-void NSArray::makeObjectsSendActionTo(SEL action, NSObject& target) const
+void makeObjectsSendActionTo(const NSArray& array, SEL action, NSObject& target)
 {
     Ref<NSObject> keepTarget(&target);
-    for (const Ref<NSObject>& element : Storage(_objects))
+    for (const Ref<NSObject>& element : NSArray::Storage(array.objects()))
         target.performSelector(action, element);
 }
 
-void NSArray::makeObjectsSendActionReverseTo(SEL action, NSObject& target) const
+void makeObjectsSendActionReverseTo(const NSArray& array, SEL action, NSObject& target)
 {
     Ref<NSObject> keepTarget(&target);
-    Storage elements = _objects;
+    NSArray::Storage elements = array.objects();
     for (auto element = elements.rbegin(); element != elements.rend(); ++element)
         target.performSelector(action, *element);
 }
 
-void NSArray::makeObjectsPerformSelectorWithBOOLValue(SEL selector, bool value) const
+void makeObjectsPerformSelectorWithBOOLValue(const NSArray& array, SEL selector, bool value)
 {
-    for (const Ref<NSObject>& element : Storage(_objects))
-        element->performSelectorWithBOOLValue(selector, value);
+    for (const Ref<NSObject>& element : NSArray::Storage(array.objects()))
+        performSelectorWithBOOLValue(*element, selector, value);
 }
 
-void NSArray::makeObjectsPerformSelectorWithIntValue(SEL selector, int value) const
+void makeObjectsPerformSelectorWithIntValue(const NSArray& array, SEL selector, int value)
 {
-    for (const Ref<NSObject>& element : Storage(_objects))
-        element->performSelectorWithIntValue(selector, value);
+    for (const Ref<NSObject>& element : NSArray::Storage(array.objects()))
+        performSelectorWithIntValue(*element, selector, value);
 }
 
-void NSArray::makeObjectsPerformSelectorWithFloatValue(SEL selector, float value) const
+void makeObjectsPerformSelectorWithFloatValue(const NSArray& array, SEL selector, float value)
 {
-    for (const Ref<NSObject>& element : Storage(_objects))
-        element->performSelectorWithFloatValue(selector, value);
+    for (const Ref<NSObject>& element : NSArray::Storage(array.objects()))
+        performSelectorWithFloatValue(*element, selector, value);
 }
 
-void NSArray::makeObjectsPerformSelectorWithDoubleValue(SEL selector, double value) const
+void makeObjectsPerformSelectorWithDoubleValue(const NSArray& array, SEL selector, double value)
 {
-    for (const Ref<NSObject>& element : Storage(_objects))
-        element->performSelectorWithDoubleValue(selector, value);
+    for (const Ref<NSObject>& element : NSArray::Storage(array.objects()))
+        performSelectorWithDoubleValue(*element, selector, value);
 }
 
-void NSArray::makeObjectsPerformSelectorWithCStringValue(SEL selector, const char* value) const
+void makeObjectsPerformSelectorWithCStringValue(const NSArray& array, SEL selector, const char* value)
 {
-    for (const Ref<NSObject>& element : Storage(_objects))
-        element->performSelectorWithCStringValue(selector, value);
+    for (const Ref<NSObject>& element : NSArray::Storage(array.objects()))
+        performSelectorWithCStringValue(*element, selector, value);
 }
 
-bool NSArray::objectsHaveSameClass() const
+bool objectsHaveSameClass(const NSArray& array)
 {
-    if (_objects.empty())
+    if (array.objects().empty())
         return false;
-    Class* first = _objects.front()->classObject();
-    for (const Ref<NSObject>& element : _objects)
+    Class* first = array.objects().front()->classObject();
+    for (const Ref<NSObject>& element : array.objects())
         if (!element->isKindOfClass(first))
             return false;
     return true;
 }
 
-NSUInteger NSArray::findPrefixString(const NSString& prefix) const
+NSUInteger findPrefixString(const NSArray& array, const NSString& prefix)
 {
-    for (NSUInteger index = 0; index < _objects.size(); ++index) {
-        auto* string = dynamic_cast<const NSString*>(_objects[index].get());
+    for (NSUInteger index = 0; index < array.objects().size(); ++index) {
+        auto* string = dynamic_cast<const NSString*>(array.objects()[index].get());
         if (!string)
             NSException::raise(NSGenericException, "Find prefix object not NSString");
         if (string->hasPrefix(prefix))
@@ -188,15 +192,15 @@ Ref<NSString> stringForSelector(NSObject& element, SEL selector)
 
 } // namespace
 
-NSUInteger NSArray::indexOfObjectWithStringForSelector(const NSString* string, SEL selector) const
+NSUInteger indexOfObjectWithStringForSelector(const NSArray& array, const NSString* string, SEL selector)
 {
-    if (_objects.empty() || !string || string->length() == 0)
+    if (array.objects().empty() || !string || string->length() == 0)
         return NSNotFound;
     NSUInteger low = 0;
-    NSUInteger high = _objects.size();
+    NSUInteger high = array.objects().size();
     while (low < high) {
         NSUInteger middle = low + (high - low) / 2;
-        Ref<NSString> probe = stringForSelector(*_objects[middle], selector);
+        Ref<NSString> probe = stringForSelector(*array.objects()[middle], selector);
         NSComparisonResult order = probe ? string->compare(*probe, NSCaseInsensitiveSearch) : NSOrderedDescending;
         if (order == NSOrderedAscending) {
             high = middle;
@@ -207,7 +211,7 @@ NSUInteger NSArray::indexOfObjectWithStringForSelector(const NSString* string, S
             continue;
         }
         while (middle > 0) {
-            Ref<NSString> before = stringForSelector(*_objects[middle - 1], selector);
+            Ref<NSString> before = stringForSelector(*array.objects()[middle - 1], selector);
             if (!before || string->compare(*before, NSCaseInsensitiveSearch) != NSOrderedSame)
                 break;
             --middle;
@@ -217,50 +221,50 @@ NSUInteger NSArray::indexOfObjectWithStringForSelector(const NSString* string, S
     return NSNotFound;
 }
 
-Ref<NSObject> NSArray::objectWithStringForSelector(const NSString* string, SEL selector) const
+Ref<NSObject> objectWithStringForSelector(const NSArray& array, const NSString* string, SEL selector)
 {
-    NSUInteger index = indexOfObjectWithStringForSelector(string, selector);
-    return index == NSNotFound ? nullptr : _objects[index];
+    NSUInteger index = indexOfObjectWithStringForSelector(array, string, selector);
+    return index == NSNotFound ? nullptr : array.objects()[index];
 }
 
-NSUInteger NSArray::countDeep() const
+NSUInteger countDeep(const NSArray& array)
 {
-    ql::KeyChainDepthGuard depth;
+    KeyChainDepthGuard depth;
     if (depth.exceeded())
         return 0;
     NSUInteger total = 0;
-    for (const Ref<NSObject>& element : _objects) {
-        auto* array = dynamic_cast<const NSArray*>(element.get());
-        total += array ? array->countDeep() : 1;
+    for (const Ref<NSObject>& element : array.objects()) {
+        auto* nested = dynamic_cast<const NSArray*>(element.get());
+        total += nested ? countDeep(*nested) : 1;
     }
     return total;
 }
 
-Ref<NSArray> NSArray::objectsAtLevel(int level) const
+Ref<NSArray> objectsAtLevel(const NSArray& array, int level)
 {
     if (level <= 0)
-        return Ref<NSArray>(const_cast<NSArray*>(this));
+        return Ref<NSArray>(const_cast<NSArray*>(&array));
     auto result = NSMutableArray::array();
-    for (const Ref<NSObject>& element : _objects) {
-        if (auto* array = dynamic_cast<const NSArray*>(element.get()))
-            result->addObjectsFromArray(*array->objectsAtLevel(level - 1));
+    for (const Ref<NSObject>& element : array.objects()) {
+        if (auto* nested = dynamic_cast<const NSArray*>(element.get()))
+            result->addObjectsFromArray(*objectsAtLevel(*nested, level - 1));
     }
     return result;
 }
 
-Ref<NSNumber> NSArray::sumDeepForKey(const NSString& key) const
+Ref<NSNumber> sumDeepForKey(const NSArray& array, const NSString& key)
 {
-    ql::KeyChainDepthGuard depth;
+    KeyChainDepthGuard depth;
     if (depth.exceeded())
         return NSNumber::numberWithFloat(0);
     float sum = 0;
-    for (const Ref<NSObject>& element : _objects) {
-        if (auto* array = dynamic_cast<const NSArray*>(element.get())) {
-            sum += array->sumDeepForKey(key)->floatValue();
+    for (const Ref<NSObject>& element : array.objects()) {
+        if (auto* nested = dynamic_cast<const NSArray*>(element.get())) {
+            sum += sumDeepForKey(*nested, key)->floatValue();
             continue;
         }
         auto* dictionary = dynamic_cast<const NSDictionary*>(element.get());
-        Ref<NSObject> value = dictionary ? dictionary->objectForKey(&key) : ql::valueForKeyChain(*element, key);
+        Ref<NSObject> value = dictionary ? dictionary->objectForKey(&key) : valueForKeyChain(*element, key);
         if (auto* number = dynamic_cast<const NSNumber*>(value.get()))
             sum += number->floatValue();
         else if (auto* string = dynamic_cast<const NSString*>(value.get()))
@@ -269,10 +273,10 @@ Ref<NSNumber> NSArray::sumDeepForKey(const NSString& key) const
     return NSNumber::numberWithFloat(sum);
 }
 
-Ref<NSObject> NSArray::objectWithValueForKey(const NSObject* value, const NSString& key) const
+Ref<NSObject> objectWithValueForKey(const NSArray& array, const NSObject* value, const NSString& key)
 {
-    for (const Ref<NSObject>& element : _objects) {
-        Ref<NSObject> elementValue = ql::valueForKeyChain(*element, key);
+    for (const Ref<NSObject>& element : array.objects()) {
+        Ref<NSObject> elementValue = valueForKeyChain(*element, key);
         if (elementValue && elementValue->isEqual(value))
             return element;
     }
@@ -286,9 +290,9 @@ Ref<NSObject> extremeElement(const NSArray& array, const NSString& key, NSCompar
     if (array.count() == 0)
         return nullptr;
     Ref<NSObject> best = array.objectAtIndex(0);
-    Ref<NSObject> bestValue = ql::valueForKeyChain(*best, key);
+    Ref<NSObject> bestValue = valueForKeyChain(*best, key);
     for (const Ref<NSObject>& element : array) {
-        Ref<NSObject> value = ql::valueForKeyChain(*element, key);
+        Ref<NSObject> value = valueForKeyChain(*element, key);
         if (QLCompareValues(value.get(), bestValue.get()) == wanted) {
             best = element;
             bestValue = value;
@@ -299,49 +303,50 @@ Ref<NSObject> extremeElement(const NSArray& array, const NSString& key, NSCompar
 
 } // namespace
 
-Ref<NSObject> NSArray::objectWithMaxValueForKey(const NSString& key) const
+Ref<NSObject> objectWithMaxValueForKey(const NSArray& array, const NSString& key)
 {
-    return extremeElement(*this, key, NSOrderedDescending);
+    return extremeElement(array, key, NSOrderedDescending);
 }
 
-Ref<NSObject> NSArray::objectWithMinValueForKey(const NSString& key) const
+Ref<NSObject> objectWithMinValueForKey(const NSArray& array, const NSString& key)
 {
-    return extremeElement(*this, key, NSOrderedAscending);
+    return extremeElement(array, key, NSOrderedAscending);
 }
 
-Ref<NSObject> NSArray::maxValueForKey(const NSString& key) const
+Ref<NSObject> maxValueForKey(const NSArray& array, const NSString& key)
 {
-    Ref<NSObject> element = objectWithMaxValueForKey(key);
-    return element ? ql::valueForKeyChain(*element, key) : nullptr;
+    Ref<NSObject> element = objectWithMaxValueForKey(array, key);
+    return element ? valueForKeyChain(*element, key) : nullptr;
 }
 
-Ref<NSObject> NSArray::minValueForKey(const NSString& key) const
+Ref<NSObject> minValueForKey(const NSArray& array, const NSString& key)
 {
-    Ref<NSObject> element = objectWithMinValueForKey(key);
-    return element ? ql::valueForKeyChain(*element, key) : nullptr;
+    Ref<NSObject> element = objectWithMinValueForKey(array, key);
+    return element ? valueForKeyChain(*element, key) : nullptr;
 }
 
-void NSMutableArray::reverse()
+void reverse(NSMutableArray& array)
 {
-    std::reverse(_objects.begin(), _objects.end());
+    for (NSUInteger low = 0, high = array.count(); low + 1 < high; ++low, --high)
+        array.exchangeObjectAtIndex(low, high - 1);
 }
 
-void NSMutableArray::addStringSorted(Ref<NSString> string)
+void addStringSorted(NSMutableArray& array, Ref<NSString> string)
 {
-    if (_objects.empty()) {
-        addObject(string);
+    if (array.objects().empty()) {
+        array.addObject(string);
         return;
     }
     NSInteger low = 0;
-    NSInteger high = static_cast<NSInteger>(_objects.size()) - 1;
+    NSInteger high = static_cast<NSInteger>(array.objects().size()) - 1;
     NSInteger middle = 0;
     NSComparisonResult order = NSOrderedSame;
     while (low <= high) {
         middle = (low + high) / 2;
-        auto* probe = dynamic_cast<const NSString*>(_objects[static_cast<NSUInteger>(middle)].get());
+        auto* probe = dynamic_cast<const NSString*>(array.objects()[static_cast<NSUInteger>(middle)].get());
         order = probe ? string->compare(*probe) : NSOrderedAscending;
         if (order == NSOrderedSame) {
-            insertObject(string, static_cast<NSUInteger>(middle));
+            array.insertObject(string, static_cast<NSUInteger>(middle));
             return;
         }
         if (order == NSOrderedAscending)
@@ -349,5 +354,7 @@ void NSMutableArray::addStringSorted(Ref<NSString> string)
         else
             low = middle + 1;
     }
-    insertObject(string, static_cast<NSUInteger>(order == NSOrderedDescending ? middle + 1 : middle));
+    array.insertObject(string, static_cast<NSUInteger>(order == NSOrderedDescending ? middle + 1 : middle));
 }
+
+} // namespace ql

@@ -1,7 +1,8 @@
 // NSArray(QuilloraArraySort) and NSMutableArray(QuilloraArraySort): sorting data objects by sort
 // orderings with a binary insertion.
+#include "engine/foundation/NSArray+QuilloraArraySort.h"
+
 #include "engine/foundation/NSObject+QLKeyChain.h"
-#include "platform/foundation/NSArray.h"
 
 #include "engine/foundation/KeyChainDepthGuard.h"
 #include "engine/foundation/QLCompareValues.h"
@@ -613,65 +614,64 @@ std::vector<std::size_t> orderOf(const NSArray::Storage& elements, const NSArray
 
 } // namespace
 
-Ref<NSMutableArray> NSArray::arraySortedBySortOrderings(const NSArray* orderings) const
+namespace ql {
+
+Ref<NSMutableArray> arraySortedBySortOrderings(const NSArray& array, const NSArray* orderings)
 {
     if (!orderings || orderings->count() == 0)
-        return NSMutableArray::arrayWithArray(*this);
-    Storage sorted;
-    sorted.reserve(_objects.size());
-    for (std::size_t index : orderOf(_objects, *orderings))
-        sorted.push_back(_objects[index]);
+        return NSMutableArray::arrayWithArray(array);
+    const NSArray::Storage& elements = array.objects();
+    NSArray::Storage sorted;
+    sorted.reserve(elements.size());
+    for (std::size_t index : orderOf(elements, *orderings))
+        sorted.push_back(elements[index]);
     return make<NSMutableArray>(std::move(sorted));
 }
 
-Ref<NSMutableArray> NSArray::arraySortedByKey(const NSString& key) const
+Ref<NSMutableArray> arraySortedByKey(const NSArray& array, const NSString& key)
 {
-    return arraySortedBySortOrderings(ascendingOrderingOnKey(key).get());
+    return arraySortedBySortOrderings(array, ascendingOrderingOnKey(key).get());
 }
 
-void NSMutableArray::sortBySortOrderings(const NSArray* orderings)
+void sortBySortOrderings(NSMutableArray& array, const NSArray* orderings)
 {
     if (!orderings || orderings->count() == 0)
         return;
     // An array that holds itself would sort forever.
-    ql::KeyChainDepthGuard depth;
+    KeyChainDepthGuard depth;
     if (depth.exceeded())
         return;
-    std::vector<std::size_t> order = orderOf(_objects, *orderings);
-    Storage sorted;
-    sorted.reserve(order.size());
-    for (std::size_t index : order)
-        sorted.push_back(std::move(_objects[index]));
-    _objects = std::move(sorted);
-    if (_objects.empty() || !dynamic_cast<NSMutableArray*>(_objects.front().get()))
+    array.setArray(*arraySortedBySortOrderings(array, orderings));
+    if (array.count() == 0 || !dynamic_cast<NSMutableArray*>(array.objects().front().get()))
         return;
-    for (const Ref<NSObject>& element : Storage(_objects))
+    for (const Ref<NSObject>& element : NSArray::Storage(array.objects()))
         if (auto* nested = dynamic_cast<NSMutableArray*>(element.get()))
-            nested->sortBySortOrderings(orderings);
+            sortBySortOrderings(*nested, orderings);
 }
 
-void NSMutableArray::sortByKey(const NSString& key)
+void sortByKey(NSMutableArray& array, const NSString& key)
 {
-    sortBySortOrderings(ascendingOrderingOnKey(key).get());
+    sortBySortOrderings(array, ascendingOrderingOnKey(key).get());
 }
 
-void NSMutableArray::insertObjectSortedBySortOrderings(Ref<NSObject> object, const NSArray* orderings)
+void insertObjectSortedBySortOrderings(NSMutableArray& array, Ref<NSObject> object, const NSArray* orderings)
 {
-    if (_objects.empty()) {
-        insertObject(std::move(object), 0);
+    const NSArray::Storage& elements = array.objects();
+    if (elements.empty()) {
+        array.insertObject(std::move(object), 0);
         return;
     }
     // Signed bounds: hi reaches -1 when the object goes before everything.
     long lo = 0;
-    long hi = static_cast<long>(_objects.size()) - 1;
+    long hi = static_cast<long>(elements.size()) - 1;
     long mid = 0;
     int result = 0;
     while (lo <= hi) {
         mid = (lo + hi) / 2;
-        result = orderings ? compareBySortOrderings(*object, *_objects[mid], *orderings) : 0;
+        result = orderings ? compareBySortOrderings(*object, *elements[mid], *orderings) : 0;
         if (result == 0) {
             // Equal objects go in front of the one probed: they do not keep their order.
-            insertObject(std::move(object), static_cast<NSUInteger>(mid));
+            array.insertObject(std::move(object), static_cast<NSUInteger>(mid));
             return;
         }
         if (result > 0)
@@ -679,5 +679,7 @@ void NSMutableArray::insertObjectSortedBySortOrderings(Ref<NSObject> object, con
         else
             lo = mid + 1;
     }
-    insertObject(std::move(object), static_cast<NSUInteger>(result < 0 ? mid + 1 : mid));
+    array.insertObject(std::move(object), static_cast<NSUInteger>(result < 0 ? mid + 1 : mid));
 }
+
+} // namespace ql

@@ -1,27 +1,29 @@
 // NSBundle(Quillora): bundles by name, and resources gathered from the library folders and the
 // program's own folder.
-#include "platform/foundation/NSBundle.h"
+#include "engine/foundation/NSBundle+Quillora.h"
 
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSProcessInfo.h"
 #include "platform/foundation/NSString.h"
 
-Ref<NSBundle> NSBundle::bundleNamed(const NSString& name)
+namespace ql {
+
+Ref<NSBundle> bundleNamed(const NSString& name)
 {
-    for (const Ref<NSObject>& element : *allBundles()) {
+    for (const Ref<NSObject>& element : *NSBundle::allBundles()) {
         auto bundle = static_ref_cast<NSBundle>(element);
-        if (bundle->name()->isEqualToString(&name))
+        if (ql::name(*bundle)->isEqualToString(&name))
             return bundle;
     }
     return nullptr;
 }
 
-Ref<NSString> NSBundle::name() const
+Ref<NSString> name(const NSBundle& bundle)
 {
-    return _path->lastPathComponent()->stringByDeletingPathExtension();
+    return bundle.bundlePath()->lastPathComponent()->stringByDeletingPathExtension();
 }
 
-Ref<NSArray> NSBundle::pathsForResourcesOfTypeInStandardLibraryAndAppWrapperSubdirectory(const NSString* type,
+Ref<NSArray> pathsForResourcesOfTypeInStandardLibraryAndAppWrapperSubdirectory(const NSString* type,
                                                                                        const NSString* subdirectory)
 {
     auto folders = NSMutableArray::array();
@@ -30,13 +32,15 @@ Ref<NSArray> NSBundle::pathsForResourcesOfTypeInStandardLibraryAndAppWrapperSubd
     Ref<NSArray> libraries = NSStandardLibraryPaths();
     for (const Ref<NSObject>& library : *libraries)
         folders->addObject(static_ref_cast<NSString>(library)->stringByAppendingPathComponent(*processName));
-    folders->addObject(mainBundle()->bundlePath());
+    folders->addObject(NSBundle::mainBundle()->bundlePath());
     auto paths = NSMutableArray::array();
     for (const Ref<NSObject>& folder : *folders) {
-        Ref<NSBundle> bundle = bundleWithPath(*static_ref_cast<NSString>(folder));
+        Ref<NSBundle> bundle = NSBundle::bundleWithPath(*static_ref_cast<NSString>(folder));
         if (bundle)
             paths->addObjectsFromArray(*bundle->pathsForResourcesOfType(type, subdirectory));
     }
     paths->sortUsingSelector(SEL("compare:"));
     return paths;
 }
+
+} // namespace ql

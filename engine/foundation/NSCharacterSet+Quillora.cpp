@@ -1,5 +1,5 @@
 // NSCharacterSet(Quillora): the character sets key chains and substitution tags cut at.
-#include "platform/foundation/NSCharacterSet.h"
+#include "engine/foundation/NSCharacterSet+Quillora.h"
 
 namespace {
 
@@ -11,32 +11,36 @@ Ref<NSCharacterSet> keptSet(std::u16string_view characters)
 
 } // namespace
 
-Ref<NSCharacterSet> NSCharacterSet::periodCharacterSet()
+namespace ql {
+
+Ref<NSCharacterSet> periodCharacterSet()
 {
     static const Ref<NSCharacterSet> set = keptSet(u".");
     return set;
 }
 
-Ref<NSCharacterSet> NSCharacterSet::periodAndOpenBracketCharacterSet()
+Ref<NSCharacterSet> periodAndOpenBracketCharacterSet()
 {
     static const Ref<NSCharacterSet> set = keptSet(u".[");
     return set;
 }
 
-Ref<NSCharacterSet> NSCharacterSet::closeBracketCharacterSet()
+Ref<NSCharacterSet> closeBracketCharacterSet()
 {
     static const Ref<NSCharacterSet> set = keptSet(u"]");
     return set;
 }
 
-Ref<NSCharacterSet> NSCharacterSet::atSignCharacterSet()
+Ref<NSCharacterSet> atSignCharacterSet()
 {
     static const Ref<NSCharacterSet> set = keptSet(u"@");
     return set;
 }
 
-Ref<NSCharacterSet> NSCharacterSet::forwardSlashCharacterSet()
+Ref<NSCharacterSet> forwardSlashCharacterSet()
 {
     static const Ref<NSCharacterSet> set = keptSet(u"/");
     return set;
 }
+
+} // namespace ql

@@ -1,12 +1,16 @@
 // NSData(Quillora): bytes as a C string and back.
-#include "platform/foundation/NSData.h"
+#include "engine/foundation/NSData+Quillora.h"
 
-Ref<NSString> NSData::dataAsCString() const
+namespace ql {
+
+Ref<NSString> dataAsCString(const NSData& data)
 {
-    return NSString::stringWithCString(view());
+    return NSString::stringWithCString(data.view());
 }
 
-Ref<NSData> NSData::cStringDataFromString(const NSString& string)
+Ref<NSData> cStringDataFromString(const NSString& string)
 {
     return make<NSData>(string.cString());
 }
+
+} // namespace ql

@@ -1,11 +1,13 @@
 // NSDictionary(Quillora): dictionaries from string pairs, and the archive text as data.
-#include "platform/foundation/NSDictionary.h"
+#include "engine/foundation/NSDictionary+Quillora.h"
 
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSPropertyList.h"
 
-Ref<NSDictionary> NSDictionary::dictionaryFromStringArray(const NSArray& strings)
+namespace ql {
+
+Ref<NSDictionary> dictionaryFromStringArray(const NSArray& strings)
 {
     auto dictionary = NSMutableDictionary::dictionary();
     for (NSUInteger i = 0; i + 1 < strings.count(); i += 2)
@@ -13,12 +15,12 @@ Ref<NSDictionary> NSDictionary::dictionaryFromStringArray(const NSArray& strings
     return dictionary;
 }
 
-Ref<NSData> NSDictionary::data() const
+Ref<NSData> data(const NSDictionary& dictionary)
 {
-    return description()->dataUsingEncoding(NSNEXTSTEPStringEncoding, true);
+    return dictionary.description()->dataUsingEncoding(NSNEXTSTEPStringEncoding, true);
 }
 
-Ref<NSDictionary> NSDictionary::dictionaryWithData(const NSData* data)
+Ref<NSDictionary> dictionaryWithData(const NSData* data)
 {
     if (!data)
         return nullptr;
@@ -26,13 +28,15 @@ Ref<NSDictionary> NSDictionary::dictionaryWithData(const NSData* data)
     if (!text)
         return nullptr;
     try {
-        return ref_cast<NSDictionary>(ql::propertyListFromString(*text));
+        return ref_cast<NSDictionary>(propertyListFromString(*text));
     } catch (const NSException&) {
         return nullptr;
     }
 }
 
-Ref<NSObject> NSDictionary::anyObject() const
+Ref<NSObject> anyObject(const NSDictionary& dictionary)
 {
-    return _entries.empty() ? nullptr : _entries.front().second;
+    return dictionary.count() == 0 ? nullptr : dictionary.entries().front().second;
 }
+
+} // namespace ql

@@ -1,5 +1,5 @@
 // NSNumber(Quillora): pseudo-random numbers in a range.
-#include "platform/foundation/NSNumber.h"
+#include "engine/foundation/NSNumber+Quillora.h"
 
 #include <random>
 
@@ -14,7 +14,9 @@ std::mt19937& generator()
 
 } // namespace
 
-int NSNumber::randomIntBetweenThisAndThat(int low, int high)
+namespace ql {
+
+int randomIntBetweenThisAndThat(int low, int high)
 {
     if (high <= low)
         return low;
@@ -22,8 +24,10 @@ int NSNumber::randomIntBetweenThisAndThat(int low, int high)
     return static_cast<int>(low + spread(generator()));
 }
 
-double NSNumber::randomDoubleBetweenThisAndThat(double low, double high)
+double randomDoubleBetweenThisAndThat(double low, double high)
 {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     return low + unit(generator()) * (high - low);
 }
+
+} // namespace ql

@@ -1,5 +1,5 @@
-// NSObject(Quillora): the shared-instance registry, deep copies and messages with typed values.
-#include "platform/foundation/NSObject.h"
+// NSObject(Quillora): the shared-instance registry and messages with typed values.
+#include "engine/foundation/NSObject+Quillora.h"
 
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSString.h"
@@ -18,7 +18,9 @@ std::unordered_map<const Class*, Ref<NSObject>>& sharedInstances()
 
 } // namespace
 
-Ref<NSObject> NSObject::sharedInstanceOfClass(Class* record)
+namespace ql {
+
+Ref<NSObject> sharedInstanceOfClass(Class* record)
 {
     auto found = sharedInstances().find(record);
     if (found != sharedInstances().end())
@@ -30,62 +32,64 @@ Ref<NSObject> NSObject::sharedInstanceOfClass(Class* record)
     return instance;
 }
 
-Ref<NSString> NSObject::addressString() const
+Ref<NSString> addressString(const NSObject& object)
 {
-    return NSString::stringWithFormat("%x", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(this)));
+    return NSString::stringWithFormat("%x", static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&object)));
 }
 
-bool NSObject::performBOOLMethod(SEL selector)
+bool performBOOLMethod(NSObject& object, SEL selector)
 {
-    return performSelector(selector).boolValue();
+    return object.performSelector(selector).boolValue();
 }
 
-int NSObject::performIntMethod(SEL selector)
+int performIntMethod(NSObject& object, SEL selector)
 {
-    return performSelector(selector).intValue();
+    return object.performSelector(selector).intValue();
 }
 
-float NSObject::performFloatMethod(SEL selector)
+float performFloatMethod(NSObject& object, SEL selector)
 {
-    return performSelector(selector).floatValue();
+    return object.performSelector(selector).floatValue();
 }
 
-double NSObject::performDoubleMethod(SEL selector)
+double performDoubleMethod(NSObject& object, SEL selector)
 {
-    return performSelector(selector).doubleValue();
+    return object.performSelector(selector).doubleValue();
 }
 
-std::string NSObject::performCStringMethod(SEL selector)
+std::string performCStringMethod(NSObject& object, SEL selector)
 {
-    return performSelector(selector).cStringValue();
+    return object.performSelector(selector).cStringValue();
 }
 
-NSRect NSObject::performRectMethod(SEL selector)
+NSRect performRectMethod(NSObject& object, SEL selector)
 {
-    return performSelector(selector).rectValue();
+    return object.performSelector(selector).rectValue();
 }
 
-void NSObject::performSelectorWithBOOLValue(SEL selector, bool value)
+void performSelectorWithBOOLValue(NSObject& object, SEL selector, bool value)
 {
-    performSelector(selector, {Value::ofBool(value)});
+    object.performSelector(selector, {Value::ofBool(value)});
 }
 
-void NSObject::performSelectorWithIntValue(SEL selector, int value)
+void performSelectorWithIntValue(NSObject& object, SEL selector, int value)
 {
-    performSelector(selector, {Value::ofInt(value)});
+    object.performSelector(selector, {Value::ofInt(value)});
 }
 
-void NSObject::performSelectorWithFloatValue(SEL selector, float value)
+void performSelectorWithFloatValue(NSObject& object, SEL selector, float value)
 {
-    performSelector(selector, {Value::ofFloat(value)});
+    object.performSelector(selector, {Value::ofFloat(value)});
 }
 
-void NSObject::performSelectorWithDoubleValue(SEL selector, double value)
+void performSelectorWithDoubleValue(NSObject& object, SEL selector, double value)
 {
-    performSelector(selector, {Value::ofDouble(value)});
+    object.performSelector(selector, {Value::ofDouble(value)});
 }
 
-void NSObject::performSelectorWithCStringValue(SEL selector, const char* value)
+void performSelectorWithCStringValue(NSObject& object, SEL selector, const char* value)
 {
-    performSelector(selector, {Value::ofCString(value ? value : "")});
+    object.performSelector(selector, {Value::ofCString(value ? value : "")});
 }
+
+} // namespace ql

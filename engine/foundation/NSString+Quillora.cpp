@@ -1,6 +1,6 @@
 // NSString(Quillora), NSString(NSPiggyBackStringSupport), NSString(NonAutoreleasedStrings):
 // splitting, searching from an index, temporary file names and substrings.
-#include "platform/foundation/NSString.h"
+#include "engine/foundation/NSString+Quillora.h"
 
 #include "engine/foundation/NSPiggyBackString.h"
 #include "platform/foundation/NSArray.h"
@@ -19,14 +19,16 @@ constexpr std::u16string_view defaultDelimiters = u" ,\t \n \r";
 
 } // namespace
 
-Ref<NSArray> NSString::subStringsDelimitedBy(const NSString* delimiters) const
+namespace ql {
+
+Ref<NSArray> subStringsDelimitedBy(const NSString& string, const NSString* delimiters)
 {
-    return subStringsDelimitedByAllowEmptyStrings(delimiters, false);
+    return subStringsDelimitedByAllowEmptyStrings(string, delimiters, false);
 }
 
-Ref<NSArray> NSString::subStringsDelimitedByAllowEmptyStrings(const NSString* delimiters, bool allowEmpty) const
+Ref<NSArray> subStringsDelimitedByAllowEmptyStrings(const NSString& string, const NSString* delimiters, bool allowEmpty)
 {
-    std::u16string_view text = characters();
+    std::u16string_view text = string.characters();
     if (text.empty())
         return nullptr;
     std::u16string_view cutters = delimiters ? delimiters->characters() : defaultDelimiters;
@@ -39,30 +41,30 @@ Ref<NSArray> NSString::subStringsDelimitedByAllowEmptyStrings(const NSString* de
         if (!isDelimiter(c))
             continue;
         if (i > start)
-            pieces->addObject(stringWithCharacters(text.substr(start, i - start)));
+            pieces->addObject(NSString::stringWithCharacters(text.substr(start, i - start)));
         else if (allowEmpty)
-            pieces->addObject(string());
+            pieces->addObject(NSString::string());
         start = i + 1;
     }
     return pieces;
 }
 
-NSRange NSString::rangeOfStringStartFromIndex(const NSString& target, NSUInteger index) const
+NSRange rangeOfStringStartFromIndex(const NSString& string, const NSString& target, NSUInteger index)
 {
-    if (index > length())
+    if (index > string.length())
         NSException::raiseFormat(NSRangeException, "*** -[NSString rangeOfString:startFromIndex:]: index %u beyond length %u",
-                                 index, length());
-    return rangeOfString(target, 0, NSMakeRange(index, length() - index));
+                                 index, string.length());
+    return string.rangeOfString(target, 0, NSMakeRange(index, string.length() - index));
 }
 
-Ref<NSString> NSString::tempFileNameWithExtension(const NSString& extension)
+Ref<NSString> tempFileNameWithExtension(const NSString& extension)
 {
     const char* temp = std::getenv("TEMP");
     Ref<NSString> directory = NSString::stringWithUTF8String(temp && *temp ? temp : "/tmp");
     // The file is created here, exclusively and private to the user, so that nobody can plant a
     // file or a link under the name between now and its use.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        Ref<NSString> name = stringWithFormat("%@/%@.%@", directory, NSProcessInfo::processInfo()->globallyUniqueString(),
+        Ref<NSString> name = NSString::stringWithFormat("%@/%@.%@", directory, NSProcessInfo::processInfo()->globallyUniqueString(),
                                               extension);
         int descriptor = open(name->UTF8String().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (descriptor >= 0) {
@@ -75,35 +77,37 @@ Ref<NSString> NSString::tempFileNameWithExtension(const NSString& extension)
     NSException::raiseFormat(NSGenericException, "Cannot create a temporary file in %@", directory);
 }
 
-Ref<NSString> NSString::newSubstringWithRangeNoCopy(NSRange range) const
+Ref<NSString> newSubstringWithRangeNoCopy(const NSString& string, NSRange range)
 {
-    if (range.location > length() || range.length > length() - range.location)
+    if (range.location > string.length() || range.length > string.length() - range.location)
         NSException::raiseFormat(NSRangeException, "*** -[NSString newSubstringWithRangeNoCopy:]: range {%u, %u} out of bounds; length %u",
-                                 range.location, range.length, length());
-    return make<NSPiggyBackString>(Ref<NSString>(const_cast<NSString*>(this)), range);
+                                 range.location, range.length, string.length());
+    return make<NSPiggyBackString>(Ref<NSString>(const_cast<NSString*>(&string)), range);
 }
 
-Ref<NSString> NSString::newSubstringFromIndexNoCopy(NSUInteger index) const
+Ref<NSString> newSubstringFromIndexNoCopy(const NSString& string, NSUInteger index)
 {
-    return newSubstringWithRangeNoCopy(NSMakeRange(index, index <= length() ? length() - index : 0));
+    return newSubstringWithRangeNoCopy(string, NSMakeRange(index, index <= string.length() ? string.length() - index : 0));
 }
 
-Ref<NSString> NSString::newSubstringToIndexNoCopy(NSUInteger index) const
+Ref<NSString> newSubstringToIndexNoCopy(const NSString& string, NSUInteger index)
 {
-    return newSubstringWithRangeNoCopy(NSMakeRange(0, index + 1));
+    return newSubstringWithRangeNoCopy(string, NSMakeRange(0, index + 1));
 }
 
-Ref<NSString> NSString::newSubstringWithRange(NSRange range) const
+Ref<NSString> newSubstringWithRange(const NSString& string, NSRange range)
 {
-    return substringWithRange(range);
+    return string.substringWithRange(range);
 }
 
-Ref<NSString> NSString::newSubstringToIndex(NSUInteger index) const
+Ref<NSString> newSubstringToIndex(const NSString& string, NSUInteger index)
 {
-    return substringToIndex(index);
+    return string.substringToIndex(index);
 }
 
-Ref<NSString> NSString::newSubstringFromIndex(NSUInteger index) const
+Ref<NSString> newSubstringFromIndex(const NSString& string, NSUInteger index)
 {
-    return substringFromIndex(index);
+    return string.substringFromIndex(index);
 }
+
+} // namespace ql

@@ -1,8 +1,9 @@
 // QLSnapshotArray: the elements in place, the snapshot made lazily.
+#include "engine/foundation/NSObject+Quillora.h"
 #include "engine/foundation/QLSnapshotArray.h"
 
 QLSnapshotArray::QLSnapshotArray()
-    : _snapshot(NSObject::sharedInstance<NSArray>())
+    : _snapshot(ql::sharedInstance<NSArray>())
 {
 }
 

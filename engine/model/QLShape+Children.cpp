@@ -1,6 +1,8 @@
 // QLShape(Children): the tree: the children array, ancestors, and paths between shapes.
 #include "engine/model/QLShape.h"
 
+#include "engine/foundation/NSArray+Quillora.h"
+#include "engine/foundation/NSObject+Quillora.h"
 #include "engine/model/QLChangeRecording.h"
 #include "engine/model/QLModelPrivate.h"
 #include "platform/foundation/NSException.h"
@@ -39,7 +41,7 @@ int QLShape::parentCount() const
 void QLShape::setChildren(Ref<NSArray> children)
 {
     if (!children)
-        children = sharedInstance<NSArray>();
+        children = ql::sharedInstance<NSArray>();
     // A walk up the class records: cheaper than a dynamic_cast across QLShape's two bases.
     for (const Ref<NSObject>& child : *children)
         checkCanAdopt(child && child->isKindOfClass(QLShape::staticClass()) ? static_cast<QLShape*>(child.get()) : nullptr);
@@ -188,7 +190,7 @@ Ref<NSMutableArray> QLShape::shapeArrayToDescendant(QLShape* descendant)
     if (!descendant)
         return nullptr;
     Ref<NSMutableArray> shapes = descendant->shapeArrayToAncestor(this);
-    shapes->reverse();
+    ql::reverse(*shapes);
     return shapes;
 }
 
@@ -213,7 +215,7 @@ Ref<NSMutableArray> QLShape::shapeArrayFromShape(QLShape* shape)
 {
     Ref<NSMutableArray> shapes = shapeArrayToShape(shape);
     if (shapes)
-        shapes->reverse();
+        ql::reverse(*shapes);
     return shapes;
 }
 

@@ -1,6 +1,8 @@
 #include "engine/model/QLShape.h"
 
 #include "engine/archive/QLArchiveFields.h"
+#include "engine/foundation/NSArray+Quillora.h"
+#include "engine/foundation/NSObject+Quillora.h"
 #include "engine/graphics/QLColor.h"
 #include "engine/graphics/QLFill.h"
 #include "engine/graphics/QLPath.h"
@@ -180,7 +182,7 @@ Ref<QLShape> QLShape::shapeWithAttributes() const
         return shape;
     }
     Ref<QLShape> shape = make<QLShape>(*this);
-    shape->_children.setArray(*sharedInstance<NSArray>());
+    shape->_children.setArray(*ql::sharedInstance<NSArray>());
     // The setters lock the shape before its URL, which a locked shape then refuses.
     if (_locked)
         shape->_url = nullptr;
@@ -214,7 +216,7 @@ Ref<NSObject> QLShape::findDataSource() const
 Ref<NSString> QLShape::description() const
 {
     NSRect frame = boundsInParentCoords();
-    return NSString::stringWithFormat("%@ <0x%@>  Frame: %.2f %.2f %.2f %.2f", className(), addressString(),
+    return NSString::stringWithFormat("%@ <0x%@>  Frame: %.2f %.2f %.2f %.2f", className(), ql::addressString(*this),
                                       frame.origin.x, frame.origin.y, frame.size.width, frame.size.height);
 }
 
@@ -714,7 +716,7 @@ void QLShape::readChildrenFromArchive(QLArchiver& archiver)
                                  ql::archiveNameForMessages(archiver), className());
     Ref<NSMutableArray> children = NSMutableArray::arrayWithArray(*array);
     if (lastDrawnFirst)
-        children->reverse();
+        ql::reverse(*children);
     std::unordered_set<const QLShape*> listed;
     for (NSUInteger index = 0; index < children->count(); ++index) {
         auto* shape = dynamic_cast<QLShape*>(children->objectAtIndex(index).get());

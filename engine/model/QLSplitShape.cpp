@@ -1,6 +1,7 @@
 #include "engine/model/QLSplitShape.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/foundation/NSArray+Quillora.h"
 #include "engine/model/QLChangeRecording.h"
 #include "engine/model/QLModelPrivate.h"
 
@@ -90,7 +91,7 @@ void QLSplitShape::arrangeChildren()
 void QLSplitShape::setWidthDeepConstrainValueToNonZeroIfChildrenArePresent(float width, bool)
 {
     setWidth(width);
-    children()->makeObjectsPerformSelectorWithFloatValue(ql::shapeSelectors().setWidthDeep, this->width());
+    ql::makeObjectsPerformSelectorWithFloatValue(*children(), ql::shapeSelectors().setWidthDeep, this->width());
 }
 
 void QLSplitShape::setHeightDeepConstrainValueToNonZeroIfChildrenArePresent(float height, bool)

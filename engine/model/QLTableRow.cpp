@@ -1,6 +1,7 @@
 #include "engine/model/QLTableRow.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/foundation/NSArray+Quillora.h"
 #include "engine/model/QLChangeRecording.h"
 #include "engine/model/QLModelPrivate.h"
 #include "engine/model/QLSplitShape.h"
@@ -296,7 +297,7 @@ void QLTableRow::setWidthDeep(float width)
     _structured = false;
     QLShape::setWidthDeep(width);
     if (_alternates)
-        _alternates->allValues()->makeObjectsPerformSelectorWithFloatValue(ql::shapeSelectors().setWidthDeep, width);
+        ql::makeObjectsPerformSelectorWithFloatValue(*_alternates->allValues(), ql::shapeSelectors().setWidthDeep, width);
     _structured = structured;
 }
 
@@ -367,7 +368,7 @@ void QLTableRow::initWithArchiver(QLArchiver& archiver)
             _versionKey = NSString::stringWithUTF8String(oldVersionKey);
         // Older rows kept their standard children in reverse order.
         if (storedVersion(*standardName) && childCount() > 1)
-            setChildren(children()->reverseArray());
+            setChildren(ql::reverseArray(*children()));
     }
     // The row shows its standard content; a stored entry of it is an empty shell.
     if (_alternates)

@@ -1,6 +1,7 @@
 #include "engine/model/QLText.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/foundation/NSObject+Quillora.h"
 #include "engine/model/QLChangeRecording.h"
 #include "engine/text/QLTextLayout.h"
 
@@ -91,7 +92,7 @@ Ref<QLTextLayout> QLText::beginTextLayoutFrom(NSUInteger startingIndex) const
     if (!string)
         return nullptr;
     // Shared instances live as long as the process: looked up once, not once per text.
-    static QLTextLayout& shared = *sharedInstance<QLTextLayout>();
+    static QLTextLayout& shared = *ql::sharedInstance<QLTextLayout>();
     Ref<QLTextLayout> layout(&shared);
     layout->setTextFrame(textLayoutRect());
     layout->setHorizontallyResizable(false);
@@ -138,7 +139,7 @@ void QLText::sizeToFit(NSSize maximumSize)
         return;
     // Asked first: the previous text of an overflow text lays out in the same shared layout.
     NSUInteger startingIndex = startingLayoutIndex();
-    Ref<QLTextLayout> layout = sharedInstance<QLTextLayout>();
+    Ref<QLTextLayout> layout = ql::sharedInstance<QLTextLayout>();
     layout->setTextFrame(textLayoutRect());
     layout->setHorizontallyResizable(widthSizesToFit());
     layout->setVerticallyResizable(heightSizesToFit());

@@ -3,6 +3,7 @@
 #include "engine/archive/QLArchiver.h"
 #include "engine/archive/QLArchiving.h"
 #include "engine/foundation/DecoderModule.h"
+#include "engine/foundation/NSObject+Quillora.h"
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLChangeRecording.h"
 #include "engine/model/QLShape.h"
@@ -458,7 +459,7 @@ Ref<NSObject> QLDataSource::copyWithZone() const
 
 Ref<NSString> QLDataSource::description() const
 {
-    return NSString::stringWithFormat("%@ <0x%@> for entity %@ (key path %@)", className(), addressString(), entityName(),
+    return NSString::stringWithFormat("%@ <0x%@> for entity %@ (key path %@)", className(), ql::addressString(*this), entityName(),
                                       _entityKeyPath);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/KeyChainDepthGuard.h"
 #include "engine/foundation/NSObject+QLKeyChain.h"
+#include "engine/foundation/NSObject+Quillora.h"
 
 QLDataSourceFlatteningDictionary::~QLDataSourceFlatteningDictionary() = default;
 
@@ -36,7 +37,7 @@ Ref<NSObject> QLDataSourceFlatteningDictionary::valueForKeyChain(const NSString&
 
 Ref<NSString> QLDataSourceFlatteningDictionary::description() const
 {
-    return NSString::stringWithFormat("QLDataSourceFlatteningDictionary <0x%@> with keys: %@", addressString(), allKeys());
+    return NSString::stringWithFormat("QLDataSourceFlatteningDictionary <0x%@> with keys: %@", ql::addressString(*this), allKeys());
 }
 
 Ref<NSObject> QLDataSourceFlatteningDictionary::copyWithZone() const

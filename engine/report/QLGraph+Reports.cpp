@@ -4,6 +4,7 @@
 #include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLGraph.h"
 
+#include "engine/foundation/NSArray+QuilloraArraySort.h"
 #include "engine/graphics/QLColor.h"
 #include "engine/graphics/QLMutablePath.h"
 #include "engine/model/QLGraphContent.h"
@@ -175,7 +176,7 @@ Ref<QLShape> QLGraph::filledCopy()
     if (!objects)
         objects = NSArray::array();
     if (_sortOrderings->count() > 0)
-        objects = objects->arraySortedBySortOrderings(_sortOrderings.get());
+        objects = ql::arraySortedBySortOrderings(*objects, _sortOrderings.get());
     std::vector<double> values;
     values.reserve(objects->count());
     for (const Ref<NSObject>& object : *objects)

@@ -1,6 +1,8 @@
 #include "engine/report/QLGroup.h"
 
+#include "engine/foundation/NSArray+QuilloraArraySort.h"
 #include "engine/foundation/NSObject+QLKeyChain.h"
+#include "engine/foundation/NSObject+Quillora.h"
 #include "engine/foundation/NSValue+Quillora.h"
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/report/QLGroupingDictionary.h"
@@ -152,7 +154,7 @@ Ref<QLGroup> QLGroup::groupFromArrayWithGroupingKeysAndSortOrdering(const NSArra
     group->setBottomGroupKey(keys->count() ? stringAt(*keys, keys->count() - 1) : nullptr);
     if (keys->count() > 1)
         group->groupByKeys(*keys->subarrayWithRange(NSMakeRange(0, keys->count() - 1)));
-    group->sortBySortOrderings(sortOrderings);
+    ql::sortBySortOrderings(*group, sortOrderings);
     return group;
 }
 
@@ -242,8 +244,8 @@ Ref<NSString> QLGroup::description() const
     Ref<NSString> parentKey = _parent ? _parent->key() : nullptr;
     if (!parentKey)
         return NSString::stringWithFormat("QLGroup <%@>, %d objects of class %@ - top level grouping on key %@",
-                                          addressString(), static_cast<int>(count()), lastClass, _key);
-    return NSString::stringWithFormat("QLGroup <%@>, %d objects of class %@ with common %@:\n%@", addressString(),
+                                          ql::addressString(*this), static_cast<int>(count()), lastClass, _key);
+    return NSString::stringWithFormat("QLGroup <%@>, %d objects of class %@ with common %@:\n%@", ql::addressString(*this),
                                       static_cast<int>(count()), lastClass, parentKey,
                                       last ? ql::valueForKeyChain(*last, *parentKey) : nullptr);
 }

@@ -54,9 +54,6 @@ public:
     // the order their values are first met ("NullKey" for objects without a value), then does
     // the same inside each subgroup for the next key.
     void groupByKeys(const NSArray& keys);
-    // NSMutableArray's sort: the elements by the orderings (a group by its first object's
-    // values), then every subgroup the same way.
-    using NSMutableArray::sortBySortOrderings;
 
     // A copy of the whole tree: subgroups are copied and name the copy as their parent; the
     // objects are shared.

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/KeyChainDepthGuard.h"
 #include "engine/foundation/NSObject+QLKeyChain.h"
+#include "engine/foundation/NSObject+Quillora.h"
 
 QLGroupingDictionary::~QLGroupingDictionary() = default;
 
@@ -57,7 +58,7 @@ Ref<NSObject> QLGroupingDictionary::valueForKeyChain(const NSString& chain) cons
 
 Ref<NSString> QLGroupingDictionary::description() const
 {
-    return NSString::stringWithFormat("QLGroupingDictionary <0x%@> with keys: %@", addressString(), allKeys());
+    return NSString::stringWithFormat("QLGroupingDictionary <0x%@> with keys: %@", ql::addressString(*this), allKeys());
 }
 
 Ref<NSObject> QLGroupingDictionary::copyWithZone() const

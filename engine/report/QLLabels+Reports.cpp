@@ -3,6 +3,7 @@
 #include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLLabels.h"
 
+#include "engine/foundation/NSArray+QuilloraArraySort.h"
 #include "engine/report/QLDataSource.h"
 #include "engine/report/Quillora.h"
 
@@ -58,7 +59,7 @@ void QLLabels::preprocessReports()
     FillingScope scope(*this, *run);
     _pages = NSMutableArray::array();
     if (objects)
-        fillSheetsWithObjects(*objects->arraySortedBySortOrderings(_sortOrderings.get()), *label);
+        fillSheetsWithObjects(*ql::arraySortedBySortOrderings(*objects, _sortOrderings.get()), *label);
     _object = nullptr;
 }
 

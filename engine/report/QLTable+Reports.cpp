@@ -3,6 +3,7 @@
 #include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLTable.h"
 
+#include "engine/foundation/NSArray+Quillora.h"
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLTableGroup.h"
 #include "engine/model/QLTableRow.h"
@@ -81,7 +82,7 @@ bool QLTable::preprocessReportsWithPageBreaksTableGroupMasterObjectParentTable(R
     _pageBreakObjects = _groups;
     // Deeper levels than the grouping keys make never break, and their objects are not needed.
     if (_pageBreakGroupIndex > 0 && _pageBreakGroupIndex <= maximumGroupingLevels)
-        _pageBreakObjects = _groups->objectsAtLevel(_pageBreakGroupIndex);
+        _pageBreakObjects = ql::objectsAtLevel(*_groups, _pageBreakGroupIndex);
     _tableGroup = tableGroup;
     _parentTable = parentTable;
     _pageBreaks = pageBreaks ? pageBreaks : NSMutableArray::array();
@@ -162,7 +163,7 @@ void QLTable::postprocessReports()
 
 int QLTable::totalNumberOfPages()
 {
-    return _pageBreaks ? static_cast<int>(_pageBreaks->countDeep()) : 0;
+    return _pageBreaks ? static_cast<int>(ql::countDeep(*_pageBreaks)) : 0;
 }
 
 int QLTable::totalPageBreaks()

@@ -2,6 +2,7 @@
 // one shared list of page breaks and hands out its pages.
 #include "engine/model/QLTableGroup.h"
 
+#include "engine/foundation/NSArray+Quillora.h"
 #include "engine/model/QLTable.h"
 #include "engine/report/Quillora.h"
 
@@ -42,7 +43,7 @@ void QLTableGroup::postprocessReports()
 
 int QLTableGroup::totalNumberOfPages()
 {
-    return _pageBreaks ? static_cast<int>(_pageBreaks->countDeep()) : 0;
+    return _pageBreaks ? static_cast<int>(ql::countDeep(*_pageBreaks)) : 0;
 }
 
 int QLTableGroup::totalPageBreaks()

@@ -2,10 +2,11 @@
 // that continue over several report pages.
 #include "engine/model/QLText.h"
 
+#include "engine/foundation/NSObject+Quillora.h"
 #include "engine/model/QLOverflowText.h"
 #include "engine/report/QLRTFText.h"
-#include "engine/report/QLTextPlaceholders.h"
 #include "engine/report/QLReportPrivate.h"
+#include "engine/report/QLTextPlaceholders.h"
 #include "engine/report/Quillora.h"
 #include "engine/text/QLTextLayout.h"
 #include "platform/foundation/NSData.h"
@@ -412,7 +413,7 @@ float QLText::desiredHeight()
     }
     // Asked first: the previous text of an overflow text lays out in the same shared layout.
     NSUInteger startingIndex = startingLayoutIndex();
-    Ref<QLTextLayout> layout = sharedInstance<QLTextLayout>();
+    Ref<QLTextLayout> layout = ql::sharedInstance<QLTextLayout>();
     layout->setTextFrame(textLayoutRect());
     layout->setHorizontallyResizable(false);
     layout->setVerticallyResizable(true);

@@ -2,6 +2,7 @@
 
 #include "engine/foundation/QLEngineState.h"
 #include "engine/graphics/QLColor.h"
+#include "engine/text/NSMutableData+QLReplaceBytes.h"
 #include "engine/text/NSString+QLControlEncoding.h"
 #include "engine/text/QLFont.h"
 #include "engine/text/QLParagraphStyle.h"
@@ -410,7 +411,7 @@ void QLAttributedData::replaceCharactersInRangeWithCharactersLength(NSRange rang
     NSUInteger run = attributeIndexForCharacterIndexRange(range.location, &runRange);
     if (range.length > NSMaxRange(runRange) - range.location)
         NSException::raise(NSGenericException, "Attempt to replace characters with different attributes");
-    _characters->replaceBytesInRangeWithBytesLength(range, characters, length);
+    ql::replaceBytesInRangeWithBytesLength(*_characters, range, characters, length);
     _runs[run].length = _runs[run].length - range.length + length;
     // Later runs moved: the lookup starts again from the first run.
     _lastCharIndex = 0;

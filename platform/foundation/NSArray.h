@@ -58,58 +58,6 @@ public:
     Ref<NSObject> valueForKey(const NSString& key) const override;
     using NSObject::valueForKey;
 
-    // NSArray(Quillora): engine/foundation/NSArray+Quillora.cpp
-    // The elements of every array in the argument, in order.
-    static Ref<NSMutableArray> arrayByAddingObjectsFromArrays(const NSArray& arrays);
-    Ref<NSObject> firstObject() const;
-    // The first element; through nested arrays, their first element.
-    Ref<NSObject> firstLeaf() const;
-    Ref<NSMutableArray> reverseArray() const;
-    // The receiver's elements the argument lacks, then the argument's elements the receiver lacks.
-    Ref<NSMutableArray> arrayByExclusiveOrWithObjectsFromArray(const NSArray& other) const;
-    Ref<NSMutableArray> subarrayWithRangeNoAutorelease(NSRange range) const;
-    Ref<NSMutableArray> arrayByInsertingObjectAtIndex(Ref<NSObject> object, NSUInteger index) const;
-    // Removes every equal element.
-    Ref<NSMutableArray> arrayByRemovingObject(const NSObject* object) const;
-    Ref<NSMutableArray> arrayByRemovingObjectsFromArray(const NSArray& other) const;
-    Ref<NSMutableArray> arrayByRemovingLastObject() const;
-    Ref<NSMutableArray> arrayByReplacingObjectAtIndexWithObject(NSUInteger index, Ref<NSObject> object) const;
-    void makeObjectsPerformReverse(SEL selector) const;
-    void makeObjectsPerformReverse(SEL selector, const Ref<NSObject>& object) const;
-    // Sends the action to the target once per element, the element as argument.
-    void makeObjectsSendActionTo(SEL action, NSObject& target) const;
-    void makeObjectsSendActionReverseTo(SEL action, NSObject& target) const;
-    void makeObjectsPerformSelectorWithBOOLValue(SEL selector, bool value) const;
-    void makeObjectsPerformSelectorWithIntValue(SEL selector, int value) const;
-    void makeObjectsPerformSelectorWithFloatValue(SEL selector, float value) const;
-    void makeObjectsPerformSelectorWithDoubleValue(SEL selector, double value) const;
-    void makeObjectsPerformSelectorWithCStringValue(SEL selector, const char* value) const;
-    // Every element is a kind of element 0's class; NO when empty.
-    bool objectsHaveSameClass() const;
-    // The first element beginning with the prefix, or NSNotFound; raises on a non-string element.
-    NSUInteger findPrefixString(const NSString& prefix) const;
-    // Binary search of an array sorted (case-insensitively) by the string each element answers
-    // for the selector; the first of equal elements, or NSNotFound.
-    NSUInteger indexOfObjectWithStringForSelector(const NSString* string, SEL selector) const;
-    Ref<NSObject> objectWithStringForSelector(const NSString* string, SEL selector) const;
-    // The number of non-array elements, counting nested arrays' elements.
-    NSUInteger countDeep() const;
-    // Level 0 is the receiver; level n joins level n - 1 of every element.
-    Ref<NSArray> objectsAtLevel(int level) const;
-    // The float sum of the key's numbers and strings, nested arrays included.
-    Ref<NSNumber> sumDeepForKey(const NSString& key) const;
-    Ref<NSObject> objectWithValueForKey(const NSObject* value, const NSString& key) const;
-    // Only a strictly larger (smaller) value replaces the element found so far.
-    Ref<NSObject> objectWithMaxValueForKey(const NSString& key) const;
-    Ref<NSObject> objectWithMinValueForKey(const NSString& key) const;
-    Ref<NSObject> maxValueForKey(const NSString& key) const;
-    Ref<NSObject> minValueForKey(const NSString& key) const;
-
-    // NSArray(QuilloraArraySort): engine/foundation/NSArray+QuilloraArraySort.cpp
-    // A new array sorted by a list of QLSortOrdering; nil or no orderings keep the order.
-    Ref<NSMutableArray> arraySortedBySortOrderings(const NSArray* orderings) const;
-    Ref<NSMutableArray> arraySortedByKey(const NSString& key) const;
-
     bool isEqual(const NSObject* other) const override;
     std::size_t hash() const override;
     // The old-style property-list text of the array.
@@ -152,19 +100,6 @@ public:
     void setArray(const NSArray& other);
     void sortUsingFunction(const std::function<NSComparisonResult(NSObject*, NSObject*)>& compare);
     void sortUsingSelector(SEL selector);
-
-    // NSMutableArray(Quillora): engine/foundation/NSArray+Quillora.cpp
-    void reverse();
-    // Binary insertion into an array sorted by compare:; an equal string goes in front.
-    void addStringSorted(Ref<NSString> string);
-
-    // NSMutableArray(QuilloraArraySort): engine/foundation/NSArray+QuilloraArraySort.cpp
-    // Sorts in place, then sorts nested mutable arrays the same way.
-    void sortBySortOrderings(const NSArray* orderings);
-    void sortByKey(const NSString& key);
-    // Binary insertion into an array sorted by the orderings; an object equal to the one probed
-    // goes in front of it.
-    void insertObjectSortedBySortOrderings(Ref<NSObject> object, const NSArray* orderings);
 
     Ref<NSObject> copyWithZone() const override;
 

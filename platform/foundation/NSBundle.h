@@ -52,16 +52,6 @@ public:
     // The class Info.plist's "NSPrincipalClass" names; nil without one.
     Class* principalClass();
 
-    // NSBundle(Quillora): engine/foundation/NSBundle+Quillora.cpp
-    // The first bundle made so far whose name is the string; nil when none.
-    static Ref<NSBundle> bundleNamed(const NSString& name);
-    // The last path component of the bundle's path without its extension.
-    Ref<NSString> name() const;
-    // The resources of the type in that subdirectory of every library folder (joined with the
-    // process name) and of the main bundle, sorted.
-    static Ref<NSArray> pathsForResourcesOfTypeInStandardLibraryAndAppWrapperSubdirectory(const NSString* type,
-                                                                                         const NSString* subdirectory);
-
     Ref<NSObject> copyWithZone() const override;
 
 private:

@@ -24,12 +24,6 @@ public:
 
     bool characterIsMember(char16_t character) const { return _membership(character); }
 
-    // NSCharacterSet(Quillora): engine/foundation/NSCharacterSet+Quillora.cpp
-    static Ref<NSCharacterSet> periodCharacterSet();
-    static Ref<NSCharacterSet> periodAndOpenBracketCharacterSet();
-    static Ref<NSCharacterSet> closeBracketCharacterSet();
-    static Ref<NSCharacterSet> atSignCharacterSet();
-    static Ref<NSCharacterSet> forwardSlashCharacterSet();
     Ref<NSCharacterSet> invertedSet() const;
 
 protected:

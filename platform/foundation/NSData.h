@@ -28,10 +28,6 @@ public:
     Ref<NSData> subdataWithRange(NSRange range) const;
     bool isEqualToData(const NSData& other) const;
 
-    // NSData(Quillora): engine/foundation/NSData+Quillora.cpp
-    Ref<NSString> dataAsCString() const;
-    static Ref<NSData> cStringDataFromString(const NSString& string);
-
     // Whether an atomic write waits for the new file and its folder to reach the disk. A file
     // that can be made again (a rendered report) need not: the rename still keeps readers from
     // ever seeing part of it, and waiting ties the writer's time to all other disk traffic.
@@ -77,11 +73,6 @@ public:
     void increaseLengthBy(NSUInteger extra);
     void replaceBytesInRange(NSRange range, const void* bytes);
     void setData(const NSData& other);
-
-    // NSMutableData(QLReplaceBytes): engine/text/NSMutableData+QLReplaceBytes.cpp
-    // Replaces the range with the bytes, growing or shrinking the data; a range beyond the end
-    // raises NSRangeException "byte range (%d,%d) out of bounds".
-    void replaceBytesInRangeWithBytesLength(NSRange range, const void* bytes, NSUInteger length);
 
     Ref<NSObject> copyWithZone() const override;
 

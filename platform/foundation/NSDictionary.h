@@ -46,15 +46,6 @@ public:
     const_iterator end() const { return _entries.end(); }
     bool isEqualToDictionary(const NSDictionary& other) const;
 
-    // NSDictionary(Quillora): engine/foundation/NSDictionary+Quillora.cpp
-    // Consecutive elements as key and value; an unpaired last element is ignored.
-    static Ref<NSDictionary> dictionaryFromStringArray(const NSArray& strings);
-    // The property-list text in the NEXTSTEP encoding: the archive text.
-    Ref<NSData> data() const;
-    // nil for nil data, a text that does not parse or a top that is not a dictionary; never raises.
-    static Ref<NSDictionary> dictionaryWithData(const NSData* data);
-    Ref<NSObject> anyObject() const;
-
     // A dictionary's key-value coding reads its entries.
     Ref<NSObject> valueForKey(const NSString& key) const override;
     void takeValueForKey(const Ref<NSObject>& value, const NSString& key) override;

@@ -60,12 +60,6 @@ public:
     NSComparisonResult compare(const NSNumber& other) const;
     bool isEqualToNumber(const NSNumber& other) const;
 
-    // NSNumber(Quillora): engine/foundation/NSNumber+Quillora.cpp
-    // low + a pseudo-random integer in [0, high - low); low when high <= low.
-    static int randomIntBetweenThisAndThat(int low, int high);
-    // low + u (high - low), u uniform in [0, 1).
-    static double randomDoubleBetweenThisAndThat(double low, double high);
-
     bool isEqual(const NSObject* other) const override;
     std::size_t hash() const override;
     Ref<NSString> description() const override;

@@ -103,29 +103,6 @@ public:
     Ref<NSObject> valueForKeyPath(const NSString& keyPath) const;
     [[noreturn]] void handleUnknownKey(const NSString& key) const;
 
-    // NSObject(Quillora): engine/foundation/NSObject+Quillora.cpp
-    // The one instance of a class, made with alloc/init on first use (tools, managers, the
-    // text layout); a subclass gets an instance of its own.
-    static Ref<NSObject> sharedInstanceOfClass(Class* record);
-    template <class T>
-    static Ref<T> sharedInstance()
-    {
-        return static_ref_cast<T>(sharedInstanceOfClass(T::staticClass()));
-    }
-    // The object's identity as lower-case hexadecimal.
-    Ref<NSString> addressString() const;
-    bool performBOOLMethod(SEL selector);
-    int performIntMethod(SEL selector);
-    float performFloatMethod(SEL selector);
-    double performDoubleMethod(SEL selector);
-    std::string performCStringMethod(SEL selector);
-    NSRect performRectMethod(SEL selector);
-    void performSelectorWithBOOLValue(SEL selector, bool value);
-    void performSelectorWithIntValue(SEL selector, int value);
-    void performSelectorWithFloatValue(SEL selector, float value);
-    void performSelectorWithDoubleValue(SEL selector, double value);
-    void performSelectorWithCStringValue(SEL selector, const char* value);
-
 private:
     mutable unsigned _retainCount = 0;
 };

@@ -134,27 +134,6 @@ public:
     // The property list the text holds; raises NSParseErrorException naming the line.
     Ref<NSObject> propertyList() const;
 
-    // NSString(Quillora): engine/foundation/NSString+Quillora.cpp
-    Ref<NSArray> subStringsDelimitedBy(const NSString* delimiters) const;
-    // The pieces between delimiters (nil: blank, comma, tab, newline, carriage return); the end
-    // and NUL always cut. nil for an empty receiver.
-    Ref<NSArray> subStringsDelimitedByAllowEmptyStrings(const NSString* delimiters, bool allowEmpty) const;
-    NSRange rangeOfStringStartFromIndex(const NSString& target, NSUInteger index) const;
-    // A new, empty file of mode 0600 in $TEMP (or /tmp), created here so nobody can plant one first.
-    static Ref<NSString> tempFileNameWithExtension(const NSString& extension);
-
-    // NSString(NSPiggyBackStringSupport): engine/foundation/NSString+Quillora.cpp
-    // Substrings that share the receiver's characters. The "to index" form includes the index.
-    Ref<NSString> newSubstringWithRangeNoCopy(NSRange range) const;
-    Ref<NSString> newSubstringFromIndexNoCopy(NSUInteger index) const;
-    Ref<NSString> newSubstringToIndexNoCopy(NSUInteger index) const;
-
-    // NSString(NonAutoreleasedStrings): engine/foundation/NSString+Quillora.cpp
-    Ref<NSString> newSubstringWithRange(NSRange range) const;
-    // Exclusive, unlike newSubstringToIndexNoCopy.
-    Ref<NSString> newSubstringToIndex(NSUInteger index) const;
-    Ref<NSString> newSubstringFromIndex(NSUInteger index) const;
-
     bool isEqual(const NSObject* other) const override;
     std::size_t hash() const override;
     Ref<NSString> description() const override;

@@ -2,7 +2,7 @@
 // font's outline file. Both are written into a "Fuzz.font" folder of a temporary folder; the
 // metrics read from it are measured with, and the outline is cut into the parts PDF embeds.
 #include "engine/EngineClasses.h"
-#include "engine/pdf/QLAFM+PDFEncoding.h"
+#include "engine/pdf/writer/QLAFM+PDFEncoding.h"
 #include "engine/text/QLAFM.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"

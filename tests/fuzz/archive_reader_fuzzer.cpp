@@ -4,7 +4,7 @@
 #include "engine/EngineClasses.h"
 #include "engine/archive/QLArchiver.h"
 #include "engine/model/QLDocumentInfo.h"
-#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
+#include "engine/pdf/writer/QLDocumentInfo+PDFEncoding.h"
 #include "engine/report/Quillora.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSException.h"

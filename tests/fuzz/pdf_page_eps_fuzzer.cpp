@@ -1,7 +1,7 @@
 // Fuzz target of placed PDF pages in PostScript: any bytes through the check the bundle makes
 // first and then Poppler's PostScript device, the first two pages, with a small output limit so
 // that the limit is reached too.
-#include "engine/pdf/PDFReader.h"
+#include "engine/pdf/reader/PDFReader.h"
 #include "platform/foundation/NSException.h"
 #include "postscript/PopplerPageAdapter.h"
 

@@ -2,12 +2,12 @@
 // attributes, content streams through their filters, every object a page's resources lead to,
 // and the pages copied as form XObjects into a file that is then written.
 #include "engine/EngineClasses.h"
-#include "engine/pdf/PDFFile.h"
-#include "engine/pdf/PDFPageImporter.h"
-#include "engine/pdf/PDFParsedStream.h"
-#include "engine/pdf/PDFReader.h"
-#include "engine/pdf/PDFStream.h"
-#include "engine/pdf/PDFXRefTable.h"
+#include "engine/pdf/reader/PDFPageImporter.h"
+#include "engine/pdf/reader/PDFParsedStream.h"
+#include "engine/pdf/reader/PDFReader.h"
+#include "engine/pdf/writer/PDFFile.h"
+#include "engine/pdf/writer/PDFStream.h"
+#include "engine/pdf/writer/PDFXRefTable.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
 

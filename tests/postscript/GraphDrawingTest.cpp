@@ -8,7 +8,7 @@
 #include "engine/model/QLGraph.h"
 #include "engine/model/QLGraphContent.h"
 #include "engine/model/QLGraphVerticalAxis.h"
-#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
+#include "engine/pdf/writer/QLDocumentInfo+PDFEncoding.h"
 #include "engine/report/QLDataSource.h"
 #include "engine/report/Quillora.h"
 #include "platform/foundation/NSDictionary.h"

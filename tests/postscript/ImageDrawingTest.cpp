@@ -11,7 +11,7 @@
 
 #include "engine/images/QLImageData.h"
 #include "engine/model/QLImage.h"
-#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
+#include "engine/pdf/writer/QLDocumentInfo+PDFEncoding.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
 

@@ -9,7 +9,7 @@
 #include "engine/model/QLImage.h"
 #include "engine/model/QLLine.h"
 #include "engine/model/QLOval.h"
-#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
+#include "engine/pdf/writer/QLDocumentInfo+PDFEncoding.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/kit/NSPrintInfo.h"
 

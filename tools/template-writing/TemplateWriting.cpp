@@ -3,7 +3,7 @@
 #include "engine/EngineClasses.h"
 #include "engine/archive/QLArchiver.h"
 #include "engine/model/QLDocumentInfo.h"
-#include "engine/pdf/PDFFile.h"
+#include "engine/pdf/writer/PDFFile.h"
 #include "platform/foundation/NSException.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "tests/designer/editor/EditorFixture.h"
 
-#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
+#include "engine/pdf/writer/QLDocumentInfo+PDFEncoding.h"
 
 #include "platform/foundation/NSData.h"
 #include "platform/kit/back/WindowServer.h"

@@ -13,7 +13,7 @@
 
 #include "engine/images/QLImageData.h"
 #include "engine/model/QLImage.h"
-#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
+#include "engine/pdf/writer/QLDocumentInfo+PDFEncoding.h"
 
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"

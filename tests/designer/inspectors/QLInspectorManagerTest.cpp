@@ -5,6 +5,7 @@
 #include "designer/editor/QLUndoManager.h"
 #include "designer/inspectors/LocationSizeInspector.h"
 
+#include "engine/foundation/NSObject+Quillora.h"
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSButton.h"
 #include "platform/kit/NSMenu.h"
@@ -47,7 +48,7 @@ TEST_F(QLInspectorManagerTest, TypingInAFieldOfThePanelNeverRefreshesIt)
 {
     select(rect.get());
     manager->showLocationSizeAttributesInspector();
-    NSTextField& field = NSObject::sharedInstance<LocationSizeInspector>()->textField(LocationSizeInspector::Width);
+    NSTextField& field = ql::sharedInstance<LocationSizeInspector>()->textField(LocationSizeInspector::Width);
     NSWindow& panel = *manager->inspectorPanel();
     panel.makeKeyAndOrderFront();
     ASSERT_TRUE(panel.makeFirstResponder(&field));

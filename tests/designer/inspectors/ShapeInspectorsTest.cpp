@@ -9,6 +9,7 @@
 
 #include "designer/editor/QLUndoManager.h"
 
+#include "engine/foundation/NSObject+Quillora.h"
 #include "engine/graphics/QLColor.h"
 #include "engine/graphics/QLFill.h"
 #include "engine/images/QLImageData.h"
@@ -32,12 +33,12 @@ protected:
     void showPage(int page)
     {
         manager->showShapeSpecificAttributesInspector();
-        NSObject::sharedInstance<ShapeInspector>()->inspectorView()->selectInspectorAtIndex(page);
+        ql::sharedInstance<ShapeInspector>()->inspectorView()->selectInspectorAtIndex(page);
     }
     template <class T>
     Ref<T> inspector()
     {
-        return NSObject::sharedInstance<T>();
+        return ql::sharedInstance<T>();
     }
     static void typeInto(NSTextField& field, const char* text)
     {

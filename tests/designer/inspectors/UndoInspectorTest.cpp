@@ -5,6 +5,7 @@
 
 #include "designer/editor/QLUndoManager.h"
 
+#include "engine/foundation/NSObject+Quillora.h"
 #include "platform/foundation/Format.h"
 #include "platform/kit/NSApplication.h"
 
@@ -24,7 +25,7 @@ protected:
             }
             nextEvent();
         }
-        inspector = NSObject::sharedInstance<UndoInspector>();
+        inspector = ql::sharedInstance<UndoInspector>();
         inspector->undoInspector();
         inspector->reset();
     }

@@ -9,6 +9,8 @@
 #include "designer/editor/DrawView.h"
 #include "designer/tools/QLRectTool.h"
 #include "designer/tools/QLToolManager.h"
+#include "engine/foundation/NSBundle+Quillora.h"
+#include "engine/foundation/NSObject+Quillora.h"
 #include "engine/model/QLRect.h"
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSEvent.h"
@@ -215,7 +217,7 @@ void pickTool(const char* name)
     Ref<QLToolManager> manager = QLToolManager::sharedManager();
     for (const Ref<NSObject>& object : *manager->visibleTools()) {
         auto& bundle = static_cast<NSBundle&>(*object);
-        if (bundle.name()->isEqualToString(name))
+        if (ql::name(bundle)->isEqualToString(name))
             manager->setCurrentToolBundle(&bundle);
     }
 }
@@ -242,7 +244,7 @@ TEST_F(ScreenshotTest, APolygonAPencilCurveAndARoundedRectangle)
     auto* rect = dynamic_cast<QLRect*>(view->selectedOrSuperSelectedShape());
     ASSERT_TRUE(rect);
     // The rectangle tool's inspector in a panel of its own; its wheel is turned by a drag.
-    auto tool = static_ref_cast<QLRectTool>(NSObject::sharedInstanceOfClass(QLRectTool::staticClass()));
+    auto tool = static_ref_cast<QLRectTool>(ql::sharedInstanceOfClass(QLRectTool::staticClass()));
     auto inspector = ref_cast<NSView>(tool->shapeInspector());
     ASSERT_TRUE(inspector);
     Ref<NSPanel> panel = make<NSPanel>(NSMakeRect(700, 500, NSWidth(inspector->frame()), NSHeight(inspector->frame())),

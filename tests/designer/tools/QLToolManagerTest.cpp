@@ -5,6 +5,7 @@
 #include "designer/tools/SelectTool.h"
 #include "designer/tools/Tool.h"
 
+#include "engine/foundation/NSBundle+Quillora.h"
 #include "engine/model/QLOval.h"
 #include "engine/model/QLRect.h"
 
@@ -20,14 +21,14 @@ std::vector<std::string> bundleNames(const NSArray& bundles)
 {
     std::vector<std::string> names;
     for (const Ref<NSObject>& bundle : bundles)
-        names.push_back(static_cast<NSBundle&>(*bundle).name()->UTF8String());
+        names.push_back(ql::name(static_cast<NSBundle&>(*bundle))->UTF8String());
     return names;
 }
 
 NSBundle* bundleNamed(const NSArray& bundles, const char* name)
 {
     for (const Ref<NSObject>& bundle : bundles) {
-        if (static_cast<NSBundle&>(*bundle).name()->isEqualToString(name))
+        if (ql::name(static_cast<NSBundle&>(*bundle))->isEqualToString(name))
             return static_cast<NSBundle*>(bundle.get());
     }
     return nullptr;

@@ -6,6 +6,7 @@
 #include "designer/tools/QLRectTool.h"
 #include "designer/tools/QLRptShapeTool.h"
 
+#include "engine/foundation/NSObject+Quillora.h"
 #include "engine/images/QLImageData.h"
 #include "engine/model/QLImage.h"
 #include "engine/model/QLRect.h"
@@ -28,7 +29,7 @@ Ref<T> shapeAt(QLShape& parent)
 template <class T>
 Ref<T> toolWithInspector(QLToolManager& manager)
 {
-    Ref<T> tool = static_ref_cast<T>(NSObject::sharedInstanceOfClass(T::staticClass()));
+    Ref<T> tool = static_ref_cast<T>(ql::sharedInstanceOfClass(T::staticClass()));
     Ref<NSObject> inspector = tool->shapeInspector();
     EXPECT_TRUE(inspector);
     EXPECT_EQ(inspector, manager.selectTool()->inspectorForInspectorView(nullptr));

@@ -1,5 +1,6 @@
 #include "tests/designer/tools/ToolsFixture.h"
 
+#include "engine/foundation/NSBundle+Quillora.h"
 #include "engine/model/QLShape.h"
 
 #include "platform/foundation/NSArray.h"
@@ -110,7 +111,7 @@ void ToolsTest::pickTool(const char* bundleName)
 {
     for (const Ref<NSObject>& object : *manager->visibleTools()) {
         auto& bundle = static_cast<NSBundle&>(*object);
-        if (bundle.name()->isEqualToString(bundleName)) {
+        if (ql::name(bundle)->isEqualToString(bundleName)) {
             manager->setCurrentToolBundle(&bundle);
             return;
         }

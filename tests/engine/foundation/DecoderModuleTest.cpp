@@ -1,5 +1,5 @@
 #include "engine/foundation/DecoderModule.h"
-#include "engine/pdf/PopplerFilterAdapter.h"
+#include "engine/pdf/reader/PopplerFilterAdapter.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,6 +1,7 @@
 #include "engine/foundation/NSObject+QLKeyChain.h"
 #include "platform/foundation/NSArray.h"
 
+#include "engine/foundation/NSArray+QuilloraArraySort.h"
 #include "engine/foundation/QLSortOrdering.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSDictionary.h"
@@ -54,31 +55,31 @@ constexpr int descending = QLSortOrdering::descending;
 TEST(NSArrayQuilloraArraySortTest, StringsSortCaseInsensitively)
 {
     auto fruit = NSArray::arrayWithObjects({named("Banana"), named("apple"), named("Cherry")});
-    EXPECT_EQ("apple,Banana,Cherry", column(*fruit->arraySortedBySortOrderings(orderings({{"name", ascending}}).get()), "name"));
-    EXPECT_EQ("Cherry,Banana,apple", column(*fruit->arraySortedBySortOrderings(orderings({{"name", descending}}).get()), "name"));
-    EXPECT_EQ("apple,Banana,Cherry", column(*fruit->arraySortedByKey(*"name"_ns), "name"));
+    EXPECT_EQ("apple,Banana,Cherry", column(*ql::arraySortedBySortOrderings(*fruit, orderings({{"name", ascending}}).get()), "name"));
+    EXPECT_EQ("Cherry,Banana,apple", column(*ql::arraySortedBySortOrderings(*fruit, orderings({{"name", descending}}).get()), "name"));
+    EXPECT_EQ("apple,Banana,Cherry", column(*ql::arraySortedByKey(*fruit, *"name"_ns), "name"));
 }
 
 TEST(NSArrayQuilloraArraySortTest, NumbersSortByValue)
 {
     auto numbers = NSArray::arrayWithObjects({numbered(10), numbered(9), numbered(100)});
-    EXPECT_EQ("9,10,100", column(*numbers->arraySortedByKey(*"number"_ns), "number"));
+    EXPECT_EQ("9,10,100", column(*ql::arraySortedByKey(*numbers, *"number"_ns), "number"));
 }
 
 TEST(NSArrayQuilloraArraySortTest, ObjectsWithoutTheKeySortLastAscendingAndFirstDescending)
 {
     auto numbers = NSArray::arrayWithObjects({numbered(2), named("none"), numbered(1)});
-    EXPECT_EQ("1,2,-", column(*numbers->arraySortedBySortOrderings(orderings({{"number", ascending}}).get()), "number"));
-    EXPECT_EQ("-,2,1", column(*numbers->arraySortedBySortOrderings(orderings({{"number", descending}}).get()), "number"));
+    EXPECT_EQ("1,2,-", column(*ql::arraySortedBySortOrderings(*numbers, orderings({{"number", ascending}}).get()), "number"));
+    EXPECT_EQ("-,2,1", column(*ql::arraySortedBySortOrderings(*numbers, orderings({{"number", descending}}).get()), "number"));
 }
 
 TEST(NSArrayQuilloraArraySortTest, NoOrderingsKeepTheOrder)
 {
     auto numbers = NSArray::arrayWithObjects({numbered(3), numbered(1), numbered(2)});
-    EXPECT_EQ("3,1,2", column(*numbers->arraySortedBySortOrderings(nullptr), "number"));
-    EXPECT_EQ("3,1,2", column(*numbers->arraySortedBySortOrderings(NSArray::array().get()), "number"));
+    EXPECT_EQ("3,1,2", column(*ql::arraySortedBySortOrderings(*numbers, nullptr), "number"));
+    EXPECT_EQ("3,1,2", column(*ql::arraySortedBySortOrderings(*numbers, NSArray::array().get()), "number"));
     auto mutableNumbers = NSMutableArray::arrayWithArray(*numbers);
-    mutableNumbers->sortBySortOrderings(NSArray::array().get());
+    ql::sortBySortOrderings(*mutableNumbers, NSArray::array().get());
     EXPECT_EQ("3,1,2", column(*mutableNumbers, "number"));
 }
 
@@ -90,9 +91,9 @@ TEST(NSArrayQuilloraArraySortTest, TiesAreBrokenByTheSecondOrdering)
         row({{"last"_ns, "smith"_ns}, {"first"_ns, "Ann"_ns}}),
     });
     Ref<NSArray> byName = orderings({{"last", ascending}, {"first", ascending}});
-    EXPECT_EQ("Al,Ann,Zoe", column(*people->arraySortedBySortOrderings(byName.get()), "first"));
+    EXPECT_EQ("Al,Ann,Zoe", column(*ql::arraySortedBySortOrderings(*people, byName.get()), "first"));
     Ref<NSArray> byNameFirstDescending = orderings({{"last", ascending}, {"first", descending}});
-    EXPECT_EQ("Al,Zoe,Ann", column(*people->arraySortedBySortOrderings(byNameFirstDescending.get()), "first"));
+    EXPECT_EQ("Al,Zoe,Ann", column(*ql::arraySortedBySortOrderings(*people, byNameFirstDescending.get()), "first"));
 }
 
 TEST(NSArrayQuilloraArraySortTest, InsertionFindsTheSortedPlace)
@@ -100,7 +101,7 @@ TEST(NSArrayQuilloraArraySortTest, InsertionFindsTheSortedPlace)
     Ref<NSArray> byNumber = orderings({{"number", ascending}});
     auto numbers = NSMutableArray::array();
     for (int number : {5, 1, 9, 3, 7, 0, 10})
-        numbers->insertObjectSortedBySortOrderings(numbered(number), byNumber.get());
+        ql::insertObjectSortedBySortOrderings(*numbers, numbered(number), byNumber.get());
     EXPECT_EQ("0,1,3,5,7,9,10", column(*numbers, "number"));
 }
 
@@ -109,7 +110,7 @@ TEST(NSArrayQuilloraArraySortTest, SortingInPlaceSortsNestedMutableArrays)
     auto first = NSMutableArray::arrayWithArray(*NSArray::arrayWithObjects({numbered(4), numbered(3)}));
     auto second = NSMutableArray::arrayWithArray(*NSArray::arrayWithObjects({numbered(2), numbered(1)}));
     auto groups = NSMutableArray::arrayWithArray(*NSArray::arrayWithObjects({first, second}));
-    groups->sortByKey(*"number"_ns);
+    ql::sortByKey(*groups, *"number"_ns);
     // The groups are ordered by their first objects, then each group sorts itself.
     EXPECT_EQ(second.get(), groups->objectAtIndex(0).get());
     EXPECT_EQ("1,2", column(*second, "number"));
@@ -141,8 +142,8 @@ TEST(NSArrayQuilloraArraySortTest, SortingGivesTheOrderOfInsertingOneObjectAtATi
         for (Ref<NSArray> sortOrderings : {orderings({{"number", ascending}}), orderings({{"name", descending}, {"number", ascending}})}) {
             auto inserted = NSMutableArray::array();
             for (const Ref<NSObject>& object : *objects)
-                inserted->insertObjectSortedBySortOrderings(object, sortOrderings.get());
-            EXPECT_EQ(column(*inserted, "id"), column(*objects->arraySortedBySortOrderings(sortOrderings.get()), "id"));
+                ql::insertObjectSortedBySortOrderings(*inserted, object, sortOrderings.get());
+            EXPECT_EQ(column(*inserted, "id"), column(*ql::arraySortedBySortOrderings(*objects, sortOrderings.get()), "id"));
         }
     }
 }
@@ -187,8 +188,8 @@ TEST(NSArrayQuilloraArraySortTest, SortingAgreesWithInsertionForEveryKindOfValue
               orderings({{"same", ascending}, {"value", descending}, {"id", ascending}})}) {
             auto inserted = NSMutableArray::array();
             for (const Ref<NSObject>& object : *objects)
-                inserted->insertObjectSortedBySortOrderings(object, sortOrderings.get());
-            EXPECT_EQ(column(*inserted, "id"), column(*objects->arraySortedBySortOrderings(sortOrderings.get()), "id"));
+                ql::insertObjectSortedBySortOrderings(*inserted, object, sortOrderings.get());
+            EXPECT_EQ(column(*inserted, "id"), column(*ql::arraySortedBySortOrderings(*objects, sortOrderings.get()), "id"));
         }
     }
 }
@@ -239,10 +240,10 @@ TEST(NSArrayQuilloraArraySortTest, MixedKindsSortInOneTotalOrder)
                         spaced += character;
                 return spaced;
             };
-            EXPECT_EQ(expected, shownColumn(*objects->arraySortedBySortOrderings(byValue.get())));
+            EXPECT_EQ(expected, shownColumn(*ql::arraySortedBySortOrderings(*objects, byValue.get())));
             auto inserted = NSMutableArray::array();
             for (const Ref<NSObject>& object : *objects)
-                inserted->insertObjectSortedBySortOrderings(object, byValue.get());
+                ql::insertObjectSortedBySortOrderings(*inserted, object, byValue.get());
             EXPECT_EQ(expected, shownColumn(*inserted));
         }
     }

@@ -1,5 +1,7 @@
 #include "platform/foundation/NSDictionary.h"
 
+#include "engine/foundation/NSData+Quillora.h"
+#include "engine/foundation/NSDictionary+Quillora.h"
 #include "platform/foundation/NSData.h"
 #include "tests/support/TestSupport.h"
 
@@ -30,7 +32,7 @@ TEST(NSDictionaryQuilloraTest, DictionaryWithDataNeverRaises)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Ref<NSDictionary> dictionary;
-        EXPECT_NO_THROW(dictionary = NSDictionary::dictionaryWithData(row.data.get()));
+        EXPECT_NO_THROW(dictionary = ql::dictionaryWithData(row.data.get()));
         EXPECT_EQ(row.readable, dictionary != nullptr);
     }
 }
@@ -38,25 +40,25 @@ TEST(NSDictionaryQuilloraTest, DictionaryWithDataNeverRaises)
 TEST(NSDictionaryQuilloraTest, DataIsTheArchiveTextInNEXTSTEPBytes)
 {
     auto dictionary = NSDictionary::dictionaryWithKeysAndObjects({{"name"_ns, "Zo\u00eb \u00b1 fi"_ns}});
-    Ref<NSData> data = dictionary->data();
+    Ref<NSData> data = ql::data(*dictionary);
     EXPECT_NE(std::string::npos, data->view().find("\"Zo\\"));
-    EXPECT_TRUE(dictionary->isEqual(NSDictionary::dictionaryWithData(data.get()).get()));
+    EXPECT_TRUE(dictionary->isEqual(ql::dictionaryWithData(data.get()).get()));
 }
 
 TEST(NSDictionaryQuilloraTest, PairsFromAStringArray)
 {
     auto strings = NSArray::arrayWithObjects({"a"_ns, "1"_ns, "b"_ns, "2"_ns, "c"_ns});
-    Ref<NSDictionary> pairs = NSDictionary::dictionaryFromStringArray(*strings);
+    Ref<NSDictionary> pairs = ql::dictionaryFromStringArray(*strings);
     EXPECT_EQ(2u, pairs->count());
     EXPECT_EQ("2", pairs->objectForKey("b")->description()->UTF8String());
     EXPECT_EQ(nullptr, pairs->objectForKey("c"));
-    EXPECT_EQ(nullptr, NSDictionary::dictionary()->anyObject());
-    EXPECT_NE(nullptr, pairs->anyObject());
+    EXPECT_EQ(nullptr, ql::anyObject(*NSDictionary::dictionary()));
+    EXPECT_NE(nullptr, ql::anyObject(*pairs));
 }
 
 TEST(NSDictionaryQuilloraTest, CStringData)
 {
-    Ref<NSData> data = NSData::cStringDataFromString(*"caf\u00e9"_ns);
+    Ref<NSData> data = ql::cStringDataFromString(*"caf\u00e9"_ns);
     EXPECT_EQ(std::string("caf\xdd", 4), std::string(data->view()));
-    EXPECT_EQ("caf\u00e9", data->dataAsCString()->UTF8String());
+    EXPECT_EQ("caf\u00e9", ql::dataAsCString(*data)->UTF8String());
 }

@@ -1,6 +1,8 @@
 #include "engine/foundation/NSValue+Quillora.h"
 #include "platform/foundation/NSObject.h"
 
+#include "engine/foundation/NSNumber+Quillora.h"
+#include "engine/foundation/NSObject+Quillora.h"
 #include "engine/foundation/QLObjectValue.h"
 #include "platform/foundation/NSNumber.h"
 #include "tests/support/TestSupport.h"
@@ -25,9 +27,9 @@ protected:
 
 TEST(NSObjectQuilloraTest, SharedInstanceIsOnePerClass)
 {
-    Ref<SharedThing> first = NSObject::sharedInstance<SharedThing>();
-    EXPECT_EQ(first, NSObject::sharedInstance<SharedThing>());
-    Ref<SharedSubThing> sub = NSObject::sharedInstance<SharedSubThing>();
+    Ref<SharedThing> first = ql::sharedInstance<SharedThing>();
+    EXPECT_EQ(first, ql::sharedInstance<SharedThing>());
+    Ref<SharedSubThing> sub = ql::sharedInstance<SharedSubThing>();
     EXPECT_NE(static_cast<NSObject*>(first.get()), static_cast<NSObject*>(sub.get()));
     EXPECT_TRUE(sub->isMemberOfClass(SharedSubThing::staticClass()));
 }
@@ -47,20 +49,20 @@ TEST(NSObjectQuilloraTest, ObjectValues)
 TEST(NSObjectQuilloraTest, RandomNumbersStayInRange)
 {
     for (int i = 0; i < 200; ++i) {
-        int n = NSNumber::randomIntBetweenThisAndThat(3, 7);
+        int n = ql::randomIntBetweenThisAndThat(3, 7);
         EXPECT_GE(n, 3);
         EXPECT_LT(n, 7);
-        double d = NSNumber::randomDoubleBetweenThisAndThat(1.0, 1.5);
+        double d = ql::randomDoubleBetweenThisAndThat(1.0, 1.5);
         EXPECT_GE(d, 1.0);
         EXPECT_LT(d, 1.5);
     }
-    EXPECT_EQ(5, NSNumber::randomIntBetweenThisAndThat(5, 5));
-    EXPECT_EQ(5, NSNumber::randomIntBetweenThisAndThat(5, 2));
+    EXPECT_EQ(5, ql::randomIntBetweenThisAndThat(5, 5));
+    EXPECT_EQ(5, ql::randomIntBetweenThisAndThat(5, 2));
 }
 
 TEST(NSObjectQuilloraTest, AddressStringIsLowerCaseHex)
 {
     Ref<NSObject> object = make<NSObject>();
-    std::string address = object->addressString()->UTF8String();
+    std::string address = ql::addressString(*object)->UTF8String();
     EXPECT_EQ(std::string::npos, address.find_first_not_of("0123456789abcdef"));
 }

@@ -1,14 +1,15 @@
 #include "engine/foundation/NSPiggyBackString.h"
 
+#include "engine/foundation/NSString+Quillora.h"
 #include "tests/support/TestSupport.h"
 
 TEST(NSPiggyBackStringTest, ToIndexNoCopyIncludesTheIndex)
 {
     Ref<NSString> text = "abcdef"_ns;
-    EXPECT_EQ("abc", text->newSubstringToIndexNoCopy(2)->UTF8String());
-    EXPECT_EQ("ab", text->newSubstringToIndex(2)->UTF8String());
-    EXPECT_EQ("cdef", text->newSubstringFromIndexNoCopy(2)->UTF8String());
-    EXPECT_EQ("bcd", text->newSubstringWithRangeNoCopy(NSMakeRange(1, 3))->UTF8String());
+    EXPECT_EQ("abc", ql::newSubstringToIndexNoCopy(*text, 2)->UTF8String());
+    EXPECT_EQ("ab", ql::newSubstringToIndex(*text, 2)->UTF8String());
+    EXPECT_EQ("cdef", ql::newSubstringFromIndexNoCopy(*text, 2)->UTF8String());
+    EXPECT_EQ("bcd", ql::newSubstringWithRangeNoCopy(*text, NSMakeRange(1, 3))->UTF8String());
 }
 
 TEST(NSPiggyBackStringTest, ShortenedBaseNeverReadsOutside)
@@ -24,7 +25,7 @@ TEST(NSPiggyBackStringTest, ShortenedBaseNeverReadsOutside)
 TEST(NSPiggyBackStringTest, CopyOwnsItsCharacters)
 {
     auto base = NSMutableString::stringWithUTF8String("abcdef");
-    Ref<NSString> piece = base->newSubstringWithRangeNoCopy(NSMakeRange(0, 3));
+    Ref<NSString> piece = ql::newSubstringWithRangeNoCopy(*base, NSMakeRange(0, 3));
     Ref<NSString> copy = copyObject(piece);
     base->setString(*"xyz123"_ns);
     EXPECT_EQ("xyz", piece->UTF8String());

@@ -1,8 +1,9 @@
 #include "platform/foundation/NSString.h"
 
+#include "engine/foundation/NSString+Quillora.h"
 #include "platform/foundation/NSArray.h"
-#include "tests/support/TestSupport.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TestSupport.h"
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -45,23 +46,23 @@ TEST(NSStringQuilloraTest, SubStringsDelimitedBy)
     for (const Row& row : rows) {
         SCOPED_TRACE(ql::utf8FromUTF16(row.text));
         Ref<NSString> delimiters = row.delimiters ? NSString::stringWithUTF8String(row.delimiters) : nullptr;
-        EXPECT_EQ(row.expected, pieces(NSString::stringWithCharacters(row.text)
-                                           ->subStringsDelimitedByAllowEmptyStrings(delimiters.get(), row.allowEmpty)));
+        Ref<NSString> text = NSString::stringWithCharacters(row.text);
+        EXPECT_EQ(row.expected, pieces(ql::subStringsDelimitedByAllowEmptyStrings(*text, delimiters.get(), row.allowEmpty)));
     }
 }
 
 TEST(NSStringQuilloraTest, RangeOfStringStartFromIndex)
 {
     Ref<NSString> text = "abcabc"_ns;
-    EXPECT_EQ(NSMakeRange(3, 1), text->rangeOfStringStartFromIndex(*"a"_ns, 1));
-    EXPECT_EQ(NSNotFound, text->rangeOfStringStartFromIndex(*"a"_ns, 4).location);
+    EXPECT_EQ(NSMakeRange(3, 1), ql::rangeOfStringStartFromIndex(*text, *"a"_ns, 1));
+    EXPECT_EQ(NSNotFound, ql::rangeOfStringStartFromIndex(*text, *"a"_ns, 4).location);
 }
 
 TEST(NSStringQuilloraTest, TempFileNameCreatesAPrivateFileInTmp)
 {
     ScopedEnvironment noTemp("TEMP", nullptr);
-    Ref<NSString> first = NSString::tempFileNameWithExtension(*"ps"_ns);
-    Ref<NSString> second = NSString::tempFileNameWithExtension(*"ps"_ns);
+    Ref<NSString> first = ql::tempFileNameWithExtension(*"ps"_ns);
+    Ref<NSString> second = ql::tempFileNameWithExtension(*"ps"_ns);
     EXPECT_TRUE(first->hasPrefix("/tmp/"));
     EXPECT_TRUE(first->hasSuffix(".ps"));
     EXPECT_FALSE(first->isEqualToString(second.get()));
@@ -77,7 +78,7 @@ TEST(NSStringQuilloraTest, TempFileNameHonoursTEMP)
 {
     std::string directory = makeTemporaryDirectory();
     ScopedEnvironment temp("TEMP", directory.c_str());
-    Ref<NSString> name = NSString::tempFileNameWithExtension(*"pdf"_ns);
+    Ref<NSString> name = ql::tempFileNameWithExtension(*"pdf"_ns);
     EXPECT_TRUE(name->hasPrefix(directory + "/"));
     unlink(name->UTF8String().c_str());
     rmdir(directory.c_str());

@@ -2,9 +2,10 @@
 
 #include "tests/engine/html/HTMLTestSupport.h"
 
+#include "engine/foundation/NSArray+QuilloraArraySort.h"
+#include "engine/foundation/QLSortOrdering.h"
 #include "engine/html/QLShape+Slices.h"
 #include "platform/foundation/NSDictionary.h"
-#include "engine/foundation/QLSortOrdering.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST(QLSlice, SortingOrdersSlicesByCompare)
         row->setObjectForKey(QLSlice::sliceForStartEnd(start, start + 5), "slice");
         rows->addObject(row);
     }
-    rows->sortBySortOrderings(NSArray::arrayWithObject(
+    ql::sortBySortOrderings(*rows, NSArray::arrayWithObject(
         QLSortOrdering::orderingWithKeyOrdering(NSString::stringWithUTF8String("slice"), QLSortOrdering::descending)).get());
     std::vector<float> starts;
     for (const Ref<NSObject>& row : *rows)

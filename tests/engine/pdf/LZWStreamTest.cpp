@@ -1,4 +1,4 @@
-#include "engine/pdf/LZWStream.h"
+#include "engine/pdf/reader/LZWStream.h"
 
 #include "tests/engine/pdf/LZWTestEncoder.h"
 

@@ -1,4 +1,4 @@
-#include "engine/pdf/NSData+PDFDecompressors.h"
+#include "engine/pdf/reader/NSData+PDFDecompressors.h"
 
 #include "tests/engine/pdf/LZWTestEncoder.h"
 #include "tests/support/TestSupport.h"

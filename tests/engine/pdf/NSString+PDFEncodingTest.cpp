@@ -1,4 +1,4 @@
-#include "engine/pdf/NSString+PDFEncoding.h"
+#include "engine/pdf/writer/NSString+PDFEncoding.h"
 #include "platform/foundation/NSString.h"
 #include "tests/support/TestSupport.h"
 

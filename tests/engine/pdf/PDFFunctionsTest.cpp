@@ -1,4 +1,4 @@
-#include "engine/pdf/PDFFunctions.h"
+#include "engine/pdf/writer/PDFFunctions.h"
 
 #include "tests/support/TestSupport.h"
 

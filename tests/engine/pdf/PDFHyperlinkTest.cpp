@@ -1,8 +1,8 @@
-#include "engine/pdf/PDFHyperlink.h"
+#include "engine/pdf/writer/PDFHyperlink.h"
 
-#include "engine/pdf/PDFFile.h"
-#include "engine/pdf/PDFPage.h"
-#include "engine/pdf/PDFXRefTable.h"
+#include "engine/pdf/writer/PDFFile.h"
+#include "engine/pdf/writer/PDFPage.h"
+#include "engine/pdf/writer/PDFXRefTable.h"
 #include "platform/foundation/NSLog.h"
 #include "tests/engine/pdf/PDFDrawingTestSupport.h"
 #include "tests/engine/pdf/PDFTestSupport.h"

@@ -1,7 +1,7 @@
 #include "tests/engine/pdf/PDFImageTestSupport.h"
 
-#include "engine/pdf/PDFPage.h"
-#include "engine/pdf/QLShape+PDFEncoding.h"
+#include "engine/pdf/writer/PDFPage.h"
+#include "engine/pdf/writer/QLShape+PDFEncoding.h"
 #include "tests/engine/pdf/PDFTestSupport.h"
 #include "tests/support/PostScriptTools.h"
 #include "tests/support/TemporaryDirectory.h"

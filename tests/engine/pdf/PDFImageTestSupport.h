@@ -4,7 +4,7 @@
 
 #include "engine/images/QLImageData.h"
 #include "engine/model/QLImage.h"
-#include "engine/pdf/PDFFile.h"
+#include "engine/pdf/writer/PDFFile.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "engine/pdf/PDFLexer.h"
+#include "engine/pdf/reader/PDFLexer.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,9 +1,9 @@
-#include "engine/pdf/PDFNameValue.h"
+#include "engine/pdf/writer/PDFNameValue.h"
 
-#include "engine/pdf/NSObject+PDFEncoding.h"
-#include "engine/pdf/PDFFile.h"
-#include "engine/pdf/PDFLiteralString.h"
-#include "engine/pdf/PDFReference.h"
+#include "engine/pdf/writer/NSObject+PDFEncoding.h"
+#include "engine/pdf/writer/PDFFile.h"
+#include "engine/pdf/writer/PDFLiteralString.h"
+#include "engine/pdf/writer/PDFReference.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

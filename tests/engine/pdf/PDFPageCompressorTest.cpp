@@ -1,5 +1,5 @@
-#include "engine/pdf/NSData+PDFEncoding.h"
-#include "engine/pdf/PDFPageCompressor.h"
+#include "engine/pdf/writer/NSData+PDFEncoding.h"
+#include "engine/pdf/writer/PDFPageCompressor.h"
 
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestSupport.h"

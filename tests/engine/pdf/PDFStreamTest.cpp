@@ -1,8 +1,8 @@
-#include "engine/pdf/PDFStream.h"
+#include "engine/pdf/writer/PDFStream.h"
 
-#include "engine/pdf/NSObject+PDFEncoding.h"
-#include "engine/pdf/PDFFile.h"
-#include "engine/pdf/PDFNameValue.h"
+#include "engine/pdf/writer/NSObject+PDFEncoding.h"
+#include "engine/pdf/writer/PDFFile.h"
+#include "engine/pdf/writer/PDFNameValue.h"
 #include "tests/engine/pdf/PDFTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "tests/engine/pdf/PDFTestSupport.h"
 
-#include "engine/pdf/PDFLiteralString.h"
-#include "engine/pdf/PDFXRefTable.h"
+#include "engine/pdf/writer/PDFLiteralString.h"
+#include "engine/pdf/writer/PDFXRefTable.h"
 #include "platform/foundation/Format.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestSupport.h"

@@ -2,7 +2,7 @@
 // command-line PDF tools (qpdf, pdfinfo, pdftoppm) run on written files.
 #pragma once
 
-#include "engine/pdf/PDFFile.h"
+#include "engine/pdf/writer/PDFFile.h"
 
 #include <gtest/gtest.h>
 

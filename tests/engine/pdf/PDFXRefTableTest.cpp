@@ -1,7 +1,7 @@
-#include "engine/pdf/NSMutableData+PDFAppendString.h"
-#include "engine/pdf/NSObject+PDFEncoding.h"
-#include "engine/pdf/PDFFile.h"
-#include "engine/pdf/PDFXRefTable.h"
+#include "engine/pdf/writer/NSMutableData+PDFAppendString.h"
+#include "engine/pdf/writer/NSObject+PDFEncoding.h"
+#include "engine/pdf/writer/PDFFile.h"
+#include "engine/pdf/writer/PDFXRefTable.h"
 #include "platform/foundation/NSData.h"
 #include "tests/support/TestSupport.h"
 

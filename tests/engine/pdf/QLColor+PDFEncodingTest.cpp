@@ -1,5 +1,5 @@
 #include "engine/graphics/QLColor.h"
-#include "engine/pdf/QLColor+PDFEncoding.h"
+#include "engine/pdf/writer/QLColor+PDFEncoding.h"
 #include "platform/foundation/NSString.h"
 #include "tests/support/TestSupport.h"
 

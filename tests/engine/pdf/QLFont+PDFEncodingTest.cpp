@@ -1,5 +1,5 @@
-#include "engine/pdf/QLAFM+PDFEncoding.h"
-#include "engine/pdf/QLFont+PDFEncoding.h"
+#include "engine/pdf/writer/QLAFM+PDFEncoding.h"
+#include "engine/pdf/writer/QLFont+PDFEncoding.h"
 #include "engine/text/QLFont.h"
 #include "tests/engine/pdf/PDFDrawingTestSupport.h"
 #include "tests/support/TestSupport.h"

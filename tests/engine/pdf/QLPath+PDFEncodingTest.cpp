@@ -1,8 +1,8 @@
 #include "engine/graphics/QLMutablePath.h"
 #include "engine/graphics/QLPath.h"
-#include "engine/pdf/NSObject+PDFEncoding.h"
-#include "engine/pdf/PDFFile.h"
-#include "engine/pdf/QLPath+PDFEncoding.h"
+#include "engine/pdf/writer/NSObject+PDFEncoding.h"
+#include "engine/pdf/writer/PDFFile.h"
+#include "engine/pdf/writer/QLPath+PDFEncoding.h"
 #include "tests/engine/pdf/PDFDrawingTestSupport.h"
 #include "tests/support/TestSupport.h"
 

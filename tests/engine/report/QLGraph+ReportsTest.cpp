@@ -1,5 +1,6 @@
 #include "engine/model/QLGraph.h"
 
+#include "engine/foundation/NSArray+Quillora.h"
 #include "engine/foundation/QLSortOrdering.h"
 #include "engine/graphics/QLColor.h"
 #include "engine/graphics/QLMutablePath.h"
@@ -369,7 +370,7 @@ TEST(QLGraphReportsTest, SortOrderingsOrderTheBars)
 TEST(QLGraphReportsTest, AValueGivenAsTextSortsAmongTheNumbersByItsValue)
 {
     // Budgets 80, 50, "30", 40, 90: the text is a number like the others.
-    Ref<NSMutableArray> objects = departments({80, 50, 0, 40, 90})->arrayByReplacingObjectAtIndexWithObject(
+    Ref<NSMutableArray> objects = ql::arrayByReplacingObjectAtIndexWithObject(*departments({80, 50, 0, 40, 90}),
         2, dictionaryOf({{"name", "d2"_ns}, {"budget", "30"_ns}}));
     for (auto [ordering, labels] : {std::pair {QLSortOrdering::ascending, std::vector<std::string> {"d2", "d3", "d1", "d0", "d4"}},
                                     std::pair {QLSortOrdering::descending, std::vector<std::string> {"d4", "d0", "d1", "d3", "d2"}}}) {

@@ -3,8 +3,9 @@
 
 #include "tests/engine/report/ReportTestSupport.h"
 
-#include "engine/report/QLGroupingDictionary.h"
+#include "engine/foundation/NSArray+Quillora.h"
 #include "engine/foundation/QLSortOrdering.h"
+#include "engine/report/QLGroupingDictionary.h"
 #include "platform/foundation/NSNull.h"
 #include "platform/foundation/NSNumber.h"
 #include "tests/support/TestText.h"
@@ -155,7 +156,7 @@ TEST(QLGroupTest, OneGroupingKeyLeavesTheObjectsInTheTopGroup)
 TEST(QLGroupTest, EveryLevelSplitsByItsKey)
 {
     Ref<QLGroup> top = QLGroup::groupFromArrayWithGroupingKeysAndSortOrdering(
-        regionalInvoices()->objectsAtLevel(1).get(), strings({"region", "city", "Invoice"}).get(), nullptr);
+        ql::objectsAtLevel(*regionalInvoices(), 1).get(), strings({"region", "city", "Invoice"}).get(), nullptr);
     EXPECT_EQ("region", top->key()->UTF8String());
     EXPECT_EQ("North,South", column(*top, "region"));
     auto& south = static_cast<QLGroup&>(*top->objectAtIndex(1));
@@ -165,8 +166,8 @@ TEST(QLGroupTest, EveryLevelSplitsByItsKey)
     EXPECT_EQ(2, rome.parentCount());
     EXPECT_EQ("Invoice", rome.key()->UTF8String());
     EXPECT_EQ("30,40", column(rome, "amount"));
-    EXPECT_EQ(5u, top->objectsAtLevel(2)->count());
-    EXPECT_EQ(4u, top->objectsAtLevel(1)->count());
+    EXPECT_EQ(5u, ql::objectsAtLevel(*top, 2)->count());
+    EXPECT_EQ(4u, ql::objectsAtLevel(*top, 1)->count());
 }
 
 TEST(QLGroupTest, KeyChainsAndAggregatesWorkOnGroups)
@@ -224,7 +225,7 @@ TEST(QLGroupTest, SortingOrdersGroupsByTheirFirstObjectsAndTheObjectsInside)
 TEST(QLGroupTest, SortingByTheGroupKeyFirstOrdersTheGroups)
 {
     Ref<QLGroup> top = QLGroup::groupFromArrayWithGroupingKeysAndSortOrdering(
-        regionalInvoices()->objectsAtLevel(1).get(), strings({"region", "Invoice"}).get(),
+        ql::objectsAtLevel(*regionalInvoices(), 1).get(), strings({"region", "Invoice"}).get(),
         orderings({{"region", QLSortOrdering::descending}, {"amount", QLSortOrdering::descending}}).get());
     EXPECT_EQ("South,North", column(*top, "region"));
     EXPECT_EQ("50,40,30", column(static_cast<QLGroup&>(*top->objectAtIndex(0)), "amount"));
@@ -356,7 +357,7 @@ TEST(QLGroupTest, CopiesOwnTheirGroupsAndShareTheObjects)
     auto& copiedNorth = static_cast<QLGroup&>(*copy->objectAtIndex(0));
     EXPECT_NE(top->objectAtIndex(0).get(), &copiedNorth);
     EXPECT_EQ(copy.get(), copiedNorth.parent());
-    EXPECT_EQ(top->objectsAtLevel(1)->objectAtIndex(0).get(), copy->objectsAtLevel(1)->objectAtIndex(0).get());
+    EXPECT_EQ(ql::objectsAtLevel(*top, 1)->objectAtIndex(0).get(), ql::objectsAtLevel(*copy, 1)->objectAtIndex(0).get());
     copiedNorth.removeAllObjects();
     EXPECT_EQ(2u, static_cast<QLGroup&>(*top->objectAtIndex(0)).count());
     EXPECT_EQ("region", copy->key()->UTF8String());

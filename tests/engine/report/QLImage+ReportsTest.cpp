@@ -3,9 +3,9 @@
 #include "tests/engine/report/ReportTestSupport.h"
 
 #include "engine/images/QLImageData.h"
-#include "engine/pdf/PDFFile.h"
-#include "engine/pdf/PDFPage.h"
-#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
+#include "engine/pdf/writer/PDFFile.h"
+#include "engine/pdf/writer/PDFPage.h"
+#include "engine/pdf/writer/QLDocumentInfo+PDFEncoding.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
 #include "tests/support/TestFiles.h"

@@ -5,7 +5,7 @@
 #include "engine/foundation/NSDateFormatterDeluxe.h"
 #include "engine/foundation/NSNumberFormatterDeluxe.h"
 #include "engine/model/QLOverflowText.h"
-#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
+#include "engine/pdf/writer/QLDocumentInfo+PDFEncoding.h"
 #include "engine/text/QLTextLayout.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDate.h"

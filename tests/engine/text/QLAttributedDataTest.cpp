@@ -5,6 +5,7 @@
 
 #include "tests/engine/text/TextTestSupport.h"
 
+#include "engine/text/NSMutableData+QLReplaceBytes.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNumber.h"
@@ -286,11 +287,11 @@ TEST(QLAttributedDataTest, MutableDataReplacesByteRanges)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.result);
         auto data = make<NSMutableData>(std::string("abcd"));
-        data->replaceBytesInRangeWithBytesLength(row.range, row.bytes.data(), row.bytes.size());
+        ql::replaceBytesInRangeWithBytesLength(*data, row.range, row.bytes.data(), row.bytes.size());
         EXPECT_EQ(row.result, data->view());
     }
     auto data = make<NSMutableData>(std::string("abcd"));
-    EXPECT_RAISES(data->replaceBytesInRangeWithBytesLength(NSMakeRange(3, 5), "x", 1), NSRangeException,
+    EXPECT_RAISES(ql::replaceBytesInRangeWithBytesLength(*data, NSMakeRange(3, 5), "x", 1), NSRangeException,
                   "byte range (3,5) out of bounds");
 }
 
