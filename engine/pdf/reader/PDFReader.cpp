@@ -46,6 +46,27 @@ template <class... Arguments>
     NSException::raiseFormat(PDFParseErrorException, format, arguments...);
 }
 
+// An error while an object is read names where it happened: the object's number and its offset
+// in the file (or the object stream holding it). The innermost object names itself; objects
+// that read it pass its error on unchanged.
+constexpr const char* s_placeKey = "PDFObjectNumber";
+
+template <class Place, class Reading>
+Ref<NSObject> readPlacing(int objectNumber, const Place& place, const Reading& reading)
+{
+    try {
+        return reading();
+    } catch (const NSException& exception) {
+        if (exception.userInfo() && exception.userInfo()->objectForKey(s_placeKey))
+            throw;
+        auto info = NSMutableDictionary::dictionary();
+        if (exception.userInfo())
+            info->addEntriesFromDictionary(*exception.userInfo());
+        info->setObjectForKey(NSNumber::numberWithInt(objectNumber), s_placeKey);
+        NSException::raise(exception.name(), exception.reason() + (" (" + place() + ")"), info);
+    }
+}
+
 std::optional<long long> integerValue(const NSObject* object)
 {
     auto* number = dynamic_cast<const NSNumber*>(object);
@@ -773,20 +794,26 @@ Ref<NSObject> PDFReader::PDFObjectForXRefEntry(PDFXRefEntry& entry)
 Ref<NSObject> PDFReader::loadObjectAtOffset(PDFXRefEntry& entry)
 {
     LoadGuard guard(*this, entry);
-    _lexer = _fileLexer;
-    if (!objectHeaderAt(entry.fileoffset(), entry.objectNumber())) {
-        // Offsets a few bytes off: the object is where a scan of the file finds it.
-        const auto& scanned = scannedObjectOffsets();
-        auto found = scanned.find(entry.objectNumber());
-        if (found == scanned.end() || !objectHeaderAt(found->second, entry.objectNumber()))
-            raiseParseError("%s (object %d)", s_badObjectReason, entry.objectNumber());
-        entry.setFileoffset(found->second);
-    }
-    int token = 0;
-    Ref<NSObject> value = parsePDFObject(token);
-    entry.setValue(value);
-    entry.setState(PDFXRefEntry::State::Loaded);
-    return value;
+    auto place = [&entry] {
+        return formatText("object %d at file offset %llu", entry.objectNumber(),
+                          static_cast<unsigned long long>(entry.fileoffset()));
+    };
+    return readPlacing(entry.objectNumber(), place, [&] {
+        _lexer = _fileLexer;
+        if (!objectHeaderAt(entry.fileoffset(), entry.objectNumber())) {
+            // Offsets a few bytes off: the object is where a scan of the file finds it.
+            const auto& scanned = scannedObjectOffsets();
+            auto found = scanned.find(entry.objectNumber());
+            if (found == scanned.end() || !objectHeaderAt(found->second, entry.objectNumber()))
+                raiseParseError(s_badObjectReason);
+            entry.setFileoffset(found->second);
+        }
+        int token = 0;
+        Ref<NSObject> value = parsePDFObject(token);
+        entry.setValue(value);
+        entry.setState(PDFXRefEntry::State::Loaded);
+        return value;
+    });
 }
 
 // PDF 1.7 reference, 7.5.7: the object's index in its object stream says where it is; the
@@ -794,6 +821,14 @@ Ref<NSObject> PDFReader::loadObjectAtOffset(PDFXRefEntry& entry)
 Ref<NSObject> PDFReader::loadCompressedObject(PDFXRefEntry& entry)
 {
     LoadGuard guard(*this, entry);
+    auto place = [&entry] {
+        return formatText("object %d in object stream %d", entry.objectNumber(), entry.objectStreamNumber());
+    };
+    return readPlacing(entry.objectNumber(), place, [&] { return loadFromObjectStream(entry); });
+}
+
+Ref<NSObject> PDFReader::loadFromObjectStream(PDFXRefEntry& entry)
+{
     const ObjectStream& stream = objectStream(entry.objectStreamNumber());
     std::size_t index = static_cast<std::size_t>(entry.objectStreamIndex());
     if (index >= stream.objects.size() || stream.objects[index].first != entry.objectNumber()) {

@@ -156,6 +156,7 @@ private:
 
     Ref<NSObject> loadObjectAtOffset(PDFXRefEntry& entry);
     Ref<NSObject> loadCompressedObject(PDFXRefEntry& entry);
+    Ref<NSObject> loadFromObjectStream(PDFXRefEntry& entry);
     const ObjectStream& objectStream(int number);
 
     Ref<NSDictionary> traversePagesForPageNumberStart(const Ref<NSObject>& node, int page, long long& start,

@@ -251,6 +251,27 @@ TEST(PDFReaderTest, HybridFileTakesCompressedObjectsFromItsCrossReferenceStream)
     EXPECT_EQ("1 0 0 RG", contentsOfPage(*reader, 0));
 }
 
+TEST(PDFReaderTest, BrokenObjectInAnObjectStreamNamesItsStream)
+{
+    PDFSourceBuilder source("%PDF-1.5\n");
+    source.object(1, "<< /Type /Catalog /Pages 2 0 R >>")
+        .object(2, "<< /Type /Pages /Kids [] /Count 0 >>")
+        .stream(5, "/Type /ObjStm /N 1 /First 4", "3 0 << /Key >>");
+    std::string rows = std::string("\2\0\0\0\5\0\0", 7);
+    std::size_t streamOffset = source.size();
+    source.stream(6, "/Type /XRef /W [1 4 2] /Index [3 1] /Size 7", rows);
+    std::size_t tableOffset = source.size();
+    std::string table = "xref\n0 7\n0000000000 65535 f \n";
+    for (int number = 1; number <= 6; ++number) {
+        bool listed = number != 3 && number != 4;
+        table += formatText("%010d 00000 %s \n", listed ? source.offsetOf(number) : 0, listed ? "n" : "f");
+    }
+    source.raw(table + formatText("trailer\n<< /Size 7 /Root 1 0 R /XRefStm %d >>\nstartxref\n%d\n%%%%EOF\n",
+                                  streamOffset, tableOffset));
+    Ref<PDFReader> reader = readerFor(source.bytes());
+    EXPECT_RAISES(object(*reader, 3), NSGenericException, "NULL value for dictionary key Key (object 3 in object stream 5)");
+}
+
 TEST(PDFReaderTest, StreamAfterALoneCarriageReturnOnlyInVersionOneZero)
 {
     auto source = [](const std::string& header) {
@@ -514,14 +535,16 @@ TEST(PDFReaderTest, HostileObjectsFailWithAReason)
     Ref<PDFParsedStream> selfMeasured = ref_cast<PDFParsedStream>(object(*reader, 3));
     ASSERT_TRUE(selfMeasured);
     EXPECT_EQ("abc", selfMeasured->rawBytes());
-    EXPECT_RAISES(object(*reader, 4), PDFParseErrorException, "Arrays and dictionaries nested more than 256 deep");
+    // Each reason names the object that failed and where it starts.
+    auto at = [&source](int number) { return formatText(" (object %d at file offset %d)", number, source.offsetOf(number)); };
+    EXPECT_RAISES(object(*reader, 4), PDFParseErrorException, "Arrays and dictionaries nested more than 256 deep" + at(4));
     EXPECT_RAISES(reader->resolveObject(reader->PDFObjectNumber(5)), PDFParseErrorException,
                   "References lead to references more than 32 times");
     Ref<PDFParsedStream> bomb = ref_cast<PDFParsedStream>(object(*reader, 7));
     ASSERT_TRUE(bomb);
     EXPECT_RAISES(reader->decodeStream(*bomb), NSGenericException, "Decoded stream data exceeds 67108864 bytes");
-    EXPECT_RAISES(object(*reader, 8), NSGenericException, "NULL value for dictionary key Key");
-    EXPECT_RAISES(object(*reader, 9), NSGenericException, "NULL value for array element");
+    EXPECT_RAISES(object(*reader, 8), NSGenericException, "NULL value for dictionary key Key" + at(8));
+    EXPECT_RAISES(object(*reader, 9), NSGenericException, "NULL value for array element" + at(9));
     Ref<PDFParsedStream> predicted = ref_cast<PDFParsedStream>(object(*reader, 10));
     EXPECT_RAISES(reader->decodeStream(*predicted), NSGenericException, "LZWDecode with predictor 2 is not supported");
     // The reader is still usable after each failure.
