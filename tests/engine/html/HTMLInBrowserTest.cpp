@@ -6,7 +6,7 @@
 #include "engine/graphics/QLColor.h"
 #include "engine/images/QLImageData.h"
 #include "engine/model/QLImage.h"
-#include "engine/pdf/QLDocumentInfo+PDFEncoding.h"
+#include "engine/pdf/writer/QLDocumentInfo+PDFEncoding.h"
 #include "engine/model/QLRect.h"
 #include "engine/text/QLParagraphStyle.h"
 #include "platform/foundation/NSAttributedString.h"
