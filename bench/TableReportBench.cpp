@@ -8,7 +8,7 @@
 #include "engine/html/QLDocumentInfo+HTML.h"
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/pdf/writer/QLDocumentInfo+PDFEncoding.h"
-#include "engine/report/Quillora.h"
+#include "engine/report/QuilloraRun.h"
 #include "platform/eof/EOFClasses.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
@@ -102,7 +102,7 @@ void BM_SalesTableReportHTML(benchmark::State& state)
     Ref<NSDictionary> objects = NSDictionary::dictionaryWithKeysAndObjects({{"Sales"_ns, rowsTimes(static_cast<int>(state.range(0)))}});
     std::size_t bytes = 0;
     for (auto _ : state) {
-        Ref<Quillora> run = make<Quillora>();
+        Ref<QuilloraRun> run = make<QuilloraRun>();
         run->setGeneratingHTML(true);
         Ref<QLDocumentInfo> report = run->runReportWithDocumentInfoObjectsUserInfo(*document, objects, nullptr);
         Ref<NSData> html = ql::html::HTMLData(*report);

@@ -55,6 +55,7 @@
 #include "engine/report/QLModelGroup.h"
 #include "engine/report/QLRelationship.h"
 #include "engine/report/Quillora.h"
+#include "engine/report/QuilloraRun.h"
 #include "engine/text/QLAFM.h"
 #include "engine/text/QLAttributedData.h"
 #include "engine/text/QLFont.h"
@@ -134,6 +135,7 @@ void ql::registerEngineClasses()
     Class::registerClass(QLTIFFReader::staticClass());
     Class::registerClass(QLTransform::staticClass());
     Class::registerClass(Quillora::staticClass());
+    Class::registerClass(QuilloraRun::staticClass());
 
     // Image readers in search order: the registry asks the most recently registered first.
     QLImageReader::registerImageReaderClass(QLJPEGReader::staticClass());

@@ -22,7 +22,7 @@ class QLFill;
 class QLPath;
 class QLStroke;
 class QLTransform;
-class Quillora;
+class QuilloraRun;
 
 class QL_EXPORT QLShape : public NSObject, public QLArchiving {
     QL_OBJECT(QLShape, NSObject)
@@ -324,9 +324,9 @@ public:
     // the answer holds the copy's children. nil when there are none.
     Ref<NSArray> childrenWithPositionRelativeToChildFromFilledCopy(int position, QLShape& child, QLShape* filledCopy);
 
-    // QLShape(Quillora): engine/report/Quillora.cpp
+    // QLShape(Quillora): engine/report/QuilloraRun.cpp
     // The report run that is filling; nil outside a run.
-    Quillora* quillora() const;
+    QuilloraRun* quillora() const;
 
 protected:
     // The default attributes; nothing is recorded for a shape under construction.

@@ -9,7 +9,7 @@
 #include "engine/model/QLShape.h"
 #include "engine/report/QLEOFDataSource.h"
 #include "engine/report/QLRelationship.h"
-#include "engine/report/Quillora.h"
+#include "engine/report/QuilloraRun.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNull.h"
 
@@ -400,7 +400,7 @@ Ref<NSArray> QLDataSource::fetchObjectsForObjectWithObject(const NSObject* shape
 Ref<NSArray> QLDataSource::_fetchObjectsForObjectWithObject(const NSObject* shape, NSObject*) const
 {
     auto* reportShape = dynamic_cast<const QLShape*>(shape);
-    Quillora* run = reportShape ? reportShape->quillora() : nullptr;
+    QuilloraRun* run = reportShape ? reportShape->quillora() : nullptr;
     if (!run)
         return nullptr;
     Ref<NSString> name = reportShape->name() ? reportShape->name() : NSString::string();
@@ -442,7 +442,7 @@ Ref<NSArray> QLDataSource::filterObjectsWithQualifierOfShape(Ref<NSArray> object
 
 void QLDataSource::raiseCannotGetRows(const QLShape& shape, const std::string& reason)
 {
-    Quillora* run = shape.quillora();
+    QuilloraRun* run = shape.quillora();
     Ref<NSString> templatePath = run && run->currentDocumentInfo() ? run->currentDocumentInfo()->filename() : nullptr;
     Ref<NSString> name = shape.name() ? shape.name() : NSString::string();
     NSException::raiseFormat(NSGenericException, "%@: the table %@ cannot get its rows: %s",

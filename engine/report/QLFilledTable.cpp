@@ -1,6 +1,6 @@
 #include "engine/report/QLFilledTable.h"
 
-#include "engine/report/Quillora.h"
+#include "engine/report/QuilloraRun.h"
 
 QLFilledTable::QLFilledTable() = default;
 
@@ -8,7 +8,7 @@ QLFilledTable::~QLFilledTable() = default;
 
 float QLFilledTable::desiredHeight()
 {
-    Quillora* run = quillora();
+    QuilloraRun* run = quillora();
     if (run && run->generatingHTML())
         return boundsOfChildren().size.height;
     return QLShape::desiredHeight();

@@ -6,7 +6,7 @@
 #include "engine/foundation/NSValue+Quillora.h"
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/report/QLGroupingDictionary.h"
-#include "engine/report/Quillora.h"
+#include "engine/report/QuilloraRun.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNull.h"
@@ -141,7 +141,7 @@ Ref<QLGroup> QLGroup::groupFromArrayWithGroupingKeysAndSortOrdering(const NSArra
 {
     Ref<NSArray> keys = stringKeysOf(groupingKeys);
     if (keys->count() > maximumGroupingLevels) {
-        Quillora* run = Quillora::currentRun();
+        QuilloraRun* run = QuilloraRun::currentRun();
         const QLDocumentInfo* document = run ? run->currentDocumentInfo().get() : nullptr;
         checkGroupingLevelCount(keys->count(), document ? document->filename().get() : nullptr);
     }

@@ -8,7 +8,7 @@
 #include "engine/images/QLImageData.h"
 #include "engine/images/QLImageReader.h"
 #include "engine/report/QLReportPrivate.h"
-#include "engine/report/Quillora.h"
+#include "engine/report/QuilloraRun.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
@@ -19,7 +19,7 @@ namespace {
 
 // The image file a path from data names, when the run allows reading it; nil otherwise. A file
 // that cannot be read leaves the image empty rather than failing the report.
-Ref<QLImageData> imageDataFromPath(const Quillora& run, const NSString& path)
+Ref<QLImageData> imageDataFromPath(const QuilloraRun& run, const NSString& path)
 {
     Ref<NSString> allowed = run.allowedImagePath(path);
     if (!allowed)
@@ -40,7 +40,7 @@ Ref<QLShape> QLImage::filledCopy()
     Ref<QLImage> copy = static_ref_cast<QLImage>(this->copy());
     if (url() && url()->length() > 0)
         ql::setFilledUrl(*copy, filledCopyOfUrl());
-    Quillora* run = quillora();
+    QuilloraRun* run = quillora();
     if (_imageData || !run)
         return copy;
     Ref<NSObject> value = name() ? ql::valueForKeyChain(*run, *name()) : nullptr;

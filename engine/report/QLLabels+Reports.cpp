@@ -5,7 +5,7 @@
 
 #include "engine/foundation/NSArray+QuilloraArraySort.h"
 #include "engine/report/QLDataSource.h"
-#include "engine/report/Quillora.h"
+#include "engine/report/QuilloraRun.h"
 
 #include <exception>
 
@@ -15,7 +15,7 @@ namespace {
 // filling state back when filling raises, so no sheet outlives the failed run in the template.
 class FillingScope {
 public:
-    FillingScope(QLLabels& sheet, Quillora& run) : _sheet(sheet), _run(run)
+    FillingScope(QLLabels& sheet, QuilloraRun& run) : _sheet(sheet), _run(run)
     {
         _run.addDataBearingObject(Ref<NSObject>(&sheet));
     }
@@ -30,7 +30,7 @@ public:
 
 private:
     QLLabels& _sheet;
-    Quillora& _run;
+    QuilloraRun& _run;
     int _exceptions = std::uncaught_exceptions();
 };
 
@@ -50,7 +50,7 @@ void placeLabel(QLShape& label, NSRect cell)
 void QLLabels::preprocessReports()
 {
     forgetFillingState();
-    Quillora* run = quillora();
+    QuilloraRun* run = quillora();
     QLShape* label = templateLabel();
     if (!run || !label)
         return;
@@ -114,7 +114,7 @@ void QLLabels::forgetFillingState()
 void QLLabels::postprocessReports()
 {
     forgetFillingState();
-    if (Quillora* run = quillora())
+    if (QuilloraRun* run = quillora())
         run->removeWrappableShape(this);
 }
 
@@ -136,7 +136,7 @@ int QLLabels::totalPagesForPageBreak(int pageBreak)
 
 Ref<QLShape> QLLabels::filledCopy()
 {
-    Quillora* run = quillora();
+    QuilloraRun* run = quillora();
     if (!run || !_pages || run->pageBreak() != 0)
         return nullptr;
     int page = run->pageBreakPage();

@@ -1,7 +1,7 @@
 // QLOverflowText(Reports): a continuation box of a template shows the rest of the filled text.
 #include "engine/model/QLOverflowText.h"
 
-#include "engine/report/Quillora.h"
+#include "engine/report/QuilloraRun.h"
 
 Ref<QLShape> QLOverflowText::filledCopy()
 {
@@ -9,7 +9,7 @@ Ref<QLShape> QLOverflowText::filledCopy()
         return QLText::filledCopy();
     // Its own text is never shown, so there is nothing to substitute.
     Ref<QLOverflowText> copy = static_ref_cast<QLOverflowText>(QLShape::filledCopy());
-    Quillora* run = quillora();
+    QuilloraRun* run = quillora();
     if (!run)
         return copy;
     if (_previousText) {

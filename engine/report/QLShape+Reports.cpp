@@ -4,7 +4,7 @@
 #include "engine/model/QLShape.h"
 
 #include "engine/report/QLReportPrivate.h"
-#include "engine/report/Quillora.h"
+#include "engine/report/QuilloraRun.h"
 #include "platform/foundation/NSDateFormatter.h"
 #include "platform/foundation/NSNumber.h"
 
@@ -107,7 +107,7 @@ Ref<NSString> QLShape::filledCopyOfUrl() const
 {
     if (!_url)
         return nullptr;
-    Quillora* run = quillora();
+    QuilloraRun* run = quillora();
     std::u16string text(_url->characters());
     bool changed = false;
     std::size_t start = text.find(u'@');

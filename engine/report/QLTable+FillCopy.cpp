@@ -12,7 +12,7 @@
 #include "engine/model/QLTableGroup.h"
 #include "engine/model/QLTableRow.h"
 #include "engine/report/QLGroup.h"
-#include "engine/report/Quillora.h"
+#include "engine/report/QuilloraRun.h"
 
 #include <functional>
 #include <vector>
@@ -153,7 +153,7 @@ private:
 
     QLTable& _table;
     QLGroup& _group;
-    Quillora* _run;
+    QuilloraRun* _run;
     NSUInteger _count;
     Ref<QLTableRow> _header;
     Ref<QLTableRow> _details;

@@ -10,7 +10,7 @@
 #include "engine/report/QLDataSource.h"
 #include "engine/report/QLFilledTable.h"
 #include "engine/report/QLGroup.h"
-#include "engine/report/Quillora.h"
+#include "engine/report/QuilloraRun.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSNumber.h"
@@ -28,7 +28,7 @@ NSArray* asGroup(NSObject* object)
 // the failed run in the template.
 class FillingStateGuard {
 public:
-    explicit FillingStateGuard(QLTable& table, Quillora* run) : _table(table), _run(run) {}
+    explicit FillingStateGuard(QLTable& table, QuilloraRun* run) : _table(table), _run(run) {}
     ~FillingStateGuard()
     {
         if (_run)
@@ -41,7 +41,7 @@ public:
 
 private:
     QLTable& _table;
-    Quillora* _run;
+    QuilloraRun* _run;
     int _exceptions = std::uncaught_exceptions();
 };
 
@@ -62,7 +62,7 @@ bool QLTable::preprocessReportsWithPageBreaksTableGroupMasterObjectParentTable(R
                                                                                NSObject* masterObject,
                                                                                QLTable* parentTable)
 {
-    Quillora* run = quillora();
+    QuilloraRun* run = quillora();
     if (_beingFilled)
         NSException::raiseFormat(NSGenericException, "%@: table \"%@\" is filled inside itself: it is listed among its own detail tables",
                                  templateName(), tableName());
@@ -110,7 +110,7 @@ bool QLTable::preprocessReportsWithPageBreaksTableGroupMasterObjectParentTable(R
 
 Ref<NSString> QLTable::templateName() const
 {
-    Quillora* run = quillora();
+    QuilloraRun* run = quillora();
     const QLDocumentInfo* document = run ? run->currentDocumentInfo().get() : nullptr;
     Ref<NSString> name = document ? document->filename() : nullptr;
     return name && name->length() ? name : NSString::stringWithUTF8String("(template)");
@@ -123,7 +123,7 @@ Ref<NSString> QLTable::tableName() const
 
 void QLTable::logLeftOut(const NSString& what) const
 {
-    if (Quillora* run = quillora())
+    if (QuilloraRun* run = quillora())
         run->logOncePerRun(*NSString::stringWithFormat("%@: table \"%@\": %@", templateName(), tableName(), &what));
 }
 
@@ -156,7 +156,7 @@ void QLTable::forgetFillingState()
 void QLTable::postprocessReports()
 {
     forgetFillingState();
-    Quillora* run = quillora();
+    QuilloraRun* run = quillora();
     if (_wraps && run)
         run->removeWrappableShape(this);
 }
@@ -180,7 +180,7 @@ int QLTable::totalPagesForPageBreak(int pageBreak)
 
 void QLTable::prepareForPageBreakSubpage(int pageBreak, int)
 {
-    Quillora* run = quillora();
+    QuilloraRun* run = quillora();
     if (!run || !_pageBreakObjects || pageBreak < 0 || static_cast<NSUInteger>(pageBreak) >= _pageBreakObjects->count())
         return;
     run->addDataBearingObject(_pageBreakObjects->objectAtIndex(static_cast<NSUInteger>(pageBreak)));
@@ -188,7 +188,7 @@ void QLTable::prepareForPageBreakSubpage(int pageBreak, int)
 
 void QLTable::concludePageBreakSubpage(int pageBreak, int)
 {
-    Quillora* run = quillora();
+    QuilloraRun* run = quillora();
     if (!run || !_pageBreakObjects || pageBreak < 0 || static_cast<NSUInteger>(pageBreak) >= _pageBreakObjects->count())
         return;
     run->removeDataBearingObject(_pageBreakObjects->objectAtIndex(static_cast<NSUInteger>(pageBreak)).get());
@@ -196,7 +196,7 @@ void QLTable::concludePageBreakSubpage(int pageBreak, int)
 
 Ref<QLShape> QLTable::filledCopy()
 {
-    Quillora* run = quillora();
+    QuilloraRun* run = quillora();
     if (!run || !_pageBreaks || _pageBreaks->count() == 0)
         return nullptr;
     if (!_wraps) {
@@ -333,7 +333,7 @@ void QLTable::addRow(Ref<QLShape> row)
 
 bool QLTable::lastChildCrossesLowerBounds() const
 {
-    Quillora* run = quillora();
+    QuilloraRun* run = quillora();
     if (run && run->generatingHTML())
         return false;
     Ref<QLShape> page = tableShapeForLastPage();

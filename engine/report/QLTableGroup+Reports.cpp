@@ -4,7 +4,7 @@
 
 #include "engine/foundation/NSArray+Quillora.h"
 #include "engine/model/QLTable.h"
-#include "engine/report/Quillora.h"
+#include "engine/report/QuilloraRun.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ const NSArray* pagesOfPageBreak(const NSMutableArray* pageBreaks, int pageBreak)
 
 void QLTableGroup::preprocessReports()
 {
-    Quillora* run = quillora();
+    QuilloraRun* run = quillora();
     if (run)
         run->addWrappableShape(Ref<QLShape>(this));
     _pageBreaks = NSMutableArray::array();
@@ -37,7 +37,7 @@ void QLTableGroup::preprocessReports()
 void QLTableGroup::postprocessReports()
 {
     _pageBreaks = nullptr;
-    if (Quillora* run = quillora())
+    if (QuilloraRun* run = quillora())
         run->removeWrappableShape(this);
 }
 
@@ -67,7 +67,7 @@ void QLTableGroup::concludePageBreakSubpage(int, int)
 
 Ref<QLShape> QLTableGroup::filledCopy()
 {
-    Quillora* run = quillora();
+    QuilloraRun* run = quillora();
     if (!run)
         return nullptr;
     const NSArray* pages = pagesOfPageBreak(_pageBreaks.get(), run->pageBreak());

@@ -7,7 +7,7 @@
 #include "engine/report/QLRTFText.h"
 #include "engine/report/QLReportPrivate.h"
 #include "engine/report/QLTextPlaceholders.h"
-#include "engine/report/Quillora.h"
+#include "engine/report/QuilloraRun.h"
 #include "engine/text/QLTextLayout.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDate.h"
@@ -75,8 +75,8 @@ const T* objectOfClass(const NSObject* value)
     return value && value->isKindOfClass(T::staticClass()) ? static_cast<const T*>(value) : nullptr;
 }
 
-Replacement replacementForNumberOrDate(Quillora& run, const NSObject* value, const NSNumber* number,
-                                       const NSDate* date, const NSFormatter* formatter)
+Replacement replacementForNumberOrDate(QuilloraRun& run, const NSObject* value, const NSNumber* number,
+                                          const NSDate* date, const NSFormatter* formatter)
 {
     if (formatter)
         return stringOrNothing(formatter->stringForObjectValue(value));
@@ -85,7 +85,7 @@ Replacement replacementForNumberOrDate(Quillora& run, const NSObject* value, con
     return run.defaultDateString(*date);
 }
 
-Replacement replacementForValue(Quillora& run, const NSObject* value, const NSFormatter* formatter)
+Replacement replacementForValue(QuilloraRun& run, const NSObject* value, const NSFormatter* formatter)
 {
     // Data values are mostly of these classes themselves: one look at the record answers them.
     const Class* record = value ? value->classObject() : nullptr;
@@ -218,7 +218,7 @@ Ref<NSDictionary> attributesAfterOpening(const NSAttributedString& text)
 }
 
 // The template's string with its placeholders substituted from the run.
-Ref<NSAttributedString> filledString(Quillora& run, const Ref<QLText>& copy, const Ref<NSAttributedString>& text)
+Ref<NSAttributedString> filledString(QuilloraRun& run, const Ref<QLText>& copy, const Ref<NSAttributedString>& text)
 {
     PairWalk pairs(run.placeholdersOfString(text));
     Ref<NSMutableAttributedString> changed;
@@ -286,7 +286,7 @@ Ref<QLText> QLText::filledCopy2()
     Ref<QLText> copy = static_ref_cast<QLText>(this->copy());
     setDrawsSelectionRect(false);
     Ref<NSAttributedString> text = attributedString();
-    Quillora* run = quillora();
+    QuilloraRun* run = quillora();
     Ref<NSAttributedString> result = text;
     if (!text || text->length() == 0)
         result = nullptr;
@@ -305,7 +305,7 @@ Ref<QLShape> QLText::filledCopy()
 {
     if (!_wraps)
         return filledCopy2();
-    Quillora* run = quillora();
+    QuilloraRun* run = quillora();
     Ref<NSMutableArray> pieces = run ? run->textPagesForText(*this) : nullptr;
     if (!pieces)
         return nullptr;
@@ -321,7 +321,7 @@ void QLText::preprocessReports()
         QLShape::preprocessReports();
         return;
     }
-    Quillora* run = quillora();
+    QuilloraRun* run = quillora();
     if (!run)
         return;
     Ref<QLText> first = filledCopy2();
@@ -357,7 +357,7 @@ void QLText::postprocessReports()
         QLShape::postprocessReports();
         return;
     }
-    Quillora* run = quillora();
+    QuilloraRun* run = quillora();
     if (!run)
         return;
     run->removeTextPagesForText(*this);
@@ -429,6 +429,6 @@ float QLText::desiredHeight()
 
 Ref<NSMutableArray> QLText::textPagesForText(const QLText& text)
 {
-    Quillora* run = Quillora::currentRun();
+    QuilloraRun* run = QuilloraRun::currentRun();
     return run ? run->textPagesForText(text) : nullptr;
 }

@@ -79,6 +79,9 @@ cat >>"$work/host/CMakeLists.txt" <<'HOST'
 add_executable(qualified qualified.cpp)
 target_link_libraries(qualified PRIVATE Quillora::Quillora)
 HOST
+# The installed headers show a host the entry class; the run's filling protocol stays inside.
+find "$prefix" -path '*/engine/report/Quillora.h' | grep -q .
+if find "$prefix" -name QuilloraRun.h | grep -q .; then exit 1; fi
 cmake -S "$work/host" -B "$work/host/build" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
 cmake --build "$work/host/build" >/dev/null
 c++ $flags "$work/host/main.cpp" -o "$work/host/host-pkg-config" \

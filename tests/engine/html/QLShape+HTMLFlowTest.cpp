@@ -9,7 +9,7 @@
 #include "engine/model/QLText.h"
 #include "engine/report/QLDataSource.h"
 #include "engine/report/QLFilledTable.h"
-#include "engine/report/Quillora.h"
+#include "engine/report/QuilloraRun.h"
 #include "platform/foundation/NSDictionary.h"
 #include "tests/support/PostScriptTools.h"
 #include "tests/support/TestSupport.h"
@@ -69,7 +69,7 @@ Ref<NSObject> salesObjects()
 
 Ref<QLDocumentInfo> filled(bool forHTML)
 {
-    Ref<Quillora> run = make<Quillora>();
+    Ref<QuilloraRun> run = make<QuilloraRun>();
     run->setGeneratingHTML(forHTML);
     return run->runReportWithDocumentInfoObjectsUserInfo(*tableTemplate(), salesObjects(), nullptr);
 }

@@ -301,7 +301,7 @@ TEST(QLTableReportsTest, DetailTablesOfAGroupFollowTheirMasterObject)
 TEST(QLTableReportsTest, WhileWritingHTMLEveryRowGoesOntoOnePage)
 {
     Ref<QLTable> table = tableOf({"Sales"}, {{"Sales Header", "head"}, {"Sales Details", "@name@"}}, 2);
-    Ref<Quillora> run = make<Quillora>();
+    Ref<QuilloraRun> run = make<QuilloraRun>();
     run->setGeneratingHTML(true);
     Ref<QLDocumentInfo> report = run->runReportWithDocumentInfoObjectsUserInfo(
         *documentWithPages({pageWithChildren({table})}),

@@ -1,5 +1,5 @@
 #include "engine/foundation/NSObject+QLKeyChain.h"
-#include "engine/report/Quillora.h"
+#include "engine/report/QuilloraRun.h"
 
 #include "tests/engine/report/ReportTestSupport.h"
 
@@ -60,7 +60,7 @@ public:
         animationWhileFilling = ql::animManager;
         NSException::raise(NSGenericException, "broken shape");
     }
-    Quillora* runWhileFilling = nullptr;
+    QuilloraRun* runWhileFilling = nullptr;
     QLAnimationRecorder* animationWhileFilling = nullptr;
 };
 
@@ -138,7 +138,7 @@ TEST(QuilloraTest, ObjectsThatAreNeitherArrayNorDictionaryRaise)
     Ref<QLDocumentInfo> document = documentWithPages({pageWithChildren({})});
     EXPECT_RAISES(Quillora::reportWithDocumentInfoObjectsUserInfo(*document, "invoices"_ns, nullptr),
                   NSGenericException, "Variable Objects is not an NSArray or NSDictionary");
-    EXPECT_EQ(nullptr, Quillora::currentRun());
+    EXPECT_EQ(nullptr, QuilloraRun::currentRun());
 }
 
 TEST(QuilloraTest, ObjectsForNameFallsBackToObjectsGivenWithoutNames)
@@ -168,7 +168,7 @@ TEST(QuilloraTest, ObjectsForNameFallsBackToObjectsGivenWithoutNames)
 
 TEST(QuilloraTest, KeyChainsLookInDataBearingObjectsThenBuiltInKeys)
 {
-    Ref<Quillora> run = make<Quillora>();
+    Ref<QuilloraRun> run = make<QuilloraRun>();
     Ref<NSArray> userInfo = NSArray::arrayWithObjects(
         {NSArray::arrayWithObjects({dictionaryOf({{"name", "first"_ns}, {"city", "Paris"_ns}})}),
          dictionaryOf({{"name", "last"_ns}}), dictionaryOf({{"Page", NSNumber::numberWithInt(99)}})});
@@ -201,7 +201,7 @@ TEST(QuilloraTest, UserInfoNestedTooDeepRaises)
     Ref<NSObject> nested = dictionaryOf({{"name", "x"_ns}});
     for (int level = 0; level < 100; ++level)
         nested = NSArray::arrayWithObject(nested);
-    Ref<Quillora> run = make<Quillora>();
+    Ref<QuilloraRun> run = make<QuilloraRun>();
     EXPECT_RAISES(run->addUserInfo(nested.get()), NSGenericException,
                   "The userInfo arrays are nested deeper than 64 levels");
 }
@@ -213,7 +213,7 @@ TEST(QuilloraTest, ProcessWideStateIsRestoredWhenAShapeFails)
     Ref<QLText> wrapping = textWithString("one two three");
     wrapping->setWraps(true);
     Ref<FailingShape> failing = make<FailingShape>();
-    Ref<Quillora> run = make<Quillora>();
+    Ref<QuilloraRun> run = make<QuilloraRun>();
     Ref<QLDocumentInfo> document = documentWithPages({pageWithChildren({wrapping, failing})});
     EXPECT_RAISES(run->runReportWithDocumentInfoObjectsUserInfo(*document, NSArray::array(),
                                                                 dictionaryOf({{"name", "x"_ns}})),
@@ -221,7 +221,7 @@ TEST(QuilloraTest, ProcessWideStateIsRestoredWhenAShapeFails)
     EXPECT_EQ(run.get(), failing->runWhileFilling);
     EXPECT_EQ(nullptr, failing->animationWhileFilling);
     EXPECT_EQ(&recorder, ql::animManager);
-    EXPECT_EQ(nullptr, Quillora::currentRun());
+    EXPECT_EQ(nullptr, QuilloraRun::currentRun());
     EXPECT_EQ(nullptr, QLText::textPagesForText(*wrapping));
     EXPECT_EQ(0u, run->dataBearingObjects()->count());
     EXPECT_EQ(0u, run->wrappableShapes()->count());
@@ -231,7 +231,7 @@ TEST(QuilloraTest, ProcessWideStateIsRestoredWhenAShapeFails)
 
 TEST(QuilloraTest, OneRunServesRequestsOneAfterAnother)
 {
-    Ref<Quillora> run = make<Quillora>();
+    Ref<QuilloraRun> run = make<QuilloraRun>();
     Ref<QLText> text = textWithString("@name@");
     Ref<QLDocumentInfo> document = documentWithPages({pageWithChildren({text})});
     Ref<QLDocumentInfo> first
@@ -281,7 +281,7 @@ TEST(QuilloraTest, PDFReportOfATemplatePackage)
         NSString::stringWithUTF8String(path).get(), nullptr, dictionaryOf({{"name", "Ann"_ns}}));
     ASSERT_TRUE(pdf);
     EXPECT_TRUE(pdf->view().starts_with("%PDF-")) << pdf->view().substr(0, 20);
-    EXPECT_EQ(nullptr, Quillora::currentRun());
+    EXPECT_EQ(nullptr, QuilloraRun::currentRun());
     EXPECT_RAISES(Quillora::PDFReportWithTemplateNameOrPathObjectsUserInfo(
                       NSString::stringWithUTF8String(path + "/missing.rpt").get(), nullptr, nullptr),
                   NSGenericException);

@@ -39,7 +39,7 @@ std::vector<Ref<QLShape>> pagesOf(const QLDocumentInfo& report)
 
 namespace {
 
-int intValueOfKey(const Quillora& run, const char* key)
+int intValueOfKey(const QuilloraRun& run, const char* key)
 {
     Ref<NSNumber> number = ref_cast<NSNumber>(ql::valueForKeyChain(run, *NSString::stringWithUTF8String(key)));
     return number ? number->intValue() : -1;
@@ -50,7 +50,7 @@ int intValueOfKey(const Quillora& run, const char* key)
 Ref<QLShape> PagingShape::filledCopy()
 {
     if (snapshots && quillora()) {
-        const Quillora& run = *quillora();
+        const QuilloraRun& run = *quillora();
         snapshots->push_back({intValueOfKey(run, "Page"), intValueOfKey(run, "PageMax"),
                               intValueOfKey(run, "PageBreak"), intValueOfKey(run, "PageBreakMax"),
                               intValueOfKey(run, "PageBreakPage"), intValueOfKey(run, "PageBreakPageMax")});

@@ -9,7 +9,7 @@
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLShape.h"
 #include "engine/model/QLText.h"
-#include "engine/report/Quillora.h"
+#include "engine/report/QuilloraRun.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSDictionary.h"
 
