@@ -237,11 +237,9 @@ Ref<NSEvent> NSApplication::nextEventMatchingMask(unsigned mask, double untilDat
             }
             return event;
         }
-        double now = NSRunLoopNow();
-        if (now >= untilDate)
+        if (NSRunLoopNow() >= untilDate)
             return nullptr;
-        double wake = std::min(untilDate, loop->limitDateForMode(mode));
-        windowServer().waitForInput(std::max(0.0, wake - now));
+        NSRunLoopWaitForInputUntil(std::min(untilDate, loop->limitDateForMode(mode)));
     }
 }
 

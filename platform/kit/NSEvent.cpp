@@ -2,8 +2,7 @@
 
 #include "platform/foundation/Format.h"
 #include "platform/kit/NSApplication.h"
-
-#include <chrono>
+#include "platform/kit/NSRunLoop.h"
 
 NSEvent::NSEvent() = default;
 
@@ -11,8 +10,7 @@ NSEvent::~NSEvent() = default;
 
 double NSEvent::currentTimestamp()
 {
-    using Clock = std::chrono::steady_clock;
-    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    return NSRunLoopNow();
 }
 
 Ref<NSEvent> NSEvent::mouseEvent(NSEventType type, NSPoint location, unsigned modifierFlags, double timestamp,

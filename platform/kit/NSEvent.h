@@ -128,7 +128,7 @@ public:
 
     Ref<NSString> description() const override;
 
-    // Seconds of the monotonic clock the timestamps use.
+    // Seconds of the run loop's clock (NSRunLoopNow), which the timestamps use.
     static double currentTimestamp();
 
 protected:

@@ -5,10 +5,37 @@
 #include "platform/kit/back/WindowServer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
+
+namespace {
+
+// Single-threaded by design, as the loop is.
+NSRunLoopClock* g_clock = nullptr;
+
+double monotonicSeconds()
+{
+    using Clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+NSRunLoopClock* NSRunLoopSetClock(NSRunLoopClock* clock)
+{
+    return std::exchange(g_clock, clock);
+}
 
 double NSRunLoopNow()
 {
-    return NSEvent::currentTimestamp();
+    return g_clock ? g_clock->now() : monotonicSeconds();
+}
+
+void NSRunLoopWaitForInputUntil(double date)
+{
+    if (g_clock)
+        g_clock->willWaitUntil(date);
+    WindowServer::sharedServer().waitForInput(std::max(0.0, date - NSRunLoopNow()));
 }
 
 NSTimer::NSTimer(double interval, std::function<void(NSTimer&)> action, bool repeats)
@@ -177,9 +204,7 @@ void NSRunLoop::runModeBeforeDate(std::string_view mode, double date)
 {
     ModeScope scope(*this, mode);
     runPendingInMode(mode);
-    double wake = std::min(date, limitDateForMode(mode));
-    double timeout = std::max(0.0, wake - NSRunLoopNow());
-    WindowServer::sharedServer().waitForInput(timeout);
+    NSRunLoopWaitForInputUntil(std::min(date, limitDateForMode(mode)));
 }
 
 NSRunLoop::ModeScope::ModeScope(NSRunLoop& loop, std::string_view mode) : _loop(loop), _previous(loop._currentMode)

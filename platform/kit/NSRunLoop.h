@@ -140,5 +140,22 @@ private:
     std::string _currentMode;
 };
 
+// The clock that timers, delayed messages, the time-outs of tracking loops and the time stamps
+// of events read: the process's monotonic clock unless another is installed. A test installs
+// one that moves only when the loop would wait, so that a time-out passes at once and always
+// in the same order relative to the queued events.
+class NSRunLoopClock {
+public:
+    virtual ~NSRunLoopClock() = default;
+    virtual double now() const = 0;
+    // The loop is about to wait for input until the date (NSDistantFuture: until input comes).
+    virtual void willWaitUntil(double date) = 0;
+};
+
+// Installs the clock (nullptr: the monotonic clock again) and answers the one it replaces.
+NSRunLoopClock* NSRunLoopSetClock(NSRunLoopClock* clock);
+
 // Seconds of the clock timers and events use.
 double NSRunLoopNow();
+// Waits for the window server's input until the date at the latest.
+void NSRunLoopWaitForInputUntil(double date);

@@ -1,5 +1,6 @@
 #include "platform/kit/NSApplication.h"
 
+#include "tests/support/ManualClock.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestSupport.h"
 
@@ -118,6 +119,48 @@ TEST_F(NSApplicationEventsTest, TheCurrentEventIsTheEventDequeuedLast)
     NSApp->postEvent(mouse(NSLeftMouseUp, 20, 20), false);
     NSApp->nextEventMatchingMask(NSAnyEventMask, 0, NSDefaultRunLoopMode, false);
     EXPECT_EQ(down, NSApp->currentEvent());
+}
+
+// A tracking loop waits 0.2 second for a drag or the release. Events of other kinds stay queued;
+// a timer of the tracking mode runs during the wait and may post what ends it.
+TEST_F(NSApplicationEventsTest, ATrackingWaitTakesTheNextEventOfItsMaskOrGivesUpAtItsDate)
+{
+    struct Case {
+        const char* name;
+        std::vector<NSEventType> queued;
+        const char* timerMode; // the mode of a timer posting a release after 0.1 second; none when null
+        int expectedType;      // 0: nothing came
+        double expectedWait;
+    };
+    const std::vector<Case> cases = {
+        {"a queued drag behind a key", {NSKeyDown, NSLeftMouseDragged}, nullptr, NSLeftMouseDragged, 0},
+        {"only a key", {NSKeyDown}, nullptr, 0, 0.2},
+        {"a release posted by a tracking timer", {}, NSEventTrackingRunLoopMode, NSLeftMouseUp, 0.1},
+        {"a timer of another mode does not run", {}, NSDefaultRunLoopMode, 0, 0.2},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        ManualClock clock;
+        for (NSEventType type : row.queued)
+            NSApp->postEvent(type == NSKeyDown ? NSEvent::keyEvent(type, NSZeroPoint, 0, clock.now(), window->windowNumber(),
+                                                                   *NSString::string(), *NSString::string(), false, 0)
+                                               : mouse(type, 20, 20),
+                             false);
+        if (row.timerMode) {
+            Ref<NSEvent> up = mouse(NSLeftMouseUp, 20, 20);
+            NSRunLoop::currentRunLoop()->addTimer(make<NSTimer>(0.1, [up](NSTimer&) { NSApp->postEvent(up, false); }, false),
+                                                  row.timerMode);
+        }
+        double start = clock.now();
+        Ref<NSEvent> got = window->nextEventMatchingMask(NSLeftMouseUpMask | NSLeftMouseDraggedMask, start + 0.2,
+                                                         NSEventTrackingRunLoopMode, true);
+        EXPECT_EQ(row.expectedType, got ? static_cast<int>(got->type()) : 0);
+        EXPECT_NEAR(row.expectedWait, clock.now() - start, 1e-9);
+        // What the mask refused is still there for the main loop.
+        Ref<NSEvent> left = NSApp->nextEventMatchingMask(NSKeyDownMask, 0, NSDefaultRunLoopMode, true);
+        EXPECT_EQ(!row.queued.empty(), left != nullptr);
+        NSRunLoop::currentRunLoop()->removeAllWork();
+    }
 }
 
 TEST_F(NSApplicationEventsTest, NilTargetedActionsTravelTheResponderChainToTheWindowsDelegate)
