@@ -30,6 +30,7 @@
 #include "designer/tools/QLPencilTool.h"
 #include "designer/tools/QLPolygon+Tools.h"
 #include "designer/tools/QLPolygonTool.h"
+#include "designer/tools/QLPopUpMatrix.h"
 #include "designer/tools/QLRectTool.h"
 #include "designer/tools/QLRptShapeTool.h"
 #include "designer/tools/QLShape+Tools.h"
@@ -39,7 +40,13 @@
 #include "designer/widgets/NSPageLayoutDeluxe.h"
 #include "designer/widgets/NSScrollViewDeluxe.h"
 #include "designer/widgets/QLInspectorView.h"
+#include "designer/widgets/QLPathMatrix.h"
 #include "designer/widgets/QLRuler.h"
+#include "designer/widgets/QLSlidingBrowser.h"
+#include "designer/widgets/QLSlidingMatrix.h"
+#include "designer/widgets/QLTabCell.h"
+#include "designer/widgets/QLTabMatrix.h"
+#include "designer/widgets/QLToManyBrowserCell.h"
 #include "designer/widgets/ThumbWheel.h"
 
 #include "engine/archive/QLArchiver.h"
@@ -69,14 +76,21 @@ void registerDesignerClasses()
     Class::registerClass(QLJPEGImageRep::staticClass());
     Class::registerClass(QLLineTool::staticClass());
     Class::registerClass(QLOvalTool::staticClass());
+    Class::registerClass(QLPathMatrix::staticClass());
     Class::registerClass(QLPDFImageRep::staticClass());
     Class::registerClass(QLPencilTool::staticClass());
     Class::registerClass(QLPolygonTool::staticClass());
+    Class::registerClass(QLPopUpMatrix::staticClass());
     Class::registerClass(QLRectTool::staticClass());
     Class::registerClass(QLRptShapeTool::staticClass());
+    Class::registerClass(QLSlidingBrowser::staticClass());
+    Class::registerClass(QLSlidingMatrix::staticClass());
+    Class::registerClass(QLTabCell::staticClass());
+    Class::registerClass(QLTabMatrix::staticClass());
     Class::registerClass(QLTimer::staticClass());
     Class::registerClass(QLToolManager::staticClass());
     Class::registerClass(QLTIFFImageRep::staticClass());
+    Class::registerClass(QLToManyBrowserCell::staticClass());
     Class::registerClass(QLUndoManager::staticClass());
     Class::registerClass(QuilloraNSApplicationPose::staticClass());
     Class::registerClass(SelectTool::staticClass());

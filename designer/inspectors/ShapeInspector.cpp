@@ -2,6 +2,7 @@
 
 #include "designer/inspectors/InspectorControls.h"
 
+#include "designer/tools/QLPopUpMatrix.h"
 #include "designer/tools/QLToolManager.h"
 #include "designer/tools/Tool.h"
 #include "designer/widgets/NSBundle+Quillora_AppKit.h"
@@ -56,7 +57,8 @@ void ShapeInspector::buildInterface(NSObject& owner)
     prototype->setButtonType(NSPushOnPushOffButton);
     prototype->setBordered(true);
     prototype->setFont(NSFont::systemFontOfSize(11));
-    Ref<NSMatrix> matrix = NSMatrix::matrixWithFrame(NSMakeRect(6, 312, 260, 34), NSRadioModeMatrix, prototype, 1, 5);
+    // Holding the first cell pops up the ancestry of the selected shape.
+    Ref<NSMatrix> matrix = make<QLPopUpMatrix>(NSMakeRect(6, 312, 260, 34), NSRadioModeMatrix, prototype, 1, 5);
     matrix->setCellSize(NSMakeSize(52, 34));
     matrix->setIntercellSpacing(NSZeroSize);
     matrix->setTarget(inspector._inspectorView.get());

@@ -11,6 +11,7 @@
 class NSEvent;
 class NSMenu;
 class NSMenuItem;
+class NSPanel;
 class NSView;
 
 namespace ql {
@@ -22,5 +23,14 @@ Ref<NSMenuItem> runContextMenuForMenuAtPoint(NSMenu& menu, NSPoint screenPoint);
 // right end of the title rectangle (in the view's coordinates).
 Ref<NSMenuItem> popUpMenuInViewWithEventTitleTitleRect(NSMenu& menu, NSView& view, NSEvent& event, const NSString& title,
                                                        NSRect titleRect);
+
+// A borderless panel showing the view: inside a button 2 points larger on each side, the view
+// at (2, 2), when asked, else as the content itself. The view is the panel's initial first
+// responder. The panel is released when closed.
+Ref<NSPanel> panelForViewPlaceInButton(Ref<NSView> view, bool placeInButton);
+// Pops the panel up in front (it does not become key) while the mouse pressed in the event is
+// still down: its initial first responder gets a mouse-down made from the event, in the
+// panel's coordinates, and tracks the mouse until the release. The panel closes afterwards.
+void popUpPanelWithEvent(NSPanel& panel, NSEvent& event);
 
 } // namespace ql

@@ -3,7 +3,10 @@
 #include "platform/dps/PSOperators.h"
 #include "platform/kit/NSFont.h"
 #include "platform/kit/NSGraphics.h"
+#include "platform/kit/NSImage.h"
 #include "platform/kit/NSView.h"
+
+#include <cmath>
 
 NSBrowserCell::NSBrowserCell()
 {
@@ -32,7 +35,7 @@ void NSBrowserCell::drawInteriorWithFrameInView(NSRect frame, NSView& view)
     NSRect title = frame;
     if (!_leaf) {
         title.size.width -= 14;
-        drawBranchArrowInRect(NSMakeRect(NSMaxX(frame) - 14, NSMinY(frame), 14, NSHeight(frame)), selected);
+        drawBranchArrowInRect(NSMakeRect(NSMaxX(frame) - 14, NSMinY(frame), 14, NSHeight(frame)), selected, view);
     }
     if (!font())
         return;
@@ -40,14 +43,26 @@ void NSBrowserCell::drawInteriorWithFrameInView(NSRect frame, NSView& view)
     NSDrawStringInRect(*stringValue(), *font(), NSInsetRect(title, 2, 0), NSLeftTextAlignment, view.isFlipped());
 }
 
-void NSBrowserCell::drawBranchArrowInRect(NSRect rect, bool highlighted)
+Ref<NSImage> NSBrowserCell::branchImage()
 {
-    float middle = NSMidY(rect);
-    PSsetgray(highlighted ? NSBlack : NSDarkGray);
-    PSnewpath();
-    PSmoveto(NSMinX(rect) + 4, middle - 4);
-    PSlineto(NSMinX(rect) + 10, middle);
-    PSlineto(NSMinX(rect) + 4, middle + 4);
-    PSclosepath();
-    PSfill();
+    return NSImage::imageNamed(*NSString::stringWithUTF8String("NSMenuArrow"));
+}
+
+Ref<NSImage> NSBrowserCell::highlightedBranchImage()
+{
+    return NSImage::imageNamed(*NSString::stringWithUTF8String("NSMenuArrowH"));
+}
+
+void NSBrowserCell::drawBranchArrowInRect(NSRect rect, bool highlighted, NSView& view)
+{
+    Ref<NSImage> image = highlighted ? highlightedBranchImage() : branchImage();
+    drawBranchImageInRect(*image, rect, view);
+}
+
+void NSBrowserCell::drawBranchImageInRect(NSImage& image, NSRect rect, const NSView& view)
+{
+    NSSize size = image.size();
+    float bottom = view.isFlipped() ? std::floor(NSMidY(rect) + size.height / 2) : std::floor(NSMidY(rect) - size.height / 2);
+    image.compositeToPoint(NSMakePoint(std::floor(NSMidX(rect) - size.width / 2), bottom), NSCompositeSourceOver,
+                           view.isFlipped());
 }

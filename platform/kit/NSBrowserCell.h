@@ -4,10 +4,16 @@
 
 #include "platform/kit/NSCell.h"
 
+class NSImage;
+
 class NSBrowserCell : public NSCell {
     QL_OBJECT(NSBrowserCell, NSCell)
 public:
     ~NSBrowserCell() override;
+
+    // The arrows of branch rows: "NSMenuArrow", and "NSMenuArrowH" on a selected row.
+    static Ref<NSImage> branchImage();
+    static Ref<NSImage> highlightedBranchImage();
 
     bool isLeaf() const { return _leaf; }
     void setLeaf(bool leaf) { _leaf = leaf; }
@@ -22,8 +28,10 @@ protected:
     NSBrowserCell();
     NSBrowserCell(const NSBrowserCell&) = default;
 
-    // The arrow of a branch row, pointing right, in the rectangle at the cell's right end.
-    virtual void drawBranchArrowInRect(NSRect rect, bool highlighted);
+    // The arrow of a branch row, in the rectangle at the cell's right end: the branch image
+    // (highlighted on a selected row), centred.
+    virtual void drawBranchArrowInRect(NSRect rect, bool highlighted, NSView& view);
+    static void drawBranchImageInRect(NSImage& image, NSRect rect, const NSView& view);
 
 private:
     bool _leaf = false;

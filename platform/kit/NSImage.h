@@ -19,7 +19,8 @@ class NSImage : public NSObject {
 public:
     ~NSImage() override;
 
-    // The image registered under the name; nil when none is.
+    // The image registered under the name, else one of the window system's own ("NSMenuArrow",
+    // "NSMenuArrowH", "NSWin95PopUpArrows"); nil when none is.
     static Ref<NSImage> imageNamed(const NSString& name);
 
     // Registers the image under the name; NO (and nothing changes) when another image has it.
@@ -34,6 +35,9 @@ public:
     // Draws the first representation that can draw, scaled to the image's size, with its lower
     // left corner at the point (current coordinates); NO when none drew.
     bool compositeToPoint(NSPoint point, int operation);
+    // The same in a view that may be flipped: the image stands upright there too, its lower-left
+    // corner at the point, as the window system composites into flipped views.
+    bool compositeToPoint(NSPoint point, int operation, bool flipped);
 
 protected:
     explicit NSImage(NSSize size);

@@ -2,13 +2,14 @@
 
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSEvent.h"
+#include "platform/kit/NSGraphics.h"
 
 #include <algorithm>
 #include <cmath>
 
 NSMatrix::NSMatrix(NSRect frame, NSMatrixMode mode, Ref<NSCell> prototype, int rows, int columns)
     : NSControl(frame, prototype ? prototype : make<NSCell>()), _mode(mode), _prototype(cell()),
-      _intercellSpacing(NSMakeSize(0, 0))
+      _intercellSpacing(NSMakeSize(0, 0)), _backgroundColor(NSColor::lightGrayColor())
 {
     _cellSize = NSMakeSize(columns > 0 ? frame.size.width / columns : frame.size.width,
                            rows > 0 ? frame.size.height / rows : 20);
@@ -281,8 +282,26 @@ void NSMatrix::mouseDown(NSEvent& event)
     sendActionTo(event.clickCount() == 2 && _doubleAction ? _doubleAction : action(), target());
 }
 
+void NSMatrix::setBackgroundColor(Ref<NSColor> color)
+{
+    if (!color)
+        return;
+    _backgroundColor = std::move(color);
+    setNeedsDisplay(true);
+}
+
+void NSMatrix::setDrawsBackground(bool draws)
+{
+    _drawsBackground = draws;
+    setNeedsDisplay(true);
+}
+
 void NSMatrix::drawRect(NSRect rect)
 {
+    if (_drawsBackground) {
+        _backgroundColor->set();
+        NSRectFill(NSIntersectionRect(rect, bounds()));
+    }
     for (int row = 0; row < _rows; ++row) {
         for (int column = 0; column < _columns; ++column) {
             NSRect cellFrame = cellFrameAtRowColumn(row, column);

@@ -3,6 +3,7 @@
 // sends the matrix's action (or the cell's own).
 #pragma once
 
+#include "platform/kit/NSColor.h"
 #include "platform/kit/NSControl.h"
 
 #include <vector>
@@ -67,6 +68,13 @@ public:
     // Resizes the matrix to hold its cells exactly.
     void sizeToCells();
 
+    // The colour behind the cells, filled first when the matrix draws its background (off by
+    // default: the cells cover it).
+    const Ref<NSColor>& backgroundColor() const { return _backgroundColor; }
+    void setBackgroundColor(Ref<NSColor> color);
+    bool drawsBackground() const { return _drawsBackground; }
+    void setDrawsBackground(bool draws);
+
     // Sent instead of the action on a double click; none when unset.
     SEL doubleAction() const { return _doubleAction; }
     void setDoubleAction(SEL action) { _doubleAction = action; }
@@ -96,5 +104,7 @@ private:
     NSSize _cellSize;
     NSSize _intercellSpacing;
     bool _autosizesCells = false;
+    Ref<NSColor> _backgroundColor;
+    bool _drawsBackground = false;
     SEL _doubleAction;
 };
