@@ -47,7 +47,7 @@ Ref<NSImage> drawnMatrixArrow()
 
 } // namespace
 
-QLPathMatrix::QLPathMatrix(NSRect frame, int rows) : NSMatrix(frame, NSRadioModeMatrix, borderlessButtonCell(), rows, 1)
+QLPathMatrix::QLPathMatrix(NSRect frame, int rows) : NSMatrix(frame, NSListModeMatrix, borderlessButtonCell(), rows, 1)
 {
 }
 

@@ -21,7 +21,7 @@ public:
     void drawRect(NSRect rect) override;
 
 protected:
-    // One column of borderless button cells.
+    // One column of borderless button cells; the row under the mouse shows highlighted.
     QLPathMatrix(NSRect frame, int rows);
     QLPathMatrix(const QLPathMatrix&) = delete;
 

@@ -9,10 +9,15 @@
 #include "designer/editor/DrawView.h"
 #include "designer/tools/QLRectTool.h"
 #include "designer/tools/QLToolManager.h"
+#include "designer/widgets/QLSlidingMatrix.h"
+#include "designer/widgets/QLTabMatrix.h"
+#include "designer/widgets/QLToManyBrowserCell.h"
 #include "engine/foundation/NSBundle+Quillora.h"
 #include "engine/foundation/NSObject+Quillora.h"
 #include "engine/model/QLRect.h"
 #include "platform/kit/NSApplication.h"
+#include "platform/kit/NSBox.h"
+#include "platform/kit/NSBrowser.h"
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSInterfaceFile.h"
 #include "platform/kit/NSPanel.h"
@@ -281,5 +286,125 @@ TEST_F(ScreenshotTest, APolygonAPencilCurveAndARoundedRectangle)
     EXPECT_GT(pixel(NSMakePoint(150, 630)), 230);
     EXPECT_LT(pixel(NSMakePoint(340, 630)), 160);
     EXPECT_GT(pixel(NSMakePoint(341, 699)), 230);
+    panel->close();
+}
+
+namespace {
+
+// Fills a browser column with a plain row, a branch and a to-many branch.
+class RelationshipsDelegate final : public NSObject {
+    QL_OBJECT(RelationshipsDelegate, NSObject)
+public:
+    static void setUpClass(Class& record)
+    {
+        record.addMethod("browser:numberOfRowsInColumn:", &RelationshipsDelegate::numberOfRows);
+        record.addMethod("browser:willDisplayCell:atRow:column:", &RelationshipsDelegate::willDisplayCell);
+    }
+    int numberOfRows(NSObject*, int) { return 3; }
+    void willDisplayCell(NSObject*, NSObject* cell, int row, int)
+    {
+        auto& browserCell = dynamic_cast<QLToManyBrowserCell&>(*cell);
+        const char* titles[] = {"name", "customer", "orders"};
+        browserCell.setStringValue(*NSString::stringWithUTF8String(titles[row]));
+        browserCell.setLeaf(row == 0);
+        browserCell.setIsToMany(row == 2);
+    }
+
+protected:
+    RelationshipsDelegate() = default;
+    RelationshipsDelegate(const RelationshipsDelegate&) = default;
+};
+
+} // namespace
+
+// A tab row over a box, a list whose first row is being slid below the third, and a browser
+// column with a to-many relationship.
+TEST_F(ScreenshotTest, TabsSlidingRowsAndToManyArrows)
+{
+    Ref<NSPanel> panel = make<NSPanel>(NSMakeRect(300, 300, 330, 230), NSTitledWindowMask, NSBackingStoreBuffered, false);
+    panel->setTitle(*NSString::stringWithUTF8String("Controls"));
+    NSView& content = *panel->contentView();
+    Ref<NSBox> box = make<NSBox>(NSMakeRect(10, 10, 150, 186));
+    box->setTitlePosition(NSNoTitle);
+    content.addSubview(box);
+    Ref<QLTabMatrix> tabs = QLTabMatrix::tabMatrixWithTitles(NSMakeRect(12, 196, 146, 22), {"Group", "Sort", "Data"});
+    tabs->selectCellAtRowColumn(0, 1);
+    content.addSubview(tabs);
+    Ref<QLSlidingMatrix> list = QLSlidingMatrix::slidingMatrixWithFrame(NSMakeRect(20, 60, 120, 80), 4);
+    const char* keys[] = {"region", "customer.name", "date", "amount"};
+    for (int row = 0; row < 4; ++row)
+        list->cellAtRowColumn(row, 0)->setTitle(*NSString::stringWithUTF8String(keys[row]));
+    list->setDrawsBackground(true);
+    content.addSubview(list);
+    Ref<RelationshipsDelegate> relationships = make<RelationshipsDelegate>();
+    Ref<NSBrowser> browser = make<NSBrowser>(NSMakeRect(170, 60, 150, 120));
+    browser->setMaxVisibleColumns(1);
+    browser->setCellPrototype(make<QLToManyBrowserCell>());
+    browser->setDelegate(relationships.get());
+    content.addSubview(browser);
+    browser->loadColumnZero();
+    NSApp->addWindow(*panel);
+    panel->orderFront();
+    settle();
+
+    // Slide the first row down by 45 points and look while the mouse is still down.
+    QImage image;
+    NSPoint press = list->convertPointToView(NSMakePoint(60, 10), nullptr);
+    NSPoint held = list->convertPointToView(NSMakePoint(60, 55), nullptr);
+    Ref<NSEvent> release = NSEvent::mouseEvent(NSLeftMouseUp, held, 0, NSEvent::currentTimestamp(), panel->windowNumber(), 0, 1, 1);
+    NSRunLoop::currentRunLoop()->addTimer(make<NSTimer>(0.3,
+                                                        [&image, release](NSTimer&) {
+                                                            settle();
+                                                            image = screenshot("tabs-sliding-rows-to-many");
+                                                            NSApp->postEvent(release, false);
+                                                        },
+                                                        false),
+                                          NSEventTrackingRunLoopMode);
+    for (auto [type, point] : {std::pair {NSLeftMouseDown, press}, std::pair {NSLeftMouseDragged, held}})
+        NSApp->postEvent(NSEvent::mouseEvent(type, point, 0, NSEvent::currentTimestamp(), panel->windowNumber(), 0, 1, 1), false);
+    while (Ref<NSEvent> event = NSApp->nextEventMatchingMask(NSAnyEventMask, 0, NSDefaultRunLoopMode, true))
+        NSApp->sendEvent(*event);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ("customer.name", std::string(list->cellAtRowColumn(0, 0)->title()->UTF8String()));
+    EXPECT_EQ("region", std::string(list->cellAtRowColumn(1, 0)->title()->UTF8String()));
+
+    NSRect frame = panel->frame();
+    // The pixel holding the point (rows count down from the screen's top).
+    auto screenPoint = [&](NSView& view, NSPoint point) {
+        NSPoint inWindow = view.convertPointToView(point, nullptr);
+        return QPoint(static_cast<int>(std::floor(NSMinX(frame) + inWindow.x)),
+                      image.height() - 1 - static_cast<int>(std::floor(NSMinY(frame) + inWindow.y)));
+    };
+    // The unselected tabs are closed by a white line along their bottom; the selected one opens
+    // into the box.
+    QPoint firstTabBottom = screenPoint(*tabs, NSMakePoint(20, 21.5f));
+    QPoint selectedTabBottom = screenPoint(*tabs, NSMakePoint(73, 21.5f));
+    EXPECT_EQ(255, gray(image, firstTabBottom.x(), firstTabBottom.y()));
+    EXPECT_LT(gray(image, selectedTabBottom.x(), selectedTabBottom.y()), 240);
+    // While sliding, the pressed row's place shows the list's light grey background and the row
+    // follows the mouse, 45 points lower.
+    QPoint emptied = screenPoint(*list, NSMakePoint(8, 10));
+    // (Below the black mark of the selected row's switch, in its white box; the row under the
+    // band has its box higher up.)
+    QPoint band = screenPoint(*list, NSMakePoint(8, 58.5f));
+    EXPECT_NEAR(170, gray(image, emptied.x(), emptied.y()), 6);
+    EXPECT_GT(gray(image, band.x(), band.y()), 230);
+    // The to-many row's arrow is about twice as wide as the branch row's.
+    auto inkColumns = [&](int row) {
+        NSMatrix& column = *browser->matrixInColumn(0);
+        NSRect cell = column.cellFrameAtRowColumn(row, 0);
+        int columns = 0;
+        for (float x = NSMaxX(cell) - 14; x < NSMaxX(cell); ++x) {
+            bool ink = false;
+            for (float y = NSMinY(cell) + 2; y < NSMaxY(cell) - 2 && !ink; ++y) {
+                QPoint at = screenPoint(column, NSMakePoint(x + 0.5f, y + 0.5f));
+                ink = gray(image, at.x(), at.y()) < 130;
+            }
+            columns += ink;
+        }
+        return columns;
+    };
+    EXPECT_EQ(0, inkColumns(0));
+    EXPECT_GT(inkColumns(2), inkColumns(1) + 2);
     panel->close();
 }
