@@ -9,6 +9,7 @@
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSRunLoop.h"
+#include "platform/kit/NSScrollView.h"
 #include "platform/kit/NSWindow.h"
 
 #include <string>
@@ -155,6 +156,23 @@ TEST_F(QLSlidingMatrixTest, RefusedSlidesAndDoubleClicksAreTheMatrixsOwnClicks)
     EXPECT_EQ("ABCD", titles(*matrix));
     EXPECT_EQ((std::vector<std::string> {"action", "action"}), delegate->log);
     EXPECT_EQ(1, matrix->selectedRow());
+}
+
+// A row slid below the visible part of a list in a scroll view scrolls the list along.
+TEST_F(QLSlidingMatrixTest, SlidingPastTheVisibleRowsScrollsTheListAlong)
+{
+    Ref<QLSlidingMatrix> matrix = QLSlidingMatrix::slidingMatrixWithFrame(NSMakeRect(0, 0, 100, 200), 10);
+    for (int row = 0; row < 10; ++row)
+        matrix->cellAtRowColumn(row, 0)->setStringValue(*NSString::stringWithUTF8String(std::string(1, char('A' + row)).c_str()));
+    Ref<NSScrollView> scrollView = make<NSScrollView>(NSMakeRect(0, 40, 120, 60));
+    scrollView->setDocumentView(matrix);
+    window->contentView()->addSubview(scrollView);
+    ASSERT_EQ(0, NSMinY(matrix->visibleRect()));
+    float visibleHeight = NSHeight(matrix->visibleRect());
+    // The band (20 points, 5 above the mouse) reaches 30 points past the visible bottom.
+    press(*matrix, {{50, 5}, {50, 9}, {50, visibleHeight + 15}});
+    EXPECT_EQ(30, NSMinY(matrix->visibleRect()));
+    EXPECT_EQ("BCDAEFGHIJ", titles(*matrix));
 }
 
 TEST_F(QLSlidingMatrixTest, ABrowserColumnSlidesAndTheBrowsersDelegateHearsOfIt)
