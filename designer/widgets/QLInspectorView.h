@@ -63,7 +63,7 @@ public:
 
 protected:
     explicit QLInspectorView(NSRect frame);
-    QLInspectorView(const QLInspectorView&) = default;
+    QLInspectorView(const QLInspectorView&) = delete;
 
 private:
     Ref<NSObject> instantiate(const Ref<NSObject>& entry, int index);

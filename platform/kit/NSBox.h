@@ -31,7 +31,7 @@ public:
 
 protected:
     explicit NSBox(NSRect frame);
-    NSBox(const NSBox&) = default;
+    NSBox(const NSBox&) = delete;
 
 private:
     float borderWidth() const;

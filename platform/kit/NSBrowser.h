@@ -65,7 +65,7 @@ public:
 
 protected:
     explicit NSBrowser(NSRect frame);
-    NSBrowser(const NSBrowser&) = default;
+    NSBrowser(const NSBrowser&) = delete;
 
 private:
     struct Column {

@@ -26,7 +26,7 @@ public:
 
 protected:
     explicit NSColorWell(NSRect frame);
-    NSColorWell(const NSColorWell&) = default;
+    NSColorWell(const NSColorWell&) = delete;
 
 private:
     Ref<NSColor> _color;

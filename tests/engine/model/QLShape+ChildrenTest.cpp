@@ -141,8 +141,9 @@ TEST(QLShapeChildrenTest, ManyChildrenKeepOrderParentsAndHandedOutSnapshots)
     ASSERT_EQ(600u, group->childCount());
     for (NSUInteger index = 0; index < group->childCount(); ++index) {
         EXPECT_EQ(group.get(), group->childAtIndex(index).parent());
-        if (index < expected.size())
+        if (index < expected.size()) {
             EXPECT_EQ(expected[index].get(), &group->childAtIndex(index));
+        }
     }
     EXPECT_EQ("late " + std::string(expected.front()->name()->UTF8String()),
               std::string(group->childAtIndex(300).name()->UTF8String()));
