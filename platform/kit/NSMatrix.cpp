@@ -320,3 +320,12 @@ Ref<NSString> NSMatrix::toolTipForCell(const NSCell& cell) const
 {
     return cell.toolTip();
 }
+
+Ref<NSString> NSMatrix::toolTipAtPoint(NSPoint point) const
+{
+    int row = 0;
+    int column = 0;
+    if (!getRowColumnForPoint(row, column, point))
+        return nullptr;
+    return toolTipForCell(*cellAtRowColumn(row, column));
+}

@@ -80,6 +80,7 @@ public:
     void setDoubleAction(SEL action) { _doubleAction = action; }
 
     bool sendActionTo(SEL action, NSObject* target) override;
+    Ref<NSString> toolTipAtPoint(NSPoint point) const override;
     void mouseDown(NSEvent& event) override;
     void drawRect(NSRect rect) override;
     void setFrameSize(NSSize size) override;

@@ -444,6 +444,11 @@ bool NSView::acceptsFirstMouse(NSEvent*) const
     return false;
 }
 
+Ref<NSString> NSView::toolTipAtPoint(NSPoint) const
+{
+    return nullptr;
+}
+
 bool NSView::performKeyEquivalent(NSEvent& event)
 {
     std::vector<Ref<NSView>> subviews = _subviews;

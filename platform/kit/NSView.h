@@ -112,6 +112,9 @@ public:
     // YES when the click that makes the window key also reaches the view.
     virtual bool acceptsFirstMouse(NSEvent* event) const;
     bool performKeyEquivalent(NSEvent& event) override;
+    // The tip shown while the mouse rests on the point (bounds coordinates); nil for none. A
+    // matrix answers the tip of the cell there.
+    virtual Ref<NSString> toolTipAtPoint(NSPoint point) const;
 
     // Context menus: a right press and drag do nothing; the release shows menuForEvent's menu
     // at the mouse and sends the chosen item's action.

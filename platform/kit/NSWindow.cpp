@@ -472,6 +472,16 @@ bool NSWindow::performKeyEquivalent(NSEvent& event)
     return _contentView && _contentView->performKeyEquivalent(event);
 }
 
+Ref<NSString> NSWindow::toolTipAtPoint(NSPoint point) const
+{
+    for (NSView* view = _contentView ? _contentView->hitTest(point) : nullptr; view; view = view->superview()) {
+        Ref<NSString> tip = view->toolTipAtPoint(view->convertPointFromView(point, nullptr));
+        if (tip && tip->length() > 0)
+            return tip;
+    }
+    return nullptr;
+}
+
 Ref<NSEvent> NSWindow::nextEventMatchingMask(unsigned mask)
 {
     return nextEventMatchingMask(mask, NSDistantFuture, NSEventTrackingRunLoopMode, true);

@@ -139,6 +139,9 @@ public:
     // The view the last mouse press went to; drags and releases follow it.
     NSView* mouseDownView() const { return _mouseDownView; }
     bool performKeyEquivalent(NSEvent& event) override;
+    // The tool tip of the deepest view under the point (base coordinates) that has one there;
+    // nil when none.
+    Ref<NSString> toolTipAtPoint(NSPoint point) const;
 
     NSPoint convertBaseToScreen(NSPoint point) const;
     NSPoint convertScreenToBase(NSPoint point) const;

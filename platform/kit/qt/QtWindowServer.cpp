@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -146,6 +147,20 @@ protected:
                                                    _owner.window().windowNumber(), static_cast<float>(steps.x()),
                                                    static_cast<float>(steps.y())));
     }
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return QWidget::event(event);
+        // Asked when the mouse rests: the kit's view under it knows its tip.
+        auto* help = static_cast<QHelpEvent*>(event);
+        NSPoint location = NSMakePoint(static_cast<float>(help->pos().x()), static_cast<float>(height() - help->pos().y()));
+        Ref<NSString> tip = _owner.window().toolTipAtPoint(location);
+        if (tip)
+            QToolTip::showText(help->globalPos(), QString::fromStdString(tip->UTF8String()), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
     void keyPressEvent(QKeyEvent* event) override { _owner.postKey(NSKeyDown, *event); }
     void keyReleaseEvent(QKeyEvent* event) override { _owner.postKey(NSKeyUp, *event); }
     bool focusNextPrevChild(bool) override { return false; }
@@ -233,6 +248,8 @@ ServerWidget::ServerWidget(QtWindowServer& server, NSWindow& window, PainterCont
     if (!(window.styleMask() & NSClosableWindowMask) && window.styleMask() != NSBorderlessWindowMask)
         flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint;
     setWindowFlags(flags);
+    // Panels and the palette are seldom the active window; their tips show all the same.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

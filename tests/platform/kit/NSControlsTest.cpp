@@ -7,7 +7,9 @@
 #include "platform/kit/NSBox.h"
 #include "platform/kit/NSColor.h"
 #include "platform/kit/NSColorPanel.h"
+#include "platform/kit/NSButtonCell.h"
 #include "platform/kit/NSEvent.h"
+#include "platform/kit/NSMatrix.h"
 #include "platform/kit/NSWindow.h"
 #include "platform/kit/back/ScriptedPanels.h"
 #include "platform/kit/back/WindowServer.h"
@@ -171,4 +173,36 @@ TEST_F(NSControlsTest, ABoxPlacesItsContentInsideBorderTitleAndMargins)
     EXPECT_TRUE(NSEqualRects(box->bounds(), content->frame()));
     box->setFrameSize(NSMakeSize(300, 120));
     EXPECT_TRUE(NSEqualRects(box->bounds(), content->frame()));
+}
+
+TEST_F(NSControlsTest, ToolTipsComeFromTheCellUnderTheMouseThroughEnclosingViews)
+{
+    // A row of three cells (40 by 40 from x 10, y 20 in the box), the middle one without a tip.
+    Ref<NSBox> box = make<NSBox>(NSMakeRect(150, 20, 140, 80));
+    box->setBorderType(NSNoBorder);
+    box->setTitlePosition(NSNoTitle);
+    box->setContentViewMargins(NSZeroSize);
+    Ref<NSMatrix> matrix = NSMatrix::matrixWithFrame(NSMakeRect(10, 20, 120, 40), NSRadioModeMatrix, make<NSButtonCell>(), 1, 3);
+    matrix->setCellSize(NSMakeSize(40, 40));
+    matrix->setToolTipForCell(*NSString::stringWithUTF8String("Fill/Stroke"), *matrix->cellAtRowColumn(0, 0));
+    matrix->setToolTipForCell(*NSString::stringWithUTF8String("Autosizing"), *matrix->cellAtRowColumn(0, 2));
+    box->contentView()->addSubview(matrix);
+    window->contentView()->addSubview(box);
+    struct Row {
+        NSPoint point; // base coordinates
+        const char* tip; // nullptr for none
+    };
+    const Row rows[] = {
+        {{165, 60}, "Fill/Stroke"}, {{275, 45}, "Autosizing"}, {{210, 60}, nullptr}, {{165, 90}, nullptr}, {{40, 160}, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.point.x << "," << row.point.y);
+        Ref<NSString> tip = window->toolTipAtPoint(row.point);
+        if (!row.tip) {
+            EXPECT_FALSE(tip);
+            continue;
+        }
+        ASSERT_TRUE(tip);
+        EXPECT_EQ(row.tip, tip->UTF8String());
+    }
 }

@@ -7,9 +7,11 @@
 #include "platform/foundation/NSData.h"
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSBitmapImageRep.h"
+#include "platform/kit/NSButtonCell.h"
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSFont.h"
 #include "platform/kit/NSGraphics.h"
+#include "platform/kit/NSMatrix.h"
 #include "platform/kit/NSMenu.h"
 #include "platform/kit/NSMenuItem.h"
 #include "platform/kit/NSPasteboard.h"
@@ -26,6 +28,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QWidget>
 
 #include <filesystem>
@@ -200,6 +203,26 @@ TEST_F(QtWindowServerTest, QtInputBecomesEventsWithThePlatformsCodesAndYUpLocati
     EXPECT_EQ(NSUpArrowFunctionKey, events[2]->characters()->characterAtIndex(0));
     EXPECT_EQ("z", events[3]->charactersIgnoringModifiers()->UTF8String());
     EXPECT_EQ(NSCommandKeyMask, events[3]->modifierFlags());
+}
+
+TEST_F(QtWindowServerTest, RestingTheMouseOnACellShowsItsToolTip)
+{
+    Ref<NSMatrix> matrix = NSMatrix::matrixWithFrame(NSMakeRect(120, 20, 80, 40), NSRadioModeMatrix, make<NSButtonCell>(), 1, 2);
+    matrix->setCellSize(NSMakeSize(40, 40));
+    matrix->setToolTipForCell(*NSString::stringWithUTF8String("Location/Size"), *matrix->cellAtRowColumn(0, 1));
+    window->contentView()->addSubview(matrix);
+    QWidget* canvas = canvasOf(*window);
+    ASSERT_TRUE(canvas);
+    // Qt's coordinates grow down: y 50 from the top is 50 up in the 100-point window.
+    auto rest = [&](QPoint at) {
+        QHelpEvent help(QEvent::ToolTip, at, canvas->mapToGlobal(at));
+        QApplication::sendEvent(canvas, &help);
+        return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+    };
+    // Qt hides a shown tip only after a while: the places without one come first.
+    EXPECT_EQ("", rest(QPoint(130, 50)));
+    EXPECT_EQ("", rest(QPoint(30, 50)));
+    EXPECT_EQ("Location/Size", rest(QPoint(180, 50)));
 }
 
 TEST_F(QtWindowServerTest, TheCloseButtonAsksTheKitInsteadOfClosing)
