@@ -201,9 +201,22 @@ void QLInspectorView::show(NSObject& inspector, int index)
     if (auto view = ref_cast<NSView>(answer))
         setContentView(view);
     else if (auto window = ref_cast<NSWindow>(answer))
-        setContentView(ql::takeContentView(*window));
+        setContentView(contentViewOfAnsweredWindow(*window));
     else
         setContentView(noInspectorAvailableView());
+}
+
+Ref<NSView> QLInspectorView::contentViewOfAnsweredWindow(NSWindow& window)
+{
+    for (const auto& [answered, content] : _answeredWindowContentViews) {
+        if (answered.get() == &window)
+            return content;
+    }
+    Ref<NSView> content = ql::takeContentView(window);
+    if (!content)
+        return noInspectorAvailableView();
+    _answeredWindowContentViews.emplace_back(Ref<NSWindow>(&window), content);
+    return content;
 }
 
 void QLInspectorView::windowDidResignKey(NSNotification*)

@@ -10,6 +10,9 @@
 #include "platform/kit/NSMatrix.h"
 #include "platform/kit/NSPopUpButton.h"
 
+#include <utility>
+#include <vector>
+
 class NSNotification;
 class NSWindow;
 
@@ -68,6 +71,7 @@ protected:
 private:
     Ref<NSObject> instantiate(const Ref<NSObject>& entry, int index);
     void show(NSObject& inspector, int index);
+    Ref<NSView> contentViewOfAnsweredWindow(NSWindow& window);
     void syncSelectingControls(int index);
 
     Ref<NSMutableArray> _inspectors;
@@ -76,4 +80,7 @@ private:
     Ref<NSMatrix> _selectingMatrix;
     Ref<NSPopUpButton> _selectingPopUpButton;
     Ref<NSButton> _selectingButton;
+    // The content views taken from the windows that inspectors answer: an inspector answers its
+    // window at every refresh, and from the first on the view lives here instead.
+    std::vector<std::pair<Ref<NSWindow>, Ref<NSView>>> _answeredWindowContentViews;
 };

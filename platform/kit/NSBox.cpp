@@ -28,13 +28,14 @@ void NSBox::setContentView(Ref<NSView> view)
     if (_contentView)
         _contentView->removeFromSuperview();
     _contentView = std::move(view);
+    // The old content's pixels go too.
+    setNeedsDisplay(true);
     if (!_contentView)
         return;
     _contentView->removeFromSuperview();
     _contentView->setAutoresizingMask(NSViewWidthSizable | NSViewHeightSizable);
     addSubview(_contentView);
     placeContentView();
-    setNeedsDisplay(true);
 }
 
 void NSBox::setBorderType(NSBorderType type)

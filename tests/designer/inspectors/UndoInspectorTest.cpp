@@ -76,3 +76,21 @@ TEST_F(UndoInspectorTest, ADoubleClickOnTheThirdRowUndoesThreeGroups)
     inspector->blockUndo(&inspector->redoBrowser());
     EXPECT_FLOAT_EQ(10, rect->translationX());
 }
+
+TEST_F(UndoInspectorTest, ThePanelsUndoPageKeepsShowingItsBrowsersAsTheHistoryGrows)
+{
+    QLInspectorView& slots = *manager->inspectorView();
+    slots.selectInspectorAtIndex(4);
+    NSBrowser& browser = inspector->undoBrowser();
+    // Every refresh asks the inspector for its panel again; the page must stay the same view.
+    for (float x : {50.0f, 60.0f}) {
+        {
+            QLUndoGroup group("Move");
+            rect->setTranslationX(x);
+        }
+        nextEvent();
+        ASSERT_EQ(manager->inspectorPanel(), browser.window());
+        EXPECT_TRUE(browser.isDescendantOf(&slots));
+    }
+    EXPECT_EQ(6, browser.matrixInColumn(0)->numberOfRows());
+}
