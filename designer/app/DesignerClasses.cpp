@@ -39,6 +39,7 @@
 #include "designer/tools/Tool.h"
 #include "designer/widgets/NSPageLayoutDeluxe.h"
 #include "designer/widgets/NSScrollViewDeluxe.h"
+#include "designer/widgets/QLInputPanel.h"
 #include "designer/widgets/QLInspectorView.h"
 #include "designer/widgets/QLPathMatrix.h"
 #include "designer/widgets/QLRuler.h"
@@ -72,6 +73,7 @@ void registerDesignerClasses()
     Class::registerClass(QLAnimationManager::staticClass());
     Class::registerClass(QLGIFImageRep::staticClass());
     Class::registerClass(QLImageTool::staticClass());
+    Class::registerClass(QLInputPanel::staticClass());
     Class::registerClass(QLInspectorView::staticClass());
     Class::registerClass(QLJPEGImageRep::staticClass());
     Class::registerClass(QLLineTool::staticClass());

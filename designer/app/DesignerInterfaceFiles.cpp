@@ -3,6 +3,7 @@
 #include "designer/app/DrawViewManager.h"
 #include "designer/editor/DrawView.h"
 #include "designer/widgets/NSScrollViewDeluxe.h"
+#include "designer/widgets/QLInputPanel.h"
 
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSButton.h"
@@ -212,4 +213,5 @@ void registerDesignerInterfaceFiles()
     NSRegisterInterfaceFile("Document", buildDocument);
     NSRegisterInterfaceFile("InfoPanel", buildInfoPanel);
     NSRegisterInterfaceFile("QLToolManager", buildToolManager);
+    NSRegisterInterfaceFile("QLInputPanel", QLInputPanel::buildInterface);
 }

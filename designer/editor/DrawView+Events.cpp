@@ -3,6 +3,7 @@
 #include "designer/editor/QLShapeNotifier.h"
 #include "designer/editor/QLUndoManager.h"
 #include "designer/widgets/NSScrollViewDeluxe.h"
+#include "designer/widgets/QLInputPanel.h"
 #include "designer/widgets/QLRuler.h"
 
 #include "engine/foundation/NSObject+Quillora.h"
@@ -17,7 +18,6 @@
 #include "platform/kit/NSRunLoop.h"
 #include "platform/kit/NSTextField.h"
 #include "platform/kit/NSWindow.h"
-#include "platform/kit/back/WindowServer.h"
 
 #include <cmath>
 #include <cstdint>
@@ -642,11 +642,12 @@ void DrawView::pageBackward(NSObject*)
 
 void DrawView::goToPage(NSObject*)
 {
-    InputPanelRequest request {"Go To Page", "Enter page number to go to", "", "OK", "Cancel"};
-    std::optional<std::string> answer = WindowServer::sharedServer().panels().runInputPanel(request);
-    if (!answer || answer->empty())
+    auto text = [](const char* utf8) { return NSString::stringWithUTF8String(utf8); };
+    Ref<NSString> answer = QLInputPanel::runInputPanelWithTitleMessageFirstButtonTitleSecondButtonTitle(
+        *text("Go To Page"), *text("Enter page number to go to"), *text("OK"), *text("Cancel"));
+    if (!answer || answer->length() == 0)
         return;
-    selectPageAtIndex(NSString::stringWithUTF8String(*answer)->intValue() - 1);
+    selectPageAtIndex(answer->intValue() - 1);
 }
 
 void DrawView::takePageFromTextField(NSObject* sender)

@@ -201,8 +201,11 @@ TEST_F(ToolsTest, TheLastPageCannotBeRemovedAndPagingBeepsAtTheEnds)
     EXPECT_EQ(view->pageIndex(), 0);
     view->pageForward(nullptr);
     EXPECT_EQ(view->pageIndex(), 1);
-    panels->answerInputPanel(std::string("1"));
+    // The input panel takes the page number typed and Return.
+    for (const char* keys : {"1", "\r"}) {
+        Ref<NSString> typed = NSString::stringWithUTF8String(keys);
+        NSApp->postEvent(NSEvent::keyEvent(NSKeyDown, NSZeroPoint, 0, 0, 0, *typed, *typed, false, 0), false);
+    }
     view->goToPage(nullptr);
     EXPECT_EQ(view->pageIndex(), 0);
-    EXPECT_EQ(panels->inputPanels().back().title, "Go To Page");
 }
