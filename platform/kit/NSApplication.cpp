@@ -22,6 +22,8 @@ NSApplication* NSApp = nullptr;
 const char* const NSApplicationDidFinishLaunchingNotification = "NSApplicationDidFinishLaunchingNotification";
 const char* const NSApplicationDidUpdateNotification = "NSApplicationDidUpdateNotification";
 const char* const NSApplicationWillTerminateNotification = "NSApplicationWillTerminateNotification";
+const char* const NSApplicationDidBecomeActiveNotification = "NSApplicationDidBecomeActiveNotification";
+const char* const NSApplicationWillResignActiveNotification = "NSApplicationWillResignActiveNotification";
 
 namespace {
 
@@ -293,6 +295,19 @@ void NSApplication::dispatchWindowSystemEvent(NSEvent& event)
         if (!modalWindow())
             terminate(this);
         return;
+    case NSApplicationActivatedEventSubtype:
+    case NSApplicationDeactivatedEventSubtype: {
+        bool active = event.subtype() == NSApplicationActivatedEventSubtype;
+        if (active == _active)
+            return;
+        // Told before it resigns, after it became active.
+        if (active)
+            _active = true;
+        NSNotificationCenter::defaultCenter()->postNotification(
+            notificationNamed(active ? NSApplicationDidBecomeActiveNotification : NSApplicationWillResignActiveNotification, this));
+        _active = active;
+        return;
+    }
     default:
         return;
     }
@@ -497,6 +512,7 @@ void NSApplication::resetForTesting()
     _delegate = nullptr;
     _modalWindows.clear();
     _modalCode = NSRunContinuesResponse;
+    _active = false;
     setKeyWindow(nullptr);
     setMainWindow(nullptr);
     _ordered.clear();

@@ -27,6 +27,8 @@ extern NSApplication* NSApp;
 extern const char* const NSApplicationDidFinishLaunchingNotification;
 extern const char* const NSApplicationDidUpdateNotification;
 extern const char* const NSApplicationWillTerminateNotification;
+extern const char* const NSApplicationDidBecomeActiveNotification;
+extern const char* const NSApplicationWillResignActiveNotification;
 
 // Answers of runModalForWindow.
 inline constexpr int NSRunStoppedResponse = -1000;
@@ -86,6 +88,8 @@ public:
     void run();
     void finishLaunching();
     bool isRunning() const { return _running; }
+    // Whether the user works in this application (the window server says when it changes).
+    bool isActive() const { return _active; }
     // Ends run() after the current event.
     void stop(NSObject* sender = nullptr);
     // Asks the delegate ("applicationShouldTerminate:"); when it agrees, tells it
@@ -142,6 +146,7 @@ private:
     int _modalCode = NSRunContinuesResponse;
     bool _running = false;
     bool _terminated = false;
+    bool _active = false;
     bool _launched = false;
 };
 

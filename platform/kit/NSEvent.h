@@ -80,6 +80,9 @@ enum NSAppKitEventSubtype : short {
     NSMenuItemChosenEventSubtype = 20,
     // The user asked the application to quit.
     NSApplicationQuitRequestedEventSubtype = 21,
+    // The application became active, or stopped being active (the user went to another one).
+    NSApplicationActivatedEventSubtype = 22,
+    NSApplicationDeactivatedEventSubtype = 23,
 };
 
 class NSEvent : public NSObject {

@@ -458,6 +458,10 @@ QtWindowServer::QtWindowServer(int& argc, char** argv, Ref<DPSFontResources> fon
       _glyphs(std::make_unique<GlyphOutlines>(_fontResources)), _panels(std::make_unique<QtPanels>())
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(_application, &QGuiApplication::applicationStateChanged, [this](Qt::ApplicationState state) {
+        short subtype = state == Qt::ApplicationActive ? NSApplicationActivatedEventSubtype : NSApplicationDeactivatedEventSubtype;
+        deliver(NSEvent::otherEvent(NSAppKitDefined, NSZeroPoint, 0, NSEvent::currentTimestamp(), 0, subtype, 0, 0));
+    });
 }
 
 QtWindowServer::~QtWindowServer()

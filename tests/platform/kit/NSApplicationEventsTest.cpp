@@ -4,6 +4,9 @@
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestSupport.h"
 
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSNotification.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSUserDefaults.h"
 
 #include "platform/kit/NSButton.h"
@@ -194,6 +197,29 @@ TEST_F(NSApplicationEventsTest, KeyEquivalentsOfTheMainMenuSendTheirActions)
     window->setDelegate(nullptr);
     menu->update();
     EXPECT_FALSE(edit->itemAtIndex(0)->isEnabled());
+}
+
+TEST_F(NSApplicationEventsTest, TheServerSaysWhenTheApplicationBecomesActiveAndResigns)
+{
+    std::vector<std::string> heard;
+    Ref<NSNotificationCenter> center = NSNotificationCenter::defaultCenter();
+    for (const char* name : {NSApplicationDidBecomeActiveNotification, NSApplicationWillResignActiveNotification}) {
+        center->addObserver(
+            this, [&heard](NSNotification& notification) {
+                heard.push_back(notification.name()->UTF8String() + std::string(NSApp->isActive() ? " active" : " inactive"));
+            },
+            NSString::stringWithUTF8String(name).get(), NSApp);
+    }
+    // The server may repeat itself; the application tells each change once.
+    for (short subtype : {NSApplicationActivatedEventSubtype, NSApplicationActivatedEventSubtype, NSApplicationDeactivatedEventSubtype,
+                          NSApplicationDeactivatedEventSubtype}) {
+        NSApp->sendEvent(*NSEvent::otherEvent(NSAppKitDefined, NSZeroPoint, 0, 0, 0, subtype, 0, 0));
+    }
+    center->removeObserver(this);
+    EXPECT_EQ((std::vector<std::string> {"NSApplicationDidBecomeActiveNotification active",
+                                         "NSApplicationWillResignActiveNotification active"}),
+              heard);
+    EXPECT_FALSE(NSApp->isActive());
 }
 
 TEST_F(NSApplicationEventsTest, TheCloseButtonAsksTheDelegate)
