@@ -5,6 +5,7 @@
 #include "platform/kit/back/WindowServer.h"
 
 #include <algorithm>
+#include <map>
 
 const char* const NSStringPboardType = "NSStringPboardType";
 const char* const NSFilenamesPboardType = "NSFilenamesPboardType";
@@ -12,29 +13,53 @@ const char* const NSRTFPboardType = "NSRTFPboardType";
 const char* const NSTIFFPboardType = "NSTIFFPboardType";
 const char* const NSPostScriptPboardType = "NSPostScriptPboardType";
 const char* const NSColorPboardType = "NSColorPboardType";
+const char* const NSGeneralPboard = "NSGeneralPboard";
+const char* const NSFindPboard = "NSFindPboard";
 
-NSPasteboard::NSPasteboard() = default;
+NSPasteboard::NSPasteboard(std::string name) : _name(std::move(name)) {}
 
 NSPasteboard::~NSPasteboard() = default;
 
+Ref<NSPasteboard> NSPasteboard::pasteboardWithName(const std::string& name)
+{
+    // Single-threaded by design: the pasteboards live for the process.
+    static std::map<std::string, Ref<NSPasteboard>> pasteboards;
+    Ref<NSPasteboard>& pasteboard = pasteboards[name];
+    if (!pasteboard)
+        pasteboard = make<NSPasteboard>(name);
+    return pasteboard;
+}
+
 Ref<NSPasteboard> NSPasteboard::generalPasteboard()
 {
-    static Ref<NSPasteboard> pasteboard = make<NSPasteboard>();
-    return pasteboard;
+    return pasteboardWithName(NSGeneralPboard);
+}
+
+NSPasteboard::Contents NSPasteboard::contents() const
+{
+    return _name == NSGeneralPboard ? WindowServer::sharedServer().pasteboardContents() : _contents;
+}
+
+void NSPasteboard::setContents(Contents contents)
+{
+    if (_name == NSGeneralPboard)
+        WindowServer::sharedServer().setPasteboardContents(std::move(contents));
+    else
+        _contents = std::move(contents);
 }
 
 void NSPasteboard::declareTypes(const std::vector<std::string>& types)
 {
-    WindowServer::PasteboardContents contents;
+    Contents contents;
     for (const std::string& type : types)
         contents.emplace_back(type, nullptr);
-    WindowServer::sharedServer().setPasteboardContents(std::move(contents));
+    setContents(std::move(contents));
 }
 
 std::vector<std::string> NSPasteboard::types() const
 {
     std::vector<std::string> types;
-    for (const auto& [type, data] : WindowServer::sharedServer().pasteboardContents())
+    for (const auto& [type, data] : contents())
         types.push_back(type);
     return types;
 }
@@ -51,11 +76,11 @@ std::string NSPasteboard::availableTypeFromArray(const std::vector<std::string>&
 
 bool NSPasteboard::setDataForType(Ref<NSData> data, const std::string& type)
 {
-    WindowServer::PasteboardContents contents = WindowServer::sharedServer().pasteboardContents();
-    for (auto& [declared, held] : contents) {
+    Contents held = contents();
+    for (auto& [declared, bytes] : held) {
         if (declared == type) {
-            held = std::move(data);
-            WindowServer::sharedServer().setPasteboardContents(std::move(contents));
+            bytes = std::move(data);
+            setContents(std::move(held));
             return true;
         }
     }
@@ -76,7 +101,7 @@ bool NSPasteboard::setPropertyListForType(const NSObject& propertyList, const st
 
 Ref<NSData> NSPasteboard::dataForType(const std::string& type) const
 {
-    for (const auto& [declared, held] : WindowServer::sharedServer().pasteboardContents()) {
+    for (const auto& [declared, held] : contents()) {
         if (declared == type)
             return held;
     }

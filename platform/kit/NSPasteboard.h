@@ -1,16 +1,21 @@
-// NSPasteboard: the general pasteboard: data under named types, declared by the writer with an
-// order of preference. The window server keeps it (the Qt server mirrors it to the system
-// clipboard: strings as text, other types under a MIME type of their own).
+// NSPasteboard: data under named types, declared by the writer with an order of preference.
+// Pasteboards go by name. The window server keeps the general one (the Qt server mirrors it to the
+// system clipboard: strings as text, other types under a MIME type of their own); the others,
+// such as the find pasteboard, live in the process.
 #pragma once
 
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class NSArray;
-class NSData;
+
+extern const char* const NSGeneralPboard;
+extern const char* const NSFindPboard;
 
 extern const char* const NSStringPboardType;
 extern const char* const NSFilenamesPboardType;
@@ -24,6 +29,8 @@ class NSPasteboard : public NSObject {
 public:
     ~NSPasteboard() override;
 
+    // One pasteboard per name, for the whole process.
+    static Ref<NSPasteboard> pasteboardWithName(const std::string& name);
     static Ref<NSPasteboard> generalPasteboard();
 
     // Empties the pasteboard and declares the types that will be written, best first.
@@ -43,6 +50,15 @@ public:
     Ref<NSObject> propertyListForType(const std::string& type) const;
 
 protected:
-    NSPasteboard();
+    explicit NSPasteboard(std::string name);
     NSPasteboard(const NSPasteboard&) = default;
+
+private:
+    using Contents = std::vector<std::pair<std::string, Ref<NSData>>>;
+    Contents contents() const;
+    void setContents(Contents contents);
+
+    std::string _name;
+    // What a pasteboard other than the general one holds.
+    Contents _contents;
 };
