@@ -47,6 +47,7 @@
 #include "designer/widgets/QLSlidingMatrix.h"
 #include "designer/widgets/QLTabCell.h"
 #include "designer/widgets/QLTabMatrix.h"
+#include "designer/widgets/QLTextFinder.h"
 #include "designer/widgets/QLToManyBrowserCell.h"
 #include "designer/widgets/ThumbWheel.h"
 
@@ -89,6 +90,7 @@ void registerDesignerClasses()
     Class::registerClass(QLSlidingMatrix::staticClass());
     Class::registerClass(QLTabCell::staticClass());
     Class::registerClass(QLTabMatrix::staticClass());
+    Class::registerClass(QLTextFinder::staticClass());
     Class::registerClass(QLTimer::staticClass());
     Class::registerClass(QLToolManager::staticClass());
     Class::registerClass(QLTIFFImageRep::staticClass());

@@ -4,6 +4,7 @@
 #include "designer/editor/DrawView.h"
 #include "designer/widgets/NSScrollViewDeluxe.h"
 #include "designer/widgets/QLInputPanel.h"
+#include "designer/widgets/QLTextFinder.h"
 
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSButton.h"
@@ -214,4 +215,5 @@ void registerDesignerInterfaceFiles()
     NSRegisterInterfaceFile("InfoPanel", buildInfoPanel);
     NSRegisterInterfaceFile("QLToolManager", buildToolManager);
     NSRegisterInterfaceFile("QLInputPanel", QLInputPanel::buildInterface);
+    NSRegisterInterfaceFile("QLFindPanel", QLTextFinder::buildInterface);
 }

@@ -20,6 +20,7 @@
 #include "platform/kit/NSScrollView.h"
 #include "platform/kit/NSSlider.h"
 #include "platform/kit/NSTextField.h"
+#include "platform/kit/NSTextView.h"
 #include "platform/kit/NSColor.h"
 #include "platform/kit/NSColorPanel.h"
 #include "platform/kit/NSColorWell.h"
@@ -76,6 +77,7 @@ void registerKitClasses()
     Class::registerClass(NSScroller::staticClass());
     Class::registerClass(NSSlider::staticClass());
     Class::registerClass(NSTextField::staticClass());
+    Class::registerClass(NSTextView::staticClass());
     Class::registerClass(NSTextTab::staticClass());
     Class::registerClass(NSTimer::staticClass());
     Class::registerClass(NSView::staticClass());
