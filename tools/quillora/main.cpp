@@ -32,6 +32,10 @@
 
 namespace {
 
+// The heap's part below its huge pages, held so that nothing else is placed there. Never read:
+// volatile keeps the compiler from dropping the allocation.
+void* volatile g_heapBelowHugePages = nullptr;
+
 // A report run touches tens of megabytes of small objects once, and with 4 KiB pages a third of
 // its time went to first-touch page faults. The heap is grown once by a large reserve, and that
 // reserve is marked for transparent huge pages where the system offers them on request; where it
@@ -45,16 +49,26 @@ void useHugePagesForHeap()
     constexpr int maximumBlocks = 16;
     auto address = [] { return reinterpret_cast<std::uintptr_t>(::sbrk(0)); };
     ::mallopt(M_TOP_PAD, static_cast<int>(reserve));
+    // The PDF writer's compression threads allocate from this heap too: an arena of their own
+    // would be touched in 4 KiB pages, a hundred page faults for each thread's compressor tables.
+    ::mallopt(M_ARENA_MAX, 1);
     std::uintptr_t start = address();
     void* blocks[maximumBlocks] = {};
     for (int index = 0; index < maximumBlocks && address() == start; ++index)
         blocks[index] = std::malloc(block);
+    auto lowest = reinterpret_cast<std::uintptr_t>(blocks[0]);
     for (void* allocated : blocks)
         std::free(allocated);
     std::uintptr_t first = (start + hugePage - 1) & ~(hugePage - 1);
     std::uintptr_t end = address() & ~(hugePage - 1);
-    if (end > first)
-        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    if (end <= first)
+        return;
+    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+    // Below the first huge-page boundary the heap has 4 KiB pages only: up to 2 MiB of them, as
+    // many page faults as a run's whole huge-page part. One block that reaches the boundary is
+    // taken for good and never written, so the run's objects start on huge pages.
+    if (first > lowest)
+        g_heapBelowHugePages = std::malloc(first - lowest);
 }
 
 // The printer and copies the bundle's print job takes from the shared print info.

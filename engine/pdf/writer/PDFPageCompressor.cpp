@@ -13,6 +13,9 @@ namespace {
 // Buffers waiting per worker before the writer compresses its own: the raw pages held stay few.
 constexpr std::size_t queuedPerWorker = 2;
 constexpr unsigned maximumWorkers = 4;
+// Two workers keep up with the writer, whose drawing of a page takes about as long as its
+// compression; each more costs a compressor's tables (650 KB) and a thread for little gain.
+constexpr unsigned standardWorkers = 2;
 
 // Takes the bytes out of the task, whose state lives on with the result until the page is written.
 PDFPageCompressor::Result compressed(std::string& taskBytes)
@@ -57,7 +60,7 @@ unsigned PDFPageCompressor::defaultWorkerCount()
             return static_cast<unsigned>(std::min<unsigned long>(count, maximumWorkers));
     }
     unsigned processors = std::thread::hardware_concurrency();
-    return std::min(processors > 1 ? processors - 1 : 0, maximumWorkers);
+    return std::min(processors > 1 ? processors - 1 : 0, standardWorkers);
 }
 
 std::future<PDFPageCompressor::Result> PDFPageCompressor::compress(std::string bytes)

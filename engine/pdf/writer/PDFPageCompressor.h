@@ -34,7 +34,7 @@ public:
     PDFPageCompressor& operator=(const PDFPageCompressor&) = delete;
 
     // The number of workers a writer uses: QUILLORA_COMPRESSION_THREADS when set to a number
-    // (0 for none), otherwise one less than the processors, at most 4.
+    // (0 for none; at most 4), otherwise one less than the processors, at most 2.
     static unsigned defaultWorkerCount();
 
     // The future result; get() rethrows what the compression threw.
