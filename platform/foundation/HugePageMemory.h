@@ -28,6 +28,14 @@ QL_EXPORT void* allocateHugePageMemory(std::size_t bytes);
 // Memory from allocateHugePageMemory with the same byte count.
 QL_EXPORT void releaseHugePageMemory(void* memory, std::size_t bytes) noexcept;
 
+// For a host program, first in main: the heap grows once by reserveBytes, which the system may
+// back by huge pages where it grants them on request; every thread allocates from this heap, and
+// its objects start at the first huge page (below it the heap could have 4 KiB pages only). A run
+// that makes tens of megabytes of small objects then takes a page fault per 2 MiB, not per 4 KiB:
+// on a virtual machine each costs tens of microseconds. Untouched reserve costs address space
+// only. Where malloc does not grow the heap with sbrk (sanitized builds), nothing changes.
+QL_EXPORT void useHugePagesForHeap(std::size_t reserveBytes);
+
 // For standard containers that grow large.
 template <class T>
 struct HugePageAllocator {

@@ -7,6 +7,7 @@
 #include "engine/pdf/writer/QLDocumentInfo+PDFEncoding.h"
 #include "engine/report/Quillora.h"
 #include "platform/eof/EOFClasses.h"
+#include "platform/foundation/HugePageMemory.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSException.h"
@@ -14,14 +15,11 @@
 #include "platform/foundation/PlainPath.h"
 #include "platform/kit/NSPrintInfo.h"
 
-#include <malloc.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,45 +29,6 @@
 #include <string>
 
 namespace {
-
-// The heap's part below its huge pages, held so that nothing else is placed there. Never read:
-// volatile keeps the compiler from dropping the allocation.
-void* volatile g_heapBelowHugePages = nullptr;
-
-// A report run touches tens of megabytes of small objects once, and with 4 KiB pages a third of
-// its time went to first-touch page faults. The heap is grown once by a large reserve, and that
-// reserve is marked for transparent huge pages where the system offers them on request; where it
-// does not, the mark changes nothing. Untouched reserve costs address space only.
-void useHugePagesForHeap()
-{
-    constexpr std::size_t hugePage = std::size_t(2) << 20;
-    constexpr std::size_t reserve = std::size_t(64) << 20;
-    // Blocks below malloc's mmap threshold, so that they come from the heap and make it grow.
-    constexpr std::size_t block = std::size_t(64) << 10;
-    constexpr int maximumBlocks = 16;
-    auto address = [] { return reinterpret_cast<std::uintptr_t>(::sbrk(0)); };
-    ::mallopt(M_TOP_PAD, static_cast<int>(reserve));
-    // The PDF writer's compression threads allocate from this heap too: an arena of their own
-    // would be touched in 4 KiB pages, a hundred page faults for each thread's compressor tables.
-    ::mallopt(M_ARENA_MAX, 1);
-    std::uintptr_t start = address();
-    void* blocks[maximumBlocks] = {};
-    for (int index = 0; index < maximumBlocks && address() == start; ++index)
-        blocks[index] = std::malloc(block);
-    auto lowest = reinterpret_cast<std::uintptr_t>(blocks[0]);
-    for (void* allocated : blocks)
-        std::free(allocated);
-    std::uintptr_t first = (start + hugePage - 1) & ~(hugePage - 1);
-    std::uintptr_t end = address() & ~(hugePage - 1);
-    if (end <= first)
-        return;
-    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
-    // Below the first huge-page boundary the heap has 4 KiB pages only: up to 2 MiB of them, as
-    // many page faults as a run's whole huge-page part. One block that reaches the boundary is
-    // taken for good and never written, so the run's objects start on huge pages.
-    if (first > lowest)
-        g_heapBelowHugePages = std::malloc(first - lowest);
-}
 
 // The printer and copies the bundle's print job takes from the shared print info.
 void setUpPrinting(const QLCommandLine& command)
@@ -273,7 +232,9 @@ bool writeReport(const QLCommandLine& command, const QLCommandReport& report, st
 
 int main(int argc, char** argv)
 {
-    useHugePagesForHeap();
+    // A report run touches tens of megabytes of small objects once: with 4 KiB pages a third of
+    // its time went to first-touch page faults. The reserve holds the 10,000-row table job.
+    ql::useHugePagesForHeap(std::size_t(64) << 20);
     std::string problem;
     std::optional<QLCommandLine> command = QLCommandLine::parse(argc, argv, problem);
     if (!command) {
