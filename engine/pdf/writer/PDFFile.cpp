@@ -175,10 +175,22 @@ Ref<NSObject> PDFFile::calibratedRGBResource()
     return _objects->addPDFObject(s_calibratedRGBSpace);
 }
 
+NSUInteger PDFFile::expectedLength() const
+{
+    // The page objects, their resources and the cross-reference entries of a page take about
+    // this many bytes beside its contents.
+    constexpr NSUInteger bytesPerPage = 400;
+    constexpr NSUInteger restOfFile = 4096;
+    NSUInteger length = restOfFile;
+    for (const Ref<NSObject>& page : _pages->pages())
+        length += bytesPerPage + static_cast<const PDFPage&>(*page).storedContentLength();
+    return length;
+}
+
 Ref<NSMutableData> PDFFile::PDFDescription()
 {
     _pages->resolvePageReferences();
-    Ref<NSMutableData> data = NSMutableData::dataWithCapacity(256);
+    Ref<NSMutableData> data = NSMutableData::dataWithCapacity(expectedLength());
     ql::pdf::appendFormat(*data, "%%PDF-1.%d\n", _minorVersion);
     // Bytes above 127 in a comment tell transfer programs that the file is binary.
     static constexpr unsigned char s_binaryComment[] = {0x25, 0xA2, 0xA3, 0xA5, 0xA8, 0x0A};

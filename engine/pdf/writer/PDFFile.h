@@ -99,6 +99,9 @@ public:
 
 private:
     void addResource(NSMutableDictionary& dictionary, Ref<NSObject> object);
+    // About the length of the file: reserved at once, since growing by doubling would leave a
+    // large file's length twice over in freed memory.
+    NSUInteger expectedLength() const;
 
     Ref<NSMutableDictionary> _catalog;
     Ref<NSMutableDictionary> _infodict;

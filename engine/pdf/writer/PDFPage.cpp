@@ -81,6 +81,13 @@ const Ref<PDFStream>& PDFPage::contentStream() const
     return _contentStream;
 }
 
+NSUInteger PDFPage::storedContentLength() const
+{
+    if (const Ref<PDFStream>& contents = contentStream())
+        return contents->data()->length();
+    return _contents ? _contents->length() : 0;
+}
+
 void PDFPage::addFont(Ref<NSObject> font)
 {
     _pdf->addFont(std::move(font));

@@ -44,6 +44,8 @@ public:
     void compressContents();
     // appendPDFData and compressContents at once.
     void compressContentsFromData(const NSData& data);
+    // The length of the content stream as the file stores it; waits for its compression.
+    NSUInteger storedContentLength() const;
     void addFont(Ref<NSObject> font);
     void addImage(Ref<NSObject> image);
     void addAnnotation(Ref<NSObject> annotation);

@@ -10,7 +10,7 @@ namespace ql::pdf {
 
 namespace {
 
-// Buffers waiting per worker before the writer compresses its own: the raw pages held stay few.
+// Buffers waiting per worker before the writer waits for room.
 constexpr std::size_t queuedPerWorker = 2;
 constexpr unsigned maximumWorkers = 4;
 // Two workers keep up with the writer, whose drawing of a page takes about as long as its
@@ -67,15 +67,18 @@ std::future<PDFPageCompressor::Result> PDFPageCompressor::compress(std::string b
 {
     std::packaged_task<Result()> task([bytes = std::move(bytes)]() mutable { return compressed(bytes); });
     std::future<Result> result = task.get_future();
-    {
-        std::lock_guard lock(_mutex);
-        if (_queue.size() < queuedPerWorker * _workers.size()) {
-            _queue.push_back(std::move(task));
-            _jobsWaiting.notify_one();
-            return result;
-        }
+    if (_workers.empty()) {
+        task();
+        return result;
     }
-    task();
+    {
+        // The writer waits for room rather than compress the buffer itself: it then needs no
+        // compressor of its own (650 KB), and the raw pages held stay few.
+        std::unique_lock lock(_mutex);
+        _roomInQueue.wait(lock, [this] { return _queue.size() < queuedPerWorker * _workers.size(); });
+        _queue.push_back(std::move(task));
+    }
+    _jobsWaiting.notify_one();
     return result;
 }
 
@@ -91,6 +94,7 @@ void PDFPageCompressor::work()
             task = std::move(_queue.front());
             _queue.pop_front();
         }
+        _roomInQueue.notify_one();
         task();
     }
 }

@@ -1,8 +1,8 @@
 // PDFPageCompressor: compresses finished pages' content streams on worker threads while the
 // writer goes on with the next pages. The workers see byte buffers only, never an object of the
 // engine, which stays single-threaded; a buffer's result is the same whichever thread made it,
-// so the file's bytes do not depend on the number of workers. Without workers, or while the
-// workers are behind, a buffer is compressed at once on the calling thread.
+// so the file's bytes do not depend on the number of workers. Without workers a buffer is
+// compressed at once on the calling thread; while the workers are behind, the caller waits.
 #pragma once
 
 #include "platform/foundation/Export.h"
@@ -45,6 +45,7 @@ private:
 
     std::mutex _mutex;
     std::condition_variable _jobsWaiting;
+    std::condition_variable _roomInQueue;
     std::deque<std::packaged_task<Result()>> _queue;
     bool _stopping = false;
     std::vector<std::thread> _workers;
