@@ -83,10 +83,13 @@ void UndoInspector::buildInterface(NSObject& owner)
     inspector._panel = panel;
 }
 
+// From the first use on, the page is the panel's content view, which any inspector view can show.
 Ref<NSObject> UndoInspector::undoInspector()
 {
     if (!_panel)
         NSLoadInterfaceFile(*NSString::stringWithUTF8String("UndoInspector"), this);
+    if (auto panel = ref_cast<NSWindow>(_panel))
+        _panel = ql::takeContentView(*panel);
     return _panel;
 }
 

@@ -18,7 +18,7 @@ public:
     static void setUpClass(Class& record);
     static void buildInterface(NSObject& owner);
 
-    // Loads the interface file once; answers the panel.
+    // Loads the interface file once; answers the panel's content view.
     Ref<NSObject> undoInspector();
     Ref<NSObject> inspectorForInspectorView(NSObject* inspectorView);
     void resetInspector(NSObject* inspectorView);
@@ -44,6 +44,7 @@ protected:
 private:
     Ref<NSBrowser> _undoBrowser;
     Ref<NSBrowser> _redoBrowser;
+    // The panel of the interface file until first use, then its content view.
     Ref<NSObject> _panel;
     // Shows the info string of the chosen message (a multi-line label).
     Ref<NSTextField> _textView;

@@ -279,7 +279,13 @@ void NSMatrix::mouseDown(NSEvent& event)
         selectCellAtRowColumn(row, column);
     }
     setNeedsDisplay(true);
-    sendActionTo(event.clickCount() == 2 && _doubleAction ? _doubleAction : action(), target());
+    // The double action is the matrix's own: a cell's action stands in for the single one only
+    // (the cells of a browser's column carry its click action).
+    if (event.clickCount() == 2 && _doubleAction) {
+        NSControl::sendActionTo(_doubleAction, target());
+        return;
+    }
+    sendActionTo(action(), target());
 }
 
 void NSMatrix::setBackgroundColor(Ref<NSColor> color)

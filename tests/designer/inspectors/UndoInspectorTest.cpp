@@ -94,3 +94,24 @@ TEST_F(UndoInspectorTest, ThePanelsUndoPageKeepsShowingItsBrowsersAsTheHistoryGr
     }
     EXPECT_EQ(6, browser.matrixInColumn(0)->numberOfRows());
 }
+
+TEST_F(UndoInspectorTest, DoubleClickingTheSecondRowInThePanelUndoesTwoGroups)
+{
+    manager->inspectorView()->selectInspectorAtIndex(4);
+    nextEvent();
+    NSMatrix& rows = *inspector->undoBrowser().matrixInColumn(0);
+    NSRect cell = rows.cellFrameAtRowColumn(1, 0);
+    NSPoint point = rows.convertPointToView(NSMakePoint(NSMidX(cell), NSMidY(cell)), nullptr);
+    int panel = manager->inspectorPanel()->windowNumber();
+    auto mouse = [&](NSEventType type, int clicks) {
+        run(NSEvent::mouseEvent(type, point, 0, NSEvent::currentTimestamp(), panel, 0, clicks, 1));
+    };
+    // As the window server reports a double click: the second press comes again as a double one.
+    mouse(NSLeftMouseDown, 1);
+    mouse(NSLeftMouseUp, 1);
+    mouse(NSLeftMouseDown, 1);
+    mouse(NSLeftMouseDown, 2);
+    mouse(NSLeftMouseUp, 1);
+    EXPECT_FLOAT_EQ(20, rect->translationX());
+    EXPECT_EQ(2, inspector->redoBrowser().matrixInColumn(0)->numberOfRows());
+}
