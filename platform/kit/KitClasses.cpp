@@ -32,7 +32,9 @@
 #include "platform/kit/NSPrintInfo.h"
 #include "platform/kit/NSPrintOperation.h"
 #include "platform/kit/NSResponder.h"
+#include "platform/kit/NSTextStorage.h"
 #include "platform/kit/NSTextTab.h"
+#include "platform/kit/NSTypesetter.h"
 #include "platform/kit/NSView.h"
 #include "platform/kit/NSWindow.h"
 
