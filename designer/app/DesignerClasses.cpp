@@ -21,6 +21,7 @@
 #include "designer/editor/QLShape+PostScript.h"
 #include "designer/editor/QLShapeNotifier.h"
 #include "designer/editor/QLTimer.h"
+#include "designer/editor/QLTypesetter.h"
 #include "designer/editor/QLUndoManager.h"
 #include "designer/inspectors/InspectorClasses.h"
 #include "designer/tools/QLImageTool.h"
@@ -32,6 +33,9 @@
 #include "designer/tools/QLPolygonTool.h"
 #include "designer/tools/QLPopUpMatrix.h"
 #include "designer/tools/QLRectTool.h"
+#include "designer/tools/QLText+Tools.h"
+#include "designer/tools/QLTextTool.h"
+#include "designer/tools/QLTextToolText.h"
 #include "designer/tools/QLRptShapeTool.h"
 #include "designer/tools/QLShape+Tools.h"
 #include "designer/tools/QLToolManager.h"
@@ -55,6 +59,7 @@
 
 #include "platform/kit/KitClasses.h"
 #include "platform/kit/NSImageRep.h"
+#include "platform/kit/NSTypesetter.h"
 
 // One line per class, sorted by name; then the inspectors, the interface files, the image
 // representations, the shape drawers and the shapes' tool protocol.
@@ -91,10 +96,13 @@ void registerDesignerClasses()
     Class::registerClass(QLTabCell::staticClass());
     Class::registerClass(QLTabMatrix::staticClass());
     Class::registerClass(QLTextFinder::staticClass());
+    Class::registerClass(QLTextTool::staticClass());
+    Class::registerClass(QLTextToolText::staticClass());
     Class::registerClass(QLTimer::staticClass());
     Class::registerClass(QLToolManager::staticClass());
     Class::registerClass(QLTIFFImageRep::staticClass());
     Class::registerClass(QLToManyBrowserCell::staticClass());
+    Class::registerClass(QLTypesetter::staticClass());
     Class::registerClass(QLUndoManager::staticClass());
     Class::registerClass(QuilloraNSApplicationPose::staticClass());
     Class::registerClass(SelectTool::staticClass());
@@ -126,5 +134,9 @@ void registerDesignerClasses()
     ql::registerShapeToolMethods();
     ql::registerLineToolMethods();
     ql::registerPolygonToolMethods();
+    ql::registerTextToolMethods();
+    QLTextTool::initialize();
+    // Text views break lines where the engine prints them.
+    NSTypesetter::setDefaultTypesetter(make<QLTypesetter>());
     QLShapeNotifier::install();
 }

@@ -2,9 +2,13 @@
 
 #include "designer/widgets/ThumbWheel.h"
 
+#include "platform/kit/NSButton.h"
 #include "platform/kit/NSInterfaceFile.h"
 #include "platform/kit/NSPanel.h"
+#include "platform/kit/NSPopUpButton.h"
+#include "platform/kit/NSScrollView.h"
 #include "platform/kit/NSTextField.h"
+#include "platform/kit/NSTextView.h"
 
 namespace {
 
@@ -104,11 +108,51 @@ void buildRptShapeTool(NSObject& owner)
     NSConnectOutlet(owner, "_shapeInspector", panel);
 }
 
+Ref<NSButton> switchRow(NSPanel& panel, NSObject& owner, float y, const char* title)
+{
+    Ref<NSButton> button = NSButton::buttonWithTitle(NSMakeRect(10, y, s_width - 20, 20), *text(title), SEL("takeValueFromControl:"), &owner);
+    button->setButtonType(NSSwitchButton);
+    panel.contentView()->addSubview(button);
+    return button;
+}
+
+// The text inspector: the text itself in a text view sharing its storage with the editor laid
+// over the text, the selection-rect and wrap switches, the vertical alignment and the button
+// that adds an overflow text.
+void buildText(NSObject& owner)
+{
+    Ref<NSPanel> panel = inspectorPanel("Text");
+    Ref<NSScrollView> scroll = make<NSScrollView>(NSMakeRect(10, 150, s_width - 20, s_height - 160));
+    scroll->setBorderType(NSBezelBorder);
+    Ref<NSTextView> textView = make<NSTextView>(NSMakeRect(0, 0, s_width - 24, s_height - 164));
+    scroll->setDocumentView(textView);
+    panel->contentView()->addSubview(scroll);
+    Ref<NSButton> selectionRect = switchRow(*panel, owner, 122, "Draws selection rectangle");
+    Ref<NSButton> wraps = switchRow(*panel, owner, 98, "Wraps onto following pages");
+    panel->contentView()->addSubview(NSTextField::labelWithString(NSMakeRect(10, 66, s_labelWidth, 22), *text("Vertical:")));
+    Ref<NSPopUpButton> alignment = NSPopUpButton::popUpButtonWithFrame(NSMakeRect(10 + s_labelWidth, 66, 100, 22));
+    for (const char* title : {"Top", "Middle", "Bottom"})
+        alignment->addItemWithTitle(*text(title));
+    alignment->setTarget(&owner);
+    alignment->setAction(SEL("takeValueFromControl:"));
+    panel->contentView()->addSubview(alignment);
+    Ref<NSButton> overflow =
+        NSButton::buttonWithTitle(NSMakeRect(10, 30, 160, 24), *text("Add Overflow Text"), SEL("takeValueFromControl:"), &owner);
+    panel->contentView()->addSubview(overflow);
+    NSConnectOutlet(owner, "_textView", textView);
+    NSConnectOutlet(owner, "_drawsSelectionRectSwitch", selectionRect);
+    NSConnectOutlet(owner, "_wrapsSwitch", wraps);
+    NSConnectOutlet(owner, "_verticalAlignmentPopUpButton", alignment);
+    NSConnectOutlet(owner, "_createOverflowShapeButton", overflow);
+    NSConnectOutlet(owner, "_shapeInspector", panel);
+}
+
 } // namespace
 
 void registerToolInspectorFiles()
 {
     NSRegisterInterfaceFile("QLRect", buildRectTool);
+    NSRegisterInterfaceFile("QLText", buildText);
     NSRegisterInterfaceFile("QLImage", buildImageTool);
     NSRegisterInterfaceFile("QLRptShape", buildRptShapeTool);
 }

@@ -463,6 +463,9 @@ bool DrawView::saveDocument()
     Ref<NSString> name = filename();
     if (!name || name->length() == 0)
         return saveDocumentAs();
+    // An edit in progress (a text open in place) goes into the document first.
+    if (QLShape* shape = superSelectedShape(); shape && shape->respondsToSelector(SEL("flushChanges")))
+        shape->performSelector(SEL("flushChanges"));
     // The archiver writes a complete new package and swaps it in: a failure keeps the old one.
     try {
         make<QLArchiver>()->writeObjectToFilePackage(_documentInfo.get(), *name);

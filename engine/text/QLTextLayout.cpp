@@ -726,6 +726,7 @@ bool QLTextLayout::nextFragment(Fragment& fragment)
     const Frag& frag = line.frags[fragIndex];
     fragment.origin = NSMakePoint(_frame.origin.x + frag.x, NSMaxY(_frame) - (line.y + _verticalOffset));
     fragment.chars = std::string_view(reinterpret_cast<const char*>(_thetext->encodedBytes()) + frag.start, frag.length);
+    fragment.characterIndex = indexBeforeLigatures(frag.start);
     // Most texts have one run; the fragment keeps the font and colour of the one before when
     // they are the same objects.
     NSUInteger run = _thetext->numAttributes() == 1 ? 0 : _thetext->attributeIndexForCharacterIndexRange(frag.start, nullptr);

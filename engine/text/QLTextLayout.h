@@ -39,6 +39,8 @@ public:
         NSPoint origin;
         // The bytes to show, in the font's encoding; valid until the layout is changed.
         std::string_view chars;
+        // Where chars starts in the string laid out (a ligature byte stands for two characters).
+        NSUInteger characterIndex = 0;
         Ref<QLFont> font;
         // The run's colour, black when it has none.
         Ref<QLColor> color;

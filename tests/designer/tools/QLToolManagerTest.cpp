@@ -38,22 +38,22 @@ NSBundle* bundleNamed(const NSArray& bundles, const char* name)
 
 TEST_F(ToolsTest, ThePaletteShowsSelectFirstThenTheCompiledToolsWithTheirNamesAsTips)
 {
-    EXPECT_EQ(bundleNames(*manager->visibleTools()), (std::vector<std::string>{"Select", "QLLine", "QLOval", "QLPencil", "QLPolygon", "QLRect"}));
+    EXPECT_EQ(bundleNames(*manager->visibleTools()), (std::vector<std::string>{"Select", "QLLine", "QLOval", "QLPencil", "QLPolygon", "QLRect", "QLText"}));
     // The hidden shape tool's bundle is loaded for its icon but never shown.
     EXPECT_NE(bundleNamed(*manager->allTools(), "QLShape"), nullptr);
     ASSERT_TRUE(manager->toolPanel());
     EXPECT_EQ(std::string(manager->toolPanel()->title()->UTF8String()), "Tools");
     NSMatrix& matrix = *manager->toolMatrix();
-    ASSERT_EQ(matrix.numberOfRows(), 6);
+    ASSERT_EQ(matrix.numberOfRows(), 7);
     EXPECT_EQ(matrix.numberOfColumns(), 1);
-    const char* tips[] = {"Select", "Line", "Oval", "Pencil", "Polygon", "Rect"};
-    for (int row = 0; row < 6; ++row) {
+    const char* tips[] = {"Select", "Line", "Oval", "Pencil", "Polygon", "Rect", "Text"};
+    for (int row = 0; row < 7; ++row) {
         NSCell* cell = matrix.cellAtRowColumn(row, 0);
         EXPECT_EQ(cell->tag(), row);
         EXPECT_TRUE(cell->image()) << tips[row];
         EXPECT_EQ(std::string(matrix.toolTipForCell(*cell)->UTF8String()), tips[row]);
     }
-    EXPECT_FLOAT_EQ(matrix.frame().size.height, 6 * matrix.cellSize().height);
+    EXPECT_FLOAT_EQ(matrix.frame().size.height, 7 * matrix.cellSize().height);
 }
 
 TEST_F(ToolsTest, PickingAHiddenBundleDoesNothingAndPickingTheCurrentOneReactivatesIt)

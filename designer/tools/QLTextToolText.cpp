@@ -1,0 +1,48 @@
+#include "designer/tools/QLTextToolText.h"
+
+#include "designer/tools/QLTextTool.h"
+
+#include "platform/kit/NSPasteboard.h"
+
+const char* const QuilloraSubstitutionTagPboardType = "QuilloraSubstitutionTag";
+
+QLTextToolText::QLTextToolText(NSRect frame) : NSTextView(frame)
+{
+}
+
+QLTextToolText::~QLTextToolText() = default;
+
+void QLTextToolText::setUpClass(Class& record)
+{
+    record.addMethod("acceptQuilloraSubstitutionTagPasteboard:fromDraggingInfo:",
+                     &QLTextToolText::acceptQuilloraSubstitutionTagPasteboardFromDraggingInfo);
+}
+
+Ref<NSArray> QLTextToolText::acceptableDragTypes() const
+{
+    Ref<NSMutableArray> types = NSMutableArray::arrayWithArray(*NSTextView::acceptableDragTypes());
+    types->addObject(NSString::stringWithUTF8String(QuilloraSubstitutionTagPboardType));
+    return types;
+}
+
+bool QLTextToolText::acceptQuilloraSubstitutionTagPasteboardFromDraggingInfo(NSPasteboard* pasteboard, NSObject*)
+{
+    Ref<NSString> tag = pasteboard ? pasteboard->stringForType(QuilloraSubstitutionTagPboardType) : nullptr;
+    if (!tag)
+        return false;
+    acceptSubstitutionTag(*tag);
+    return true;
+}
+
+void QLTextToolText::acceptSubstitutionTag(const NSString& tag)
+{
+    NSUInteger length = textStorage().length();
+    if (length == 0) {
+        setFont(QLTextTool::defaultFont());
+        replaceCharactersInRange(NSMakeRange(0, 0), tag);
+        return;
+    }
+    Ref<NSMutableString> appended = NSMutableString::stringWithUTF8String(" ");
+    appended->appendString(tag);
+    replaceCharactersInRange(NSMakeRange(length, 0), *appended);
+}

@@ -1,0 +1,271 @@
+// The text tool: texts made and opened by a click, edited in place over a storage shared with
+// the inspector, committed as one "Text Change" into the text that was edited, tags dropped on
+// the editor, overflow texts and the inspector's switches.
+#include "tests/designer/tools/ToolsFixture.h"
+
+#include "designer/app/DesignerFontResources.h"
+#include "designer/editor/QLUndoManager.h"
+#include "designer/tools/QLTextTool.h"
+#include "designer/tools/SelectTool.h"
+
+#include "engine/model/QLOverflowText.h"
+#include "engine/model/QLText.h"
+#include "engine/text/QLFont.h"
+#include "engine/text/QLTextLayout.h"
+
+#include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSDictionary.h"
+#include "platform/kit/NSPasteboard.h"
+#include "platform/kit/back/HeadlessWindowServer.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+class TextToolTest : public ToolsTest {
+protected:
+    void SetUp() override
+    {
+        ToolsTest::SetUp();
+        // The designer's fonts, measured as on screen.
+        server = dynamic_cast<HeadlessWindowServer*>(&WindowServer::sharedServer());
+        if (server)
+            server->setFontResources(make<DesignerFontResources>());
+        tool = QLTextTool::sharedInstance();
+        documentView();
+    }
+    void TearDown() override
+    {
+        // The open editor goes with the super-selection.
+        if (view)
+            view->superSelectShape(nullptr);
+        tool = nullptr;
+        if (server)
+            server->setFontResources(nullptr);
+        ToolsTest::TearDown();
+    }
+
+    Ref<QLText> addText(NSRect bounds, const char* string)
+    {
+        Ref<QLText> text = make<QLText>();
+        text->setBoundsInParentCoords(bounds);
+        Ref<QLFont> font = QLFont::fontWithNameSize(*NSString::stringWithUTF8String("Helvetica"), 12);
+        text->setAttributedString(NSAttributedString::attributedStringWithString(
+            *NSString::stringWithUTF8String(string), NSDictionary::dictionaryWithKeysAndObjects({{NSString::stringWithUTF8String("NSFont"), font}})));
+        view->mainShape()->addChild(text);
+        view->undoManager()->emptyUndoManager();
+        return text;
+    }
+    void type(const char* characters)
+    {
+        for (const char* c = characters; *c; ++c)
+            key(static_cast<char16_t>(*c));
+    }
+    static std::string string(const QLText& text)
+    {
+        Ref<NSAttributedString> string = text.attributedString();
+        return string ? string->string()->UTF8String() : "";
+    }
+    QLText* lastText() const { return dynamic_cast<QLText*>(view->mainShape()->children()->lastObject().get()); }
+
+    Ref<QLTextTool> tool;
+    HeadlessWindowServer* server = nullptr;
+};
+
+} // namespace
+
+TEST_F(TextToolTest, AClickOnEmptySpaceAddsATextEightCharactersWideAndOpensIt)
+{
+    pickTool("QLText");
+    click(NSMakePoint(100, 200));
+    QLText* text = lastText();
+    ASSERT_TRUE(text);
+    // Eight widths of the default font's bounding box and one height, centred vertically on the
+    // click, one point wider on the left and two taller above and below.
+    NSRect box = QLTextTool::defaultFont()->boundingRectForFont();
+    float height = std::ceil(NSHeight(box));
+    NSRect bounds = text->convertRectToShape(text->bounds(), view->mainShape());
+    EXPECT_FLOAT_EQ(99, NSMinX(bounds));
+    EXPECT_FLOAT_EQ(200 - height / 2 - 2, NSMinY(bounds));
+    EXPECT_FLOAT_EQ(std::ceil(8 * NSWidth(box)) + 2, NSWidth(bounds));
+    EXPECT_FLOAT_EQ(height + 4, NSHeight(bounds));
+    EXPECT_EQ("Undo Add Text", undoTitle());
+    EXPECT_EQ(text, view->superSelectedShape());
+    QLTextToolText* editor = tool->editorOfText(*text);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor, view->window()->firstResponder());
+    EXPECT_TRUE(manager->currentTool()->isKindOfClass(SelectTool::staticClass()));
+    EXPECT_EQ(&tool->textStorage(), editor->layoutManager()->textStorage().get());
+}
+
+TEST_F(TextToolTest, TypingAndClickingAwayIsOneTextChangeAndNoTypingIsNone)
+{
+    struct Row {
+        const char* typed;
+        const char* undo;
+        std::size_t steps;
+    };
+    const Row rows[] = {{"abc", "Undo Text Change", 2}, {"", "Undo Add Text", 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        view->undoManager()->emptyUndoManager();
+        pickTool("QLText");
+        click(NSMakePoint(100, 200 + 100 * static_cast<float>(row.steps)));
+        QLText* text = lastText();
+        ASSERT_TRUE(text);
+        type(row.typed);
+        // Away from the text, with the select tool.
+        click(NSMakePoint(500, 700));
+        EXPECT_EQ(nullptr, tool->editorOfText(*text));
+        EXPECT_EQ(row.typed, string(*text));
+        EXPECT_EQ(row.undo, undoTitle());
+        EXPECT_EQ(row.steps, view->undoManager()->undoTitles().size());
+    }
+    // The typed text keeps the default font.
+    pickTool("QLText");
+    click(NSMakePoint(100, 500));
+    type("x");
+    click(NSMakePoint(500, 700));
+    Ref<NSObject> font = lastText()->attributedString()->attributeAtIndex(*NSString::stringWithUTF8String("NSFont"), 0);
+    ASSERT_TRUE(dynamic_cast<QLFont*>(font.get()));
+    EXPECT_EQ("Helvetica", static_cast<QLFont&>(*font).fontName()->UTF8String());
+}
+
+TEST_F(TextToolTest, AClickOnATextOpensItWithTheCaretAfterTheGlyphUnderTheMouse)
+{
+    Ref<QLText> text = addText(NSMakeRect(100, 300, 200, 20), "Hello");
+    std::size_t children = view->mainShape()->children()->count();
+    pickTool("QLText");
+    // Into the middle of the "H": the caret goes after it.
+    click(NSMakePoint(100 + 2 + 4, 310));
+    EXPECT_EQ(children, view->mainShape()->children()->count());
+    QLTextToolText* editor = tool->editorOfText(*text);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ("Hello", std::string(editor->string()->UTF8String()));
+    EXPECT_EQ(1u, editor->selectedRange().location);
+    EXPECT_EQ("", undoTitle());
+}
+
+TEST_F(TextToolTest, AnEditGoesIntoTheTextItWasLoadedFromEvenWhenTheSelectionMovedOn)
+{
+    Ref<QLText> edited = addText(NSMakeRect(100, 300, 200, 20), "first");
+    Ref<QLText> other = addText(NSMakeRect(100, 400, 200, 20), "second");
+    view->selectShape(edited.get());
+    tool->resetInspector(nullptr);
+    ASSERT_TRUE(tool->textView());
+    tool->textView()->setSelectedRange(NSMakeRange(5, 0));
+    tool->textView()->insertText(*NSString::stringWithUTF8String(" edit"));
+    view->selectShape(other.get());
+    // The inspector's text view ends editing after the view selected another text.
+    tool->textShouldEndEditing(tool->textView().get());
+    EXPECT_EQ("first edit", string(*edited));
+    EXPECT_EQ("second", string(*other));
+    EXPECT_EQ("Undo Text Change", undoTitle());
+    // Loading the other text keeps nothing pending: no second change.
+    tool->resetInspector(nullptr);
+    EXPECT_EQ("second", std::string(tool->textStorage().string()->UTF8String()));
+    EXPECT_EQ(1u, view->undoManager()->undoTitles().size());
+}
+
+TEST_F(TextToolTest, ADroppedTagBecomesAnEmptyTextOrIsAppendedAfterASpace)
+{
+    struct Row {
+        const char* text;
+        const char* result;
+    };
+    const Row rows[] = {{"Hello", "Hello @name@"}, {"", "@name@"}};
+    Ref<NSPasteboard> pasteboard = NSPasteboard::generalPasteboard();
+    pasteboard->declareTypes({QuilloraSubstitutionTagPboardType});
+    pasteboard->setStringForType(*NSString::stringWithUTF8String("@name@"), QuilloraSubstitutionTagPboardType);
+    float y = 300;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        Ref<QLText> text = addText(NSMakeRect(100, y += 50, 200, 20), row.text);
+        view->superSelectShape(text.get());
+        QLTextToolText* editor = tool->editorOfText(*text);
+        ASSERT_TRUE(editor);
+        // Dropped wherever the caret is.
+        editor->setSelectedRange(NSMakeRange(0, 0));
+        EXPECT_TRUE(editor->acceptQuilloraSubstitutionTagPasteboardFromDraggingInfo(pasteboard.get(), nullptr));
+        view->superSelectShape(nullptr);
+        EXPECT_EQ(row.result, string(*text));
+    }
+    EXPECT_TRUE(tool->editorOfText(*lastText()) == nullptr);
+}
+
+TEST_F(TextToolTest, TheOverflowButtonAddsALinkedTextAsAnUndoableStep)
+{
+    Ref<QLText> text = addText(NSMakeRect(100, 300, 200, 20), "Hello");
+    view->selectShape(text.get());
+    std::size_t children = view->mainShape()->children()->count();
+    tool->shapeInspector();
+    ASSERT_TRUE(tool->createOverflowShapeButton());
+    tool->takeValueFromControl(tool->createOverflowShapeButton().get());
+    ASSERT_EQ(children + 1, view->mainShape()->children()->count());
+    auto* overflow = dynamic_cast<QLOverflowText*>(lastText());
+    ASSERT_TRUE(overflow);
+    EXPECT_EQ(text, overflow->previousText());
+    NSRect moved = overflow->convertRectToShape(overflow->bounds(), view->mainShape());
+    EXPECT_TRUE(NSEqualRects(NSMakeRect(105, 305, 200, 20), moved));
+    EXPECT_EQ("Undo Add Overflow Text", undoTitle());
+    undo();
+    EXPECT_EQ(children, view->mainShape()->children()->count());
+}
+
+TEST_F(TextToolTest, TheInspectorSwitchesNameTheirSteps)
+{
+    Ref<QLText> text = addText(NSMakeRect(100, 300, 200, 20), "Hello");
+    view->selectShape(text.get());
+    tool->shapeInspector();
+    struct Row {
+        NSButton* button;
+        int state;
+        const char* undo;
+        bool (QLText::*flag)() const;
+    };
+    const Row rows[] = {
+        {tool->drawsSelectionRectSwitch().get(), 1, "Undo Set Draws Selection Rect", &QLText::drawsSelectionRect},
+        {tool->drawsSelectionRectSwitch().get(), 0, "Undo Set Doesn't Draw Selection Rect", &QLText::drawsSelectionRect},
+        {tool->wrapsSwitch().get(), 1, "Undo Set Wraps", &QLText::wraps},
+        {tool->wrapsSwitch().get(), 0, "Undo Set Doesn't Wrap", &QLText::wraps},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.undo);
+        ASSERT_TRUE(row.button);
+        row.button->setState(row.state);
+        tool->takeValueFromControl(row.button);
+        EXPECT_EQ(row.undo, undoTitle());
+        EXPECT_EQ(row.state != 0, ((*text).*row.flag)());
+    }
+    tool->verticalAlignmentPopUpButton()->selectItemAtIndex(2);
+    tool->takeValueFromControl(tool->verticalAlignmentPopUpButton().get());
+    EXPECT_EQ(2, text->verticalAlignment());
+    EXPECT_EQ("Undo Change Vertical Alignment", undoTitle());
+}
+
+TEST_F(TextToolTest, TheEditorBreaksLinesWhereTheEngineLaysTheTextOut)
+{
+    const char* words = "The quick brown fox jumps over the lazy dog and files five flat fifths";
+    Ref<QLText> text = addText(NSMakeRect(100, 300, 90, 120), words);
+    view->superSelectShape(text.get());
+    QLTextToolText* editor = tool->editorOfText(*text);
+    ASSERT_TRUE(editor);
+    EXPECT_FLOAT_EQ(NSWidth(text->textLayoutRect()), editor->layoutManager()->lineWidth());
+    std::vector<NSUInteger> shown;
+    for (const NSLineFragment& line : editor->layoutManager()->lines())
+        shown.push_back(line.characterRange.location + (line.runs.empty() ? 0 : line.runs.front().location - line.characterRange.location));
+    std::vector<NSUInteger> printed;
+    Ref<QLTextLayout> layout = text->beginTextLayout();
+    ASSERT_TRUE(layout);
+    QLTextLayout::Fragment fragment;
+    float baseline = -1;
+    while (layout->nextFragment(fragment)) {
+        if (fragment.origin.y != baseline)
+            printed.push_back(fragment.characterIndex);
+        baseline = fragment.origin.y;
+    }
+    EXPECT_GE(printed.size(), 4u);
+    EXPECT_EQ(printed, shown);
+}
