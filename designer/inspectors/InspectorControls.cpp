@@ -153,6 +153,13 @@ Ref<NSTextField> addField(NSView& view, NSRect frame, NSObject* target, const ch
     return field;
 }
 
+Ref<NSTextField> addDelegatedField(NSView& view, NSRect frame, NSObject& delegate)
+{
+    Ref<NSTextField> field = addField(view, frame, &delegate, "");
+    field->setAction(SEL());
+    return field;
+}
+
 Ref<NSButton> addSwitch(NSView& view, NSRect frame, const char* title, NSObject* target, const char* action)
 {
     Ref<NSButton> button = addButton(view, frame, title, target, action);

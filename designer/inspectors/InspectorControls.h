@@ -70,6 +70,8 @@ bool applyPairValue(std::span<ValuePair> pairs, NSObject* sender);
 // Builders: controls added to the view at the frame, sending the action to the target.
 Ref<NSTextField> addLabel(NSView& view, NSRect frame, const char* text);
 Ref<NSTextField> addField(NSView& view, NSRect frame, NSObject* target, const char* action);
+// A field that sends no action: its delegate applies it when typing ends.
+Ref<NSTextField> addDelegatedField(NSView& view, NSRect frame, NSObject& delegate);
 Ref<NSButton> addSwitch(NSView& view, NSRect frame, const char* title, NSObject* target, const char* action);
 Ref<NSButton> addButton(NSView& view, NSRect frame, const char* title, NSObject* target, const char* action);
 // A horizontal wheel whose visible range runs from min to max.

@@ -1,5 +1,6 @@
 #include "platform/kit/KitClasses.h"
 
+#include "platform/kit/EODisplayGroup.h"
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSBitmapImageRep.h"
 #include "platform/kit/NSBox.h"
@@ -20,7 +21,6 @@
 #include "platform/kit/NSScrollView.h"
 #include "platform/kit/NSSlider.h"
 #include "platform/kit/NSTextField.h"
-#include "platform/kit/NSTextView.h"
 #include "platform/kit/NSColor.h"
 #include "platform/kit/NSColorPanel.h"
 #include "platform/kit/NSColorWell.h"
@@ -32,8 +32,10 @@
 #include "platform/kit/NSPrintInfo.h"
 #include "platform/kit/NSPrintOperation.h"
 #include "platform/kit/NSResponder.h"
+#include "platform/kit/NSTableView.h"
 #include "platform/kit/NSTextStorage.h"
 #include "platform/kit/NSTextTab.h"
+#include "platform/kit/NSTextView.h"
 #include "platform/kit/NSTypesetter.h"
 #include "platform/kit/NSView.h"
 #include "platform/kit/NSWindow.h"
@@ -41,6 +43,7 @@
 // One line per class, sorted by name; then the image representations the kit reads itself.
 void registerKitClasses()
 {
+    Class::registerClass(EODisplayGroup::staticClass());
     Class::registerClass(NSApplication::staticClass());
     Class::registerClass(NSBitmapImageRep::staticClass());
     Class::registerClass(NSBox::staticClass());
@@ -79,8 +82,9 @@ void registerKitClasses()
     Class::registerClass(NSScroller::staticClass());
     Class::registerClass(NSSlider::staticClass());
     Class::registerClass(NSTextField::staticClass());
-    Class::registerClass(NSTextView::staticClass());
+    Class::registerClass(NSTableView::staticClass());
     Class::registerClass(NSTextTab::staticClass());
+    Class::registerClass(NSTextView::staticClass());
     Class::registerClass(NSTimer::staticClass());
     Class::registerClass(NSView::staticClass());
     Class::registerClass(NSWindow::staticClass());

@@ -66,6 +66,9 @@ public:
     // The rectangle of the line holding the character (the end of the text for its length), in
     // the view's coordinates.
     NSRect lineRectForCharacterIndex(NSUInteger index);
+    // Lays the text out again and tells the delegate and the notification center that it
+    // changed; editing methods call it, and so does a caller that changed the storage itself.
+    void didChangeText();
 
     // From the view's coordinates into the text container's (see NSLayoutManager) and back.
     NSPoint textContainerOrigin() const;
@@ -93,7 +96,6 @@ protected:
 
 private:
     Ref<NSDictionary> typingAttributes() const;
-    void didChangeText();
     void moveCaret(char16_t key, bool extend);
     void updateLineWidth();
     bool isShowingCaret() const;

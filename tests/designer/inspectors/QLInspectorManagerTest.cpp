@@ -3,6 +3,7 @@
 #include "tests/designer/inspectors/InspectorFixture.h"
 
 #include "designer/editor/QLUndoManager.h"
+#include "designer/inspectors/FormatterInspector.h"
 #include "designer/inspectors/LocationSizeInspector.h"
 
 #include "engine/foundation/NSObject+Quillora.h"
@@ -69,10 +70,9 @@ TEST_F(QLInspectorManagerTest, ThePanelFollowsTheMainDocumentAndStaysClosedOnceC
     EXPECT_FALSE(panel.isVisible());
     manager->showFormattersInspector();
     EXPECT_TRUE(panel.isVisible());
-    // No formatter inspector exists yet: its slot says so.
-    auto shown = ref_cast<NSButton>(manager->inspectorView()->contentView());
-    ASSERT_TRUE(shown);
-    EXPECT_EQ("No Inspector Available", shown->title()->UTF8String());
+    // The formatter inspector's page shows in its slot.
+    EXPECT_EQ(manager->inspectorView()->contentView().get(),
+              FormatterInspector::sharedInstance()->inspectorForInspectorView(manager->inspectorView()).get());
     window->close();
     nextEvent();
     EXPECT_FALSE(panel.isVisible());
