@@ -71,7 +71,7 @@ void FormatterInspector::buildInterface(NSObject& owner)
         selector->itemAtIndex(page)->setTag(page);
     }
     Ref<QLInspectorView> view = make<QLInspectorView>(NSMakeRect(0, 0, 272, 276));
-    Ref<NSButton> message = NSButton::buttonWithTitle(view->bounds(), *text("Text must be selected in order to apply formatter"), SEL(), nullptr);
+    Ref<NSButton> message = NSButton::buttonWithTitle(view->bounds(), *text("Text must be selected\nin order to apply formatter"), SEL(), nullptr);
     message->setBordered(false);
     message->setEnabled(false);
     message->setFont(NSFont::fontWithNameSize(*text("Helvetica-Bold"), 18));
@@ -149,11 +149,15 @@ NSResponder* FormatterInspector::targetResponder()
         return _lastFirstResponder.get();
     }
     // The inspector is being typed in: the text view typed in before, while it still has its
-    // window's keyboard.
+    // window's keyboard; else the main window's, the window the inspector works for.
     auto* view = dynamic_cast<NSView*>(_lastFirstResponder.get());
-    if (!view || !view->window() || view->window()->firstResponder() != view)
+    if (view && view->window() && view->window()->firstResponder() == view)
+        return view;
+    NSWindow* main = NSApp->mainWindow();
+    if (!main || main == key)
         return nullptr;
-    return view;
+    _lastFirstResponder = Ref<NSResponder>(main->firstResponder());
+    return _lastFirstResponder.get();
 }
 
 Ref<NSObject> FormatterInspector::currentFormatter()

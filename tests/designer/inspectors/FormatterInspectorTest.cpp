@@ -12,6 +12,7 @@
 
 #include "platform/foundation/NSNumber.h"
 #include "platform/kit/NSApplication.h"
+#include "platform/kit/NSPanel.h"
 #include "platform/kit/NSTextView.h"
 #include "platform/kit/NSWindow.h"
 
@@ -218,4 +219,28 @@ TEST_F(FormatterInspectorTest, PickingAStandardFormatAttachesIt)
     dates.controlTextShouldEndEditing(&dates.formatTextField(), nullptr);
     EXPECT_EQ("%Y-%m-%d", formatOf(formatterAt(8)));
     EXPECT_TRUE(dates.standardFormattersDG().selectionIndexes().empty());
+}
+
+TEST_F(FormatterInspectorTest, WhileThePanelIsKeyTheMainWindowsTextViewTakesTheFormatter)
+{
+    // The user moved to another text view, then clicked into the inspector's panel before the
+    // inspector looked.
+    Ref<NSTextView> other = make<NSTextView>(NSMakeRect(10, 10, 100, 50));
+    window->contentView()->addSubview(other);
+    other->setString(*text("Sum @total@"));
+    other->setSelectedRange(NSMakeRange(6, 0));
+    window->makeFirstResponder(other.get());
+    Ref<NSPanel> panel = make<NSPanel>(NSMakeRect(500, 0, 272, 310), NSTitledWindowMask, NSBackingStoreBuffered, false);
+    Ref<NSView> page = ref_cast<NSView>(inspector->inspectorForInspectorView(nullptr));
+    ASSERT_TRUE(page);
+    panel->contentView()->addSubview(page);
+    NSApp->addWindow(*panel);
+    panel->makeKeyAndOrderFront();
+    ASSERT_EQ(panel.get(), NSApp->keyWindow());
+    ASSERT_EQ(window.get(), NSApp->mainWindow());
+    inspector->inspectorView()->selectInspectorAtIndex(1);
+    EXPECT_EQ("$ #,##0.00;[Red]($ #,##0.00)", formatOf(other->textStorage().attributeAtIndex(*text("Formatter"), 5)));
+    EXPECT_FALSE(formatterAt(8));
+    page->removeFromSuperview();
+    panel->close();
 }
