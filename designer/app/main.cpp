@@ -7,15 +7,11 @@
 
 #include "engine/EngineClasses.h"
 
-#include "platform/foundation/HugePageMemory.h"
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/qt/QtWindowServer.h"
 
 int main(int argc, char* argv[])
 {
-    // Start-up makes some megabytes of objects (Qt's among them): in huge pages, a page fault per
-    // 2 MiB instead of per 4 KiB.
-    ql::useHugePagesForHeap(std::size_t(16) << 20);
     ql::registerEngineClasses();
     registerDesignerClasses();
     WindowServer::installServer(makeQtWindowServer(argc, argv, make<DesignerFontResources>()));
