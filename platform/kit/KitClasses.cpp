@@ -14,6 +14,7 @@
 #include "platform/kit/NSMenu.h"
 #include "platform/kit/NSPageLayout.h"
 #include "platform/kit/NSPanel.h"
+#include "platform/kit/NSDragging.h"
 #include "platform/kit/NSPasteboard.h"
 #include "platform/kit/NSPopUpButton.h"
 #include "platform/kit/NSRunLoop.h"
@@ -69,6 +70,7 @@ void registerKitClasses()
     Class::registerClass(NSMutableParagraphStyle::staticClass());
     Class::registerClass(NSOpenPanel::staticClass());
     Class::registerClass(NSPageLayout::staticClass());
+    Class::registerClass(NSDraggingInfo::staticClass());
     Class::registerClass(NSPanel::staticClass());
     Class::registerClass(NSParagraphStyle::staticClass());
     Class::registerClass(NSPasteboard::staticClass());

@@ -7,23 +7,28 @@
 #include <algorithm>
 #include <map>
 
+const char* const NSGeneralPboard = "NSGeneralPboard";
+const char* const NSFindPboard = "NSFindPboard";
+const char* const NSDragPboard = "NSDragPboard";
+
 const char* const NSStringPboardType = "NSStringPboardType";
 const char* const NSFilenamesPboardType = "NSFilenamesPboardType";
 const char* const NSRTFPboardType = "NSRTFPboardType";
 const char* const NSTIFFPboardType = "NSTIFFPboardType";
 const char* const NSPostScriptPboardType = "NSPostScriptPboardType";
 const char* const NSColorPboardType = "NSColorPboardType";
-const char* const NSGeneralPboard = "NSGeneralPboard";
-const char* const NSFindPboard = "NSFindPboard";
 
-NSPasteboard::NSPasteboard(std::string name) : _name(std::move(name)) {}
+NSPasteboard::NSPasteboard(std::string name)
+    : _name(std::move(name))
+{
+}
 
 NSPasteboard::~NSPasteboard() = default;
 
 Ref<NSPasteboard> NSPasteboard::pasteboardWithName(const std::string& name)
 {
-    // Single-threaded by design: the pasteboards live for the process.
-    static std::map<std::string, Ref<NSPasteboard>> pasteboards;
+    // Process-wide, single-threaded by design; a pasteboard lives as long as the process.
+    static std::map<std::string, Ref<NSPasteboard>, std::less<>> pasteboards;
     Ref<NSPasteboard>& pasteboard = pasteboards[name];
     if (!pasteboard)
         pasteboard = make<NSPasteboard>(name);
@@ -35,31 +40,18 @@ Ref<NSPasteboard> NSPasteboard::generalPasteboard()
     return pasteboardWithName(NSGeneralPboard);
 }
 
-NSPasteboard::Contents NSPasteboard::contents() const
-{
-    return _name == NSGeneralPboard ? WindowServer::sharedServer().pasteboardContents() : _contents;
-}
-
-void NSPasteboard::setContents(Contents contents)
-{
-    if (_name == NSGeneralPboard)
-        WindowServer::sharedServer().setPasteboardContents(std::move(contents));
-    else
-        _contents = std::move(contents);
-}
-
 void NSPasteboard::declareTypes(const std::vector<std::string>& types)
 {
-    Contents contents;
+    WindowServer::PasteboardContents contents;
     for (const std::string& type : types)
         contents.emplace_back(type, nullptr);
-    setContents(std::move(contents));
+    WindowServer::sharedServer().setPasteboardContents(_name, std::move(contents));
 }
 
 std::vector<std::string> NSPasteboard::types() const
 {
     std::vector<std::string> types;
-    for (const auto& [type, data] : contents())
+    for (const auto& [type, data] : WindowServer::sharedServer().pasteboardContents(_name))
         types.push_back(type);
     return types;
 }
@@ -76,11 +68,11 @@ std::string NSPasteboard::availableTypeFromArray(const std::vector<std::string>&
 
 bool NSPasteboard::setDataForType(Ref<NSData> data, const std::string& type)
 {
-    Contents held = contents();
-    for (auto& [declared, bytes] : held) {
+    WindowServer::PasteboardContents contents = WindowServer::sharedServer().pasteboardContents(_name);
+    for (auto& [declared, held] : contents) {
         if (declared == type) {
-            bytes = std::move(data);
-            setContents(std::move(held));
+            held = std::move(data);
+            WindowServer::sharedServer().setPasteboardContents(_name, std::move(contents));
             return true;
         }
     }
@@ -101,7 +93,7 @@ bool NSPasteboard::setPropertyListForType(const NSObject& propertyList, const st
 
 Ref<NSData> NSPasteboard::dataForType(const std::string& type) const
 {
-    for (const auto& [declared, held] : contents()) {
+    for (const auto& [declared, held] : WindowServer::sharedServer().pasteboardContents(_name)) {
         if (declared == type)
             return held;
     }

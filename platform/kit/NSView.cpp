@@ -7,8 +7,10 @@
 #include "platform/kit/NSClipView.h"
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSMenu.h"
+#include "platform/kit/NSPasteboard.h"
 #include "platform/kit/NSScrollView.h"
 #include "platform/kit/NSWindow.h"
+#include "platform/kit/back/WindowServer.h"
 
 #include <algorithm>
 
@@ -582,4 +584,19 @@ bool NSView::knowsPagesFirstLast(int&, int&)
 NSRect NSView::rectForPage(int)
 {
     return NSZeroRect;
+}
+
+unsigned NSView::dragImage(NSImage& image, NSPoint at, NSSize offset, NSEvent* event, NSPasteboard& pasteboard,
+                           NSObject* source, bool slideBack)
+{
+    WindowServer::DragRequest request;
+    request.view = this;
+    request.image = &image;
+    request.imageLocation = at;
+    request.offset = offset;
+    request.event = event;
+    request.pasteboardName = pasteboard.name();
+    request.source = source;
+    request.slideBack = slideBack;
+    return WindowServer::sharedServer().dragImage(request);
 }

@@ -10,12 +10,15 @@
 #include "platform/foundation/NSGeometry.h"
 #include "platform/kit/NSResponder.h"
 
+#include <string>
 #include <vector>
 
 class DPSContext;
 class NSClipView;
 class NSEvent;
+class NSImage;
 class NSMenu;
+class NSPasteboard;
 class NSScrollView;
 class NSWindow;
 
@@ -153,6 +156,17 @@ public:
     // ends the job. The default answers the empty rectangle.
     virtual NSRect rectForPage(int page);
 
+    // Drops: the pasteboard types the view takes (see NSDragging.h for how it is asked).
+    void registerForDraggedTypes(std::vector<std::string> types) { _draggedTypes = std::move(types); }
+    void unregisterDraggedTypes() { _draggedTypes.clear(); }
+    const std::vector<std::string>& registeredDraggedTypes() const { return _draggedTypes; }
+    // Drags what the pasteboard holds, showing the image with its bottom-left corner at the
+    // point (this view's coordinates) and the mouse's move since the press as the offset; the
+    // image slides back when refused and slideBack is set. Answers the operation the
+    // destination took (NSDragOperationNone when refused). The window server runs the drag.
+    unsigned dragImage(NSImage& image, NSPoint at, NSSize offset, NSEvent* event, NSPasteboard& pasteboard,
+                       NSObject* source, bool slideBack);
+
     // Sets the window of the view and its subviews; the window calls it for its content view.
     void setWindowDeep(NSWindow* window);
 
@@ -178,4 +192,5 @@ private:
     NSView* _superview = nullptr; // not retained: the superview owns this view
     NSWindow* _window = nullptr;  // not retained: the window owns the view hierarchy
     std::vector<Ref<NSView>> _subviews;
+    std::vector<std::string> _draggedTypes;
 };

@@ -114,12 +114,23 @@ void WindowServer::mainMenuDidChange(NSMenu*)
 {
 }
 
-void WindowServer::setPasteboardContents(PasteboardContents contents)
+void WindowServer::setPasteboardContents(const std::string& name, PasteboardContents contents)
 {
-    _pasteboard = std::move(contents);
+    _pasteboards[name] = std::move(contents);
 }
 
-WindowServer::PasteboardContents WindowServer::pasteboardContents() const
+WindowServer::PasteboardContents WindowServer::pasteboardContents(const std::string& name) const
 {
-    return _pasteboard;
+    auto found = _pasteboards.find(name);
+    return found == _pasteboards.end() ? PasteboardContents() : found->second;
+}
+
+unsigned WindowServer::dragImage(const DragRequest& request)
+{
+    return _dragSeam ? _dragSeam(request) : runDrag(request);
+}
+
+unsigned WindowServer::runDrag(const DragRequest&)
+{
+    return 0;
 }

@@ -15,6 +15,7 @@
 #include "platform/kit/back/ServerWindow.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,8 +23,11 @@
 
 class NSData;
 class NSEvent;
+class NSImage;
 class NSMenu;
 class NSPrintInfo;
+class NSView;
+class NSObject;
 class NSWindow;
 
 class WindowServer {
@@ -77,11 +81,29 @@ public:
     // The application's main menu changed (items, titles, enabling); the server shows it.
     virtual void mainMenuDidChange(NSMenu* menu);
 
-    // The general pasteboard: an ordered list of types with their bytes, kept by the server
-    // (the Qt server mirrors it to the system clipboard).
+    // The pasteboards by name: each an ordered list of types with their bytes (nil while
+    // declared but not written), kept by the server. The Qt server mirrors the general one to
+    // the system clipboard and the find one to the system's find buffer where there is one.
     using PasteboardContents = std::vector<std::pair<std::string, Ref<NSData>>>;
-    virtual void setPasteboardContents(PasteboardContents contents);
-    virtual PasteboardContents pasteboardContents() const;
+    virtual void setPasteboardContents(const std::string& name, PasteboardContents contents);
+    virtual PasteboardContents pasteboardContents(const std::string& name) const;
+
+    // A drag of the drag pasteboard's contents that a view starts; the answer is the operation
+    // the destination took (0 when refused or when there is no display).
+    struct DragRequest {
+        NSView* view = nullptr;      // the view the drag starts in
+        NSImage* image = nullptr;    // shown under the mouse
+        NSPoint imageLocation {};    // the image's bottom-left corner in the view
+        NSSize offset {};            // the mouse's move since the press
+        NSEvent* event = nullptr;    // the press (or drag) that started it
+        std::string pasteboardName;  // the pasteboard holding what is dragged
+        NSObject* source = nullptr;  // the drag's source
+        bool slideBack = false;      // the image slides back when refused
+    };
+    using DragSeam = std::function<unsigned(const DragRequest& request)>;
+    unsigned dragImage(const DragRequest& request);
+    // Tests put a seam in front of the server's drag (an empty one removes it).
+    void setDragSeam(DragSeam seam) { _dragSeam = std::move(seam); }
 
 protected:
     WindowServer();
@@ -89,10 +111,13 @@ protected:
     // The server's own panels; the default has none.
     virtual bool hasOwnPanels() const;
     virtual PanelServer& ownPanels();
+    // The server's own drag; the default has no display and answers 0.
+    virtual unsigned runDrag(const DragRequest& request);
 
 private:
     EventSink _eventSink;
     std::unique_ptr<PanelServer> _installedPanels;
     std::unique_ptr<PanelServer> _noPanels;
-    PasteboardContents _pasteboard;
+    std::map<std::string, PasteboardContents, std::less<>> _pasteboards;
+    DragSeam _dragSeam;
 };

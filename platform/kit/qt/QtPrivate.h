@@ -26,6 +26,7 @@ class NSString;
 class NSWindow;
 class QApplication;
 class QMenuBar;
+class QMimeData;
 
 namespace ql::qt {
 
@@ -105,6 +106,10 @@ private:
     std::unique_ptr<QPainter> _painter;
 };
 
+// The pasteboards' types as MIME data and back (QtPasteboard.cpp). The caller owns the new data.
+QMimeData* mimeDataForPasteboard(const WindowServer::PasteboardContents& contents);
+WindowServer::PasteboardContents pasteboardContentsFromMimeData(const QMimeData& data);
+
 // The text a menu shows for an item's key equivalent: "Ctrl+S" for "s", "Ctrl+Shift+S" for "S".
 QString keyEquivalentLabel(const NSString& key);
 
@@ -164,8 +169,8 @@ public:
     NSRect screenFrame() const override;
     void beep() override;
     void mainMenuDidChange(NSMenu* menu) override;
-    void setPasteboardContents(PasteboardContents contents) override;
-    PasteboardContents pasteboardContents() const override;
+    void setPasteboardContents(const std::string& name, PasteboardContents contents) override;
+    PasteboardContents pasteboardContents(const std::string& name) const override;
 
     // Hands an event made from Qt input to the application.
     void deliver(Ref<NSEvent> event);
@@ -178,6 +183,7 @@ public:
 protected:
     bool hasOwnPanels() const override { return true; }
     PanelServer& ownPanels() override;
+    unsigned runDrag(const DragRequest& request) override;
 
 private:
     QApplication* _application; // lives until the process ends: Qt's own globals go away at exit first
@@ -186,7 +192,10 @@ private:
     std::unique_ptr<QtPanels> _panels;
     std::vector<ServerWidget*> _widgets;
     NSMenu* _mainMenu = nullptr; // not retained: the application's, which tells us when it changes
-    PasteboardContents _pasteboard;
+    // Whether the system's clipboard and find buffer (by mode) still hold what the server put
+    // there: then the kit's own contents (with their order and declared types) stand.
+    std::map<int, bool> _ownsClipboard;
+    std::unique_ptr<QObject> _clipboardWatch = std::make_unique<QObject>(); // the connection's lifetime
 };
 
 } // namespace ql::qt

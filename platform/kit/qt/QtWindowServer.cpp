@@ -10,8 +10,12 @@
 #include "platform/kit/NSBitmapImageRep.h"
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSGraphics.h"
+#include "platform/kit/NSDragging.h"
+#include "platform/kit/NSImage.h"
 #include "platform/kit/NSMenu.h"
+#include "platform/kit/NSPasteboard.h"
 #include "platform/kit/NSPanel.h"
+#include "platform/kit/NSView.h"
 #include "platform/kit/NSWindow.h"
 
 #include <QApplication>
@@ -19,7 +23,9 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QDrag>
 #include <QMimeData>
+#include <QPixmap>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
@@ -27,13 +33,13 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace ql::qt {
 
 namespace {
-
-const char* const kMimePrefix = "application/x-quillora-";
 
 // The Qt application, kept reachable for the whole process (see ~QtWindowServer).
 QApplication* g_application = nullptr;
@@ -462,6 +468,9 @@ QtWindowServer::QtWindowServer(int& argc, char** argv, Ref<DPSFontResources> fon
         short subtype = state == Qt::ApplicationActive ? NSApplicationActivatedEventSubtype : NSApplicationDeactivatedEventSubtype;
         deliver(NSEvent::otherEvent(NSAppKitDefined, NSZeroPoint, 0, NSEvent::currentTimestamp(), 0, subtype, 0, 0));
     });
+    // Another owner took the clipboard or the find buffer: its data stands from now on.
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::changed, _clipboardWatch.get(),
+                     [this](QClipboard::Mode mode) { _ownsClipboard[mode] = false; });
 }
 
 QtWindowServer::~QtWindowServer()
@@ -524,45 +533,99 @@ void QtWindowServer::mainMenuDidChange(NSMenu* menu)
         widget->rebuildMenu();
 }
 
-void QtWindowServer::setPasteboardContents(PasteboardContents contents)
+namespace {
+
+// The system's side of a pasteboard: a clipboard mode, or none (the pasteboard stays in the
+// process).
+std::optional<QClipboard::Mode> clipboardMode(const std::string& name)
 {
-    _pasteboard = contents;
-    auto* data = new QMimeData;
-    for (const auto& [type, bytes] : contents) {
-        if (!bytes)
-            continue;
-        QByteArray array(reinterpret_cast<const char*>(bytes->bytes()), static_cast<qsizetype>(bytes->length()));
-        if (type == "NSStringPboardType")
-            data->setText(QString::fromUtf8(array));
-        else
-            data->setData(QString::fromStdString(kMimePrefix + type), array);
-    }
-    QGuiApplication::clipboard()->setMimeData(data);
+    if (name == NSGeneralPboard)
+        return QClipboard::Clipboard;
+    if (name == NSFindPboard && QGuiApplication::clipboard()->supportsFindBuffer())
+        return QClipboard::FindBuffer;
+    return std::nullopt;
 }
 
-WindowServer::PasteboardContents QtWindowServer::pasteboardContents() const
+} // namespace
+
+void QtWindowServer::setPasteboardContents(const std::string& name, PasteboardContents contents)
 {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data)
-        return _pasteboard;
-    PasteboardContents contents;
-    for (const auto& [type, bytes] : _pasteboard) {
-        // Declared but not yet written: only this process knows of it.
-        if (!bytes && (type == "NSStringPboardType" ? !data->hasText() : !data->hasFormat(QString::fromStdString(kMimePrefix + type))))
-            contents.emplace_back(type, nullptr);
+    WindowServer::setPasteboardContents(name, contents);
+    std::optional<QClipboard::Mode> mode = clipboardMode(name);
+    if (!mode)
+        return;
+    QGuiApplication::clipboard()->setMimeData(mimeDataForPasteboard(contents), *mode);
+    // After the clipboard's own change signal: from now on only another owner's change counts.
+    _ownsClipboard[*mode] = true;
+}
+
+WindowServer::PasteboardContents QtWindowServer::pasteboardContents(const std::string& name) const
+{
+    std::optional<QClipboard::Mode> mode = clipboardMode(name);
+    if (!mode)
+        return WindowServer::pasteboardContents(name);
+    auto owned = _ownsClipboard.find(*mode);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(*mode);
+    if ((owned != _ownsClipboard.end() && owned->second) || !data)
+        return WindowServer::pasteboardContents(name);
+    return pasteboardContentsFromMimeData(*data);
+}
+
+namespace {
+
+// The image as Qt pixels, drawn through a painter context of its own.
+QImage imageOfImage(NSImage& image, GlyphOutlines& glyphs)
+{
+    NSSize size = image.size();
+    QImage pixels(std::max(1, static_cast<int>(std::ceil(size.width))), std::max(1, static_cast<int>(std::ceil(size.height))),
+                  QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(Qt::transparent);
+    Ref<PainterContext> context = make<PainterContext>(glyphs);
+    context->setImage(&pixels);
+    {
+        DPSContext::CurrentScope focus(*context);
+        image.compositeToPoint(NSMakePoint(0, 0), NSCompositeSourceOver);
     }
-    for (const QString& format : data->formats()) {
-        if (!format.startsWith(kMimePrefix))
-            continue;
-        QByteArray array = data->data(format);
-        contents.emplace_back(format.mid(static_cast<qsizetype>(std::strlen(kMimePrefix))).toStdString(),
-                              NSData::dataWithBytes(array.constData(), static_cast<NSUInteger>(array.size())));
+    context->setImage(nullptr);
+    return pixels;
+}
+
+unsigned operationForAction(Qt::DropAction action)
+{
+    switch (action) {
+    case Qt::CopyAction:
+        return NSDragOperationCopy;
+    case Qt::LinkAction:
+        return NSDragOperationLink;
+    case Qt::MoveAction:
+        return NSDragOperationMove;
+    default:
+        return NSDragOperationNone;
     }
-    if (data->hasText()) {
-        QByteArray text = data->text().toUtf8();
-        contents.emplace_back("NSStringPboardType", NSData::dataWithBytes(text.constData(), static_cast<NSUInteger>(text.size())));
+}
+
+} // namespace
+
+unsigned QtWindowServer::runDrag(const DragRequest& request)
+{
+    NSWindow* window = request.view ? request.view->window() : nullptr;
+    auto widget = std::find_if(_widgets.begin(), _widgets.end(), [window](ServerWidget* w) { return &w->window() == window; });
+    if (widget == _widgets.end())
+        return NSDragOperationNone;
+    auto* drag = new QDrag(&(*widget)->canvas());
+    drag->setMimeData(mimeDataForPasteboard(WindowServer::pasteboardContents(request.pasteboardName)));
+    if (request.image) {
+        QImage pixels = imageOfImage(*request.image, *_glyphs);
+        drag->setPixmap(QPixmap::fromImage(pixels));
+        // The mouse's place on the image, from its top-left corner.
+        NSPoint mouse = request.event ? request.view->convertPointFromView(request.event->locationInWindow(), nullptr)
+                                      : request.imageLocation;
+        float top = request.view->isFlipped() ? request.imageLocation.y - static_cast<float>(pixels.height())
+                                              : request.imageLocation.y + static_cast<float>(pixels.height());
+        float fromTop = request.view->isFlipped() ? mouse.y - top : top - mouse.y;
+        drag->setHotSpot(QPoint(static_cast<int>(mouse.x - request.imageLocation.x), static_cast<int>(fromTop)));
     }
-    return contents;
+    return operationForAction(drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction));
 }
 
 void QtWindowServer::deliver(Ref<NSEvent> event)

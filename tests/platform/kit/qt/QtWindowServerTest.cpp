@@ -4,6 +4,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "platform/dps/PSOperators.h"
+#include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSBitmapImageRep.h"
@@ -23,6 +24,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QClipboard>
+#include <QColor>
+#include <QMimeData>
+#include <QUrl>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -249,6 +253,70 @@ TEST_F(QtWindowServerTest, ThePasteboardGoesThroughTheSystemClipboard)
     QApplication::clipboard()->setText("from elsewhere");
     EXPECT_EQ("from elsewhere", pasteboard->stringForType(NSStringPboardType)->UTF8String());
     EXPECT_FALSE(pasteboard->dataForType("DrawPboardType"));
+}
+
+TEST_F(QtWindowServerTest, PasteboardTypesTravelUnderTheirMimeTypes)
+{
+    Ref<NSPasteboard> pasteboard = NSPasteboard::generalPasteboard();
+    pasteboard->declareTypes({"DrawPboardType", NSFilenamesPboardType, NSRTFPboardType, "JPEG Image Data", "GIF Image Data",
+                              NSTIFFPboardType, NSColorPboardType, NSStringPboardType});
+    Ref<NSArray> paths = NSArray::arrayWithObject(NSString::stringWithUTF8String("/tmp/Sales report.rpt"));
+    pasteboard->setStringForType(*NSString::stringWithUTF8String("(shapes)"), "DrawPboardType");
+    pasteboard->setPropertyListForType(*paths, NSFilenamesPboardType);
+    pasteboard->setStringForType(*NSString::stringWithUTF8String("{\\rtf1 x}"), NSRTFPboardType);
+    pasteboard->setStringForType(*NSString::stringWithUTF8String("jpeg"), "JPEG Image Data");
+    pasteboard->setStringForType(*NSString::stringWithUTF8String("gif"), "GIF Image Data");
+    pasteboard->setStringForType(*NSString::stringWithUTF8String("tiff"), NSTIFFPboardType);
+    const unsigned char red[8] = {0xff, 0xff, 0, 0, 0, 0, 0xff, 0xff};
+    pasteboard->setDataForType(NSData::dataWithBytes(red, sizeof red), NSColorPboardType);
+    pasteboard->setStringForType(*NSString::stringWithUTF8String("plain"), NSStringPboardType);
+
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    const std::pair<const char*, const char*> expected[] = {{"application/x-quillora-DrawPboardType", "(shapes)"},
+                                                            {"text/rtf", "{\\rtf1 x}"},
+                                                            {"image/jpeg", "jpeg"},
+                                                            {"image/gif", "gif"},
+                                                            {"image/tiff", "tiff"}};
+    for (const auto& [mime, bytes] : expected)
+        EXPECT_EQ(bytes, data->data(mime).toStdString()) << mime;
+    EXPECT_EQ(QList<QUrl> {QUrl::fromLocalFile("/tmp/Sales report.rpt")}, data->urls());
+    EXPECT_EQ(QColor(Qt::red), qvariant_cast<QColor>(data->colorData()));
+    EXPECT_EQ("plain", data->text().toStdString());
+
+    // From another owner: the same types come back.
+    auto* foreign = new QMimeData;
+    foreign->setUrls({QUrl::fromLocalFile("/tmp/logo.tiff"), QUrl("https://example.com/x")});
+    foreign->setColorData(QColor(0, 0, 255));
+    foreign->setData("image/gif", "GIF89a");
+    QApplication::clipboard()->setMimeData(foreign);
+    // Qt offers the URLs as text too.
+    EXPECT_EQ((std::vector<std::string> {NSFilenamesPboardType, "GIF Image Data", NSColorPboardType, NSStringPboardType}),
+              pasteboard->types());
+    Ref<NSObject> list = pasteboard->propertyListForType(NSFilenamesPboardType);
+    auto* files = dynamic_cast<NSArray*>(list.get());
+    ASSERT_TRUE(files);
+    ASSERT_EQ(1u, files->count());
+    EXPECT_EQ("/tmp/logo.tiff", static_cast<NSString*>(files->objectAtIndex(0).get())->UTF8String());
+    Ref<NSData> color = pasteboard->dataForType(NSColorPboardType);
+    ASSERT_TRUE(color && color->length() == 8);
+    const auto* bytes = static_cast<const unsigned char*>(color->bytes());
+    EXPECT_EQ((std::vector<unsigned char> {0, 0, 0, 0, 0xff, 0xff, 0xff, 0xff}), std::vector<unsigned char>(bytes, bytes + 8));
+}
+
+TEST_F(QtWindowServerTest, TheFindAndDragPasteboardsLeaveTheClipboardAlone)
+{
+    QApplication::clipboard()->setText("on the clipboard");
+    for (const char* name : {NSFindPboard, NSDragPboard}) {
+        Ref<NSPasteboard> pasteboard = NSPasteboard::pasteboardWithName(name);
+        pasteboard->declareTypes({NSStringPboardType});
+        pasteboard->setStringForType(*NSString::stringWithUTF8String("needle"), NSStringPboardType);
+        EXPECT_EQ("needle", pasteboard->stringForType(NSStringPboardType)->UTF8String()) << name;
+    }
+    EXPECT_EQ("on the clipboard", QApplication::clipboard()->text().toStdString());
+    if (QApplication::clipboard()->supportsFindBuffer()) {
+        EXPECT_EQ("needle", QApplication::clipboard()->text(QClipboard::FindBuffer).toStdString());
+    }
 }
 
 TEST_F(QtWindowServerTest, MenusShowShiftWhereAKeyEquivalentNeedsIt)
