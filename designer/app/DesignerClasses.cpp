@@ -43,6 +43,9 @@
 #include "designer/tools/Tool.h"
 #include "designer/widgets/NSPageLayoutDeluxe.h"
 #include "designer/widgets/NSScrollViewDeluxe.h"
+#include "designer/widgets/NSView+QLViewDrag.h"
+#include "designer/widgets/QLDraggingBrowser.h"
+#include "designer/widgets/QLDraggingMatrix.h"
 #include "designer/widgets/QLInputPanel.h"
 #include "designer/widgets/QLInspectorView.h"
 #include "designer/widgets/QLPathMatrix.h"
@@ -60,6 +63,7 @@
 #include "platform/kit/KitClasses.h"
 #include "platform/kit/NSImageRep.h"
 #include "platform/kit/NSTypesetter.h"
+#include "platform/kit/NSView.h"
 
 // One line per class, sorted by name; then the inspectors, the interface files, the image
 // representations, the shape drawers and the shapes' tool protocol.
@@ -77,6 +81,8 @@ void registerDesignerClasses()
     Class::registerClass(QLAnim::staticClass());
     Class::registerClass(QLAnimateMethod::staticClass());
     Class::registerClass(QLAnimationManager::staticClass());
+    Class::registerClass(QLDraggingBrowser::staticClass());
+    Class::registerClass(QLDraggingMatrix::staticClass());
     Class::registerClass(QLGIFImageRep::staticClass());
     Class::registerClass(QLImageTool::staticClass());
     Class::registerClass(QLInputPanel::staticClass());
@@ -126,6 +132,7 @@ void registerDesignerClasses()
     NSImageRep::registerImageRepClass(QLGIFImageRep::staticClass());
     NSImageRep::registerImageRepClass(QLPDFImageRep::staticClass());
     NSImageRep::registerImageRepClass(QLTIFFImageRep::staticClass());
+    ql::registerViewDragMethods(*NSView::staticClass());
     ql::registerShapeDrawers();
     ql::registerShapeDrawer(*QLAnim::staticClass(), &ql::drawAnimInView);
     ql::registerEmbeddedReportAnimation();

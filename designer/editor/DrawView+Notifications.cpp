@@ -5,6 +5,8 @@
 #include "designer/widgets/NSScrollViewDeluxe.h"
 #include "designer/widgets/NSView+Quillora.h"
 
+#include "engine/foundation/NSObject+Quillora.h"
+
 #include "engine/model/QLShape.h"
 
 #include "platform/foundation/Format.h"
@@ -19,6 +21,18 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+namespace {
+
+// Process-wide, single-threaded by design.
+DrawView::InvalidationHook g_invalidationHook;
+
+} // namespace
+
+void DrawView::setInvalidationHook(InvalidationHook hook)
+{
+    g_invalidationHook = std::move(hook);
+}
 
 void DrawView::shapeNeedsDisplay(NSNotification* notification)
 {
@@ -49,8 +63,10 @@ void DrawView::invalidateShape(QLShape& shape, float margin)
     NSRect area = _superSelectedShapes->containsObject(&shape) ? NSInsetRect(shape.superSelectedBounds(), -3, -3)
                                                                 : shape.bounds();
     float grow = margin + std::ceil(std::max(shape.lineWidth() / 2, 3.0f));
-    area = shape.convertRectToShape(NSInsetRect(area, -grow, -grow), nullptr);
-    setNeedsDisplayInRect(NSIntegralRect(area));
+    area = NSIntegralRect(shape.convertRectToShape(NSInsetRect(area, -grow, -grow), nullptr));
+    if (g_invalidationHook)
+        g_invalidationHook(area);
+    setNeedsDisplayInRect(area);
 }
 
 void DrawView::shapeBoundsChanged(NSNotification* notification)
@@ -88,13 +104,18 @@ bool DrawView::windowShouldClose(NSObject*)
 void DrawView::windowDidBecomeMain(NSObject*)
 {
     NSWindow* window = this->window();
-    if (window == s_lastMainWindow)
+    if (!window || window->windowNumber() == s_lastMainWindowNumber)
         return;
     ql::undoManager = _undoMgr.get();
     ql::animManager = animManager();
     sendToToolManager("stickToolBoxToWindow:", window);
     sendToToolManager("resetCurrentTool", nullptr);
-    s_lastMainWindow = window;
+    s_lastMainWindowNumber = window->windowNumber();
+}
+
+NSWindow* DrawView::lastMainWindow()
+{
+    return NSApp && s_lastMainWindowNumber ? NSApp->windowWithWindowNumber(s_lastMainWindowNumber) : nullptr;
 }
 
 void DrawView::windowDidMove(NSObject*)
@@ -122,8 +143,8 @@ void DrawView::windowWillClose(NSObject*)
         ql::undoManager = nullptr;
     if (ql::animManager && ql::animManager == animManager())
         ql::animManager = nullptr;
-    if (s_lastMainWindow == window())
-        s_lastMainWindow = nullptr;
+    if (window() && window()->windowNumber() == s_lastMainWindowNumber)
+        s_lastMainWindowNumber = 0;
 }
 
 Ref<NSObject> DrawView::zoomTo(float zoomX, float zoomY)
@@ -142,4 +163,109 @@ Ref<NSObject> DrawView::zoomTo(float zoomX, float zoomY)
     NSSize size = frame().size;
     ql::setWindowMaxSizeFromViewMaxSize(*this, NSMakeSize(size.width * zoomX, size.height * zoomY));
     return nullptr;
+}
+
+void DrawView::undoManagerPrepareForUndo(NSNotification* notification)
+{
+    NSDictionary* info = notification ? notification->userInfo().get() : nullptr;
+    auto* kind = info ? dynamic_cast<NSString*>(info->objectForKey("UndoingOrRedoing").get()) : nullptr;
+    if (!kind)
+        return;
+    bool undoing = kind->UTF8String() == "Undoing";
+    if (undoing ? !_undoMgr->hasUndos() : !_undoMgr->hasRedos())
+        return;
+    // Ends any field editing in the inspector before the replay changes what it shows.
+    Class* record = Class::classNamed("QLInspectorManager");
+    Ref<NSObject> manager = record ? ql::sharedInstanceOfClass(record) : nullptr;
+    SEL inspectorPanel("inspectorPanel");
+    if (manager && manager->respondsToSelector(inspectorPanel)) {
+        if (auto* panel = dynamic_cast<NSWindow*>(manager->performSelector(inspectorPanel).objectValue().get()))
+            panel->makeFirstResponder(panel);
+    }
+    selectShape(nullptr);
+}
+
+namespace {
+
+void appendShapes(const Value& argument, NSMutableArray& list)
+{
+    if (auto* shapes = dynamic_cast<NSArray*>(argument.objectValue().get())) {
+        for (const Ref<NSObject>& shape : *shapes) {
+            if (!list.containsObject(shape.get()))
+                list.addObject(shape);
+        }
+    }
+}
+
+bool superSelectsChildrenAtOnce(QLShape& shape)
+{
+    SEL selector("childrenSuperSelectImmediately");
+    return shape.respondsToSelector(selector) && shape.performSelector(selector).boolValue();
+}
+
+QLShape* lastShape(NSArray& list)
+{
+    return list.count() > 0 ? dynamic_cast<QLShape*>(list.lastObject().get()) : nullptr;
+}
+
+} // namespace
+
+// One replayed step: the shape it touched joins the list of siblings to select, and the page
+// it lies on is shown.
+void DrawView::noteReplayedInvocation(NSInvocation& invocation, NSMutableArray& list)
+{
+    std::string selector = invocation.selector().name();
+    Ref<NSObject> touched = invocation.target();
+    Ref<NSObject> place = touched;
+    const std::vector<Value>& arguments = invocation.arguments();
+    if ((selector == "addChild:" && arguments.size() == 1) || (selector == "groupShapesInArray:toShape:" && arguments.size() == 2)) {
+        touched = place = arguments.back().objectValue();
+    } else if ((selector == "ungroupShapesInArray:" || selector == "bringShapesToFront:" || selector == "sendShapesToBack:")
+               && arguments.size() == 1) {
+        appendShapes(arguments[0], list);
+        place = Ref<NSObject>(lastShape(list));
+    } else if (selector == "addShapes:toShape:withCorrection:" && arguments.size() == 3) {
+        appendShapes(arguments[0], list);
+        place = arguments[1].objectValue();
+    }
+    auto* shape = dynamic_cast<QLShape*>(touched.get());
+    if (shape && !list.containsObject(shape) && _documentInfo->pages()->containsObject(&shape->rootShape())) {
+        QLShape* candidate = shape;
+        while (QLShape* last = lastShape(list)) {
+            if (last->parent() == candidate->parent())
+                break;
+            Ref<QLShape> removed(last);
+            list.removeLastObject();
+            candidate = candidate->commonAncestorToShape(removed.get());
+            // Shapes of two pages share no ancestor: the list starts again with this shape.
+            if (!candidate) {
+                list.removeAllObjects();
+                candidate = shape;
+                break;
+            }
+        }
+        if (!list.containsObject(candidate))
+            list.addObject(Ref<QLShape>(candidate));
+    }
+    auto* placeShape = dynamic_cast<QLShape*>(place.get());
+    if (placeShape && &placeShape->rootShape() != _mainShape.get()
+        && _documentInfo->pages()->containsObject(&placeShape->rootShape()))
+        selectPage(&placeShape->rootShape());
+}
+
+void DrawView::undoManagerDidUndo(NSNotification*)
+{
+    const QLUndoManager::Group* group = _undoMgr->currentInvocations();
+    if (!group)
+        return;
+    Ref<NSMutableArray> list = NSMutableArray::array();
+    for (const Ref<NSInvocation>& invocation : *group)
+        noteReplayedInvocation(*invocation, *list);
+    QLShape* only = list->count() == 1 ? lastShape(*list) : nullptr;
+    if (only && superSelectsChildrenAtOnce(*only))
+        superSelectShape(only);
+    else
+        selectShapes(list.get());
+    setRulerMarks();
+    display();
 }

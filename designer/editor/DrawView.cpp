@@ -1,5 +1,7 @@
 #include "designer/editor/DrawView.h"
 
+#include "designer/widgets/NSView+QLViewDrag.h"
+
 #include "designer/editor/GraphicsStateScope.h"
 #include "designer/editor/QLAnimationManager.h"
 #include "designer/editor/QLRptShape+Animation.h"
@@ -63,7 +65,7 @@ Ref<NSString> text(const char* utf8)
 
 } // namespace
 
-NSWindow* DrawView::s_lastMainWindow = nullptr;
+int DrawView::s_lastMainWindowNumber = 0;
 
 DrawView::DrawView(NSRect frame)
     : NSView(frame), _documentInfo(make<QLDocumentInfo>()), _selectedShapes(NSMutableArray::array()),
@@ -75,6 +77,18 @@ DrawView::DrawView(NSRect frame)
         if (NSWindow* window = this->window())
             window->setDocumentEdited(edited);
     });
+    Ref<NSNotificationCenter> center = NSNotificationCenter::defaultCenter();
+    center->addObserver(this, SEL("undoManagerPrepareForUndo:"),
+                        NSString::stringWithUTF8String(QLUndoManagerPrepareForUndoNotification).get(), _undoMgr.get());
+    center->addObserver(this, SEL("undoManagerDidUndo:"), NSString::stringWithUTF8String(QLUndoManagerDidUndoNotification).get(),
+                        _undoMgr.get());
+}
+
+void DrawView::viewDidMoveToWindow()
+{
+    // Here rather than in the constructor: the types come from this class's acceptors.
+    if (window())
+        ql::registerSupportedTypes(*this);
 }
 
 DrawView::~DrawView()
@@ -86,8 +100,8 @@ DrawView::~DrawView()
         ql::undoManager = nullptr;
     if (ql::animManager && ql::animManager == animManager())
         ql::animManager = nullptr;
-    if (s_lastMainWindow && s_lastMainWindow == window())
-        s_lastMainWindow = nullptr;
+    if (window() && window()->windowNumber() == s_lastMainWindowNumber)
+        s_lastMainWindowNumber = 0;
 }
 
 void DrawView::setUpClass(Class& record)
@@ -110,6 +124,19 @@ void DrawView::setUpClass(Class& record)
     record.addMethod("windowDidDeminiaturize:", &DrawView::windowDidDeminiaturize);
     record.addMethod("shapeNeedsDisplay:", &DrawView::shapeNeedsDisplay);
     record.addMethod("shapeBoundsChanged:", &DrawView::shapeBoundsChanged);
+    record.addMethod("undoManagerPrepareForUndo:", &DrawView::undoManagerPrepareForUndo);
+    record.addMethod("undoManagerDidUndo:", &DrawView::undoManagerDidUndo);
+    record.addMethod("supportedDragTypes", &DrawView::supportedDragTypes);
+    record.addMethod("acceptImagePath:fromDraggingInfo:", &DrawView::acceptImagePath);
+    record.addMethod("acceptNSColor:fromDraggingInfo:", &DrawView::acceptNSColor);
+    record.addMethod("acceptFilename:fromDraggingInfo:", &DrawView::acceptFilename);
+    record.addMethod("acceptQuilloraSubstitutionTagPasteboard:fromDraggingInfo:",
+                     &DrawView::acceptQuilloraSubstitutionTagPasteboard);
+    record.addMethod("acceptDrawPboardTypePasteboard:fromDraggingInfo:", &DrawView::acceptDrawPboardTypePasteboard);
+    record.addMethod("cut:", &DrawView::cut);
+    record.addMethod("copy:", &DrawView::copy);
+    record.addMethod("paste:", &DrawView::paste);
+    record.addMethod("changeFont:", &DrawView::changeFont);
     record.addMethod("flushDirtyShapes", &DrawView::flushDirtyShapes);
     // Selection, pages and shape edits: menu commands, and the primitives undo replays.
     record.addMethod("delete:", &DrawView::deleteSelection);
@@ -216,7 +243,7 @@ QLAnimationManager* DrawView::animManager() const
 
 void DrawView::setAnimManager(Ref<QLAnimationManager> manager)
 {
-    bool main = s_lastMainWindow && s_lastMainWindow == window();
+    bool main = window() && window()->windowNumber() == s_lastMainWindowNumber;
     if (main && ql::animManager == animManager())
         ql::animManager = nullptr;
     _documentInfo->setAnimManager(manager);

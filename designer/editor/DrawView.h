@@ -4,8 +4,9 @@
 // template. Shapes draw through the designer's drawing table (QLShape+PostScript.h).
 //
 // One class over several files by concern: DrawView.cpp (core, attributes, drawing, files),
-// DrawView+Events.cpp (events, selection, pages), DrawView+Notifications.cpp (shape and window
-// notifications, batched redisplay).
+// DrawView+Events.cpp (events, selection, pages), DrawView+Notifications.cpp (shape, window and
+// undo notifications, batched redisplay), DrawView+Drag.cpp (drops), DrawView+Pasteboard.cpp (cut,
+// copy and paste), DrawView+Edits.cpp (shape edits).
 #pragma once
 
 #include "platform/kit/NSTextField.h"
@@ -14,16 +15,29 @@
 #include "designer/editor/QLUndoManager.h"
 #include "engine/model/QLDocumentInfo.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
+class NSAttributedString;
+class NSData;
+class NSDraggingInfo;
+class NSFont;
+class NSInvocation;
 class NSMutableArray;
+class NSPasteboard;
 class NSMutableSet;
 class NSNotification;
 class NSPrintInfo;
 class NSString;
 class QLAnimationManager;
 class QLShape;
+
+// The designer's pasteboard types: archived shapes, a key chain between two "@", and the
+// properties of a database model.
+extern const char* const DrawPboardType;
+extern const char* const QuilloraSubstitutionTagPboardType;
+extern const char* const EOModelPropertyPboardType;
 
 class DrawView : public NSView {
     QL_OBJECT(DrawView, NSView)
@@ -230,9 +244,42 @@ public:
     void shapeNeedsDisplay(NSNotification* notification);
     void shapeBoundsChanged(NSNotification* notification);
     void flushDirtyShapes();
+    // Tests watch the rectangles the redisplay invalidates (nullptr: none). Process-wide.
+    using InvalidationHook = std::function<void(NSRect rect)>;
+    static void setInvalidationHook(InvalidationHook hook);
+
+    // Around an undo or redo of the view's manager: field editing in the inspector ends and the
+    // selection is cleared before; what the replayed step touched is selected after, on its page.
+    void undoManagerPrepareForUndo(NSNotification* notification);
+    void undoManagerDidUndo(NSNotification* notification);
+
+    // Drops (NSView+QLViewDrag.h dispatches them): pictures, colours, templates, image
+    // sequences, substitution tags and dragged shapes.
+    Ref<NSArray> supportedDragTypes();
+    void acceptImagePath(NSObject* path, NSObject* draggingInfo);
+    void acceptNSColor(NSObject* color, NSObject* draggingInfo);
+    void acceptFilename(NSObject* path, NSObject* draggingInfo);
+    void acceptQuilloraSubstitutionTagPasteboard(NSObject* pasteboard, NSObject* draggingInfo);
+    void acceptDrawPboardTypePasteboard(NSObject* pasteboard, NSObject* draggingInfo);
+
+    // The general pasteboard: copy puts the document's file and the selection's archive there;
+    // each paste of shapes lands one step further than the one before.
+    void cut(NSObject* sender);
+    void copy(NSObject* sender);
+    void paste(NSObject* sender);
+    Ref<NSData> shapeDataForSelection();
+    void addShapeData(NSData* data);
+    // The font panel's choice goes to every selected shape that takes a font.
+    void changeFont(NSObject* sender);
+    // A services menu's entry points (this platform has none to call them): the saved
+    // document's file as a file-name list.
+    Ref<NSObject> validRequestorForSendTypeReturnType(const std::string& sendType, const std::string& returnType);
+    bool writeSelectionToPasteboardTypes(NSPasteboard& pasteboard, const std::vector<std::string>& types);
 
     // Window delegate.
     bool windowShouldClose(NSObject* sender);
+    // The window that became main last while it lives; nullptr once it is gone.
+    static NSWindow* lastMainWindow();
     void windowDidBecomeMain(NSObject* notification);
     void windowDidMove(NSObject* notification);
     void windowDidDeminiaturize(NSObject* notification);
@@ -256,6 +303,7 @@ public:
 protected:
     explicit DrawView(NSRect frame);
     DrawView(const DrawView&) = delete;
+    void viewDidMoveToWindow() override;
 
 private:
     // Writes the document to its file (asking for one when it has none); a failure is shown in
@@ -281,9 +329,20 @@ private:
     void align(const char* title, int edge);
     void makeSame(const char* title, int dimension);
     void equallySpace(const char* title, bool vertically);
+    NSPoint dropPoint(NSDraggingInfo& info) const;
+    void addDroppedShape(Ref<QLShape> shape, NSPoint centre, QLShape& container, const char* title);
+    static Ref<QLShape> embeddedReport(const NSString& path);
+    static Ref<QLShape> animation(const NSString& path);
+    static Ref<NSFont> textToolFont();
+    static Ref<NSAttributedString> textWithToolFont(const NSString& string);
+    static Ref<NSObject> readShapeData(const NSData& data, const char* title);
+    static Ref<QLShape> pastedImage(NSPasteboard& pasteboard);
+    static Ref<QLShape> pastedText(NSPasteboard& pasteboard, QLShape& container);
+    void noteReplayedInvocation(NSInvocation& invocation, NSMutableArray& list);
 
-    // The window that became main last: process-wide, single-threaded by design.
-    static NSWindow* s_lastMainWindow;
+    // The number of the window that became main last (0: none): numbers are never reused, so a
+    // freed window is never taken for a new one. Process-wide, single-threaded by design.
+    static int s_lastMainWindowNumber;
 
     Ref<QLDocumentInfo> _documentInfo;
     Ref<QLShape> _mainShape;

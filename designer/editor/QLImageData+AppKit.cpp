@@ -1,8 +1,10 @@
 #include "designer/editor/QLImageData+AppKit.h"
 
 #include "engine/images/QLImageData.h"
+#include "engine/images/QLImageReader.h"
 
 #include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSException.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNumber.h"
 #include "platform/kit/NSBitmapImageRep.h"
@@ -79,6 +81,31 @@ Ref<NSBitmapImageRep> deepestRep(const NSArray& reps)
         }
     }
     return deepest;
+}
+
+bool isReadableImageData(QLImageData& imageData, std::string& problem)
+{
+    if (!imageData.imageReaderClass() && !NSImageRep::imageRepClassForFileType(*imageData.type())) {
+        problem = "its type is not a picture type";
+        return false;
+    }
+    if ((imageData.imageReaderClass() && !imageData.imageReader()) || !imageRep(imageData)) {
+        problem = "the picture cannot be read";
+        return false;
+    }
+    return true;
+}
+
+Ref<QLImageData> readableImageData(const NSString& path, std::string& problem)
+{
+    Ref<QLImageData> imageData;
+    try {
+        imageData = QLImageData::imageDataWithPath(path);
+    } catch (const NSException& exception) {
+        problem = exception.reason();
+        return nullptr;
+    }
+    return isReadableImageData(*imageData, problem) ? imageData : nullptr;
 }
 
 } // namespace ql

@@ -5,9 +5,12 @@
 
 #include "platform/foundation/Ref.h"
 
+#include <string>
+
 class NSArray;
 class NSBitmapImageRep;
 class NSImageRep;
+class NSString;
 class QLImageData;
 
 namespace ql {
@@ -19,5 +22,12 @@ Ref<NSImageRep> imageRep(QLImageData& imageData);
 // The bitmap with the most colour bits: (samples per pixel, less 1 with alpha) times bits per
 // sample; the first wins a tie; nil for no bitmaps or when every depth is 0.
 Ref<NSBitmapImageRep> deepestRep(const NSArray& reps);
+
+// Picture bytes are outside input: whether the engine's readers (and a representation class)
+// take the image data; the reason when not.
+bool isReadableImageData(QLImageData& imageData, std::string& problem);
+// The image data of the file when it can be read as a picture; nil (with the reason) for a file
+// that is missing, of an unknown type or damaged.
+Ref<QLImageData> readableImageData(const NSString& path, std::string& problem);
 
 } // namespace ql

@@ -40,28 +40,6 @@ std::vector<std::string> imageFileTypes()
     return types;
 }
 
-// The image data of the file when the engine's readers can decode it; nil (with the reason)
-// for a file that is missing, of an unknown type or damaged.
-Ref<QLImageData> readableImageData(const NSString& path, std::string& problem)
-{
-    Ref<QLImageData> imageData;
-    try {
-        imageData = QLImageData::imageDataWithPath(path);
-    } catch (const NSException& exception) {
-        problem = exception.reason();
-        return nullptr;
-    }
-    if (!imageData->imageReaderClass() && !NSImageRep::imageRepClassForFileType(*imageData->type())) {
-        problem = "its type is not a picture type";
-        return nullptr;
-    }
-    if ((imageData->imageReaderClass() && !imageData->imageReader()) || !ql::imageRep(*imageData)) {
-        problem = "the picture cannot be read";
-        return nullptr;
-    }
-    return imageData;
-}
-
 } // namespace
 
 SurfaceInspector::SurfaceInspector() = default;
@@ -232,7 +210,7 @@ void SurfaceInspector::setTexture(NSObject*)
     if (panel->runModalForDirectoryFileTypes(home.get(), nullptr, imageFileTypes()) != NSOKButton || !panel->filename())
         return;
     std::string problem;
-    Ref<QLImageData> imageData = readableImageData(*panel->filename(), problem);
+    Ref<QLImageData> imageData = ql::readableImageData(*panel->filename(), problem);
     if (!imageData) {
         NSRunAlertPanel("Set Texture", "Couldn't use " + panel->filename()->UTF8String() + " as a texture: " + problem, "OK");
         return;

@@ -2,8 +2,10 @@
 
 #include "platform/dps/PSOperators.h"
 #include "platform/foundation/NSException.h"
+#include "platform/foundation/NSData.h"
 #include "platform/foundation/NSString.h"
 #include "platform/kit/NSGraphics.h"
+#include "platform/kit/NSPasteboard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -240,4 +242,31 @@ Ref<NSString> NSColor::description() const
 Ref<NSObject> NSColor::copyWithZone() const
 {
     return Ref<NSObject>(const_cast<NSColor*>(this));
+}
+
+Ref<NSColor> NSColor::colorFromPasteboard(const NSPasteboard& pasteboard)
+{
+    Ref<NSData> data = pasteboard.dataForType(NSColorPboardType);
+    if (!data || data->length() != 8)
+        return nullptr;
+    const auto* bytes = static_cast<const unsigned char*>(data->bytes());
+    float parts[4];
+    for (int i = 0; i < 4; ++i)
+        parts[i] = static_cast<float>(bytes[2 * i] | (bytes[2 * i + 1] << 8)) / 65535.0f;
+    return colorWithCalibratedRedGreenBlueAlpha(parts[0], parts[1], parts[2], parts[3]);
+}
+
+void NSColor::writeToPasteboard(NSPasteboard& pasteboard) const
+{
+    float parts[4] = {0, 0, 0, alphaComponent()};
+    Ref<NSColor> rgb = colorUsingColorSpaceName(*NSString::stringWithUTF8String(NSCalibratedRGBColorSpace));
+    if (rgb)
+        rgb->getRedGreenBlueAlpha(&parts[0], &parts[1], &parts[2], &parts[3]);
+    unsigned char bytes[8];
+    for (int i = 0; i < 4; ++i) {
+        auto value = static_cast<unsigned>(std::lround(std::clamp(parts[i], 0.0f, 1.0f) * 65535.0f));
+        bytes[2 * i] = static_cast<unsigned char>(value & 0xff);
+        bytes[2 * i + 1] = static_cast<unsigned char>(value >> 8);
+    }
+    pasteboard.setDataForType(NSData::dataWithBytes(bytes, sizeof bytes), NSColorPboardType);
 }

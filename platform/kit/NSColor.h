@@ -9,6 +9,8 @@
 
 #include <array>
 
+class NSPasteboard;
+
 class NSColor : public NSObject {
     QL_OBJECT(NSColor, NSObject)
 public:
@@ -43,6 +45,12 @@ public:
     float blackComponent() const;
     float alphaComponent() const { return _alpha; }
     void getRedGreenBlueAlpha(float* red, float* green, float* blue, float* alpha) const;
+
+    // The colour under NSColorPboardType (as calibrated RGB); nil when there is none or the
+    // bytes are no colour.
+    static Ref<NSColor> colorFromPasteboard(const NSPasteboard& pasteboard);
+    // Declares nothing: the type must be declared first.
+    void writeToPasteboard(NSPasteboard& pasteboard) const;
 
     // Makes it the colour (and alpha) of the current context.
     void set() const;

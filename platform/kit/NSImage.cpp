@@ -1,11 +1,14 @@
 #include "platform/kit/NSImage.h"
 
 #include "platform/dps/PSOperators.h"
+#include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
 #include "platform/kit/NSBitmapImageRep.h"
 #include "platform/kit/NSGraphics.h"
 #include "platform/kit/NSImageRep.h"
+#include "platform/kit/NSPasteboard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -125,4 +128,18 @@ bool NSImage::compositeToPoint(NSPoint point, int operation, bool flipped)
     bool drawn = compositeToPoint(NSZeroPoint, operation);
     PSgrestore();
     return drawn;
+}
+
+std::vector<std::string> NSImage::imagePasteboardTypes()
+{
+    std::vector<std::string> types {NSTIFFPboardType};
+    for (Class* repClass : NSImageRep::registeredImageRepClasses()) {
+        Ref<NSArray> classTypes = NSImageRep::imageUnfilteredPasteboardTypesOfClass(*repClass);
+        for (const Ref<NSObject>& type : classTypes ? *classTypes : *NSArray::array()) {
+            std::string name = static_cast<NSString&>(*type).UTF8String();
+            if (std::find(types.begin(), types.end(), name) == types.end())
+                types.push_back(name);
+        }
+    }
+    return types;
 }

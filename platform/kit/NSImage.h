@@ -7,6 +7,7 @@
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
+#include <string>
 #include <vector>
 
 class NSImageRep;
@@ -22,6 +23,9 @@ public:
     // The image registered under the name, else one of the window system's own ("NSMenuArrow",
     // "NSMenuArrowH", "NSWin95PopUpArrows"); nil when none is.
     static Ref<NSImage> imageNamed(const NSString& name);
+    // The pasteboard types pictures come under: TIFF and those of the registered
+    // representation classes ("imageUnfilteredPasteboardTypes").
+    static std::vector<std::string> imagePasteboardTypes();
 
     // Registers the image under the name; NO (and nothing changes) when another image has it.
     bool setName(const NSString& name);

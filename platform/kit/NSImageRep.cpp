@@ -1,5 +1,7 @@
 #include "platform/kit/NSImageRep.h"
 
+#include "platform/kit/NSPasteboard.h"
+
 #include "platform/dps/PSOperators.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
@@ -39,6 +41,8 @@ void NSImageRep::setUpClass(Class& record)
                           [](std::span<const Value>) { return Value::ofObject(NSArray::array()); });
     record.addClassMethod(SEL("canInitWithData:"), [](std::span<const Value>) { return Value::ofBool(false); });
     record.addClassMethod(SEL("imageRepWithData:"), [](std::span<const Value>) { return Value::ofObject(nullptr); });
+    record.addClassMethod(SEL("imageUnfilteredPasteboardTypes"),
+                          [](std::span<const Value>) { return Value::ofObject(NSArray::array()); });
 }
 
 void NSImageRep::registerImageRepClass(Class* repClass)
@@ -80,6 +84,25 @@ Class* NSImageRep::imageRepClassForData(const NSData& data)
 Ref<NSArray> NSImageRep::imageUnfilteredFileTypesOfClass(const Class& repClass)
 {
     return ref_cast<NSArray>(repClass.performClassSelector(SEL("imageUnfilteredFileTypes")).objectValue());
+}
+
+Ref<NSArray> NSImageRep::imageUnfilteredPasteboardTypesOfClass(const Class& repClass)
+{
+    return ref_cast<NSArray>(repClass.performClassSelector(SEL("imageUnfilteredPasteboardTypes")).objectValue());
+}
+
+Class* NSImageRep::imageRepClassForPasteboardType(const std::string& type)
+{
+    // TIFF is the window system's own picture type: the class that reads TIFF files reads it.
+    if (type == NSTIFFPboardType)
+        return imageRepClassForFileType(*NSString::stringWithUTF8String("tiff"));
+    Ref<NSString> name = NSString::stringWithUTF8String(type);
+    for (auto repClass = registry().rbegin(); repClass != registry().rend(); ++repClass) {
+        Ref<NSArray> types = imageUnfilteredPasteboardTypesOfClass(**repClass);
+        if (types && types->containsObject(name.get()))
+            return *repClass;
+    }
+    return nullptr;
 }
 
 bool NSImageRep::canClassInitWithData(const Class& repClass, const NSData& data)

@@ -33,6 +33,9 @@ public:
     static Class* imageRepClassForData(const NSData& data);
     // A class's answers to its class methods.
     static Ref<NSArray> imageUnfilteredFileTypesOfClass(const Class& repClass);
+    static Ref<NSArray> imageUnfilteredPasteboardTypesOfClass(const Class& repClass);
+    // The most recently registered class that reads the pasteboard type; nullptr when none.
+    static Class* imageRepClassForPasteboardType(const std::string& type);
     static bool canClassInitWithData(const Class& repClass, const NSData& data);
     static Ref<NSImageRep> imageRepOfClassWithData(const Class& repClass, const Ref<NSData>& data);
 

@@ -9,7 +9,9 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSBitmapImageRep.h"
+#include "platform/kit/NSDragging.h"
 #include "platform/kit/NSEvent.h"
+#include "platform/kit/NSPasteboard.h"
 #include "platform/kit/NSRunLoop.h"
 #include "platform/kit/NSView.h"
 #include "platform/kit/back/ServerWindow.h"
@@ -593,5 +595,65 @@ bool NSWindow::setFrameUsingName(const NSString& name)
     _frameAutosaveName = NSString::string();
     setFrame(NSMakeRect(values[0], values[1], values[2], values[3]));
     _frameAutosaveName = keep;
+    return true;
+}
+
+NSView* NSWindow::dragDestinationAt(NSDraggingInfo& info) const
+{
+    const Ref<NSPasteboard>& pasteboard = info.draggingPasteboard();
+    NSView* view = _contentView && pasteboard ? _contentView->hitTest(info.draggingLocation()) : nullptr;
+    for (; view; view = view->superview()) {
+        if (!pasteboard->availableTypeFromArray(view->registeredDraggedTypes()).empty())
+            return view;
+    }
+    return nullptr;
+}
+
+namespace {
+
+Value askDestination(NSView& view, const char* selector, NSDraggingInfo& info, Value otherwise)
+{
+    SEL name(selector);
+    if (!view.respondsToSelector(name))
+        return otherwise;
+    return view.performSelector(name, Ref<NSObject>(&info));
+}
+
+} // namespace
+
+unsigned NSWindow::draggingUpdated(NSDraggingInfo& info)
+{
+    Ref<NSView> destination(dragDestinationAt(info));
+    if (destination != _dragDestination) {
+        if (_dragDestination)
+            askDestination(*_dragDestination, "draggingExited:", info, Value());
+        _dragDestination = destination;
+        if (destination)
+            return askDestination(*destination, "draggingEntered:", info, Value::ofUnsigned(NSDragOperationNone)).unsignedValue();
+    }
+    if (!destination)
+        return NSDragOperationNone;
+    return askDestination(*destination, "draggingUpdated:", info, Value::ofUnsigned(NSDragOperationNone)).unsignedValue();
+}
+
+void NSWindow::draggingExited(NSDraggingInfo& info)
+{
+    Ref<NSView> destination = std::move(_dragDestination);
+    if (destination)
+        askDestination(*destination, "draggingExited:", info, Value());
+}
+
+bool NSWindow::performDragOperation(NSDraggingInfo& info)
+{
+    Ref<NSView> destination = std::move(_dragDestination);
+    if (!destination)
+        destination = Ref<NSView>(dragDestinationAt(info));
+    if (!destination)
+        return false;
+    if (!askDestination(*destination, "prepareForDragOperation:", info, Value::ofBool(true)).boolValue())
+        return false;
+    if (!askDestination(*destination, "performDragOperation:", info, Value::ofBool(false)).boolValue())
+        return false;
+    askDestination(*destination, "concludeDragOperation:", info, Value());
     return true;
 }

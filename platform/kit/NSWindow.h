@@ -16,6 +16,7 @@
 
 class DPSContext;
 class NSBitmapImageRep;
+class NSDraggingInfo;
 class NSView;
 class ServerWindow;
 
@@ -174,6 +175,14 @@ public:
     // The window server moved or resized the window (the user did).
     void serverDidChangeFrame(NSRect frame);
 
+    // A drag passing over the window (the window server calls these). The destination is the
+    // deepest view under the mouse that registered one of the pasteboard's types; it is asked by
+    // name (see NSDragging.h). Updating answers the operation the destination takes (entering
+    // a new destination tells the old one it was left); the drop answers YES when taken.
+    unsigned draggingUpdated(NSDraggingInfo& info);
+    void draggingExited(NSDraggingInfo& info);
+    bool performDragOperation(NSDraggingInfo& info);
+
 protected:
     // Made with make<NSWindow>(contentRect, styleMask, backing, defer): a window that is not
     // deferred gets its server side at once.
@@ -184,6 +193,7 @@ private:
     ServerWindow& serverWindow();
     void postNotification(const char* name, const char* delegateSelector);
     void frameDidChange(bool moved, bool resized);
+    NSView* dragDestinationAt(NSDraggingInfo& info) const;
 
     NSRect _frame;
     unsigned _styleMask;
@@ -200,6 +210,7 @@ private:
     bool _acceptsMouseMovedEvents = false;
     int _flushDisabled = 0;
     NSRect _dirtyRect;
+    Ref<NSView> _dragDestination;
     NSObject* _delegate = nullptr;          // not retained, as delegates are
     NSResponder* _firstResponder = nullptr; // not retained: the window itself or one of its views
     NSView* _initialFirstResponder = nullptr; // not retained: one of the window's views

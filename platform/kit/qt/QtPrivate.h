@@ -27,6 +27,7 @@ class NSWindow;
 class QApplication;
 class QMenuBar;
 class QMimeData;
+class QDropEvent;
 
 namespace ql::qt {
 
@@ -135,6 +136,9 @@ public:
     void postEvent(Ref<NSEvent> event);
     void postMouse(int type, QPointF position, Qt::KeyboardModifiers modifiers, int clickCount);
     void postKey(int type, QKeyEvent& event);
+    // A drag over the canvas (a drop when dropped): the kit's window finds the destination.
+    void dragMoved(QDropEvent& event, bool dropped);
+    void dragLeft();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -179,6 +183,13 @@ public:
     float screenHeight() const;
     void widgetCreated(ServerWidget& widget);
     void widgetDestroyed(ServerWidget& widget);
+    // The drag this process runs (nullptr when none): its request, and the mouse's place on
+    // its image from the image's bottom-left corner.
+    struct ActiveDrag {
+        const DragRequest* request = nullptr;
+        NSPoint mouseOnImage {};
+    };
+    const ActiveDrag& activeDrag() const { return _activeDrag; }
 
 protected:
     bool hasOwnPanels() const override { return true; }
@@ -195,6 +206,7 @@ private:
     // Whether the system's clipboard and find buffer (by mode) still hold what the server put
     // there: then the kit's own contents (with their order and declared types) stand.
     std::map<int, bool> _ownsClipboard;
+    ActiveDrag _activeDrag;
     std::unique_ptr<QObject> _clipboardWatch = std::make_unique<QObject>(); // the connection's lifetime
 };
 

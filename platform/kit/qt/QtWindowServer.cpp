@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QDrag>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QPixmap>
 #include <QMouseEvent>
@@ -112,6 +113,7 @@ public:
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
+        setAcceptDrops(true);
     }
 
 protected:
@@ -167,6 +169,10 @@ protected:
             QToolTip::hideText();
         return true;
     }
+    void dragEnterEvent(QDragEnterEvent* event) override { _owner.dragMoved(*event, false); }
+    void dragMoveEvent(QDragMoveEvent* event) override { _owner.dragMoved(*event, false); }
+    void dragLeaveEvent(QDragLeaveEvent*) override { _owner.dragLeft(); }
+    void dropEvent(QDropEvent* event) override { _owner.dragMoved(*event, true); }
     void keyPressEvent(QKeyEvent* event) override { _owner.postKey(NSKeyDown, *event); }
     void keyReleaseEvent(QKeyEvent* event) override { _owner.postKey(NSKeyUp, *event); }
     bool focusNextPrevChild(bool) override { return false; }
@@ -391,6 +397,65 @@ void ServerWidget::postMouse(int type, QPointF position, Qt::KeyboardModifiers m
     postEvent(NSEvent::mouseEvent(static_cast<NSEventType>(type), location, modifierFlags(modifiers),
                                   NSEvent::currentTimestamp(), _window.windowNumber(), ++_eventNumber, clickCount,
                                   clickCount > 0 ? 1.0f : 0.0f));
+}
+
+namespace {
+
+unsigned operationMaskForActions(Qt::DropActions actions)
+{
+    unsigned mask = NSDragOperationNone;
+    if (actions & Qt::CopyAction)
+        mask |= NSDragOperationCopy | NSDragOperationGeneric;
+    if (actions & Qt::MoveAction)
+        mask |= NSDragOperationMove;
+    if (actions & Qt::LinkAction)
+        mask |= NSDragOperationLink;
+    return mask;
+}
+
+} // namespace
+
+void ServerWidget::dragMoved(QDropEvent& event, bool dropped)
+{
+    QPointF position = event.position();
+    NSPoint location = NSMakePoint(static_cast<float>(position.x()), static_cast<float>(_image.height() - position.y()));
+    NSPoint imageLocation = location;
+    NSObject* source = nullptr;
+    const QtWindowServer::ActiveDrag& active = _server.activeDrag();
+    if (event.source() && active.request) {
+        // Our own drag: the drag pasteboard holds what it carries already.
+        source = active.request->source;
+        imageLocation = NSMakePoint(location.x - active.mouseOnImage.x, location.y - active.mouseOnImage.y);
+    } else if (const QMimeData* data = event.mimeData()) {
+        _server.WindowServer::setPasteboardContents(NSDragPboard, pasteboardContentsFromMimeData(*data));
+    }
+    Ref<NSDraggingInfo> info = NSDraggingInfo::draggingInfo(&_window, NSPasteboard::pasteboardWithName(NSDragPboard), location,
+                                                            imageLocation, source, operationMaskForActions(event.possibleActions()));
+    bool taken = false;
+    // Nothing the kit raises may unwind through Qt's event loop.
+    try {
+        taken = dropped ? _window.performDragOperation(*info) : _window.draggingUpdated(*info) != NSDragOperationNone;
+        if (dropped)
+            _window.displayIfNeeded();
+    } catch (const std::exception& exception) {
+        NSLog("The drop could not be taken: %s", exception.what());
+        taken = false;
+    }
+    if (taken)
+        event.acceptProposedAction();
+    else
+        event.ignore();
+}
+
+void ServerWidget::dragLeft()
+{
+    Ref<NSDraggingInfo> info = NSDraggingInfo::draggingInfo(&_window, NSPasteboard::pasteboardWithName(NSDragPboard), NSZeroPoint,
+                                                            NSZeroPoint, nullptr, NSDragOperationNone);
+    try {
+        _window.draggingExited(*info);
+    } catch (const std::exception& exception) {
+        NSLog("Leaving the drag failed: %s", exception.what());
+    }
 }
 
 void ServerWidget::postKey(int type, QKeyEvent& event)
@@ -625,6 +690,13 @@ unsigned QtWindowServer::runDrag(const DragRequest& request)
         float fromTop = request.view->isFlipped() ? mouse.y - top : top - mouse.y;
         drag->setHotSpot(QPoint(static_cast<int>(mouse.x - request.imageLocation.x), static_cast<int>(fromTop)));
     }
+    struct Active {
+        ActiveDrag& drag;
+        ~Active() { drag = ActiveDrag(); }
+    } active {_activeDrag};
+    _activeDrag.request = &request;
+    _activeDrag.mouseOnImage = NSMakePoint(static_cast<float>(drag->hotSpot().x()),
+                                           static_cast<float>(drag->pixmap().height() - drag->hotSpot().y()));
     return operationForAction(drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction));
 }
 

@@ -83,3 +83,132 @@ TEST_F(EditorTest, AGroupThatFitsItsChildrenRefitsWhenOneMovesAndTheRefitIsNotRe
     view->undo(nullptr);
     EXPECT_FLOAT_EQ(group->width(), 100);
 }
+
+// The area before a change is grown by 1 + ceil(max(lw/2, 3)), the one after it (once per pass,
+// however often the shape changed) by 4 + the same.
+TEST_F(EditorTest, AChangeInvalidatesTheOldAreaAtOnceAndTheNewOneOncePerPass)
+{
+    struct Case {
+        float lineWidth;
+        float before;
+        float after;
+    };
+    for (Case c : {Case {10, 6, 9}, Case {2, 4, 7}}) {
+        Ref<QLDocumentInfo> document = make<QLDocumentInfo>();
+        Ref<QLShape> shown = page();
+        document->pages()->addObject(shown);
+        Ref<QLRect> rect = rectAt(NSMakeRect(100, 100, 50, 50));
+        rect->setLineWidth(c.lineWidth);
+        shown->addChild(rect);
+        Ref<DrawView> view = viewShowing(document);
+        NSRunLoop::currentRunLoop()->runPendingInMode(NSDefaultRunLoopMode);
+        std::vector<NSRect> invalidated;
+        DrawView::setInvalidationHook([&invalidated](NSRect rect) { invalidated.push_back(rect); });
+        for (float width = 60; width <= 100; width += 10)
+            rect->setWidth(width);
+        EXPECT_EQ(1u, invalidated.size());
+        NSRunLoop::currentRunLoop()->runPendingInMode(NSModalPanelRunLoopMode);
+        DrawView::setInvalidationHook(nullptr);
+        ASSERT_EQ(2u, invalidated.size()) << c.lineWidth;
+        EXPECT_TRUE(NSEqualRects(NSInsetRect(NSMakeRect(100, 100, 50, 50), -c.before, -c.before), invalidated[0]))
+            << c.lineWidth;
+        EXPECT_TRUE(NSEqualRects(NSInsetRect(rect->boundsInParentCoords(), -c.after, -c.after), invalidated[1]))
+            << c.lineWidth;
+    }
+}
+
+TEST_F(EditorTest, ClosingAnEditedUntitledWindowAsksAndCancelOrACancelledSaveKeepsIt)
+{
+    Ref<QLDocumentInfo> document = make<QLDocumentInfo>();
+    Ref<QLShape> shown = page();
+    document->pages()->addObject(shown);
+    Ref<DrawView> view = viewShowing(document);
+    ql::undoManager = view->undoManager().get();
+    view->undoManager()->beginUndoRecordGroupingWithTitle(*NSString::stringWithUTF8String("Grid"));
+    view->setShowGrid(!view->showGrid());
+    view->undoManager()->endUndoRecordGrouping();
+    ASSERT_TRUE(view->window()->isDocumentEdited());
+
+    panels->answerAlert(NSAlertOtherReturn);
+    EXPECT_FALSE(view->windowShouldClose(nullptr));
+    ASSERT_EQ(1u, panels->alerts().size());
+    EXPECT_EQ("Close", panels->alerts()[0].title);
+    EXPECT_EQ("Save changes to untitled document?", panels->alerts()[0].message);
+    EXPECT_EQ("Save", panels->alerts()[0].defaultButton);
+    EXPECT_EQ("Don't Save", panels->alerts()[0].alternateButton);
+    EXPECT_EQ("Cancel", panels->alerts()[0].otherButton);
+
+    // "Save" and then cancelling the save panel: the window stays, edits and all.
+    panels->answerAlert(NSAlertDefaultReturn);
+    panels->answerFilePanel({NSCancelButton, {}});
+    EXPECT_FALSE(view->windowShouldClose(nullptr));
+    EXPECT_TRUE(view->window()->isDocumentEdited());
+    EXPECT_TRUE(view->undoManager()->hasUndos());
+
+    panels->answerAlert(NSAlertAlternateReturn);
+    EXPECT_TRUE(view->windowShouldClose(nullptr));
+    EXPECT_TRUE(panels->allAnswersUsed());
+}
+
+TEST_F(EditorTest, UndoReselectsWhatItTouchedAndShowsItsPage)
+{
+    Ref<QLDocumentInfo> document = make<QLDocumentInfo>();
+    Ref<QLShape> first = page();
+    Ref<QLShape> second = page();
+    document->pages()->addObject(first);
+    document->pages()->addObject(second);
+    Ref<QLRect> a = rectAt(NSMakeRect(100, 100, 50, 50));
+    Ref<QLRect> b = rectAt(NSMakeRect(300, 100, 50, 50));
+    first->addChild(a);
+    first->addChild(b);
+    Ref<QLRect> c = rectAt(NSMakeRect(100, 400, 50, 50));
+    second->addChild(c);
+    Ref<DrawView> view = viewShowing(document);
+    ql::undoManager = view->undoManager().get();
+
+    view->selectShapes(first->children().get());
+    view->groupShapes(nullptr);
+    ASSERT_EQ(1u, first->children()->count());
+    view->undo(nullptr);
+    ASSERT_EQ(2u, view->selectedShapes()->count());
+    EXPECT_TRUE(view->isShapeSelected(*a));
+    EXPECT_TRUE(view->isShapeSelected(*b));
+
+    view->selectPageAtIndex(1);
+    view->undoManager()->beginUndoRecordGroupingWithTitle(*NSString::stringWithUTF8String("Move"));
+    c->translateBySize(NSMakeSize(10, 0));
+    view->undoManager()->endUndoRecordGrouping();
+    view->selectPageAtIndex(0);
+    view->undo(nullptr);
+    EXPECT_EQ(second.get(), view->mainShape());
+    EXPECT_EQ(c.get(), view->selectedShape());
+
+    // One step that touched both pages: the shapes of two pages share no ancestor.
+    view->undoManager()->beginUndoRecordGroupingWithTitle(*NSString::stringWithUTF8String("Move"));
+    a->translateBySize(NSMakeSize(10, 0));
+    c->translateBySize(NSMakeSize(10, 0));
+    view->undoManager()->endUndoRecordGrouping();
+    EXPECT_NO_THROW(view->undo(nullptr));
+    EXPECT_EQ(c.get(), view->selectedShape());
+}
+
+// The last main window may be freed while another view lives on: it is held weakly.
+TEST_F(EditorTest, TheLastMainWindowIsForgottenWhenItIsFreed)
+{
+    Ref<DrawView> survivor;
+    {
+        Ref<NSWindow> window = make<NSWindow>(NSMakeRect(0, 0, 200, 200), NSTitledWindowMask, NSBackingStoreBuffered, false);
+        survivor = make<DrawView>(NSMakeRect(0, 0, 200, 200));
+        window->contentView()->addSubview(survivor);
+        window->orderFront();
+        survivor->windowDidBecomeMain(nullptr);
+        EXPECT_EQ(window.get(), DrawView::lastMainWindow());
+        survivor->removeFromSuperview();
+        window->close();
+    }
+    EXPECT_FALSE(DrawView::lastMainWindow());
+    Ref<DrawView> view = viewShowing(make<QLDocumentInfo>());
+    view->windowDidBecomeMain(nullptr);
+    EXPECT_EQ(view->undoManager().get(), ql::undoManager);
+    EXPECT_EQ(view->window(), DrawView::lastMainWindow());
+}
