@@ -4,7 +4,9 @@
 
 #include "engine/model/QLRect.h"
 
+#include "platform/foundation/Format.h"
 #include "platform/foundation/NSArray.h"
+#include "platform/foundation/NSUserDefaults.h"
 #include "platform/kit/NSRunLoop.h"
 #include "platform/kit/NSWindow.h"
 
@@ -211,4 +213,27 @@ TEST_F(EditorTest, TheLastMainWindowIsForgottenWhenItIsFreed)
     view->windowDidBecomeMain(nullptr);
     EXPECT_EQ(view->undoManager().get(), ql::undoManager);
     EXPECT_EQ(view->window(), DrawView::lastMainWindow());
+}
+
+TEST_F(EditorTest, BecomingMainTakesTheManagersOnceAndAMoveIsRemembered)
+{
+    Ref<DrawView> first = viewShowing(make<QLDocumentInfo>());
+    Ref<DrawView> second = viewShowing(make<QLDocumentInfo>());
+    first->windowDidBecomeMain(nullptr);
+    EXPECT_EQ(first->undoManager().get(), ql::undoManager);
+    // Main again with no other window in between: nothing changes.
+    ql::undoManager = nullptr;
+    first->windowDidBecomeMain(nullptr);
+    EXPECT_EQ(nullptr, ql::undoManager);
+    second->windowDidBecomeMain(nullptr);
+    EXPECT_EQ(second->undoManager().get(), ql::undoManager);
+    first->windowDidBecomeMain(nullptr);
+    EXPECT_EQ(first->undoManager().get(), ql::undoManager);
+
+    first->window()->setFrameOrigin(NSMakePoint(120, 80));
+    first->windowDidMove(nullptr);
+    NSRect frame = first->window()->frame();
+    Ref<NSUserDefaults> defaults = NSUserDefaults::standardUserDefaults();
+    EXPECT_EQ(formatText("%g", NSMinX(frame)), ref_cast<NSString>(defaults->objectForKey("DocumentUpperLeftX"))->UTF8String());
+    EXPECT_EQ(formatText("%g", NSMaxY(frame)), ref_cast<NSString>(defaults->objectForKey("DocumentUpperLeftY"))->UTF8String());
 }
