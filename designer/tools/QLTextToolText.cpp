@@ -2,9 +2,9 @@
 
 #include "designer/tools/QLTextTool.h"
 
-#include "platform/kit/NSPasteboard.h"
+#include "designer/editor/DrawView.h"
 
-const char* const QuilloraSubstitutionTagPboardType = "QuilloraSubstitutionTag";
+#include "platform/kit/NSPasteboard.h"
 
 QLTextToolText::QLTextToolText(NSRect frame) : NSTextView(frame)
 {
