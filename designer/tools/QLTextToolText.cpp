@@ -1,6 +1,7 @@
 #include "designer/tools/QLTextToolText.h"
 
 #include "designer/tools/QLTextTool.h"
+#include "designer/widgets/QLTextFinder.h"
 
 #include "designer/editor/DrawView.h"
 
@@ -16,6 +17,7 @@ void QLTextToolText::setUpClass(Class& record)
 {
     record.addMethod("acceptQuilloraSubstitutionTagPasteboard:fromDraggingInfo:",
                      &QLTextToolText::acceptQuilloraSubstitutionTagPasteboardFromDraggingInfo);
+    record.addMethod("enterSelection:", &QLTextToolText::enterSelection);
 }
 
 Ref<NSArray> QLTextToolText::acceptableDragTypes() const
@@ -45,4 +47,10 @@ void QLTextToolText::acceptSubstitutionTag(const NSString& tag)
     Ref<NSMutableString> appended = NSMutableString::stringWithUTF8String(" ");
     appended->appendString(tag);
     replaceCharactersInRange(NSMakeRange(length, 0), *appended);
+}
+
+void QLTextToolText::enterSelection(NSObject*)
+{
+    Ref<NSString> selected = string()->substringWithRange(selectedRange());
+    QLTextFinder::sharedInstance()->setFindString(*selected);
 }

@@ -1,7 +1,8 @@
 // QLTextToolText: the text view laid over a text shape while it is edited in place. Besides
 // text it takes substitution tags dropped from the attributes browsers: a tag dropped on an empty
 // text becomes the text, in the text tool's default font; on any other text it is added at the
-// end after a space, wherever it was dropped.
+// end after a space, wherever it was dropped. "Use Selection for Find" hands the selection to the
+// find panel.
 #pragma once
 
 #include "platform/kit/NSTextView.h"
@@ -22,6 +23,8 @@ public:
     // Takes the tag of the pasteboard (nothing without one); the dragging information is not used.
     bool acceptQuilloraSubstitutionTagPasteboardFromDraggingInfo(NSPasteboard* pasteboard, NSObject* info);
     void acceptSubstitutionTag(const NSString& tag);
+    // The selected text becomes the find panel's find string (an empty selection clears it).
+    void enterSelection(NSObject* sender);
 
 protected:
     explicit QLTextToolText(NSRect frame);

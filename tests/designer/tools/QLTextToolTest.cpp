@@ -7,6 +7,7 @@
 #include "designer/editor/QLUndoManager.h"
 #include "designer/tools/QLTextTool.h"
 #include "designer/tools/SelectTool.h"
+#include "designer/widgets/QLTextFinder.h"
 
 #include "engine/model/QLOverflowText.h"
 #include "engine/model/QLText.h"
@@ -268,4 +269,22 @@ TEST_F(TextToolTest, TheEditorBreaksLinesWhereTheEngineLaysTheTextOut)
     }
     EXPECT_GE(printed.size(), 4u);
     EXPECT_EQ(printed, shown);
+}
+
+TEST_F(TextToolTest, TheEditorsSelectionBecomesTheFindString)
+{
+    Ref<QLText> text = addText(NSMakeRect(100, 300, 200, 20), "Hello world");
+    view->superSelectShape(text.get());
+    QLTextToolText* editor = tool->editorOfText(*text);
+    ASSERT_TRUE(editor);
+    struct Row {
+        NSRange selection;
+        const char* find;
+    };
+    const Row rows[] = {{{6, 5}, "world"}, {{3, 0}, ""}};
+    for (const Row& row : rows) {
+        editor->setSelectedRange(row.selection);
+        EXPECT_TRUE(editor->tryToPerform(SEL("enterSelection:"), nullptr));
+        EXPECT_EQ(row.find, std::string(QLTextFinder::sharedInstance()->findString()->UTF8String()));
+    }
 }
