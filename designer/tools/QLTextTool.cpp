@@ -6,6 +6,7 @@
 #include "designer/tools/QLText+Tools.h"
 #include "designer/tools/QLToolManager.h"
 #include "designer/widgets/NSUserDefaults+Quillora.h"
+#include "designer/widgets/NSView+QLViewDrag.h"
 
 #include "engine/foundation/NSObject+Quillora.h"
 #include "engine/model/QLText.h"
@@ -297,6 +298,7 @@ void QLTextTool::beginEditingText(QLText& text, DrawView& view)
     _editor = editor;
     _scrollView = scrollView;
     view.addSubview(scrollView);
+    ql::registerSupportedTypes(*editor);
     if (NSWindow* window = view.window())
         window->makeFirstResponder(editor.get());
     // The caret goes after the character under the mouse.

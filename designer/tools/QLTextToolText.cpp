@@ -18,12 +18,16 @@ void QLTextToolText::setUpClass(Class& record)
     record.addMethod("acceptQuilloraSubstitutionTagPasteboard:fromDraggingInfo:",
                      &QLTextToolText::acceptQuilloraSubstitutionTagPasteboardFromDraggingInfo);
     record.addMethod("enterSelection:", &QLTextToolText::enterSelection);
+    // The shared drop dispatch asks views for their types by this name.
+    record.addMethod("supportedDragTypes", &QLTextToolText::acceptableDragTypes);
 }
 
 Ref<NSArray> QLTextToolText::acceptableDragTypes() const
 {
-    Ref<NSMutableArray> types = NSMutableArray::arrayWithArray(*NSTextView::acceptableDragTypes());
+    // The tag first: a dragged tag may come with its plain text as well.
+    Ref<NSMutableArray> types = NSMutableArray::array();
     types->addObject(NSString::stringWithUTF8String(QuilloraSubstitutionTagPboardType));
+    types->addObjectsFromArray(*NSTextView::acceptableDragTypes());
     return types;
 }
 

@@ -7,6 +7,7 @@
 #include "designer/editor/QLUndoManager.h"
 #include "designer/tools/QLTextTool.h"
 #include "designer/tools/SelectTool.h"
+#include "designer/widgets/NSView+QLViewDrag.h"
 #include "designer/widgets/QLTextFinder.h"
 
 #include "engine/model/QLOverflowText.h"
@@ -16,6 +17,7 @@
 
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSDictionary.h"
+#include "platform/kit/NSDragging.h"
 #include "platform/kit/NSPasteboard.h"
 #include "platform/kit/back/HeadlessWindowServer.h"
 
@@ -177,7 +179,8 @@ TEST_F(TextToolTest, ADroppedTagBecomesAnEmptyTextOrIsAppendedAfterASpace)
         const char* result;
     };
     const Row rows[] = {{"Hello", "Hello @name@"}, {"", "@name@"}};
-    Ref<NSPasteboard> pasteboard = NSPasteboard::generalPasteboard();
+    // Dropped as a drag delivers it: through the drop dispatch every view shares.
+    Ref<NSPasteboard> pasteboard = NSPasteboard::pasteboardWithName(NSDragPboard);
     pasteboard->declareTypes({QuilloraSubstitutionTagPboardType});
     pasteboard->setStringForType(*NSString::stringWithUTF8String("@name@"), QuilloraSubstitutionTagPboardType);
     float y = 300;
@@ -189,7 +192,9 @@ TEST_F(TextToolTest, ADroppedTagBecomesAnEmptyTextOrIsAppendedAfterASpace)
         ASSERT_TRUE(editor);
         // Dropped wherever the caret is.
         editor->setSelectedRange(NSMakeRange(0, 0));
-        EXPECT_TRUE(editor->acceptQuilloraSubstitutionTagPasteboardFromDraggingInfo(pasteboard.get(), nullptr));
+        Ref<NSDraggingInfo> info =
+            NSDraggingInfo::draggingInfo(nullptr, pasteboard, NSZeroPoint, NSZeroPoint, nullptr, NSDragOperationGeneric);
+        EXPECT_TRUE(ql::concludeDragOperation(*editor, *info));
         view->superSelectShape(nullptr);
         EXPECT_EQ(row.result, string(*text));
     }
