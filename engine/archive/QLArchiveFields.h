@@ -21,18 +21,17 @@
 #pragma once
 
 #include "engine/archive/QLArchiver.h"
-#include "platform/foundation/Export.h"
 
 #include <initializer_list>
 #include <string_view>
 
 // One bit of a flag set stored as one number ("StretchAndGrow").
-struct QL_EXPORT QLArchiveBit {
+struct QLArchiveBit {
     bool* flag;
     int bit;
 };
 
-class QL_EXPORT QLArchiveWriter {
+class QLArchiveWriter {
 public:
     explicit QLArchiveWriter(QLArchiver& archiver)
         : _archiver(archiver)
@@ -97,7 +96,7 @@ private:
     QLArchiver& _archiver;
 };
 
-class QL_EXPORT QLArchiveReader {
+class QLArchiveReader {
 public:
     explicit QLArchiveReader(QLArchiver& archiver)
         : _archiver(archiver)

@@ -43,8 +43,8 @@ namespace ql {
 using ArchiveFunction = std::function<void(NSObject& object, QLArchiver& archiver)>;
 
 // The writer and reader of a class that does not derive from QLArchiving.
-QL_EXPORT void registerArchiveWriter(const Class* record, ArchiveFunction writer);
-QL_EXPORT void registerArchiveReader(const Class* record, ArchiveFunction reader);
+void registerArchiveWriter(const Class* record, ArchiveFunction writer);
+void registerArchiveReader(const Class* record, ArchiveFunction reader);
 template <class T>
 void registerArchiveWriter(void (*write)(T& object, QLArchiver& archiver))
 {
@@ -60,11 +60,11 @@ void registerArchiveReader(void (*read)(T& object, QLArchiver& archiver))
 
 // The protocol for any object: QLArchiving's members, else the entry of the object's class or
 // nearest superclass, else QLArchiving's defaults.
-QL_EXPORT void writeToArchiver(NSObject& object, QLArchiver& archiver);
-QL_EXPORT void initWithArchiver(NSObject& object, QLArchiver& archiver);
-QL_EXPORT void awakeFromArchive(NSObject& object);
+void writeToArchiver(NSObject& object, QLArchiver& archiver);
+void initWithArchiver(NSObject& object, QLArchiver& archiver);
+void awakeFromArchive(NSObject& object);
 // The defaults' exceptions, for objects that cannot be written or read.
-[[noreturn]] QL_EXPORT void raiseCannotArchive(const NSObject& object);
-[[noreturn]] QL_EXPORT void raiseCannotUnarchive(const NSObject& object);
+[[noreturn]] void raiseCannotArchive(const NSObject& object);
+[[noreturn]] void raiseCannotUnarchive(const NSObject& object);
 
 } // namespace ql

@@ -4,7 +4,6 @@
 // libtiff handle, then frees the stream.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 
 #include <cstdint>
@@ -13,7 +12,7 @@ struct tiff;
 
 namespace ql {
 
-class QL_EXPORT TIFFNSDataStream {
+class TIFFNSDataStream {
 public:
     // Opens the data; raises "TIFF error" when libtiff refuses it.
     explicit TIFFNSDataStream(Ref<NSData> data);

@@ -2,11 +2,10 @@
 // cyclic object graph ends instead of exhausting the stack.
 #pragma once
 
-#include "platform/foundation/Export.h"
 
 namespace ql {
 
-class QL_EXPORT KeyChainDepthGuard {
+class KeyChainDepthGuard {
 public:
     // Deeper chains answer nil; no template chain comes near it.
     static constexpr int maximumDepth = 512;

@@ -8,7 +8,7 @@
 namespace ql {
 
 // The first bundle made so far whose name is the string; nil when none.
-QL_EXPORT Ref<NSBundle> bundleNamed(const NSString& name);
+Ref<NSBundle> bundleNamed(const NSString& name);
 // The last path component of the bundle's path without its extension.
 QL_EXPORT Ref<NSString> name(const NSBundle& bundle);
 // The resources of the type in that subdirectory of every library folder (joined with the

@@ -3,10 +3,9 @@
 #pragma once
 
 #include "engine/archive/QLArchiving.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSDateFormatter.h"
 
-class QL_EXPORT NSDateFormatterDeluxe : public NSDateFormatter, public QLArchiving {
+class NSDateFormatterDeluxe : public NSDateFormatter, public QLArchiving {
     QL_OBJECT(NSDateFormatterDeluxe, NSDateFormatter)
 protected:
     NSDateFormatterDeluxe() = default;

@@ -1,7 +1,6 @@
 // NSDictionary(Quillora): dictionaries from string pairs, and the archive text as data.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSDictionary.h"
 
 class NSData;
@@ -9,11 +8,11 @@ class NSData;
 namespace ql {
 
 // Consecutive elements as key and value; an unpaired last element is ignored.
-QL_EXPORT Ref<NSDictionary> dictionaryFromStringArray(const NSArray& strings);
+Ref<NSDictionary> dictionaryFromStringArray(const NSArray& strings);
 // The property-list text in the NEXTSTEP encoding: the archive text.
-QL_EXPORT Ref<NSData> data(const NSDictionary& dictionary);
+Ref<NSData> data(const NSDictionary& dictionary);
 // nil for nil data, a text that does not parse or a top that is not a dictionary; never raises.
-QL_EXPORT Ref<NSDictionary> dictionaryWithData(const NSData* data);
-QL_EXPORT Ref<NSObject> anyObject(const NSDictionary& dictionary);
+Ref<NSDictionary> dictionaryWithData(const NSData* data);
+Ref<NSObject> anyObject(const NSDictionary& dictionary);
 
 } // namespace ql

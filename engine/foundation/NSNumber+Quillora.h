@@ -1,13 +1,12 @@
 // NSNumber(Quillora): pseudo-random numbers in a range.
 #pragma once
 
-#include "platform/foundation/Export.h"
 
 namespace ql {
 
 // low + a pseudo-random integer in [0, high - low); low when high <= low.
-QL_EXPORT int randomIntBetweenThisAndThat(int low, int high);
+int randomIntBetweenThisAndThat(int low, int high);
 // low + u (high - low), u uniform in [0, 1).
-QL_EXPORT double randomDoubleBetweenThisAndThat(double low, double high);
+double randomDoubleBetweenThisAndThat(double low, double high);
 
 } // namespace ql

@@ -3,10 +3,9 @@
 #pragma once
 
 #include "engine/archive/QLArchiving.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSNumberFormatter.h"
 
-class QL_EXPORT NSNumberFormatterDeluxe : public NSNumberFormatter, public QLArchiving {
+class NSNumberFormatterDeluxe : public NSNumberFormatter, public QLArchiving {
     QL_OBJECT(NSNumberFormatterDeluxe, NSNumberFormatter)
 protected:
     NSNumberFormatterDeluxe() = default;

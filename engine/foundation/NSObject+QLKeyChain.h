@@ -6,7 +6,6 @@
 #pragma once
 
 #include "platform/foundation/Class.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
@@ -20,7 +19,7 @@ namespace ql {
 using KeyChainLookup = std::function<Ref<NSObject>(const NSObject& object, const NSString& chain)>;
 using GroupingKeyLookup = std::function<Ref<NSString>(const NSArray& array)>;
 
-QL_EXPORT void registerKeyChainLookup(const Class* record, KeyChainLookup lookup);
+void registerKeyChainLookup(const Class* record, KeyChainLookup lookup);
 // The entry of class T calls its member valueForKeyChain.
 template <class T>
 void registerMemberKeyChainLookup(const Class& record)
@@ -32,7 +31,7 @@ void registerMemberKeyChainLookup(const Class& record)
 }
 
 // The value the chain names; nil for an unknown key or a failing accessor, never an exception.
-QL_EXPORT Ref<NSObject> valueForKeyChain(const NSObject& object, const NSString& chain);
+Ref<NSObject> valueForKeyChain(const NSObject& object, const NSString& chain);
 // Where rows of one data set hold a key: the entry at that index is tried first in the next row.
 // A place serves one chain only.
 struct KeyChainPlace {
@@ -40,19 +39,19 @@ struct KeyChainPlace {
     std::size_t index = 0;
 };
 // valueForKeyChain for a chain asked of row after row (a template's key), through its place.
-QL_EXPORT Ref<NSObject> valueForKeyChain(const NSObject& object, const NSString& chain, KeyChainPlace& place);
+Ref<NSObject> valueForKeyChain(const NSObject& object, const NSString& chain, KeyChainPlace& place);
 // valueForKeyChain of each object in turn, for sorting and grouping many rows on one chain.
-QL_EXPORT std::vector<Ref<NSObject>> valuesForKeyChain(const NSArray::Storage& objects, const NSString& chain);
+std::vector<Ref<NSObject>> valuesForKeyChain(const NSArray::Storage& objects, const NSString& chain);
 // NSObject's lookup: valueForKey: with the first key, then the rest of the chain on its value.
-QL_EXPORT Ref<NSObject> objectValueForKeyChain(const NSObject& object, const NSString& chain);
+Ref<NSObject> objectValueForKeyChain(const NSObject& object, const NSString& chain);
 // NSArray's lookup: "[n]" picks an element, an aggregate's name (total, count, countDeep,
 // average, min, max) applies it to the rest of the chain, and any other chain is asked of the
 // first leaf; nil when nothing answers.
-QL_EXPORT Ref<NSObject> arrayValueForKeyChain(const NSArray& array, const NSString& chain);
+Ref<NSObject> arrayValueForKeyChain(const NSArray& array, const NSString& chain);
 
 // The grouping key of a group of data objects, which aggregates use to stop recursing; nil for
 // other arrays. Groups register theirs when their class record is made.
-QL_EXPORT void registerGroupingKeyLookup(const Class* record, GroupingKeyLookup lookup);
-QL_EXPORT Ref<NSString> groupingKey(const NSArray& array);
+void registerGroupingKeyLookup(const Class* record, GroupingKeyLookup lookup);
+Ref<NSString> groupingKey(const NSArray& array);
 
 } // namespace ql

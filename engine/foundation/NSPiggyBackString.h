@@ -2,10 +2,9 @@
 // copying them; key chains cut their segments this way.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSString.h"
 
-class QL_EXPORT NSPiggyBackString : public NSString {
+class NSPiggyBackString : public NSString {
     QL_OBJECT(NSPiggyBackString, NSString)
 protected:
     NSPiggyBackString(Ref<NSString> base, NSRange range);

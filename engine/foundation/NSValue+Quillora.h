@@ -8,6 +8,6 @@ namespace ql {
 
 QL_EXPORT Ref<NSValue> valueWithObject(Ref<NSObject> object);
 // The object of a value made by valueWithObject; any other value raises.
-QL_EXPORT Ref<NSObject> objectValue(const NSValue& value);
+Ref<NSObject> objectValue(const NSValue& value);
 
 } // namespace ql

@@ -3,7 +3,6 @@
 // Values of other or different kinds, and nil, compare as equal.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSString.h"
 
-QL_EXPORT NSComparisonResult QLCompareValues(const NSObject* a, const NSObject* b);
+NSComparisonResult QLCompareValues(const NSObject* a, const NSObject* b);

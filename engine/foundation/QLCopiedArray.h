@@ -3,10 +3,9 @@
 // defaulted.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 
-class QL_EXPORT QLCopiedArray {
+class QLCopiedArray {
 public:
     QLCopiedArray()
         : _array(NSMutableArray::array())

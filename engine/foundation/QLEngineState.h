@@ -5,7 +5,6 @@
 #pragma once
 
 #include "engine/foundation/QLObjectCache.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSDictionary.h"
 
 #include <cstddef>
@@ -21,7 +20,7 @@ class QLAFM;
 class QLFont;
 
 // The glyph-name table: PostScript glyph name to NEXTSTEP code, as read and for fast lookup.
-struct QL_EXPORT QLGlyphTable {
+struct QLGlyphTable {
     // Names are looked up as string views, without making a string for each lookup.
     struct NameHash {
         using is_transparent = void;
@@ -33,14 +32,14 @@ struct QL_EXPORT QLGlyphTable {
 
 // A cache kept by another part of the engine (text styles, PDF operators, key places): it lives in
 // the engine state, so that clearing the state empties it too.
-class QL_EXPORT QLEngineCache {
+class QLEngineCache {
 public:
     virtual ~QLEngineCache() = default;
     // Lets go of every object the cache holds; the cache stays usable.
     virtual void clear() = 0;
 };
 
-class QL_EXPORT QLEngineState final {
+class QLEngineState final {
 public:
     // How many fonts (by name and size) and font metrics (by font name) stay alive after their
     // last outside owner lets go; the most recently used stay.

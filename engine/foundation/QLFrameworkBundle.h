@@ -5,13 +5,12 @@
 // Nothing else is searched: never the user's home.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/foundation/NSString.h"
 
 // The framework folder the engine uses, whether or not it exists.
-QL_EXPORT Ref<NSString> QLFrameworkPath();
+Ref<NSString> QLFrameworkPath();
 // The framework bundle; nil when its folder does not exist.
-QL_EXPORT Ref<NSBundle> QLFrameworkBundleIfPresent();
+Ref<NSBundle> QLFrameworkBundleIfPresent();
 // The framework bundle; raises NSGenericException naming the folder when it does not exist.
-QL_EXPORT Ref<NSBundle> _QLFrameworkBundle();
+Ref<NSBundle> _QLFrameworkBundle();

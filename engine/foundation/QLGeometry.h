@@ -6,17 +6,17 @@
 
 namespace ql {
 
-QL_EXPORT NSPoint AddPoints(NSPoint a, NSPoint b);
-QL_EXPORT NSPoint SubtractPoints(NSPoint a, NSPoint b);
-QL_EXPORT float SizeMagnitude(NSSize size);
+NSPoint AddPoints(NSPoint a, NSPoint b);
+NSPoint SubtractPoints(NSPoint a, NSPoint b);
+float SizeMagnitude(NSSize size);
 // The size scaled to length 1; a zero size stays (0, 0).
-QL_EXPORT NSSize SizeNormalize(NSSize size);
+NSSize SizeNormalize(NSSize size);
 // Origin at the smaller coordinates, size the absolute differences.
-QL_EXPORT NSRect RectFromPoints(NSPoint a, NSPoint b);
+NSRect RectFromPoints(NSPoint a, NSPoint b);
 // The rectangle around all the points; the zero rectangle for none.
 QL_EXPORT NSRect RectFromPointArray(const NSPoint* points, int count);
 // (x, y), (x + w, y), (x + w, y + h), (x, y + h).
-QL_EXPORT void PointsFromRect(NSRect rect, NSPoint points[4]);
+void PointsFromRect(NSRect rect, NSPoint points[4]);
 
 } // namespace ql
 // Unlike NSUnionRect, a rectangle of zero width or height still counts.

@@ -1,10 +1,9 @@
 // QLObjectValue: a value that holds one object (ql::valueWithObject).
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSValue.h"
 
-class QL_EXPORT QLObjectValue : public NSValue {
+class QLObjectValue : public NSValue {
     QL_OBJECT(QLObjectValue, NSValue)
 protected:
     explicit QLObjectValue(Ref<NSObject> object);

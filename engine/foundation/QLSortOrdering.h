@@ -2,13 +2,12 @@
 #pragma once
 
 #include "engine/archive/QLArchiving.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
 class QLArchiver;
 
-class QL_EXPORT QLSortOrdering : public NSObject, public QLArchiving {
+class QLSortOrdering : public NSObject, public QLArchiving {
     QL_OBJECT(QLSortOrdering, NSObject)
 protected:
     // An ascending ordering without a key, for reading from an archive.

@@ -1,10 +1,9 @@
 // QLBezierPath: an archive name only. A record of this class reads as a QLMutablePath.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 
-class QL_EXPORT QLBezierPath : public NSObject {
+class QLBezierPath : public NSObject {
     QL_OBJECT(QLBezierPath, NSObject)
 protected:
     QLBezierPath() = default;

@@ -3,9 +3,8 @@
 #pragma once
 
 #include "engine/graphics/QLDeviceRGBColor.h"
-#include "platform/foundation/Export.h"
 
-class QL_EXPORT QLCalibratedRGBColor : public QLDeviceRGBColor {
+class QLCalibratedRGBColor : public QLDeviceRGBColor {
     QL_OBJECT(QLCalibratedRGBColor, QLDeviceRGBColor)
 protected:
     QLCalibratedRGBColor(float red, float green, float blue, float alpha);

@@ -2,9 +2,8 @@
 #pragma once
 
 #include "engine/graphics/QLDeviceWhiteColor.h"
-#include "platform/foundation/Export.h"
 
-class QL_EXPORT QLCalibratedWhiteColor : public QLDeviceWhiteColor {
+class QLCalibratedWhiteColor : public QLDeviceWhiteColor {
     QL_OBJECT(QLCalibratedWhiteColor, QLDeviceWhiteColor)
 protected:
     QLCalibratedWhiteColor(float white, float alpha);

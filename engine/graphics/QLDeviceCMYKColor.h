@@ -2,9 +2,8 @@
 #pragma once
 
 #include "engine/graphics/QLColor.h"
-#include "platform/foundation/Export.h"
 
-class QL_EXPORT QLDeviceCMYKColor : public QLColor {
+class QLDeviceCMYKColor : public QLColor {
     QL_OBJECT(QLDeviceCMYKColor, QLColor)
 protected:
     QLDeviceCMYKColor(float cyan, float magenta, float yellow, float black, float alpha);

@@ -2,15 +2,14 @@
 #pragma once
 
 #include "engine/graphics/QLColor.h"
-#include "platform/foundation/Export.h"
 
-struct QL_EXPORT QLRGBComponents {
+struct QLRGBComponents {
     float red = 0;
     float green = 0;
     float blue = 0;
 };
 
-class QL_EXPORT QLDeviceRGBColor : public QLColor {
+class QLDeviceRGBColor : public QLColor {
     QL_OBJECT(QLDeviceRGBColor, QLColor)
 protected:
     QLDeviceRGBColor(float red, float green, float blue, float alpha);

@@ -2,9 +2,8 @@
 #pragma once
 
 #include "engine/graphics/QLColor.h"
-#include "platform/foundation/Export.h"
 
-class QL_EXPORT QLDeviceWhiteColor : public QLColor {
+class QLDeviceWhiteColor : public QLColor {
     QL_OBJECT(QLDeviceWhiteColor, QLColor)
 protected:
     QLDeviceWhiteColor(float white, float alpha);

@@ -3,13 +3,12 @@
 // never give more or fewer than two digits); black for no colour.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include <string>
 
 class QLColor;
 
 namespace ql::html {
 
-QL_EXPORT std::string HTMLColorText(const QLColor* color);
+std::string HTMLColorText(const QLColor* color);
 
 } // namespace ql::html

@@ -2,9 +2,8 @@
 // report run sends by name, to QLDocumentInfo's methods. Called once by registerEngineClasses.
 #pragma once
 
-#include "platform/foundation/Export.h"
 namespace ql::html {
 
-QL_EXPORT void registerHTMLEncoding();
+void registerHTMLEncoding();
 
 } // namespace ql::html

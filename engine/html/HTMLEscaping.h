@@ -4,13 +4,12 @@
 // does not allow as U+FFFD. Tabs and line ends stay.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include <string>
 #include <string_view>
 
 namespace ql::html {
 
-QL_EXPORT void appendEscapedHTML(std::string& html, std::u16string_view text);
-QL_EXPORT std::string escapedHTML(std::u16string_view text);
+void appendEscapedHTML(std::string& html, std::u16string_view text);
+std::string escapedHTML(std::u16string_view text);
 
 } // namespace ql::html

@@ -6,7 +6,6 @@
 // gives no link. The URL may come from data.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSString.h"
 
 #include <optional>
@@ -14,8 +13,8 @@
 
 namespace ql::html {
 
-QL_EXPORT std::optional<std::string> HTMLLinkTarget(const NSString& url);
+std::optional<std::string> HTMLLinkTarget(const NSString& url);
 // The id of the n-th page's block (1-based): "page-<n>".
-QL_EXPORT std::string HTMLPageIdentifier(int pageNumber);
+std::string HTMLPageIdentifier(int pageNumber);
 
 } // namespace ql::html

@@ -4,14 +4,13 @@
 // page, so the block is a whole number of pages tall.
 #pragma once
 
-#include "platform/foundation/Export.h"
 
 #include <utility>
 #include <vector>
 
 namespace ql::html {
 
-class QL_EXPORT HTMLPageBreaks {
+class HTMLPageBreaks {
 public:
     // No cuts: places stay as they are.
     HTMLPageBreaks() = default;

@@ -4,7 +4,6 @@
 // page prints at the report's own size.
 #pragma once
 
-#include "platform/foundation/Export.h"
 
 #include <functional>
 #include <string>
@@ -12,7 +11,7 @@
 
 namespace ql::html {
 
-class QL_EXPORT HTMLStyleSheet {
+class HTMLStyleSheet {
 public:
     // The sheet of the document being written; emptied when a document starts.
     static HTMLStyleSheet& current();
@@ -33,8 +32,8 @@ private:
 };
 
 // A length in points: at most two decimals, without trailing zeros ("12pt", "7.25pt").
-QL_EXPORT std::string HTMLPoints(double points);
+std::string HTMLPoints(double points);
 // The number alone, as HTMLPoints writes it.
-QL_EXPORT std::string HTMLNumber(double number);
+std::string HTMLNumber(double number);
 
 } // namespace ql::html

@@ -6,12 +6,11 @@
 #pragma once
 
 #include "engine/model/QLDocumentInfo.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 
 namespace ql::html {
 
 // The report as HTML, once the page references are resolved.
-QL_EXPORT Ref<NSData> HTMLData(QLDocumentInfo& document);
+Ref<NSData> HTMLData(QLDocumentInfo& document);
 
 } // namespace ql::html

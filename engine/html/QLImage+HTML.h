@@ -10,17 +10,16 @@
 #include "engine/html/QLShape+HTML.h"
 #include "engine/images/QLImageData.h"
 #include "engine/model/QLImage.h"
-#include "platform/foundation/Export.h"
 
 #include <string>
 #include <string_view>
 
 namespace ql::html {
 
-QL_EXPORT HTMLContent htmlContent(const QLImage& image);
+HTMLContent htmlContent(const QLImage& image);
 
 // The picture as PNG: 8-bit grey, grey and alpha, RGB or RGBA rows top to bottom, packed
 // (samplesPerPixel 1 to 4).
-QL_EXPORT std::string PNGFile(int pixelsWide, int pixelsHigh, int samplesPerPixel, std::string_view rows);
+std::string PNGFile(int pixelsWide, int pixelsHigh, int samplesPerPixel, std::string_view rows);
 
 } // namespace ql::html

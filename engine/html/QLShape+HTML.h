@@ -13,7 +13,6 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 
 #include <functional>
@@ -40,7 +39,7 @@ struct HTMLContent {
 
 using ShapeHTMLWriter = std::function<HTMLContent(const QLShape& shape)>;
 
-QL_EXPORT void registerShapeHTMLWriter(const Class* record, ShapeHTMLWriter writer);
+void registerShapeHTMLWriter(const Class* record, ShapeHTMLWriter writer);
 // The entry of class T from a function that takes a T.
 template <class T>
 void registerShapeHTMLWriter(HTMLContent (*write)(const T& shape))
@@ -49,13 +48,13 @@ void registerShapeHTMLWriter(HTMLContent (*write)(const T& shape))
 }
 
 // Appends the shape's children as a table.
-QL_EXPORT void appendHtmlToString(QLShape& shape, std::string& html, HTMLOrigin origin = {});
+void appendHtmlToString(QLShape& shape, std::string& html, HTMLOrigin origin = {});
 // The shape's own content through its class's writer; empty for a class without one.
-QL_EXPORT HTMLContent htmlString(const QLShape& shape);
+HTMLContent htmlString(const QLShape& shape);
 // Indentation for what is written next: none when the text so far is not empty and does not end
 // with a line end (it continues the line); otherwise 3 tabs per ancestor, at most 21.
-QL_EXPORT std::string htmlTabsForString(const QLShape& shape, const std::string& html);
+std::string htmlTabsForString(const QLShape& shape, const std::string& html);
 // YES when every shape of the array has a child; YES for an empty array.
-QL_EXPORT bool allShapesInArrayHaveChildren(const NSArray& shapes);
+bool allShapesInArrayHaveChildren(const NSArray& shapes);
 
 } // namespace ql::html

@@ -12,13 +12,12 @@
 
 #include "engine/html/QLSlice.h"
 #include "engine/model/QLShape.h"
-#include "platform/foundation/Export.h"
 
 namespace ql::html {
 
-QL_EXPORT void resetHorizontalSlices();
-QL_EXPORT void resetVerticalSlices();
-QL_EXPORT Ref<QLSlice> horizontalSlice(const QLShape& shape);
-QL_EXPORT Ref<QLSlice> verticalSlice(const QLShape& shape);
+void resetHorizontalSlices();
+void resetVerticalSlices();
+Ref<QLSlice> horizontalSlice(const QLShape& shape);
+Ref<QLSlice> verticalSlice(const QLShape& shape);
 
 } // namespace ql::html

@@ -3,11 +3,10 @@
 // compare by their start, which is how rows and columns are put in order.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
-class QL_EXPORT QLSlice : public NSObject {
+class QLSlice : public NSObject {
     QL_OBJECT(QLSlice, NSObject)
 protected:
     QLSlice() = default;

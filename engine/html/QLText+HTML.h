@@ -6,10 +6,9 @@
 
 #include "engine/html/QLShape+HTML.h"
 #include "engine/model/QLText.h"
-#include "platform/foundation/Export.h"
 
 namespace ql::html {
 
-QL_EXPORT HTMLContent htmlContent(const QLText& text);
+HTMLContent htmlContent(const QLText& text);
 
 } // namespace ql::html

@@ -3,7 +3,6 @@
 // display order (interlaced images are loaded whole, then reordered).
 #pragma once
 
-#include "platform/foundation/Export.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +16,7 @@
 
 namespace ql {
 
-class QL_EXPORT GIFDecoder {
+class GIFDecoder {
 public:
     using Warning = std::function<void(const std::string& message)>;
 

@@ -34,6 +34,7 @@ struct TIFFPicture {
 
 extern "C" {
 
+// The decoder module's entry point, exported from the module (not from the engine library).
 // Decodes the picture into picture; raises "TIFF error" with libtiff's message, or
 // NSGenericException for layouts it does not handle and unreadable scanlines or palettes.
 QL_EXPORT void QLDecodeTIFF(const Ref<NSData>& data, TIFFPicture& picture);

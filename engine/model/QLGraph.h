@@ -4,13 +4,12 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 
 class QLDataSource;
 class QLGraphContent;
 
-class QL_EXPORT QLGraph : public QLShape {
+class QLGraph : public QLShape {
     QL_OBJECT(QLGraph, QLShape)
 protected:
     // Values from "budget", labels from "name"; 400 x 300, filled light grey and stroked.

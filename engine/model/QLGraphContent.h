@@ -3,11 +3,10 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
-#include "platform/foundation/Export.h"
 
 class QLMutablePath;
 
-class QL_EXPORT QLGraphContent : public QLShape {
+class QLGraphContent : public QLShape {
     QL_OBJECT(QLGraphContent, QLShape)
 protected:
     // Filled light grey and stroked.

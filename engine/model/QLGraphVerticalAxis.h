@@ -3,12 +3,11 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 
 class QLMutablePath;
 
-class QL_EXPORT QLGraphVerticalAxis : public QLShape {
+class QLGraphVerticalAxis : public QLShape {
     QL_OBJECT(QLGraphVerticalAxis, QLShape)
 protected:
     // Stroked, not filled.

@@ -3,11 +3,10 @@
 #pragma once
 
 #include "engine/archive/QLArchiving.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSObject.h"
 
-class QL_EXPORT QLGrouper : public NSObject, public QLArchiving {
+class QLGrouper : public NSObject, public QLArchiving {
     QL_OBJECT(QLGrouper, NSObject)
 protected:
     QLGrouper();

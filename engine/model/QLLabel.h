@@ -3,9 +3,8 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
-#include "platform/foundation/Export.h"
 
-class QL_EXPORT QLLabel : public QLShape {
+class QLLabel : public QLShape {
     QL_OBJECT(QLLabel, QLShape)
 protected:
     QLLabel();

@@ -5,12 +5,11 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 
 class QLDataSource;
 
-class QL_EXPORT QLLabels : public QLShape {
+class QLLabels : public QLShape {
     QL_OBJECT(QLLabels, QLShape)
 protected:
     // A 5 x 3 grid of labels 150 x 90 with gaps of 20: the sheet is 490 x 530, the template label

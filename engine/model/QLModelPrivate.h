@@ -2,7 +2,6 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/SEL.h"
 #include "platform/foundation/Value.h"
@@ -13,7 +12,7 @@
 class QLArchiver;
 
 // The messages a shape records and replays; each selector name is written here only.
-struct QL_EXPORT QLShapeSelectors {
+struct QLShapeSelectors {
     SEL setLocationX {"setLocationX:"};
     SEL setLocationY {"setLocationY:"};
     SEL setWidth {"setWidth:"};
@@ -57,16 +56,16 @@ struct QL_EXPORT QLShapeSelectors {
 
 namespace ql {
 
-QL_EXPORT const QLShapeSelectors& shapeSelectors();
+const QLShapeSelectors& shapeSelectors();
 // Below 90 degrees in magnitude and a number: what the skew setters accept.
-QL_EXPORT bool isUsableSkew(float degrees);
+bool isUsableSkew(float degrees);
 // The archive's file for error messages: its path, or "Archive" for one read from memory.
-QL_EXPORT Ref<NSString> archiveNameForMessages(const QLArchiver& archiver);
+Ref<NSString> archiveNameForMessages(const QLArchiver& archiver);
 
 // A higher layer answers for some kinds of shape (lines and polygons in the designer) through
 // methods it registers by name on their class; such a method answers in place of QLShape's
 // geometry, which registers none of these selectors itself. nullopt when none is registered.
-QL_EXPORT std::optional<Value> answerOfRegisteredMethod(const QLShape& shape, SEL selector,
+std::optional<Value> answerOfRegisteredMethod(const QLShape& shape, SEL selector,
                                                         std::initializer_list<Value> arguments);
 
 } // namespace ql

@@ -3,9 +3,8 @@
 #pragma once
 
 #include "engine/model/QLText.h"
-#include "platform/foundation/Export.h"
 
-class QL_EXPORT QLOverflowText : public QLText {
+class QLOverflowText : public QLText {
     QL_OBJECT(QLOverflowText, QLText)
 protected:
     QLOverflowText();

@@ -396,6 +396,6 @@ private:
 namespace ql {
 
 // A shape's deep copy; any other object's copy (the values a table keeps beside its shapes).
-QL_EXPORT Ref<NSObject> copyDeep(const NSObject& object);
+Ref<NSObject> copyDeep(const NSObject& object);
 
 } // namespace ql

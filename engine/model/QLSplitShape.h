@@ -3,10 +3,9 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSDictionary.h"
 
-class QL_EXPORT QLSplitShape : public QLShape {
+class QLSplitShape : public QLShape {
     QL_OBJECT(QLSplitShape, QLShape)
 protected:
     QLSplitShape();

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "engine/model/QLSplitShape.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 
 #include <array>
@@ -21,9 +20,9 @@ struct KeyChainPlace;
 
 // Posted for every row a table adds while it is filled, when the table asks for it; the object is
 // the report run, the userInfo holds "TableRow", "Table" and "RowObject".
-extern QL_EXPORT const char* const QLDidAddTableRowNotification;
+extern const char* const QLDidAddTableRowNotification;
 
-class QL_EXPORT QLTable : public QLSplitShape {
+class QLTable : public QLSplitShape {
     QL_OBJECT(QLTable, QLSplitShape)
 protected:
     QLTable();

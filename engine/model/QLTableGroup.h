@@ -4,13 +4,12 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSDictionary.h"
 
 class QLTable;
 
-class QL_EXPORT QLTableGroup : public QLShape {
+class QLTableGroup : public QLShape {
     QL_OBJECT(QLTableGroup, QLShape)
 protected:
     QLTableGroup();

@@ -5,10 +5,9 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSDictionary.h"
 
-class QL_EXPORT QLTableRow : public QLShape {
+class QLTableRow : public QLShape {
     QL_OBJECT(QLTableRow, QLShape)
 protected:
     QLTableRow();
@@ -89,13 +88,13 @@ private:
 namespace ql {
 
 // The names of the row versions that filling picks by position or for continuation pages.
-extern QL_EXPORT const char* const TableRowVersionStandard;
-extern QL_EXPORT const char* const TableRowVersionFirstOnly;
-extern QL_EXPORT const char* const TableRowVersionReprint;
-extern QL_EXPORT const char* const TableRowVersionAlternate;
+extern const char* const TableRowVersionStandard;
+extern const char* const TableRowVersionFirstOnly;
+extern const char* const TableRowVersionReprint;
+extern const char* const TableRowVersionAlternate;
 
 // Copies a shape's content, attributes and children array, into another, even when the receiving
 // shape is locked.
-QL_EXPORT void takeContentFromShape(QLShape& receiver, const QLShape& source);
+void takeContentFromShape(QLShape& receiver, const QLShape& source);
 
 } // namespace ql

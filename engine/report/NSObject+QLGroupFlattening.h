@@ -2,7 +2,6 @@
 // so grouping can flatten objects over it.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
@@ -11,6 +10,6 @@ namespace ql {
 // The part of the chain, from its start, whose value for the object is an array
 // ("movies" of "movies.title"; "studio.movies" of "studio.movies.title"); nil when no part is.
 // Never raises: a failing lookup answers nil.
-QL_EXPORT Ref<NSString> firstToManyKeyForKeyChain(const NSObject& object, const NSString& chain);
+Ref<NSString> firstToManyKeyForKeyChain(const NSObject& object, const NSString& chain);
 
 } // namespace ql

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "engine/archive/QLArchiving.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSObject.h"
@@ -18,7 +17,7 @@ class QLArchiver;
 class QLRelationship;
 class QLShape;
 
-class QL_EXPORT QLDataSource : public NSObject, public QLArchiving {
+class QLDataSource : public NSObject, public QLArchiving {
     QL_OBJECT(QLDataSource, NSObject)
 public:
     // The record version written; records of version 1 or lower read as QLEOFDataSource.

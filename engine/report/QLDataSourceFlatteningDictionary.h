@@ -3,10 +3,9 @@
 // from, so a line item's row answers "Customer.name" as well as "price".
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSDictionary.h"
 
-class QL_EXPORT QLDataSourceFlatteningDictionary : public NSMutableDictionary {
+class QLDataSourceFlatteningDictionary : public NSMutableDictionary {
     QL_OBJECT(QLDataSourceFlatteningDictionary, NSMutableDictionary)
 public:
     ~QLDataSourceFlatteningDictionary() override;

@@ -5,9 +5,8 @@
 
 #include "engine/report/QLDataSource.h"
 #include "engine/report/QLRelationship.h"
-#include "platform/foundation/Export.h"
 
-class QL_EXPORT QLDetailDataSource : public QLDataSource {
+class QLDetailDataSource : public QLDataSource {
     QL_OBJECT(QLDetailDataSource, QLDataSource)
 public:
     // Chains of detail data sources longer than this are refused: each link is one level of

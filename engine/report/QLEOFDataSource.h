@@ -4,7 +4,6 @@
 
 #include "engine/report/QLDataSource.h"
 #include "engine/report/QLModelGroup.h"
-#include "platform/foundation/Export.h"
 
 // Posted by the designer with a model group as object: userInfo "OldPath" and "NewPath" when a
 // model file has moved, "OldModelGroup" and "NewModelGroup" when two groups turned out to be one.
@@ -13,7 +12,7 @@ inline constexpr const char* DuplicateQLModelGroupFoundNotification = "Duplicate
 
 class NSNotification;
 
-class QL_EXPORT QLEOFDataSource : public QLDataSource {
+class QLEOFDataSource : public QLDataSource {
     QL_OBJECT(QLEOFDataSource, QLDataSource)
 public:
     ~QLEOFDataSource() override;

@@ -3,9 +3,8 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
-#include "platform/foundation/Export.h"
 
-class QL_EXPORT QLFilledTable : public QLShape {
+class QLFilledTable : public QLShape {
     QL_OBJECT(QLFilledTable, QLShape)
 protected:
     QLFilledTable();

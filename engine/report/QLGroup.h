@@ -6,11 +6,10 @@
 //   for (const Ref<NSObject>& region : *top) ...   // one group per region, in sorted order
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSString.h"
 
-class QL_EXPORT QLGroup : public NSMutableArray {
+class QLGroup : public NSMutableArray {
     QL_OBJECT(QLGroup, NSMutableArray)
 public:
     // Grouping levels a table may have: one header, details and summary row each.

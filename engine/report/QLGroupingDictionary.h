@@ -3,10 +3,9 @@
 // chain (or "tableRowVersion" = "Empty" when the object has no related objects).
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSDictionary.h"
 
-class QL_EXPORT QLGroupingDictionary : public NSMutableDictionary {
+class QLGroupingDictionary : public NSMutableDictionary {
     QL_OBJECT(QLGroupingDictionary, NSMutableDictionary)
 public:
     ~QLGroupingDictionary() override;

@@ -3,9 +3,8 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
-#include "platform/foundation/Export.h"
 
-class QL_EXPORT QLGrowPlaceholderShape : public QLShape {
+class QLGrowPlaceholderShape : public QLShape {
     QL_OBJECT(QLGrowPlaceholderShape, QLShape)
 protected:
     QLGrowPlaceholderShape();

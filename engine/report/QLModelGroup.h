@@ -3,9 +3,8 @@
 #pragma once
 
 #include "engine/report/QLDataSource.h"
-#include "platform/foundation/Export.h"
 
-class QL_EXPORT QLModelGroup : public QLDataSource {
+class QLModelGroup : public QLDataSource {
     QL_OBJECT(QLModelGroup, QLDataSource)
 public:
     ~QLModelGroup() override;

@@ -3,13 +3,12 @@
 #pragma once
 
 #include "engine/archive/QLArchiving.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
 class QLArchiver;
 
-class QL_EXPORT QLRelationship : public NSObject, public QLArchiving {
+class QLRelationship : public NSObject, public QLArchiving {
     QL_OBJECT(QLRelationship, NSObject)
 protected:
     // An unnamed to-one relationship, for reading from an archive.

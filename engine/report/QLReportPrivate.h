@@ -2,15 +2,14 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSString.h"
 
 namespace ql {
 
 // How a date shows without a formatter: "Dec 17, 2026".
-QL_EXPORT Ref<NSString> defaultDateString(const NSDate& date);
+Ref<NSString> defaultDateString(const NSDate& date);
 // Gives a filled copy its URL even when the template shape is locked against edits.
-QL_EXPORT void setFilledUrl(QLShape& copy, Ref<NSString> url);
+void setFilledUrl(QLShape& copy, Ref<NSString> url);
 
 } // namespace ql

@@ -3,16 +3,15 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
-#include "platform/foundation/Export.h"
 
 namespace ql {
 
 // Moves, at every level of the shape, the children that lie wholly below children whose content
 // reaches below their frames down by the sum of those overhangs, each child once. Deeper levels
 // go first, so a container holding a grown table overhangs in its turn.
-QL_EXPORT void flowShapesBelowOverhangingChildren(QLShape& shape);
+void flowShapesBelowOverhangingChildren(QLShape& shape);
 // Flows the page's shapes. The page keeps its size: what now lies below it is printed on further
 // pages of that size.
-QL_EXPORT void flowPageBelowOverhangingChildren(QLShape& page);
+void flowPageBelowOverhangingChildren(QLShape& page);
 
 } // namespace ql

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/foundation/NSObject+QLKeyChain.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSAttributedString.h"
 #include "platform/foundation/NSString.h"
 
@@ -11,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class QL_EXPORT QLTextPlaceholders {
+class QLTextPlaceholders {
 public:
     enum class Kind {
         // "@@", which shows one "@".

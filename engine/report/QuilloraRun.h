@@ -7,7 +7,6 @@
 #pragma once
 
 #include "engine/report/Quillora.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSObject.h"
@@ -32,7 +31,7 @@ struct KeyChainPlace;
 }
 class QLTextPlaceholders;
 
-class QL_EXPORT QuilloraRun : public Quillora {
+class QuilloraRun : public Quillora {
     QL_OBJECT(QuilloraRun, Quillora)
 protected:
     QuilloraRun();

@@ -1,13 +1,12 @@
 // NSMutableData(QLReplaceBytes): replacing a byte range with a run of another length.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 
 namespace ql {
 
 // Replaces the range with the bytes, growing or shrinking the data; a range beyond the end raises
 // NSRangeException "byte range (%d,%d) out of bounds".
-QL_EXPORT void replaceBytesInRangeWithBytesLength(NSMutableData& data, NSRange range, const void* bytes, NSUInteger length);
+void replaceBytesInRangeWithBytesLength(NSMutableData& data, NSRange range, const void* bytes, NSUInteger length);
 
 } // namespace ql

@@ -1,7 +1,6 @@
 // NSString(QLControlEncoding): encoding in a single-byte encoding that lacks newline and tab.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSString.h"
 
@@ -9,6 +8,6 @@ namespace ql {
 
 // The bytes in a single-byte encoding that may lack newline and tab: those two become ASCII,
 // everything else goes through the encoding; nil when a character cannot be encoded.
-QL_EXPORT Ref<NSData> dataUsingEncodingWithControlChars(const NSString& string, NSStringEncoding encoding);
+Ref<NSData> dataUsingEncodingWithControlChars(const NSString& string, NSStringEncoding encoding);
 
 } // namespace ql

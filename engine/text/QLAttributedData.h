@@ -7,7 +7,6 @@
 #include "engine/graphics/QLColor.h"
 #include "engine/text/QLFont.h"
 #include "engine/text/QLParagraphStyle.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSAttributedString.h"
 #include "platform/foundation/NSData.h"
@@ -16,7 +15,7 @@
 
 #include <vector>
 
-class QL_EXPORT QLAttributedData : public NSObject {
+class QLAttributedData : public NSObject {
     QL_OBJECT(QLAttributedData, NSObject)
 protected:
     // Raises "No font information in string" for a run without a font. A character the run's

@@ -3,11 +3,10 @@
 // the designer writes to the engine's classes.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
-class QL_EXPORT QLKitUnarchiverDelegate : public NSObject {
+class QLKitUnarchiverDelegate : public NSObject {
     QL_OBJECT(QLKitUnarchiverDelegate, NSObject)
 protected:
     QLKitUnarchiverDelegate() = default;

@@ -2,13 +2,12 @@
 #pragma once
 
 #include "engine/archive/QLArchiving.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSGeometry.h"
 #include "platform/foundation/NSObject.h"
 
 class QLArchiver;
 
-class QL_EXPORT QLTextContainer : public NSObject, public QLArchiving {
+class QLTextContainer : public NSObject, public QLArchiving {
     QL_OBJECT(QLTextContainer, NSObject)
 protected:
     QLTextContainer() = default;

@@ -2,7 +2,6 @@
 // checks, hexadecimal decoding and the engine form of text attributes. Font files are outside input.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/PlainPath.h"
 
@@ -20,23 +19,23 @@ inline constexpr double kLargestMetric = 1e6;
 namespace ql {
 
 // The whole file, or nothing when it cannot be read or is larger than the limit.
-QL_EXPORT std::optional<std::string> readFileWithLimit(const std::string& path, std::size_t limit);
+std::optional<std::string> readFileWithLimit(const std::string& path, std::size_t limit);
 // The first length bytes of the file (the whole of a shorter one), or nothing when it cannot be
 // read or is larger than the limit.
-QL_EXPORT std::optional<std::string> readFileHeadWithLimit(const std::string& path, std::size_t length,
+std::optional<std::string> readFileHeadWithLimit(const std::string& path, std::size_t length,
                                                            std::size_t limit);
 
 // The items of the text between blanks (spaces, tabs, line ends).
-QL_EXPORT std::vector<std::string_view> splitAtBlanks(std::string_view text);
+std::vector<std::string_view> splitAtBlanks(std::string_view text);
 
 // The NEXTSTEP code of a PostScript glyph name in the framework's glyph-name table; -1 when the
 // table has none.
-QL_EXPORT int nextStepCodeForGlyph(std::string_view name);
+int nextStepCodeForGlyph(std::string_view name);
 
 // Hexadecimal text to bytes: blanks, line ends and angle brackets are skipped anywhere, digits
 // pair up high nibble first and a final unpaired digit is dropped. Decoding stops at the first
 // other character; when that is not the last character it raises "Error parsing hexadecimal data".
-QL_EXPORT std::string decodeHexadecimalText(std::string_view text);
+std::string decodeHexadecimalText(std::string_view text);
 
 } // namespace ql
 

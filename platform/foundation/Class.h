@@ -50,7 +50,7 @@ public:
     // The record of T, made the first time it is asked for; calls T::setUpClass once when T
     // declares its own.
     template <class T, class Super>
-    static Class* create(const char* name);
+    QL_LOCAL static Class* create(const char* name);
 
     const std::string& name() const { return _name; }
     Ref<NSString> className() const;
@@ -65,13 +65,13 @@ public:
     // Methods and class methods by selector; a subclass's entry hides its superclass's.
     void addMethod(SEL selector, Method method);
     template <class C, class R, class... A>
-    void addMethod(const char* selector, R (C::*function)(A...));
+    QL_LOCAL void addMethod(const char* selector, R (C::*function)(A...));
     template <class C, class R, class... A>
-    void addMethod(const char* selector, R (C::*function)(A...) const);
+    QL_LOCAL void addMethod(const char* selector, R (C::*function)(A...) const);
     // A function whose first parameter is the receiver: how a higher layer adds a method to a
     // lower layer's class when it registers.
     template <class C, class R, class... A>
-    void addMethod(const char* selector, R (*function)(C&, A...));
+    QL_LOCAL void addMethod(const char* selector, R (*function)(C&, A...));
     const Method* methodForSelector(SEL selector) const;
     bool instancesRespondToSelector(SEL selector) const { return methodForSelector(selector) != nullptr; }
 
@@ -82,9 +82,9 @@ public:
 
     // Key-value coding: declared properties only.
     template <class C, class R>
-    void addProperty(const char* key, R (C::*getter)() const);
+    QL_LOCAL void addProperty(const char* key, R (C::*getter)() const);
     template <class C, class R, class S, class A>
-    void addProperty(const char* key, R (C::*getter)() const, S (C::*setter)(A));
+    QL_LOCAL void addProperty(const char* key, R (C::*getter)() const, S (C::*setter)(A));
     const Property* propertyForKey(const std::string& key) const;
 
     // The registry behind NSClassFromString: explicit registration, no static initialisers.
@@ -94,14 +94,14 @@ public:
 
 private:
     template <class C, class R, class... A, std::size_t... I>
-    static Value invokeTyped(R (C::*function)(A...), NSObject& receiver, std::span<const Value> arguments,
-                             std::index_sequence<I...>);
+    QL_LOCAL static Value invokeTyped(R (C::*function)(A...), NSObject& receiver, std::span<const Value> arguments,
+                                      std::index_sequence<I...>);
     template <class C, class R, class... A, std::size_t... I>
-    static Value invokeTypedConst(R (C::*function)(A...) const, NSObject& receiver,
-                                  std::span<const Value> arguments, std::index_sequence<I...>);
+    QL_LOCAL static Value invokeTypedConst(R (C::*function)(A...) const, NSObject& receiver,
+                                           std::span<const Value> arguments, std::index_sequence<I...>);
     template <class C, class R, class... A, std::size_t... I>
-    static Value invokeFunction(R (*function)(C&, A...), NSObject& receiver, std::span<const Value> arguments,
-                                std::index_sequence<I...>);
+    QL_LOCAL static Value invokeFunction(R (*function)(C&, A...), NSObject& receiver, std::span<const Value> arguments,
+                                         std::index_sequence<I...>);
     static void checkArgumentCount(SEL selector, std::size_t expected, std::size_t given);
 
     std::string _name;

@@ -5,7 +5,6 @@
 // of its own named LZWStream.
 #pragma once
 
-#include "platform/foundation/Export.h"
 
 #include <cstdint>
 #include <string_view>
@@ -13,7 +12,7 @@
 
 namespace ql {
 
-class QL_EXPORT LZWStream {
+class LZWStream {
 public:
     // The source bytes are not copied and must outlive the decoder. A predictor other than 1
     // is not applied: such a stream answers the end of data at once.

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/pdf/reader/PDFFilterParameter.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 
 #include <cstddef>
@@ -22,10 +21,10 @@ inline constexpr std::size_t PDFMaximumDecodedLength = std::size_t(64) << 20;
 // it can be read.
 // As decodeFilter, but nil instead of raising when the data would decode to more than
 // maxLength bytes, so that a caller whose own budget set maxLength can quote that budget.
-QL_EXPORT Ref<NSData> decodeFilterWithinLength(const NSData& data, std::string_view filterName,
+Ref<NSData> decodeFilterWithinLength(const NSData& data, std::string_view filterName,
                                                std::span<const PDFFilterParameter> parameters, std::size_t maxLength);
 
-QL_EXPORT Ref<NSData> decodeFilter(const NSData& data, std::string_view filterName,
+Ref<NSData> decodeFilter(const NSData& data, std::string_view filterName,
                                    std::span<const PDFFilterParameter> parameters = {},
                                    std::size_t maxLength = PDFMaximumDecodedLength);
 

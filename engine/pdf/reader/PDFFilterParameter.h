@@ -2,7 +2,6 @@
 // names nothing of the object runtime, so that the Poppler adapter can include it.
 #pragma once
 
-#include "platform/foundation/Export.h"
 
 #include <string>
 #include <variant>
@@ -10,7 +9,7 @@
 namespace ql {
 
 // An integer, a real, a boolean or a name (without its slash).
-struct QL_EXPORT PDFFilterParameter {
+struct PDFFilterParameter {
     using Value = std::variant<long long, double, bool, std::string>;
     std::string key;
     Value value;

@@ -2,7 +2,6 @@
 // memory, with one token of lookahead. The page importer parses objects with it.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSObject.h"
 
@@ -36,7 +35,7 @@ inline constexpr int PDFHeaderToken = 850;
 inline constexpr int PDFEOFToken = 851;
 inline constexpr int PDFNoToken = 852;
 
-class QL_EXPORT PDFLexer : public NSObject {
+class PDFLexer : public NSObject {
     QL_OBJECT(PDFLexer, NSObject)
 public:
     ~PDFLexer() override;

@@ -4,7 +4,6 @@
 // reader can serve any number of target files.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSObject.h"
@@ -22,7 +21,7 @@ class PDFParsedStream;
 class PDFReader;
 class PDFStream;
 
-class QL_EXPORT PDFPageImporter : public NSObject {
+class PDFPageImporter : public NSObject {
     QL_OBJECT(PDFPageImporter, NSObject)
 protected:
     // The file is not retained: it keeps its importers.

@@ -2,14 +2,13 @@
 // written back as a name.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
 #include <string>
 #include <string_view>
 
-class QL_EXPORT PDFParsedName : public NSObject {
+class PDFParsedName : public NSObject {
     QL_OBJECT(PDFParsedName, NSObject)
 public:
     ~PDFParsedName() override;

@@ -2,7 +2,6 @@
 // stand in the file (still encoded), shared with the file's data rather than copied.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSObject.h"
@@ -10,7 +9,7 @@
 #include <cstddef>
 #include <string_view>
 
-class QL_EXPORT PDFParsedStream : public NSObject {
+class PDFParsedStream : public NSObject {
     QL_OBJECT(PDFParsedStream, NSObject)
 public:
     ~PDFParsedStream() override;

@@ -2,13 +2,12 @@
 // stands for, escapes resolved.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
 #include <string>
 
-class QL_EXPORT PDFParsedString : public NSObject {
+class PDFParsedString : public NSObject {
     QL_OBJECT(PDFParsedString, NSObject)
 public:
     ~PDFParsedString() override;

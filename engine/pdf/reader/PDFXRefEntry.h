@@ -2,13 +2,12 @@
 // the file holds an indirect reference; the reader loads its value on demand.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
 #include <cstddef>
 
-class QL_EXPORT PDFXRefEntry : public NSObject {
+class PDFXRefEntry : public NSObject {
     QL_OBJECT(PDFXRefEntry, NSObject)
 public:
     enum class State {

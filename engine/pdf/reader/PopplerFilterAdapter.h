@@ -19,6 +19,7 @@ using PopplerMessageSink = void (*)(const char* message);
 
 extern "C" {
 
+// The decoder module's entry point, exported from the module (not from the engine library).
 // Decodes the bytes through Poppler's filter of that name (without slash) with those decode
 // parameters into decoded. Answers false, with decoded cut short, when the output would exceed
 // maxLength bytes. The parameters must already be in range.

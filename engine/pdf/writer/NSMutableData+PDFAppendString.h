@@ -3,7 +3,6 @@
 // bytes.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/Format.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSString.h"
@@ -12,9 +11,9 @@
 
 namespace ql::pdf {
 
-QL_EXPORT void appendString(NSMutableData& data, const NSString& string);
-QL_EXPORT void appendString(NSMutableData& data, std::string_view text);
-QL_EXPORT void appendChar(NSMutableData& data, char character);
+void appendString(NSMutableData& data, const NSString& string);
+void appendString(NSMutableData& data, std::string_view text);
+void appendChar(NSMutableData& data, char character);
 
 template <class... Arguments>
 void appendFormat(NSMutableData& data, std::string_view format, const Arguments&... arguments)

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "platform/foundation/Class.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
@@ -25,8 +24,8 @@ using ValueEncoder = std::function<void(const NSObject& object, PDFFile& file, N
 // The name a font or image is listed under in a file's resources.
 using ResourceNamer = std::function<Ref<NSString>(const NSObject& object)>;
 
-QL_EXPORT void registerValueEncoder(const Class* record, ValueEncoder encoder);
-QL_EXPORT void registerResourceNamer(const Class* record, ResourceNamer namer);
+void registerValueEncoder(const Class* record, ValueEncoder encoder);
+void registerResourceNamer(const Class* record, ResourceNamer namer);
 
 // The entry of class T from a function that takes a T.
 template <class T>
@@ -43,22 +42,22 @@ void registerResourceNamer(Ref<NSString> (*name)(const T& object))
 }
 
 // Writes the object as a PDF value through its class's encoder.
-QL_EXPORT void writePDF(const NSObject& object, PDFFile& file, NSMutableData& stream);
+void writePDF(const NSObject& object, PDFFile& file, NSMutableData& stream);
 // The resource name of a font or image; nil for a class without a namer.
-QL_EXPORT Ref<NSString> PDFName(const NSObject& object);
+Ref<NSString> PDFName(const NSObject& object);
 
 // The encoders of the Foundation value classes; the PDF layer's own classes (streams, pages,
 // annotations) write themselves with their writePDF.
-QL_EXPORT void writeNumberPDF(const NSNumber& number, PDFFile& file, NSMutableData& stream);
+void writeNumberPDF(const NSNumber& number, PDFFile& file, NSMutableData& stream);
 // "[", the elements separated by one space, "]".
-QL_EXPORT void writeArrayPDF(const NSArray& array, PDFFile& file, NSMutableData& stream);
+void writeArrayPDF(const NSArray& array, PDFFile& file, NSMutableData& stream);
 // "<<", one line "/key value" per entry in enumeration order, ">>"; keys are stored without
 // their slash.
-QL_EXPORT void writeDictionaryPDF(const NSDictionary& dictionary, PDFFile& file, NSMutableData& stream);
+void writeDictionaryPDF(const NSDictionary& dictionary, PDFFile& file, NSMutableData& stream);
 // A data value is written as a stream with an empty dictionary.
-QL_EXPORT void writeDataPDF(const NSData& data, PDFFile& file, NSMutableData& stream);
+void writeDataPDF(const NSData& data, PDFFile& file, NSMutableData& stream);
 // "null".
-QL_EXPORT void writeNullPDF(const NSNull& null, PDFFile& file, NSMutableData& stream);
+void writeNullPDF(const NSNull& null, PDFFile& file, NSMutableData& stream);
 
 // The entry of class T calls its writePDF.
 template <class T>

@@ -2,7 +2,6 @@
 // object inside the page's annotation array.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSGeometry.h"
@@ -13,7 +12,7 @@
 
 class PDFFile;
 
-class QL_EXPORT PDFAnnotation : public NSObject {
+class PDFAnnotation : public NSObject {
     QL_OBJECT(PDFAnnotation, NSObject)
 protected:
     PDFAnnotation();

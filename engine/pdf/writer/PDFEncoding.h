@@ -3,10 +3,9 @@
 // once by registerEngineClasses.
 #pragma once
 
-#include "platform/foundation/Export.h"
 
 namespace ql::pdf {
 
-QL_EXPORT void registerPDFEncoding();
+void registerPDFEncoding();
 
 } // namespace ql::pdf

@@ -5,7 +5,6 @@
 
 #include "engine/pdf/writer/PDFLiteralString.h"
 #include "engine/pdf/writer/PDFReference.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSObject.h"
@@ -32,7 +31,7 @@ inline constexpr unsigned PDFCalibratedColorsOption = 2;
 inline constexpr unsigned PDFCompressOption = 4;
 inline constexpr unsigned PDFASCIIOnlyOption = 8;
 
-class QL_EXPORT PDFFile : public NSObject {
+class PDFFile : public NSObject {
     QL_OBJECT(PDFFile, NSObject)
 protected:
     // Registers the information dictionary (object 1), the catalog (2) and the page tree (3),

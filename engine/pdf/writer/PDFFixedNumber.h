@@ -3,7 +3,6 @@
 // page by a fraction of a point.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSObject.h"
 
@@ -12,7 +11,7 @@
 class NSArray;
 class PDFFile;
 
-class QL_EXPORT PDFFixedNumber : public NSObject {
+class PDFFixedNumber : public NSObject {
     QL_OBJECT(PDFFixedNumber, NSObject)
 protected:
     PDFFixedNumber() = default;

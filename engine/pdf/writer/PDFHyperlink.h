@@ -3,12 +3,11 @@
 #pragma once
 
 #include "engine/pdf/writer/PDFAnnotation.h"
-#include "platform/foundation/Export.h"
 
 class PDFPagesTree;
 class PDFXRefTable;
 
-class QL_EXPORT PDFHyperlink : public PDFAnnotation {
+class PDFHyperlink : public PDFAnnotation {
     QL_OBJECT(PDFHyperlink, PDFAnnotation)
 protected:
     PDFHyperlink() = default;

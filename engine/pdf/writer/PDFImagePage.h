@@ -3,7 +3,6 @@
 // reader.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
@@ -11,7 +10,7 @@ class PDFFile;
 class PDFStream;
 class QLImageReader;
 
-class QL_EXPORT PDFImagePage : public NSObject {
+class PDFImagePage : public NSObject {
     QL_OBJECT(PDFImagePage, NSObject)
 protected:
     PDFImagePage(Ref<QLImageReader> imageReader, int pageNumber, const NSString& name);

@@ -4,7 +4,6 @@
 // nothing of it.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
@@ -13,7 +12,7 @@ class PDFFile;
 class PDFStream;
 class QLImageData;
 
-class QL_EXPORT PDFImageXObject : public NSObject {
+class PDFImageXObject : public NSObject {
     QL_OBJECT(PDFImageXObject, NSObject)
 protected:
     PDFImageXObject(Ref<NSString> name, Ref<PDFStream> stream);

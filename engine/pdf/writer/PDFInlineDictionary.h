@@ -2,7 +2,6 @@
 // keys in the order they were set (link actions, font descriptors).
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSObject.h"
 
@@ -13,7 +12,7 @@
 
 class PDFFile;
 
-class QL_EXPORT PDFInlineDictionary : public NSObject {
+class PDFInlineDictionary : public NSObject {
     QL_OBJECT(PDFInlineDictionary, NSObject)
 protected:
     PDFInlineDictionary() = default;

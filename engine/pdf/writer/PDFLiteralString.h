@@ -2,14 +2,13 @@
 // are written by the one escaper (ql::pdf::PDFStringDescription), never stored.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
 class PDFFile;
 
-class QL_EXPORT PDFLiteralString : public NSObject {
+class PDFLiteralString : public NSObject {
     QL_OBJECT(PDFLiteralString, NSObject)
 protected:
     PDFLiteralString() : _text(NSString::string()) {}

@@ -2,7 +2,6 @@
 // its characters are written, never stored.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
@@ -12,7 +11,7 @@
 
 class PDFFile;
 
-class QL_EXPORT PDFNameValue : public NSObject {
+class PDFNameValue : public NSObject {
     QL_OBJECT(PDFNameValue, NSObject)
 protected:
     PDFNameValue() = default;

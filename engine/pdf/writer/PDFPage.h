@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/pdf/writer/PDFPageCompressor.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
@@ -19,7 +18,7 @@ class PDFPagesTree;
 class PDFStream;
 class PDFXRefTable;
 
-class QL_EXPORT PDFPage : public NSObject {
+class PDFPage : public NSObject {
     QL_OBJECT(PDFPage, NSObject)
 protected:
     // initWithParent:inFile: (PDFFile::newPage makes pages). Registers the file's image and font

@@ -5,7 +5,6 @@
 // compressed at once on the calling thread; while the workers are behind, the caller waits.
 #pragma once
 
-#include "platform/foundation/Export.h"
 
 #include <condition_variable>
 #include <deque>
@@ -17,7 +16,7 @@
 
 namespace ql::pdf {
 
-class QL_EXPORT PDFPageCompressor {
+class PDFPageCompressor {
 public:
     // The bytes to store: the Flate compression when it is shorter than the bytes given,
     // otherwise those bytes.

@@ -1,7 +1,6 @@
 // PDFPagesTree: the file's page tree, one flat /Pages node whose kids are the pages in order.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
@@ -12,7 +11,7 @@
 class PDFFile;
 class PDFPage;
 
-class QL_EXPORT PDFPagesTree : public NSObject {
+class PDFPagesTree : public NSObject {
     QL_OBJECT(PDFPagesTree, NSObject)
 protected:
     PDFPagesTree();

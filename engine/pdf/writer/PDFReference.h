@@ -2,14 +2,13 @@
 // generation is always 0.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
 class PDFFile;
 
-class QL_EXPORT PDFReference : public NSObject {
+class PDFReference : public NSObject {
     QL_OBJECT(PDFReference, NSObject)
 protected:
     PDFReference() = default;

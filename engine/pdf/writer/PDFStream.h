@@ -2,7 +2,6 @@
 // by the file's compression rule, may add the /FlateDecode filter.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSObject.h"
@@ -12,7 +11,7 @@
 
 class PDFFile;
 
-class QL_EXPORT PDFStream : public NSObject {
+class PDFStream : public NSObject {
     QL_OBJECT(PDFStream, NSObject)
 protected:
     // The dictionary is copied (nil gives an empty one); nil data is an empty stream.

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "engine/pdf/writer/PDFReference.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSObject.h"
@@ -13,7 +12,7 @@
 
 class PDFFile;
 
-class QL_EXPORT PDFXRefTable : public NSObject {
+class PDFXRefTable : public NSObject {
     QL_OBJECT(PDFXRefTable, NSObject)
 protected:
     PDFXRefTable();

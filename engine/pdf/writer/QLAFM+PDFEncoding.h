@@ -4,7 +4,6 @@
 
 #include "engine/pdf/writer/PDFInlineDictionary.h"
 #include "engine/text/QLAFM.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 
 class PDFFile;
@@ -12,32 +11,32 @@ class PDFStream;
 
 // The PDF font types PDFFontType answers, compared by identity ("Type1", "MMType1", "Type3",
 // "TrueType").
-extern QL_EXPORT const char* const PDFTypeOneFontType;
-extern QL_EXPORT const char* const PDFMultipleMasterFontType;
-extern QL_EXPORT const char* const PDFTypeThreeFontType;
-extern QL_EXPORT const char* const PDFTrueTypeFontType;
+extern const char* const PDFTypeOneFontType;
+extern const char* const PDFMultipleMasterFontType;
+extern const char* const PDFTypeThreeFontType;
+extern const char* const PDFTrueTypeFontType;
 
 namespace ql::pdf {
 
 // A Type 1 font under one of the 14 names every PDF reader knows; never embedded.
-QL_EXPORT bool isBase14Font(const QLAFM& afm);
+bool isBase14Font(const QLAFM& afm);
 // The font's resource name, "Font%d" with a process-wide counter, given on first request to each
 // font name and kept for the process, across files.
-QL_EXPORT Ref<NSString> PDFNameForFont(const QLAFM& afm);
-QL_EXPORT Ref<NSString> PDFName(const QLAFM& afm);
+Ref<NSString> PDFNameForFont(const QLAFM& afm);
+Ref<NSString> PDFName(const QLAFM& afm);
 // One of the PDF font type constants; composite and unknown font types raise.
-QL_EXPORT const char* PDFFontType(const QLAFM& afm);
+const char* PDFFontType(const QLAFM& afm);
 // The font descriptor's /Flags: fixed pitch 1, serif 2, standard encoding 32, italic 64.
-QL_EXPORT int PDFFontFlags(const QLAFM& afm);
-QL_EXPORT Ref<NSString> baseFontName(const QLAFM& afm);
+int PDFFontFlags(const QLAFM& afm);
+Ref<NSString> baseFontName(const QLAFM& afm);
 // The font dictionary; it registers the font's encoding, descriptor and font file. The metrics'
 // value encoder.
-QL_EXPORT void writeAFMPDF(const QLAFM& afm, PDFFile& file, NSMutableData& stream);
+void writeAFMPDF(const QLAFM& afm, PDFFile& file, NSMutableData& stream);
 // The font descriptor dictionary, with the font program when the file embeds fonts.
-QL_EXPORT Ref<PDFInlineDictionary> PDFFontDescriptor(const QLAFM& afm, PDFFile& file);
+Ref<PDFInlineDictionary> PDFFontDescriptor(const QLAFM& afm, PDFFile& file);
 // The font program as a stream with its section lengths.
-QL_EXPORT Ref<PDFStream> PDFFontFile(const QLAFM& afm, PDFFile& file);
+Ref<PDFStream> PDFFontFile(const QLAFM& afm, PDFFile& file);
 // The encoding dictionary: the differences from the font's own encoding by code.
-QL_EXPORT Ref<PDFInlineDictionary> PDFFontEncoding(const QLAFM& afm);
+Ref<PDFInlineDictionary> PDFFontEncoding(const QLAFM& afm);
 
 } // namespace ql::pdf

@@ -2,17 +2,16 @@
 #pragma once
 
 #include "engine/graphics/QLColor.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 
 namespace ql::pdf {
 
 // The stroking colour operator: "G" for calibrated gray, "RG" for calibrated RGB, "K" for CMYK,
 // other spaces through calibrated RGB; the empty string when there is no conversion.
-QL_EXPORT Ref<NSString> PDFStrokeOperator(const QLColor& colour);
+Ref<NSString> PDFStrokeOperator(const QLColor& colour);
 // The same with the non-stroking operator ("g", "rg", "k").
-QL_EXPORT Ref<NSString> PDFFillOperator(const QLColor& colour);
+Ref<NSString> PDFFillOperator(const QLColor& colour);
 // The non-stroking operator appended to the data.
-QL_EXPORT void appendFillOperator(NSMutableData& data, const QLColor& colour);
+void appendFillOperator(NSMutableData& data, const QLColor& colour);
 
 } // namespace ql::pdf

@@ -12,11 +12,11 @@ namespace ql::pdf {
 // The report as PDF, once the page references are resolved.
 QL_EXPORT Ref<NSData> PDFData(QLDocumentInfo& document);
 // The document as a PDF file, one PDF page per page; page references are left as they are.
-QL_EXPORT Ref<NSData> PDFDescription(const QLDocumentInfo& document);
+Ref<NSData> PDFDescription(const QLDocumentInfo& document);
 // Writes PDFDescription to the path atomically; NO when the write fails.
 QL_EXPORT bool savePDFToFile(const QLDocumentInfo& document, const NSString& path);
 // For debugging: saves the document as PDF to a new private temporary file and logs its name
 // (or the failure). The sender is not used. Answers the path, nil on failure.
-QL_EXPORT Ref<NSString> writePDF(const QLDocumentInfo& document, NSObject* sender);
+Ref<NSString> writePDF(const QLDocumentInfo& document, NSObject* sender);
 
 } // namespace ql::pdf

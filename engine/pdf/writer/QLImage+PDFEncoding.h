@@ -3,7 +3,6 @@
 
 #include "engine/images/QLImageData.h"
 #include "engine/model/QLImage.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 
 class PDFFile;
@@ -12,6 +11,6 @@ namespace ql::pdf {
 
 // No outline or fill: the image listed in the file's image resources, scaled to the bounds.
 // Nothing is drawn for an image without data or whose data no reader decodes.
-QL_EXPORT void writeImagePDF(const QLImage& image, PDFFile& file, NSMutableData& stream);
+void writeImagePDF(const QLImage& image, PDFFile& file, NSMutableData& stream);
 
 } // namespace ql::pdf

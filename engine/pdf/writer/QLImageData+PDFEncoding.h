@@ -2,7 +2,6 @@
 // multi-page sources, each an XObject of its own.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSString.h"
 
 class PDFImagePage;
@@ -11,11 +10,11 @@ class QLImageData;
 namespace ql {
 
 // The image data's name.
-QL_EXPORT Ref<NSString> PDFNameOfImageData(const QLImageData& imageData);
+Ref<NSString> PDFNameOfImageData(const QLImageData& imageData);
 
 // The page object of the 0-based page, made on first request and kept with the image data: it
 // uses the reader of a page made before, or else a new reader of the image. nil when no reader
 // can be made (the reader's failure is logged).
-QL_EXPORT Ref<PDFImagePage> imagePageForPageNumber(QLImageData& imageData, int pageNumber);
+Ref<PDFImagePage> imagePageForPageNumber(QLImageData& imageData, int pageNumber);
 
 } // namespace ql

@@ -3,7 +3,6 @@
 // pictures in DeviceCMYK.
 #pragma once
 
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSString.h"
 
@@ -16,16 +15,16 @@ namespace ql {
 // Whether PDF can show the bitmap as it is: its length is the reader's rows, 1, 2, 4 or 8 bits
 // per sample, and one sample for grey and indexed pictures, three for RGB, four for CMYK. The
 // samples must mean what the colour space says, so four samples pass only for CMYK pictures.
-QL_EXPORT bool isValidPDFImageFormat(QLImageReader& reader, const NSData& bitmap);
+bool isValidPDFImageFormat(QLImageReader& reader, const NSData& bitmap);
 
 // The names DeviceGray or DeviceCMYK, the file's RGB space, or the array [/Indexed base hival map]
 // with the colour map registered once per file for equal maps. A map of the wrong size raises
 // NSGenericException "Image with %d colors with %d samples has bad color map size (%d bytes)\n".
-QL_EXPORT Ref<NSObject> PDFColorSpace(QLImageReader& reader, PDFFile& file);
+Ref<NSObject> PDFColorSpace(QLImageReader& reader, PDFFile& file);
 
 // The image XObject of the reader's bitmap under the resource name. A bitmap PDF cannot show
 // raises NSGenericException with "Unknown image format :" and the reader's values; decoding
 // failures of the reader raise as the reader does.
-QL_EXPORT Ref<PDFStream> PDFImageStream(QLImageReader& reader, PDFFile& file, const NSString& name);
+Ref<PDFStream> PDFImageStream(QLImageReader& reader, PDFFile& file, const NSString& name);
 
 } // namespace ql

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "engine/graphics/QLPath.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 
 class PDFFile;
@@ -11,12 +10,12 @@ namespace ql::pdf {
 
 // The path construction operators, each followed by a space; an element code other than move,
 // line, curve and close raises "Unknown path element type". A path's value encoder.
-QL_EXPORT void writePathPDF(const QLPath& path, PDFFile& file, NSMutableData& stream);
+void writePathPDF(const QLPath& path, PDFFile& file, NSMutableData& stream);
 // "f" or "f*" by the winding rule; nil for another rule.
-QL_EXPORT Ref<NSString> PDFFillOperator(const QLPath& path);
+Ref<NSString> PDFFillOperator(const QLPath& path);
 // "S".
-QL_EXPORT Ref<NSString> PDFStrokeOperator(const QLPath& path);
+Ref<NSString> PDFStrokeOperator(const QLPath& path);
 // "B" or "B*" by the winding rule; nil for another rule.
-QL_EXPORT Ref<NSString> PDFFillAndStrokeOperator(const QLPath& path);
+Ref<NSString> PDFFillAndStrokeOperator(const QLPath& path);
 
 } // namespace ql::pdf

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 
 #include <functional>
@@ -18,7 +17,7 @@ namespace ql::pdf {
 
 using ShapeWriter = std::function<void(const QLShape& shape, PDFFile& file, NSMutableData& stream)>;
 
-QL_EXPORT void registerShapeWriter(const Class* record, ShapeWriter writer);
+void registerShapeWriter(const Class* record, ShapeWriter writer);
 // The entry of class T from a function that takes a T.
 template <class T>
 void registerShapeWriter(void (*write)(const T& shape, PDFFile& file, NSMutableData& stream))
@@ -31,12 +30,12 @@ void registerShapeWriter(void (*write)(const T& shape, PDFFile& file, NSMutableD
 // Draws the shape and its subtree, each shape inside "q" and "Q" under its transform, into the
 // page's content buffer; a shape with a URL adds a link annotation to the page after those of
 // its descendants.
-QL_EXPORT void writePDFDeep(QLShape& shape, PDFFile& file, NSMutableData& stream, PDFPage& page);
+void writePDFDeep(QLShape& shape, PDFFile& file, NSMutableData& stream, PDFPage& page);
 // Draws one shape, without its children, through its class's writer; nothing for a class
 // without one.
-QL_EXPORT void writePDF(const QLShape& shape, PDFFile& file, NSMutableData& stream);
+void writePDF(const QLShape& shape, PDFFile& file, NSMutableData& stream);
 // QLShape's writer: the outline scaled into the bounds, stroked and filled as the shape's
 // attributes say: colour and line width, the path, then one painting operator.
-QL_EXPORT void writeOutlinePDF(const QLShape& shape, PDFFile& file, NSMutableData& stream);
+void writeOutlinePDF(const QLShape& shape, PDFFile& file, NSMutableData& stream);
 
 } // namespace ql::pdf

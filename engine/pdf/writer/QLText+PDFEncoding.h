@@ -2,7 +2,6 @@
 #pragma once
 
 #include "engine/model/QLText.h"
-#include "platform/foundation/Export.h"
 #include "platform/foundation/NSData.h"
 
 class PDFFile;
@@ -10,6 +9,6 @@ class PDFFile;
 namespace ql::pdf {
 
 // The outline, then the laid-out text as one text object.
-QL_EXPORT void writeTextPDF(const QLText& text, PDFFile& file, NSMutableData& stream);
+void writeTextPDF(const QLText& text, PDFFile& file, NSMutableData& stream);
 
 } // namespace ql::pdf

@@ -20,11 +20,13 @@ std::string reasonRaisedBy(const std::function<void()>& call)
     return {};
 }
 
-TEST(DecoderModuleTest, LiesBesideTheEngineLibraryAndAnswersItsEntryPoints)
+// The test program holds the engine itself: the module lies beside the program.
+TEST(DecoderModuleTest, LiesBesideTheEngineAndAnswersItsEntryPoints)
 {
     std::filesystem::path module = ql::decoderModulePath();
     EXPECT_EQ(module.filename(), "libQuilloraDecoders.so");
-    EXPECT_TRUE(std::filesystem::exists(module.parent_path() / "libQuillora.so.0")) << module;
+    EXPECT_TRUE(std::filesystem::equivalent(module.parent_path(), std::filesystem::read_symlink("/proc/self/exe").parent_path()))
+        << module;
 
     auto* decode = ql::decoderFunction<decltype(ql::QLDecodeWithPopplerFilter)>("QLDecodeWithPopplerFilter",
                                                                                  "decode hexadecimal data");
