@@ -3,9 +3,10 @@
 #pragma once
 
 #include "engine/archive/QLArchiving.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSDateFormatter.h"
 
-class NSDateFormatterDeluxe : public NSDateFormatter, public QLArchiving {
+class QL_EXPORT NSDateFormatterDeluxe : public NSDateFormatter, public QLArchiving {
     QL_OBJECT(NSDateFormatterDeluxe, NSDateFormatter)
 protected:
     NSDateFormatterDeluxe() = default;

@@ -3,9 +3,10 @@
 #pragma once
 
 #include "engine/archive/QLArchiving.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSNumberFormatter.h"
 
-class NSNumberFormatterDeluxe : public NSNumberFormatter, public QLArchiving {
+class QL_EXPORT NSNumberFormatterDeluxe : public NSNumberFormatter, public QLArchiving {
     QL_OBJECT(NSNumberFormatterDeluxe, NSNumberFormatter)
 protected:
     NSNumberFormatterDeluxe() = default;

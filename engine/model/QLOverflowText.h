@@ -3,8 +3,9 @@
 #pragma once
 
 #include "engine/model/QLText.h"
+#include "platform/foundation/Export.h"
 
-class QLOverflowText : public QLText {
+class QL_EXPORT QLOverflowText : public QLText {
     QL_OBJECT(QLOverflowText, QLText)
 protected:
     QLOverflowText();

@@ -5,9 +5,10 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSDictionary.h"
 
-class QLTableRow : public QLShape {
+class QL_EXPORT QLTableRow : public QLShape {
     QL_OBJECT(QLTableRow, QLShape)
 protected:
     QLTableRow();

@@ -2,6 +2,7 @@
 // colours; these become the engine's fonts (the base-35 families) and colours.
 #pragma once
 
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSAttributedString.h"
 #include "platform/foundation/NSData.h"
 
@@ -9,6 +10,6 @@ namespace ql {
 
 // The text of RTF data with engine fonts under "NSFont" and colours under "NSColor"; nil when
 // the data is not RTF or no font for it can be found.
-Ref<NSAttributedString> attributedStringWithRTFData(const NSData& data);
+QL_EXPORT Ref<NSAttributedString> attributedStringWithRTFData(const NSData& data);
 
 } // namespace ql
