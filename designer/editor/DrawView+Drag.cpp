@@ -41,21 +41,17 @@ Ref<NSString> text(const std::string& utf8)
     return NSString::stringWithUTF8String(utf8);
 }
 
-// The longest substitution tag taken from a drag.
-constexpr NSUInteger maximumTagLength = 1024;
+} // namespace
 
-// "@chain@" with a key chain between: names, dots and [n] indexes only, so that the tag can
-// only ever name properties.
-bool isSubstitutionTag(const std::string& tag)
+bool ql::isSubstitutionTag(const std::string& tag)
 {
+    constexpr std::size_t maximumTagLength = 1024;
     if (tag.size() < 3 || tag.size() > maximumTagLength || tag.front() != '@' || tag.back() != '@')
         return false;
     return std::all_of(tag.begin() + 1, tag.end() - 1, [](unsigned char c) {
         return std::isalnum(c) || c == '_' || c == '.' || c == '[' || c == ']' || c == '-';
     });
 }
-
-} // namespace
 
 Ref<NSArray> DrawView::supportedDragTypes()
 {
@@ -212,7 +208,7 @@ void DrawView::acceptQuilloraSubstitutionTagPasteboard(NSObject* pasteboardObjec
     Ref<NSString> tag = pasteboard && info ? pasteboard->stringForType(QuilloraSubstitutionTagPboardType) : nullptr;
     if (!tag)
         return;
-    if (!isSubstitutionTag(tag->UTF8String())) {
+    if (!ql::isSubstitutionTag(tag->UTF8String())) {
         NSRunAlertPanel("Drop", "The dropped text is no substitution tag (\"@key.path@\")", "OK");
         return;
     }

@@ -39,6 +39,12 @@ extern const char* const DrawPboardType;
 extern const char* const QuilloraSubstitutionTagPboardType;
 extern const char* const EOModelPropertyPboardType;
 
+namespace ql {
+// A dragged substitution tag is outside input: "@chain@" with names, dots and [n] indexes only,
+// so that it can only ever name properties. Every view taking the tag type checks it.
+bool isSubstitutionTag(const std::string& tag);
+} // namespace ql
+
 class DrawView : public NSView {
     QL_OBJECT(DrawView, NSView)
 public:

@@ -5,6 +5,7 @@
 
 #include "designer/editor/DrawView.h"
 
+#include "platform/kit/NSApplication.h"
 #include "platform/kit/NSPasteboard.h"
 
 QLTextToolText::QLTextToolText(NSRect frame) : NSTextView(frame)
@@ -34,8 +35,10 @@ Ref<NSArray> QLTextToolText::acceptableDragTypes() const
 bool QLTextToolText::acceptQuilloraSubstitutionTagPasteboardFromDraggingInfo(NSPasteboard* pasteboard, NSObject*)
 {
     Ref<NSString> tag = pasteboard ? pasteboard->stringForType(QuilloraSubstitutionTagPboardType) : nullptr;
-    if (!tag)
+    if (!tag || !ql::isSubstitutionTag(tag->UTF8String())) {
+        NSBeep();
         return false;
+    }
     acceptSubstitutionTag(*tag);
     return true;
 }

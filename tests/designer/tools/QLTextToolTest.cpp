@@ -201,6 +201,22 @@ TEST_F(TextToolTest, ADroppedTagBecomesAnEmptyTextOrIsAppendedAfterASpace)
     EXPECT_TRUE(tool->editorOfText(*lastText()) == nullptr);
 }
 
+TEST_F(TextToolTest, ADroppedStringThatIsNoTagIsRefusedAndChangesNothing)
+{
+    Ref<NSPasteboard> pasteboard = NSPasteboard::pasteboardWithName(NSDragPboard);
+    pasteboard->declareTypes({QuilloraSubstitutionTagPboardType});
+    pasteboard->setStringForType(*NSString::stringWithUTF8String("@name; rm -rf /@"), QuilloraSubstitutionTagPboardType);
+    Ref<QLText> text = addText(NSMakeRect(100, 350, 200, 20), "Hello");
+    view->superSelectShape(text.get());
+    QLTextToolText* editor = tool->editorOfText(*text);
+    ASSERT_TRUE(editor);
+    Ref<NSDraggingInfo> info =
+        NSDraggingInfo::draggingInfo(nullptr, pasteboard, NSZeroPoint, NSZeroPoint, nullptr, NSDragOperationGeneric);
+    ql::concludeDragOperation(*editor, *info);
+    view->superSelectShape(nullptr);
+    EXPECT_EQ("Hello", string(*text));
+}
+
 TEST_F(TextToolTest, TheOverflowButtonAddsALinkedTextAsAnUndoableStep)
 {
     Ref<QLText> text = addText(NSMakeRect(100, 300, 200, 20), "Hello");
