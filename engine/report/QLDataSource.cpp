@@ -9,6 +9,7 @@
 #include "engine/model/QLShape.h"
 #include "engine/report/QLEOFDataSource.h"
 #include "engine/report/QLRelationship.h"
+#include "engine/report/QLReportPrivate.h"
 #include "engine/report/QuilloraRun.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNull.h"
@@ -95,19 +96,17 @@ NSMutableArray* listOf(const NSDictionary& dictionary, const NSString& entityNam
     return static_cast<NSMutableArray*>(dictionary.objectForKey(&entityName).get());
 }
 
-// The class of the Enterprise-Objects layer of that name. A program that has not registered the
-// layer gets the engine's module of it, loaded from beside the engine library, as it needs it.
-Class* enterpriseObjectsClassNamed(const char* name)
+} // namespace
+
+Class* ql::enterpriseObjectsClassNamed(const char* name, const char* purpose)
 {
     if (Class* found = NSClassFromString(name))
         return found;
     std::string module = (std::filesystem::path(ql::decoderModulePath()).parent_path() / "libQuilloraEOF.so").string();
-    auto registerClasses = reinterpret_cast<void (*)()>(ql::decoderModuleEntry(module, "EOFRegisterClasses", "apply qualifiers"));
+    auto registerClasses = reinterpret_cast<void (*)()>(ql::decoderModuleEntry(module, "EOFRegisterClasses", purpose));
     registerClasses();
     return NSClassFromString(name);
 }
-
-} // namespace
 
 QLDataSource::QLDataSource()
     : _attributesDictionary(NSMutableDictionary::dictionary())
@@ -423,7 +422,7 @@ Ref<NSArray> QLDataSource::filterObjectsWithQualifierOfShape(Ref<NSArray> object
     // The qualifier classes belong to the Enterprise Objects layer, reached only by name.
     Class* qualifierClass = nullptr;
     try {
-        qualifierClass = enterpriseObjectsClassNamed("EOQualifier");
+        qualifierClass = ql::enterpriseObjectsClassNamed("EOQualifier", "apply qualifiers");
     } catch (const NSException& exception) {
         raiseCannotGetRows(*reportShape, formatText("its qualifier \"%@\" cannot be applied: %s", qualifierText, exception.reason()));
     }

@@ -70,6 +70,8 @@ public:
     Ref<NSArray> fetchObjectsForObjectWithObject(const NSObject* shape, NSObject* masterObject) const;
     // The run's objects under the shape's name, filtered by the shape's qualifier.
     virtual Ref<NSArray> _fetchObjectsForObjectWithObject(const NSObject* shape, NSObject* masterObject) const;
+    // Whether the shape's rows are objects the host gave the run (rather than a database's).
+    virtual bool fetchesRunObjectsForShape(const QLShape&) const { return true; }
 
     // QLDataSource(QLDataSourceFlattening): engine/report/QLDataSource+QLDataSourceFlattening.cpp
     // The objects unchanged without a key path; otherwise one QLDataSourceFlatteningDictionary per

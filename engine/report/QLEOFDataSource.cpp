@@ -2,6 +2,7 @@
 
 #include "engine/archive/QLArchiver.h"
 #include "engine/model/QLShape.h"
+#include "engine/report/QuilloraRun.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNotification.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -24,6 +25,8 @@ QLEOFDataSource::~QLEOFDataSource()
 void QLEOFDataSource::setUpClass(Class& record)
 {
     addNewWithArchiver(record);
+    record.addMethod("editingContext:shouldContinueFetchingWithCurrentObjectCount:originalLimit:objectStore:",
+                     &QLEOFDataSource::editingContextShouldContinueFetchingWithCurrentObjectCountOriginalLimitObjectStore);
 }
 
 void QLEOFDataSource::setModelPath(Ref<NSString> modelPath)
@@ -74,13 +77,21 @@ void QLEOFDataSource::modelGroupChanged(NSNotification& notification)
 
 Ref<NSArray> QLEOFDataSource::_fetchObjectsForObjectWithObject(const NSObject* shape, NSObject* masterObject) const
 {
-    Ref<NSArray> objects = super::_fetchObjectsForObjectWithObject(shape, masterObject);
     auto* reportShape = dynamic_cast<const QLShape*>(shape);
+    if (reportShape && !fetchesRunObjectsForShape(*reportShape))
+        return databaseObjectsForShape(*reportShape);
+    Ref<NSArray> objects = super::_fetchObjectsForObjectWithObject(shape, masterObject);
     if (objects || !reportShape || !reportShape->quillora() || !_modelPath || _modelPath->length() == 0)
         return objects;
     raiseCannotGetRows(*reportShape, formatText("it reads the entity %@ of the database model %@, and the program gave no rows "
                                                 "for it",
                                                 entityName(), _modelPath));
+}
+
+bool QLEOFDataSource::fetchesRunObjectsForShape(const QLShape& shape) const
+{
+    bool boundToModel = _modelPath && _modelPath->length() > 0;
+    return !boundToModel || (shape.quillora() && shape.quillora()->hasObjects());
 }
 
 Ref<NSObject> QLEOFDataSource::copyWithZone() const

@@ -1,6 +1,8 @@
 #include "engine/report/QLModelGroup.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/report/QLReportPrivate.h"
+#include "platform/foundation/NSException.h"
 
 #include <algorithm>
 #include <vector>
@@ -29,6 +31,10 @@ QLModelGroup::QLModelGroup(const QLModelGroup& other)
 
 QLModelGroup::~QLModelGroup()
 {
+    // The loaded group may outlive this one (as the default group, or shared by a copy): it must
+    // not call a dead delegate.
+    if (_isEomodelGroupDelegate)
+        _eomodelGroup->performSelector(SEL("setDelegate:"), Ref<NSObject>());
     if (!_isListed)
         return;
     std::vector<QLModelGroup*>& groups = listedGroups();
@@ -81,6 +87,37 @@ void QLModelGroup::_addModelPath(Ref<NSString> modelPath)
     if (!_modelPaths)
         _modelPaths = NSMutableArray::array();
     _modelPaths->addObject(std::move(modelPath));
+}
+
+void QLModelGroup::setEomodelGroup(Ref<NSObject> group)
+{
+    if (_isEomodelGroupDelegate)
+        _eomodelGroup->performSelector(SEL("setDelegate:"), Ref<NSObject>());
+    _isEomodelGroupDelegate = false;
+    _eomodelGroup = std::move(group);
+}
+
+Ref<NSObject> QLModelGroup::modelAtPath(const NSString& path)
+{
+    const char* purpose = "read database models";
+    if (!_eomodelGroup) {
+        Class* groupClass = ql::enterpriseObjectsClassNamed("EOModelGroup", purpose);
+        _eomodelGroup = groupClass ? groupClass->createInstance() : nullptr;
+        if (!_eomodelGroup)
+            NSException::raise(NSGenericException, "Database models cannot be read: the EOModelGroup class is missing");
+        _eomodelGroup->performSelector(SEL("setDelegate:"), Ref<NSObject>(this));
+        _isEomodelGroupDelegate = true;
+    }
+    Ref<NSString> argument = NSString::stringWithString(path);
+    Ref<NSObject> model = _eomodelGroup->performSelector(SEL("modelWithPath:"), argument).objectValue();
+    if (model)
+        return model;
+    Class* modelClass = ql::enterpriseObjectsClassNamed("EOModel", purpose);
+    Value arguments[] = {Value::ofObject(argument)};
+    model = modelClass ? modelClass->performClassSelector(SEL("modelWithContentsOfFile:"), arguments).objectValue() : nullptr;
+    if (model)
+        _eomodelGroup->performSelector(SEL("addModel:"), model);
+    return model;
 }
 
 Ref<NSObject> QLModelGroup::copyWithZone() const

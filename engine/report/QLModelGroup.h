@@ -19,12 +19,18 @@ public:
     static Ref<NSArray> allInstances();
 
     const Ref<NSMutableArray>& modelPaths() const { return _modelPaths; }
-    // The loaded model group; only the designer sets it.
+    // The loaded model group (an EOModelGroup, reached by name): made by modelAtPath or set by
+    // the designer.
     const Ref<NSObject>& eomodelGroup() const { return _eomodelGroup; }
-    void setEomodelGroup(Ref<NSObject> group) { _eomodelGroup = std::move(group); }
+    void setEomodelGroup(Ref<NSObject> group);
     bool tryToFindModelPath() const { return _tryToFindModelPath; }
     void setTryToFindModelPath(bool flag) { _tryToFindModelPath = flag; }
     void _addModelPath(Ref<NSString> modelPath);
+    // The model (an EOModel) of the ".eomodeld" folder at the path, read into the loaded model
+    // group the first time (the group is made on first use, with this group as its delegate);
+    // nil when the file cannot be read, why being logged. Asks no one about moved files: the
+    // designer does that before.
+    Ref<NSObject> modelAtPath(const NSString& path);
 
     Ref<NSObject> copyWithZone() const override;
 
@@ -42,4 +48,6 @@ private:
     Ref<NSObject> _eomodelGroup;
     bool _tryToFindModelPath = true;
     bool _isListed = false;
+    // Whether this group is the delegate of _eomodelGroup, which it made.
+    bool _isEomodelGroupDelegate = false;
 };

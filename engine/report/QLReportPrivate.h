@@ -11,5 +11,10 @@ namespace ql {
 Ref<NSString> defaultDateString(const NSDate& date);
 // Gives a filled copy its URL even when the template shape is locked against edits.
 void setFilledUrl(QLShape& copy, Ref<NSString> url);
+// The class of the Enterprise-Objects layer of that name. A program that has not registered the
+// layer gets the engine's module of it, loaded from beside the engine library the first time it
+// is needed (for the purpose named in an error when it cannot be loaded); nil for a name the
+// layer lacks.
+Class* enterpriseObjectsClassNamed(const char* name, const char* purpose);
 
 } // namespace ql

@@ -72,7 +72,7 @@ bool QLTable::preprocessReportsWithPageBreaksTableGroupMasterObjectParentTable(R
         run->setNeedsPageBreak(false);
     auto* dataSource = dynamic_cast<QLDataSource*>(_dataSource.get());
     Ref<NSArray> objects = dataSource ? dataSource->fetchObjectsForObjectWithObject(this, masterObject) : nullptr;
-    if (run && dataSource && !masterObject && !run->objectsForName(*tableName()))
+    if (run && dataSource && !masterObject && dataSource->fetchesRunObjectsForShape(*this) && !run->objectsForName(*tableName()))
         logLeftOut(*NSString::stringWithFormat("the data has no objects named \"%@\", so the table prints no rows", tableName()));
     if (_wraps && run)
         run->addWrappableShape(Ref<QLShape>(this));

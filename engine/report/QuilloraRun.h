@@ -60,6 +60,9 @@ public:
     void removeWrappableShape(const QLShape* shape);
     // The objects under the name, else the objects given without names; nil when neither exists.
     Ref<NSObject> objectsForName(const NSString& name) const;
+    // Whether the host gave the run any objects; without, model-bound tables fetch their rows
+    // from their model's database.
+    bool hasObjects() const { return _dataSourceObjectsDictionary->count() > 0; }
     // The filled document's string for nil values.
     Ref<NSString> stringForNilObject() const;
     // Logs the message unless this run has logged the same text already: a problem met once

@@ -1,5 +1,6 @@
 #include "platform/eof/EODatabaseDataSource.h"
 
+#include "platform/eof/EOMessageArguments.h"
 #include "platform/eof/EOModel.h"
 #include "platform/eof/EOObjectStoreCoordinator.h"
 #include "platform/foundation/NSException.h"
@@ -28,6 +29,20 @@ EODatabaseDataSource::EODatabaseDataSource(Ref<EOEditingContext> editingContext,
 }
 
 EODatabaseDataSource::~EODatabaseDataSource() = default;
+
+void EODatabaseDataSource::setUpClass(Class& record)
+{
+    record.addClassMethod(SEL("dataSourceWithEditingContext:entityName:"), [](std::span<const Value> arguments) {
+        const char* method = "+[EODatabaseDataSource dataSourceWithEditingContext:entityName:]";
+        auto editingContext = ql::messageArgument<Ref<EOEditingContext>>(arguments, 0, method);
+        auto entityName = ql::messageArgument<Ref<NSString>>(arguments, 1, method);
+        if (!entityName)
+            NSException::raise(NSInvalidArgumentException, std::string(method) + ": no entity name");
+        return Value::ofObject(make<EODatabaseDataSource>(std::move(editingContext), *entityName));
+    });
+    record.addMethod("editingContext", &EODatabaseDataSource::editingContext);
+    record.addMethod("databaseContext", &EODatabaseDataSource::databaseContext);
+}
 
 Ref<EODatabaseContext> EODatabaseDataSource::databaseContext() const
 {

@@ -10,6 +10,9 @@ class EODatabaseDataSource : public NSObject {
     QL_OBJECT(EODatabaseDataSource, NSObject)
 public:
     ~EODatabaseDataSource() override;
+    // Registers, for callers by name, the class method "dataSourceWithEditingContext:entityName:"
+    // (alloc and initWithEditingContext:entityName:), "editingContext" and "databaseContext".
+    static void setUpClass(Class& record);
 
     const Ref<EOEditingContext>& editingContext() const { return _editingContext; }
     const Ref<EOEntity>& entity() const { return _entity; }

@@ -3,6 +3,7 @@
 #include "platform/eof/EOEntity.h"
 #include "platform/eof/EOFetchSpecification.h"
 #include "platform/eof/EOGenericRecord.h"
+#include "platform/eof/EOMessageArguments.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNumber.h"
@@ -95,6 +96,15 @@ EOEditingContext::~EOEditingContext()
 {
     for (const Ref<EOGenericRecord>& record : _registeredObjects)
         record->invalidate();
+}
+
+void EOEditingContext::setUpClass(Class& record)
+{
+    record.addClassMethod(SEL("editingContextWithParentObjectStore:"), [](std::span<const Value> arguments) {
+        auto store = ql::messageArgument<Ref<EOObjectStore>>(arguments, 0, "+[EOEditingContext editingContextWithParentObjectStore:]");
+        return Value::ofObject(make<EOEditingContext>(std::move(store)));
+    });
+    record.addMethod("setMessageHandler:", +[](EOEditingContext& context, NSObject* handler) { context.setMessageHandler(handler); });
 }
 
 EOObjectStore* EOEditingContext::rootObjectStore() const

@@ -41,6 +41,9 @@ class EOEditingContext : public EOObjectStore {
 public:
     // Its records lose their relationships and their context.
     ~EOEditingContext() override;
+    // Registers, for callers by name, the class method "editingContextWithParentObjectStore:"
+    // (alloc and initWithParentObjectStore:) and "setMessageHandler:".
+    static void setUpClass(Class& record);
 
     EOObjectStore* parentObjectStore() const { return _parentObjectStore.get(); }
     // The store at the end of the parent chain (the coordinator).

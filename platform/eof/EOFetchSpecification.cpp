@@ -1,5 +1,6 @@
 #include "platform/eof/EOFetchSpecification.h"
 
+#include "platform/eof/EOMessageArguments.h"
 #include "platform/foundation/NSNumber.h"
 
 #include <limits>
@@ -17,6 +18,21 @@ EOFetchSpecification::EOFetchSpecification(Ref<NSString> entityName, Ref<EOQuali
 }
 
 EOFetchSpecification::~EOFetchSpecification() = default;
+
+void EOFetchSpecification::setUpClass(Class& record)
+{
+    record.addClassMethod(SEL("fetchSpecificationWithEntityName:qualifier:sortOrderings:usesDistinct:isDeep:hints:"),
+                          [](std::span<const Value> arguments) {
+                              const char* method = "+[EOFetchSpecification fetchSpecificationWithEntityName:...]";
+                              return Value::ofObject(make<EOFetchSpecification>(
+                                  ql::messageArgument<Ref<NSString>>(arguments, 0, method),
+                                  ql::messageArgument<Ref<EOQualifier>>(arguments, 1, method),
+                                  ql::messageArgument<Ref<NSArray>>(arguments, 2, method),
+                                  ql::messageArgument<bool>(arguments, 3, method),
+                                  ql::messageArgument<bool>(arguments, 4, method),
+                                  ql::messageArgument<Ref<NSDictionary>>(arguments, 5, method)));
+                          });
+}
 
 unsigned EOFetchSpecification::fetchLimit() const
 {

@@ -17,6 +17,10 @@ class EOFetchSpecification : public NSObject {
     QL_OBJECT(EOFetchSpecification, NSObject)
 public:
     ~EOFetchSpecification() override;
+    // Registers, for callers by name, the class method
+    // "fetchSpecificationWithEntityName:qualifier:sortOrderings:usesDistinct:isDeep:hints:" (alloc
+    // and initWithEntityName:qualifier:sortOrderings:usesDistinct:isDeep:hints:).
+    static void setUpClass(Class& record);
 
     const Ref<NSString>& entityName() const { return _entityName; }
     // nil fetches every record.

@@ -1,5 +1,6 @@
 #include "platform/eof/EOModel.h"
 
+#include "platform/eof/EOMessageArguments.h"
 #include "platform/eof/EOModelReader.h"
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
@@ -34,6 +35,11 @@ void EOModel::setUpClass(Class& record)
 {
     record.addProperty("name", &EOModel::name);
     record.addProperty("entityNames", &EOModel::entityNames);
+    record.addClassMethod(SEL("modelWithContentsOfFile:"), [](std::span<const Value> arguments) {
+        auto path = ql::messageArgument<Ref<NSString>>(arguments, 0, "+[EOModel modelWithContentsOfFile:]");
+        return Value::ofObject(path ? modelWithContentsOfFile(*path) : nullptr);
+    });
+    record.addMethod("entityNamed:", +[](EOModel& model, NSString* name) { return name ? model.entityNamed(*name) : nullptr; });
 }
 
 Ref<NSArray> EOModel::entityNames() const

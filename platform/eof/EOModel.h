@@ -20,7 +20,8 @@ public:
     // it), or nil; why it could not be read is logged, naming the file and the key.
     static Ref<EOModel> modelWithContentsOfFile(const NSString& path);
     ~EOModel() override;
-    // Registers the keys "name" and "entityNames".
+    // Registers the keys "name" and "entityNames", and for callers by name the class method
+    // "modelWithContentsOfFile:" and "entityNamed:".
     static void setUpClass(Class& record);
 
     const Ref<NSString>& name() const { return _name; }

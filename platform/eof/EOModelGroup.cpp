@@ -1,6 +1,7 @@
 #include "platform/eof/EOModelGroup.h"
 
 #include "platform/eof/EOEntity.h"
+#include "platform/eof/EOMessageArguments.h"
 #include "platform/eof/EORelationship.h"
 #include "platform/foundation/NSException.h"
 
@@ -30,6 +31,16 @@ EOModelGroup::~EOModelGroup()
 void EOModelGroup::setUpClass(Class& record)
 {
     record.addProperty("models", &EOModelGroup::models);
+    record.addClassMethod(SEL("defaultGroup"), [](std::span<const Value>) { return Value::ofObject(defaultGroup()); });
+    record.addClassMethod(SEL("setDefaultGroup:"), [](std::span<const Value> arguments) {
+        setDefaultGroup(ql::messageArgument<Ref<EOModelGroup>>(arguments, 0, "+[EOModelGroup setDefaultGroup:]"));
+        return Value();
+    });
+    record.addMethod("delegate", +[](EOModelGroup& group) { return group.delegate(); });
+    record.addMethod("setDelegate:", +[](EOModelGroup& group, NSObject* delegate) { group.setDelegate(delegate); });
+    record.addMethod("modelWithPath:", +[](EOModelGroup& group, NSString* path) { return path ? group.modelWithPath(*path) : nullptr; });
+    record.addMethod("addModel:", +[](EOModelGroup& group, EOModel* model) { group.addModel(Ref<EOModel>(model)); });
+    record.addMethod("entityNamed:", +[](EOModelGroup& group, NSString* name) { return name ? group.entityNamed(*name) : nullptr; });
 }
 
 Ref<EOModelGroup> EOModelGroup::defaultGroup()

@@ -19,7 +19,8 @@ class EOModelGroup : public NSObject {
     QL_OBJECT(EOModelGroup, NSObject)
 public:
     ~EOModelGroup() override;
-    // Registers the key "models".
+    // Registers the key "models", and for callers by name the class methods "defaultGroup" and
+    // "setDefaultGroup:" and "delegate", "setDelegate:", "modelWithPath:", "addModel:" and "entityNamed:".
     static void setUpClass(Class& record);
 
     // The group fetches find entities in; an empty group until one is set. Process-wide,

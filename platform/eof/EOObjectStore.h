@@ -12,6 +12,8 @@ class EOObjectStore : public NSObject {
     QL_OBJECT(EOObjectStore, NSObject)
 public:
     ~EOObjectStore() override;
+    // Registers "objectsWithFetchSpecification:editingContext:" for callers by name.
+    static void setUpClass(Class& record);
 
     // objectsWithFetchSpecification:editingContext: the records the fetch specification asks for,
     // registered in the editing context (an array, possibly empty).

@@ -10,6 +10,11 @@ EOObjectStoreCoordinator::EOObjectStoreCoordinator() = default;
 
 EOObjectStoreCoordinator::~EOObjectStoreCoordinator() = default;
 
+void EOObjectStoreCoordinator::setUpClass(Class& record)
+{
+    record.addClassMethod(SEL("defaultCoordinator"), [](std::span<const Value>) { return Value::ofObject(defaultCoordinator()); });
+}
+
 Ref<EOObjectStoreCoordinator> EOObjectStoreCoordinator::defaultCoordinator()
 {
     static Ref<EOObjectStoreCoordinator> s_defaultCoordinator = make<EOObjectStoreCoordinator>();

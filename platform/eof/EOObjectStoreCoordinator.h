@@ -15,6 +15,9 @@ class EOObjectStoreCoordinator : public EOObjectStore {
 public:
     ~EOObjectStoreCoordinator() override;
 
+    // Registers the class method "defaultCoordinator" for callers by name.
+    static void setUpClass(Class& record);
+
     // Process-wide, single-threaded by design.
     static Ref<EOObjectStoreCoordinator> defaultCoordinator();
 
