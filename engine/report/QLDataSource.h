@@ -17,7 +17,7 @@ class QLArchiver;
 class QLRelationship;
 class QLShape;
 
-class QLDataSource : public NSObject, public QLArchiving {
+class QL_EXPORT QLDataSource : public NSObject, public QLArchiving {
     QL_OBJECT(QLDataSource, NSObject)
 public:
     // The record version written; records of version 1 or lower read as QLEOFDataSource.

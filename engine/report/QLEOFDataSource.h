@@ -41,7 +41,7 @@ inline constexpr const char* DuplicateQLModelGroupFoundNotification = "Duplicate
 
 class NSNotification;
 
-class QLEOFDataSource : public QLDataSource {
+class QL_EXPORT QLEOFDataSource : public QLDataSource {
     QL_OBJECT(QLEOFDataSource, QLDataSource)
 public:
     ~QLEOFDataSource() override;

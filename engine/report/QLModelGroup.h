@@ -4,7 +4,7 @@
 
 #include "engine/report/QLDataSource.h"
 
-class QLModelGroup : public QLDataSource {
+class QL_EXPORT QLModelGroup : public QLDataSource {
     QL_OBJECT(QLModelGroup, QLDataSource)
 public:
     ~QLModelGroup() override;

@@ -8,7 +8,7 @@
 
 class QLArchiver;
 
-class QLRelationship : public NSObject, public QLArchiving {
+class QL_EXPORT QLRelationship : public NSObject, public QLArchiving {
     QL_OBJECT(QLRelationship, NSObject)
 protected:
     // An unnamed to-one relationship, for reading from an archive.

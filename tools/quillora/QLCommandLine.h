@@ -1,9 +1,9 @@
 // QLCommandLine: the options of the quillora command.
 //
-//   quillora TEMPLATE [--objects FILE] [--user-info FILE] [--format pdf|html|ps]
-//            [--image-dir DIR]... [-o OUT]
-//   quillora TEMPLATE [--objects FILE] [--user-info FILE] [--image-dir DIR]...
-//            --print [--printer NAME] [--copies N]
+//   quillora TEMPLATE [--objects FILE | --fetch-limit N] [--user-info FILE]
+//            [--format pdf|html|ps] [--image-dir DIR]... [-o OUT]
+//   quillora TEMPLATE [--objects FILE | --fetch-limit N] [--user-info FILE]
+//            [--image-dir DIR]... --print [--printer NAME] [--copies N]
 //   quillora --help | --version
 #pragma once
 
@@ -17,6 +17,8 @@ struct QLCommandLine {
     Request request = Request::Render;
     std::string templateNameOrPath;
     std::optional<std::string> objectsFile;
+    // Without objects, database-bound tables fetch every row, or at most this many.
+    std::optional<int> fetchLimit;
     std::optional<std::string> userInfoFile;
     std::string format = "pdf";
     std::vector<std::string> imageFolders;

@@ -5,6 +5,7 @@
 #include "engine/EngineClasses.h"
 #include "engine/model/QLDocumentInfo.h"
 #include "engine/pdf/writer/QLDocumentInfo+PDFEncoding.h"
+#include "engine/report/QLEOFDataSource.h"
 #include "engine/report/Quillora.h"
 #include "platform/eof/EOFClasses.h"
 #include "platform/foundation/HugePageMemory.h"
@@ -38,6 +39,15 @@ void setUpPrinting(const QLCommandLine& command)
         printInfo->setPrinterName(NSString::stringWithUTF8String(*command.printer).get());
     if (command.copies)
         printInfo->setCopies(*command.copies);
+}
+
+// No one answers a prompt here: every row is fetched, or with a limit the fetch stops there.
+void setUpDatabaseFetching(const QLCommandLine& command)
+{
+    if (!command.fetchLimit)
+        return;
+    QLEOFDataSource::setFetchLimit(*command.fetchLimit);
+    QLEOFDataSource::setFetchPrompt([](unsigned, unsigned) { return QLFetchPromptAnswer::Stop; });
 }
 
 // The data files' objects, read before the report is run.
@@ -74,6 +84,7 @@ QLCommandReport renderReport(const QLCommandLine& command, const QLCommandInputs
 {
     for (const std::string& folder : command.imageFolders)
         Quillora::addAllowedImageFolder(*NSString::stringWithUTF8String(folder));
+    setUpDatabaseFetching(command);
     const Ref<NSObject>& objects = inputs.objects;
     const Ref<NSObject>& userInfo = inputs.userInfo;
     Ref<NSString> nameOrPath = NSString::stringWithUTF8String(command.templateNameOrPath);

@@ -34,6 +34,10 @@ TEST(QLCommandLineTest, DefaultsToPDFOnStandardOutput)
     ASSERT_TRUE(command);
     EXPECT_EQ("pdf", command->format);
     EXPECT_FALSE(command->outputFile);
+    EXPECT_FALSE(command->fetchLimit) << "every row of a database";
+    command = parse({"Invoice", "--fetch-limit", "25"}, problem);
+    ASSERT_TRUE(command) << problem;
+    EXPECT_EQ(25, command->fetchLimit.value());
 }
 
 TEST(QLCommandLineTest, HelpAndVersionAnswerWhateverElseIsGiven)
@@ -89,6 +93,11 @@ TEST(QLCommandLineTest, BadUsage)
         {{"a.rpt", "--print", "--copies", "1000"}, "--copies needs a number from 1 to 999"},
         {{"a.rpt", "--print", "--copies", "2x"}, "--copies needs a number from 1 to 999"},
         {{"a.rpt", "--print", "--copies"}, "--copies needs a value"},
+        {{"a.rpt", "--fetch-limit", "0"}, "--fetch-limit needs a number from 1 to 1000000000"},
+        {{"a.rpt", "--fetch-limit", "-5"}, "--fetch-limit needs a number from 1 to 1000000000"},
+        {{"a.rpt", "--fetch-limit", "ten"}, "--fetch-limit needs a number from 1 to 1000000000"},
+        {{"a.rpt", "--fetch-limit", "10", "--objects", "o.json"},
+         "--fetch-limit limits the rows fetched from databases, which --objects replaces"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.problem);

@@ -41,6 +41,8 @@ public:
     explicit SalesDatabase(const std::string& extraSQL = "")
     {
         fs::copy(fs::path(QL_TEST_SOURCE_DIR) / "../examples/Sales.eomodeld", modelPath(), fs::copy_options::recursive);
+        // The example's own database, when one was built beside it, is not this test's.
+        fs::remove(modelPath() + "/Sales.sqlite");
         std::string sql = readFile(fs::path(QL_TEST_SOURCE_DIR) / "../examples/Sales.sql") + extraSQL;
         _folder.writeFile("build.sql", sql);
         std::string command = "sqlite3 -bail '" + modelPath() + "/Sales.sqlite' < '" + _folder.file("build.sql") + "'";
