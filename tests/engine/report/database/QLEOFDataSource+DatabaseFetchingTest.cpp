@@ -6,6 +6,8 @@
 
 #include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLDocumentInfo.h"
+#include "engine/model/QLLabel.h"
+#include "engine/model/QLLabels.h"
 #include "engine/model/QLTable.h"
 #include "engine/model/QLTableRow.h"
 #include "engine/model/QLText.h"
@@ -78,17 +80,22 @@ Ref<QLEOFDataSource> dataSourceFor(const std::string& modelPath, const char* ent
     return dataSource;
 }
 
-Ref<QLTableRow> rowShowing(const char* placeholderText)
+Ref<QLText> textShowing(const char* placeholderText)
 {
-    Ref<QLTableRow> row = make<QLTableRow>();
-    row->setWidth(300);
-    row->setHeight(14);
     Ref<QLText> shown = make<QLText>();
     shown->setBounds(NSMakeRect(-150, -7, 300, 14));
     Ref<NSMutableDictionary> attributes = NSMutableDictionary::dictionary();
     attributes->setObjectForKey(QLFont::fontWithNameSize(*"Helvetica"_ns, 10), "NSFont");
     shown->setAttributedString(make<NSAttributedString>(*text(placeholderText), attributes));
-    row->addChild(shown);
+    return shown;
+}
+
+Ref<QLTableRow> rowShowing(const char* placeholderText)
+{
+    Ref<QLTableRow> row = make<QLTableRow>();
+    row->setWidth(300);
+    row->setHeight(14);
+    row->addChild(textShowing(placeholderText));
     return row;
 }
 
@@ -268,6 +275,29 @@ TEST(QLEOFDataSourceDatabaseFetchingTest, AReportGivenNoObjectsPrintsTheDatabase
     EXPECT_FALSE(fetch(*none));
     report = Quillora::reportWithDocumentInfoObjectsUserInfo(*templateWith(none, database.folder() + "/Orders.rpt"), nullptr, nullptr);
     EXPECT_TRUE(printedRows(*report).empty());
+}
+
+TEST(QLEOFDataSourceDatabaseFetchingTest, ALabelSheetBoundToTheModelPrintsOneLabelPerRow)
+{
+    SalesDatabase database;
+    Ref<QLLabels> sheet = make<QLLabels>();
+    sheet->setName("Customer"_ns);
+    sheet->setDataSource(dataSourceFor(database.modelPath(), "Customer"));
+    sheet->setQualifier("region = 'West'"_ns);
+    sheet->setNumberOfRows(2);
+    sheet->setNumberOfColumns(2);
+    sheet->templateLabel()->addChild(textShowing("@name@ in @city@"));
+    sheet->translateToPoint(NSMakePoint(300, 400));
+    Ref<QLDocumentInfo> report = Quillora::reportWithDocumentInfoObjectsUserInfo(
+        *documentWithPages({pageWithChildren({Ref<QLShape>(sheet)})}), nullptr, nullptr);
+    std::vector<std::string> labels;
+    for (const Ref<NSObject>& page : *report->pages())
+        for (const QLShape& child : static_cast<QLShape&>(*page).shapes())
+            for (const QLShape& filled : child.shapes())
+                if (dynamic_cast<const QLLabel*>(&filled) && filled.childCount() > 0)
+                    if (auto* shown = dynamic_cast<const QLText*>(&filled.childAtIndex(0)))
+                        labels.push_back(text(shown->attributedString()->string()));
+    EXPECT_EQ((std::vector<std::string> {"Harborview Dental Clinic in Portland", "Northwind Traders in Seattle"}), labels);
 }
 
 TEST(QLEOFDataSourceDatabaseFetchingTest, ARelativeModelPathIsTakenFromTheTemplatesFolder)
