@@ -2,6 +2,7 @@
 // ship, built through the engine's model classes so that they always read back.
 //
 //   build/bin/quillora-make-table-templates examples/SalesByRegion.rpt bench/SalesBench.rpt
+//                                           examples/OrdersByStatus.rpt
 #include "tools/template-writing/TemplateWriting.h"
 #include "engine/foundation/NSNumberFormatterDeluxe.h"
 #include "engine/graphics/QLColor.h"
@@ -11,6 +12,7 @@
 #include "engine/model/QLTableRow.h"
 #include "engine/model/QLText.h"
 #include "engine/report/QLDataSource.h"
+#include "engine/report/QLEOFDataSource.h"
 #include "engine/foundation/QLSortOrdering.h"
 #include "engine/text/QLFont.h"
 #include "engine/text/QLParagraphStyle.h"
@@ -226,13 +228,52 @@ Ref<QLShape> salesBenchPage()
     return letterPage(children);
 }
 
+// The database example: the orders of examples/Sales.eomodeld (named relative to the template,
+// which lies beside it), grouped by status, each status's orders by number with their date and
+// customer, then their count.
+Ref<QLShape> ordersByStatusPage()
+{
+    const float width = 540;
+    const float line = 14;
+    auto dataSource = make<QLEOFDataSource>();
+    dataSource->setModelPath("Sales.eomodeld"_ns);
+    dataSource->setEntityKeyPath("Order"_ns);
+    Ref<QLTable> table = make<QLTable>();
+    table->setName("Order"_ns);
+    table->setDataSource(dataSource);
+    table->setGroupingKeys(strings({"status", "Order"}));
+    table->setSortOrderings(ascending({"status", "number"}));
+    table->setBoundsInParentCoords(NSMakeRect(36, 60, width, 640));
+    Ref<QLTableRow> statusTitle = row(width, 22, {text("Status: @status@", NSMakeRect(0, 2, 400, 16), "Helvetica-Bold", 12),
+                                                  rule(0, 1, width, 1)});
+    statusTitle->setNumberOfChildrenToStayWith(1);
+    table->addChildWithTitle(statusTitle, "status Details"_ns);
+    std::vector<Column> columns = {{"@number@", 10, 100}, {"@orderDate@", 120, 100}, {"@customer.name@", 230, 200},
+                                   {"@customer.region@", 440, 100}};
+    table->addChildWithTitle(static_ref_cast<QLTableRow>(columnsRow(columns, width, line, "Helvetica", 10)), "Order Details"_ns);
+    table->addChildWithTitle(row(width, 20, {text("Orders: @count@", NSMakeRect(10, 2, 200, 14), "Helvetica-Oblique", 9)}),
+                             "Order Summary"_ns);
+    table->resetShowPartsArrays();
+
+    std::vector<Ref<QLShape>> children = {text("Orders by Status", NSMakeRect(36, 730, 540, 28), "Helvetica-Bold", 18),
+                                          rule(36, 726, 540, 1)};
+    std::vector<Column> captions = {{"Order", 46, 100}, {"Date", 156, 100}, {"Customer", 266, 200}, {"Region", 476, 100}};
+    for (const Column& caption : captions)
+        children.push_back(text(caption.text, NSMakeRect(caption.x, 708, caption.width, line), "Helvetica-Bold", 9));
+    children.push_back(table);
+    children.push_back(text("Page @Page@ of @PageMax@", NSMakeRect(36, 28, 540, line), "Helvetica", 9, Align::Centre));
+    return letterPage(children);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     using ql::templates::saveTemplate;
-    return ql::templates::runTemplateTool(argc, argv, "quillora-make-table-templates EXAMPLE.rpt BENCH.rpt", [](char** paths) {
-        saveTemplate(salesByRegionPage(), paths[0]);
-        saveTemplate(salesBenchPage(), paths[1]);
-    });
+    return ql::templates::runTemplateTool(argc, argv, "quillora-make-table-templates EXAMPLE.rpt BENCH.rpt DATABASE-EXAMPLE.rpt",
+                                          [](char** paths) {
+                                              saveTemplate(salesByRegionPage(), paths[0]);
+                                              saveTemplate(salesBenchPage(), paths[1]);
+                                              saveTemplate(ordersByStatusPage(), paths[2]);
+                                          });
 }

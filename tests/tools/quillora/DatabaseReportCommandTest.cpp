@@ -137,6 +137,34 @@ TEST(DatabaseReportCommandTest, WithoutADataFileTheTablePrintsTheDatabaseRowsGro
               lines(pdfText(folder + "/Orders.rpt.pdf")));
 }
 
+TEST(DatabaseReportCommandTest, TheDatabaseExampleRendersFromTheModelBesideIt)
+{
+    std::string folder = makeTemporaryDirectory();
+    buildSalesModel(folder);
+    fs::copy(example("OrdersByStatus.rpt"), folder + "/OrdersByStatus.rpt", fs::copy_options::recursive);
+    // The dates are days at midnight UTC, shown in the zone the command runs in.
+    Outcome rendered = run("TZ=UTC " + std::string(QL_QUILLORA_COMMAND) + " " + folder + "/OrdersByStatus.rpt -o " + folder
+                           + "/OrdersByStatus.rpt.pdf 2>&1");
+    ASSERT_EQ(0, rendered.status) << rendered.output;
+    EXPECT_EQ("", rendered.output);
+    EXPECT_EQ((std::vector<std::string> {"Orders by Status",
+                                         "Order              Date           Customer                   Region",
+                                         "Status: cancelled",
+                                         "SO-2026-0142       Mar 9, 2026    Blue Ridge Bakery          East",
+                                         "Orders: 1",
+                                         "Status: open",
+                                         "SO-2026-0122       Feb 11, 2026   Northwind Traders          West",
+                                         "SO-2026-0151       Mar 21, 2026   Cedar & Pine Outfitters    East",
+                                         "Orders: 2",
+                                         "Status: shipped",
+                                         "SO-2026-0101       Jan 14, 2026   Harborview Dental Clinic   West",
+                                         "SO-2026-0117       Feb 3, 2026    Harborview Dental Clinic   West",
+                                         "SO-2026-0130       Feb 27, 2026   Blue Ridge Bakery          East",
+                                         "Orders: 3",
+                                         "Page 1 of 1"}),
+              lines(pdfText(folder + "/OrdersByStatus.rpt.pdf")));
+}
+
 TEST(DatabaseReportCommandTest, TheQualifierSelectsTheRowsAndTheFetchLimitCapsThem)
 {
     std::string folder = makeTemporaryDirectory();
