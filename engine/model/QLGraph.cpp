@@ -1,17 +1,13 @@
 #include "engine/model/QLGraph.h"
 
 #include "engine/archive/QLArchiveFields.h"
-#include "engine/foundation/QLSortOrdering.h"
 #include "engine/graphics/QLColor.h"
 #include "engine/model/QLChangeRecording.h"
-#include "engine/model/QLDataBoundFields.h"
 #include "engine/report/QLDataSource.h"
 
 namespace {
 
 struct GraphSelectors {
-    SEL setQualifier {"setQualifier:"};
-    SEL setUseQualifierOnlyInLayoutApp {"setUseQualifierOnlyInLayoutApp:"};
     SEL setValueKey {"setValueKey:"};
     SEL setLabelKey {"setLabelKey:"};
 };
@@ -22,24 +18,11 @@ const GraphSelectors& graphSelectors()
     return instance;
 }
 
-Ref<NSMutableArray> sortOrderingsIn(const NSArray* array)
-{
-    Ref<NSMutableArray> kept = NSMutableArray::array();
-    if (!array)
-        return kept;
-    for (const Ref<NSObject>& element : *array) {
-        if (dynamic_cast<QLSortOrdering*>(element.get()))
-            kept->addObject(element);
-    }
-    return kept;
-}
-
 } // namespace
 
 QLGraph::QLGraph()
     : _valueKey(NSString::stringWithUTF8String("budget"))
     , _labelKey(NSString::stringWithUTF8String("name"))
-    , _sortOrderings(NSMutableArray::array())
 {
     QLUndoRegistrationDisabled quiet;
     setDrawsStroke(true);
@@ -51,12 +34,9 @@ QLGraph::QLGraph()
 
 QLGraph::QLGraph(const QLGraph& other)
     : QLShape(other)
-    , _qualifier(other._qualifier)
-    , _useQualifierOnlyInLayoutApp(other._useQualifierOnlyInLayoutApp)
-    , _dataSource(other._dataSource)
+    , _dataBinding(other._dataBinding)
     , _valueKey(other._valueKey)
     , _labelKey(other._labelKey)
-    , _sortOrderings(NSMutableArray::arrayWithArray(*other._sortOrderings))
 {
 }
 
@@ -64,39 +44,36 @@ QLGraph::~QLGraph() = default;
 
 void QLGraph::setUpClass(Class& record)
 {
+    QLDataBinding::addMethodsTo<QLGraph>(record);
     const GraphSelectors& names = graphSelectors();
     auto add = [&record](const SEL& selector, auto method) { record.addMethod(selector.name().c_str(), method); };
-    add(names.setQualifier, &QLGraph::setQualifier);
-    add(names.setUseQualifierOnlyInLayoutApp, &QLGraph::setUseQualifierOnlyInLayoutApp);
     add(names.setValueKey, &QLGraph::setValueKey);
     add(names.setLabelKey, &QLGraph::setLabelKey);
 }
 
 Ref<NSString> QLGraph::qualifier() const
 {
-    return _useQualifierOnlyInLayoutApp ? nullptr : _qualifier;
+    return _dataBinding.qualifier();
 }
 
 void QLGraph::setQualifier(Ref<NSString> qualifier)
 {
-    ql::recordUndo(*this, graphSelectors().setQualifier, {Value::ofObject(_qualifier)});
-    _qualifier = std::move(qualifier);
+    _dataBinding.setQualifier(*this, std::move(qualifier));
 }
 
 void QLGraph::setUseQualifierOnlyInLayoutApp(bool flag)
 {
-    ql::recordUndo(*this, graphSelectors().setUseQualifierOnlyInLayoutApp, {Value::ofBool(_useQualifierOnlyInLayoutApp)});
-    _useQualifierOnlyInLayoutApp = flag;
+    _dataBinding.setUseQualifierOnlyInLayoutApp(*this, flag);
 }
 
 Ref<NSObject> QLGraph::dataSource() const
 {
-    return _dataSource;
+    return _dataBinding.dataSource();
 }
 
 void QLGraph::setDataSource(Ref<QLDataSource> dataSource)
 {
-    _dataSource = std::move(dataSource);
+    _dataBinding.setDataSource(std::move(dataSource));
 }
 
 void QLGraph::setValueKey(Ref<NSString> key)
@@ -113,19 +90,18 @@ void QLGraph::setLabelKey(Ref<NSString> key)
 
 void QLGraph::setSortOrderings(Ref<NSArray> orderings)
 {
-    Ref<NSMutableArray> kept = sortOrderingsIn(orderings.get());
-    QLSortOrdering::checkOrderingCount(kept->count(), nullptr);
-    _sortOrderings = kept;
+    _dataBinding.setSortOrderings(std::move(orderings));
 }
 
 template <class Fields>
 void QLGraph::archiveFields(Fields& fields)
 {
-    archiveDataSourceFields(fields, *this, _qualifier, _useQualifierOnlyInLayoutApp, _dataSource);
+    _dataBinding.archiveQualifierFields(fields, *this);
+    _dataBinding.archiveDataSourceField(fields);
     // A missing key reads as nil, not as the new graph's key.
     fields.string("ValueKey", _valueKey, [this](Ref<NSString> key) { setValueKey(std::move(key)); });
     fields.string("LabelKey", _labelKey, [this](Ref<NSString> key) { setLabelKey(std::move(key)); });
-    archiveSortOrderingsField(fields, *this, _sortOrderings);
+    _dataBinding.archiveSortOrderingsField(fields);
 }
 
 void QLGraph::writeToArchiver(QLArchiver& archiver)

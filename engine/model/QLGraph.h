@@ -3,10 +3,10 @@
 // QLGraphContent) become a filled graph whose content holds one bar per object.
 #pragma once
 
+#include "engine/model/QLDataBinding.h"
 #include "engine/model/QLShape.h"
 #include "platform/foundation/NSArray.h"
 
-class QLDataSource;
 class QLGraphContent;
 
 class QLGraph : public QLShape {
@@ -24,9 +24,9 @@ public:
     // nil while the qualifier applies only in the designer.
     Ref<NSString> qualifier() const override;
     // The stored text, whatever useQualifierOnlyInLayoutApp says.
-    const Ref<NSString>& storedQualifier() const { return _qualifier; }
+    const Ref<NSString>& storedQualifier() const { return _dataBinding.storedQualifier(); }
     void setQualifier(Ref<NSString> qualifier);
-    bool useQualifierOnlyInLayoutApp() const { return _useQualifierOnlyInLayoutApp; }
+    bool useQualifierOnlyInLayoutApp() const { return _dataBinding.useQualifierOnlyInLayoutApp(); }
     void setUseQualifierOnlyInLayoutApp(bool flag);
     Ref<NSObject> dataSource() const override;
     void setDataSource(Ref<QLDataSource> dataSource);
@@ -34,7 +34,7 @@ public:
     void setValueKey(Ref<NSString> key);
     const Ref<NSString>& labelKey() const { return _labelKey; }
     void setLabelKey(Ref<NSString> key);
-    const Ref<NSMutableArray>& sortOrderings() const { return _sortOrderings; }
+    const Ref<NSMutableArray>& sortOrderings() const { return _dataBinding.sortOrderings(); }
     // Only sort orderings are kept.
     void setSortOrderings(Ref<NSArray> orderings);
 
@@ -56,10 +56,7 @@ private:
     template <class Fields>
     void archiveFields(Fields& fields);
 
-    Ref<NSString> _qualifier;
-    bool _useQualifierOnlyInLayoutApp = false;
-    Ref<QLDataSource> _dataSource;
+    QLDataBinding _dataBinding {false};
     Ref<NSString> _valueKey;
     Ref<NSString> _labelKey;
-    Ref<NSMutableArray> _sortOrderings;
 };

@@ -3,9 +3,7 @@
 #include "engine/archive/QLArchiveFields.h"
 #include "engine/archive/QLArchiver.h"
 #include "engine/foundation/NSObject+QLKeyChain.h"
-#include "engine/foundation/QLSortOrdering.h"
 #include "engine/model/QLChangeRecording.h"
-#include "engine/model/QLDataBoundFields.h"
 #include "engine/model/QLLabel.h"
 #include "engine/model/QLModelPrivate.h"
 #include "engine/report/QLDataSource.h"
@@ -16,8 +14,6 @@
 namespace {
 
 struct LabelsSelectors {
-    SEL setQualifier {"setQualifier:"};
-    SEL setUseQualifierOnlyInLayoutApp {"setUseQualifierOnlyInLayoutApp:"};
     SEL setWraps {"setWraps:"};
     SEL setNumberOfRows {"setNumberOfRows:"};
     SEL setNumberOfColumns {"setNumberOfColumns:"};
@@ -34,18 +30,6 @@ const LabelsSelectors& labelsSelectors()
 constexpr float initialLabelWidth = 150;
 constexpr float initialLabelHeight = 90;
 
-Ref<NSMutableArray> sortOrderingsIn(const NSArray* array)
-{
-    Ref<NSMutableArray> kept = NSMutableArray::array();
-    if (!array)
-        return kept;
-    for (const Ref<NSObject>& element : *array) {
-        if (dynamic_cast<QLSortOrdering*>(element.get()))
-            kept->addObject(element);
-    }
-    return kept;
-}
-
 // The span of count cells of the given size with gaps between them.
 float gridSpan(int count, float cell, float gap)
 {
@@ -54,7 +38,7 @@ float gridSpan(int count, float cell, float gap)
 
 } // namespace
 
-QLLabels::QLLabels() : _sortOrderings(NSMutableArray::array())
+QLLabels::QLLabels()
 {
     QLUndoRegistrationDisabled quiet;
     Ref<QLLabel> label = make<QLLabel>();
@@ -69,11 +53,8 @@ QLLabels::QLLabels() : _sortOrderings(NSMutableArray::array())
 
 QLLabels::QLLabels(const QLLabels& other)
     : QLShape(other)
-    , _qualifier(other._qualifier)
-    , _useQualifierOnlyInLayoutApp(other._useQualifierOnlyInLayoutApp)
-    , _dataSource(other._dataSource)
+    , _dataBinding(other._dataBinding)
     , _wraps(other._wraps)
-    , _sortOrderings(NSMutableArray::arrayWithArray(*other._sortOrderings))
     , _numberOfRows(other._numberOfRows)
     , _numberOfColumns(other._numberOfColumns)
     , _spacingWidth(other._spacingWidth)
@@ -85,10 +66,9 @@ QLLabels::~QLLabels() = default;
 
 void QLLabels::setUpClass(Class& record)
 {
+    QLDataBinding::addMethodsTo<QLLabels>(record);
     const LabelsSelectors& names = labelsSelectors();
     auto add = [&record](const SEL& selector, auto method) { record.addMethod(selector.name().c_str(), method); };
-    add(names.setQualifier, &QLLabels::setQualifier);
-    add(names.setUseQualifierOnlyInLayoutApp, &QLLabels::setUseQualifierOnlyInLayoutApp);
     add(names.setWraps, &QLLabels::setWraps);
     add(names.setNumberOfRows, &QLLabels::setNumberOfRows);
     add(names.setNumberOfColumns, &QLLabels::setNumberOfColumns);
@@ -101,19 +81,17 @@ void QLLabels::setUpClass(Class& record)
 
 Ref<NSString> QLLabels::qualifier() const
 {
-    return _useQualifierOnlyInLayoutApp ? nullptr : _qualifier;
+    return _dataBinding.qualifier();
 }
 
 void QLLabels::setQualifier(Ref<NSString> qualifier)
 {
-    ql::recordUndo(*this, labelsSelectors().setQualifier, {Value::ofObject(_qualifier)});
-    _qualifier = std::move(qualifier);
+    _dataBinding.setQualifier(*this, std::move(qualifier));
 }
 
 void QLLabels::setUseQualifierOnlyInLayoutApp(bool flag)
 {
-    ql::recordUndo(*this, labelsSelectors().setUseQualifierOnlyInLayoutApp, {Value::ofBool(_useQualifierOnlyInLayoutApp)});
-    _useQualifierOnlyInLayoutApp = flag;
+    _dataBinding.setUseQualifierOnlyInLayoutApp(*this, flag);
 }
 
 void QLLabels::setWraps(bool flag)
@@ -124,19 +102,17 @@ void QLLabels::setWraps(bool flag)
 
 Ref<NSObject> QLLabels::dataSource() const
 {
-    return _dataSource;
+    return _dataBinding.dataSource();
 }
 
 void QLLabels::setDataSource(Ref<QLDataSource> dataSource)
 {
-    _dataSource = std::move(dataSource);
+    _dataBinding.setDataSource(std::move(dataSource));
 }
 
 void QLLabels::setSortOrderings(Ref<NSArray> orderings)
 {
-    Ref<NSMutableArray> kept = sortOrderingsIn(orderings.get());
-    QLSortOrdering::checkOrderingCount(kept->count(), nullptr);
-    _sortOrderings = kept;
+    _dataBinding.setSortOrderings(std::move(orderings));
 }
 
 void QLLabels::setNumberOfRows(int rows)
@@ -215,12 +191,13 @@ void QLLabels::fixSize()
 template <class Fields>
 void QLLabels::archiveFields(Fields& fields)
 {
-    archiveDataSourceFields(fields, *this, _qualifier, _useQualifierOnlyInLayoutApp, _dataSource);
+    _dataBinding.archiveQualifierFields(fields, *this);
+    _dataBinding.archiveDataSourceField(fields);
     fields.value("NumRows", _numberOfRows);
     fields.value("NumCols", _numberOfColumns);
     fields.value("SpacingWidth", _spacingWidth);
     fields.value("SpacingHeight", _spacingHeight);
-    archiveSortOrderingsField(fields, *this, _sortOrderings);
+    _dataBinding.archiveSortOrderingsField(fields);
 }
 
 void QLLabels::writeToArchiver(QLArchiver& archiver)

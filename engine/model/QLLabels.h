@@ -4,10 +4,10 @@
 // page) whenever the grid is full.
 #pragma once
 
+#include "engine/model/QLDataBinding.h"
 #include "engine/model/QLShape.h"
 #include "platform/foundation/NSArray.h"
 
-class QLDataSource;
 
 class QLLabels : public QLShape {
     QL_OBJECT(QLLabels, QLShape)
@@ -25,9 +25,9 @@ public:
     // nil while the qualifier applies only in the designer.
     Ref<NSString> qualifier() const override;
     // The stored text, whatever useQualifierOnlyInLayoutApp says.
-    const Ref<NSString>& storedQualifier() const { return _qualifier; }
+    const Ref<NSString>& storedQualifier() const { return _dataBinding.storedQualifier(); }
     void setQualifier(Ref<NSString> qualifier);
-    bool useQualifierOnlyInLayoutApp() const { return _useQualifierOnlyInLayoutApp; }
+    bool useQualifierOnlyInLayoutApp() const { return _dataBinding.useQualifierOnlyInLayoutApp(); }
     void setUseQualifierOnlyInLayoutApp(bool flag);
     // Kept for the designer's inspector; filling always paginates.
     bool wraps() const { return _wraps; }
@@ -35,7 +35,7 @@ public:
 
     Ref<NSObject> dataSource() const override;
     void setDataSource(Ref<QLDataSource> dataSource);
-    const Ref<NSMutableArray>& sortOrderings() const { return _sortOrderings; }
+    const Ref<NSMutableArray>& sortOrderings() const { return _dataBinding.sortOrderings(); }
     // Only sort orderings are kept.
     void setSortOrderings(Ref<NSArray> orderings);
 
@@ -92,11 +92,8 @@ private:
     // Fills the template label for each object, starting sheets as the grid fills.
     void fillSheetsWithObjects(const NSArray& objects, QLShape& label);
 
-    Ref<NSString> _qualifier;
-    bool _useQualifierOnlyInLayoutApp = false;
-    Ref<QLDataSource> _dataSource;
+    QLDataBinding _dataBinding {false};
     bool _wraps = false;
-    Ref<NSMutableArray> _sortOrderings;
     int _numberOfRows = 5;
     int _numberOfColumns = 3;
     float _spacingWidth = 20;

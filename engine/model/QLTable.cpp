@@ -1,5 +1,6 @@
 #include "engine/model/QLTable.h"
 
+#include "engine/archive/QLArchiveFields.h"
 #include "engine/archive/QLArchiver.h"
 #include "engine/foundation/NSObject+QLKeyChain.h"
 #include "engine/model/QLChangeRecording.h"
@@ -16,8 +17,6 @@ namespace {
 constexpr int currentArchiveVersion = 2;
 
 struct TableSelectors {
-    SEL setQualifier {"setQualifier:"};
-    SEL setUseQualifierOnlyInLayoutApp {"setUseQualifierOnlyInLayoutApp:"};
     SEL setWraps {"setWraps:"};
     SEL setPostsDidAddTableRowNotification {"setPostsDidAddTableRowNotification:"};
     SEL setPageBreakGroupIndex {"setPageBreakGroupIndex:"};
@@ -44,19 +43,16 @@ Ref<NSMutableArray> elementsOfClass(const NSArray* array)
 
 } // namespace
 
-QLTable::QLTable() : _groupingKeys(NSMutableArray::array()), _sortOrderings(NSMutableArray::array())
+QLTable::QLTable() : _groupingKeys(NSMutableArray::array())
 {
 }
 
 QLTable::QLTable(const QLTable& other)
     : QLSplitShape(other)
-    , _qualifier(other._qualifier)
-    , _useQualifierOnlyInLayoutApp(other._useQualifierOnlyInLayoutApp)
-    , _dataSource(other._dataSource)
+    , _dataBinding(other._dataBinding)
     , _wraps(other._wraps)
     , _postsDidAddTableRowNotification(other._postsDidAddTableRowNotification)
     , _groupingKeys(NSMutableArray::arrayWithArray(*other._groupingKeys))
-    , _sortOrderings(NSMutableArray::arrayWithArray(*other._sortOrderings))
     , _pageBreakGroupIndex(other._pageBreakGroupIndex)
     , _showHeader(other._showHeader)
     , _showDetails(other._showDetails)
@@ -71,10 +67,9 @@ QLTable::~QLTable() = default;
 
 void QLTable::setUpClass(Class& record)
 {
+    QLDataBinding::addMethodsTo<QLTable>(record);
     const TableSelectors& names = tableSelectors();
     auto add = [&record](const SEL& selector, auto method) { record.addMethod(selector.name().c_str(), method); };
-    add(names.setQualifier, &QLTable::setQualifier);
-    add(names.setUseQualifierOnlyInLayoutApp, &QLTable::setUseQualifierOnlyInLayoutApp);
     add(names.setWraps, &QLTable::setWraps);
     add(names.setPostsDidAddTableRowNotification, &QLTable::setPostsDidAddTableRowNotification);
     add(names.setPageBreakGroupIndex, &QLTable::setPageBreakGroupIndex);
@@ -83,19 +78,17 @@ void QLTable::setUpClass(Class& record)
 
 Ref<NSString> QLTable::qualifier() const
 {
-    return _useQualifierOnlyInLayoutApp ? nullptr : _qualifier;
+    return _dataBinding.qualifier();
 }
 
 void QLTable::setQualifier(Ref<NSString> qualifier)
 {
-    ql::recordUndo(*this, tableSelectors().setQualifier, {Value::ofObject(_qualifier)});
-    _qualifier = std::move(qualifier);
+    _dataBinding.setQualifier(*this, std::move(qualifier));
 }
 
 void QLTable::setUseQualifierOnlyInLayoutApp(bool flag)
 {
-    ql::recordUndo(*this, tableSelectors().setUseQualifierOnlyInLayoutApp, {Value::ofBool(_useQualifierOnlyInLayoutApp)});
-    _useQualifierOnlyInLayoutApp = flag;
+    _dataBinding.setUseQualifierOnlyInLayoutApp(*this, flag);
 }
 
 void QLTable::setWraps(bool flag)
@@ -119,12 +112,12 @@ void QLTable::setPageBreakGroupIndex(int level)
 
 Ref<NSObject> QLTable::dataSource() const
 {
-    return _dataSource;
+    return _dataBinding.dataSource();
 }
 
 void QLTable::setDataSource(Ref<QLDataSource> dataSource)
 {
-    _dataSource = std::move(dataSource);
+    _dataBinding.setDataSource(std::move(dataSource));
 }
 
 void QLTable::setGroupingKeys(Ref<NSArray> keys)
@@ -138,9 +131,7 @@ void QLTable::setGroupingKeys(Ref<NSArray> keys)
 
 void QLTable::setSortOrderings(Ref<NSArray> orderings)
 {
-    Ref<NSMutableArray> kept = elementsOfClass<QLSortOrdering>(orderings.get());
-    QLSortOrdering::checkOrderingCount(kept->count(), nullptr);
-    _sortOrderings = kept;
+    _dataBinding.setSortOrderings(std::move(orderings));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -270,30 +261,28 @@ void QLTable::writeToArchiver(QLArchiver& archiver)
 {
     QLSplitShape::writeToArchiver(archiver);
     archiver.setVersion(currentArchiveVersion);
-    archiver.writeStringWithName(_qualifier.get(), "Qualifier");
-    archiver.writeBOOLWithName(_useQualifierOnlyInLayoutApp, "UseQualifierOnlyInLayoutApp");
+    QLArchiveWriter writer(archiver);
+    _dataBinding.archiveQualifierFields(writer, *this);
     archiver.writeBOOLWithName(_wraps, "Wraps");
     archiver.writeBOOLWithName(_tableRowsDefaultToStructured, "TableRowsDefaultToStructured");
-    archiver.writeObjectWithName(_dataSource.get(), "DataSource");
+    _dataBinding.archiveDataSourceField(writer);
     if (_postsDidAddTableRowNotification)
         archiver.writeBOOLWithName(true, "PostNotification");
     if (_groupingKeys->count() > 0)
         archiver.writeObjectWithName(_groupingKeys.get(), "GroupingKeys");
-    if (_sortOrderings->count() > 0)
-        archiver.writeObjectWithName(_sortOrderings.get(), "SortOrderings");
+    _dataBinding.archiveSortOrderingsField(writer);
     archiver.writeIntWithName(_pageBreakGroupIndex, "PageBreak");
 }
 
 void QLTable::initWithArchiver(QLArchiver& archiver)
 {
     QLSplitShape::initWithArchiver(archiver);
-    if (Ref<NSString> qualifier = archiver.readNSStringWithName("Qualifier"))
-        setQualifier(qualifier);
-    _useQualifierOnlyInLayoutApp = archiver.readBOOLWithName("UseQualifierOnlyInLayoutApp");
+    QLArchiveReader reader(archiver);
+    _dataBinding.archiveQualifierFields(reader, *this);
     _readWithoutWrapsOrPageBreak = !archiver.hasValueNamed("Wraps") || !archiver.hasValueNamed("PageBreak");
     _wraps = archiver.readBOOLWithName("Wraps");
     _tableRowsDefaultToStructured = archiver.readBOOLWithName("TableRowsDefaultToStructured");
-    setDataSource(archiver.readObjectWithName<QLDataSource>("DataSource"));
+    _dataBinding.archiveDataSourceField(reader);
     if (archiver.hasValueNamed("PostNotification"))
         _postsDidAddTableRowNotification = archiver.readBOOLWithName("PostNotification");
     Ref<NSArray> keys = archiver.readObjectWithName<NSArray>("GroupingKeys");
@@ -313,9 +302,9 @@ void QLTable::initWithArchiver(QLArchiver& archiver)
     _pageBreakGroupIndex = archiver.readIntWithName("PageBreak");
     if (archiver.version() < currentArchiveVersion) {
         _dataSourceName = archiver.readNSStringWithName("DataSourceName");
-        if (_dataSource) {
+        if (_dataBinding.dataSource()) {
             appendDataSourceEntityToGroupingKeys(&archiver);
-            setName(_dataSource->entityName());
+            setName(_dataBinding.dataSource()->entityName());
         }
     }
     resetShowPartsArrays();
@@ -328,17 +317,17 @@ void QLTable::awakeFromArchive()
         return;
     Ref<NSString> entityName = std::move(_dataSourceName);
     setDataSource(QLDataSource::dataSourceWithEntityNamed(*entityName));
-    if (!_dataSource)
+    if (!_dataBinding.dataSource())
         return;
     appendDataSourceEntityToGroupingKeys(QLArchiver::currentReader());
     if (!name())
-        setName(_dataSource->entityName());
+        setName(_dataBinding.dataSource()->entityName());
     resetShowPartsArrays();
 }
 
 void QLTable::appendDataSourceEntityToGroupingKeys(const QLArchiver* archiver)
 {
-    Ref<NSString> entityName = _dataSource ? _dataSource->entityName() : nullptr;
+    Ref<NSString> entityName = _dataBinding.dataSource() ? _dataBinding.dataSource()->entityName() : nullptr;
     if (!entityName)
         return;
     QLGroup::checkGroupingLevelCount(_groupingKeys->count() + 1,

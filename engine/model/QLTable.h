@@ -4,6 +4,7 @@
 // orderings, and the level whose groups each start a page break.
 #pragma once
 
+#include "engine/model/QLDataBinding.h"
 #include "engine/model/QLSplitShape.h"
 #include "platform/foundation/NSArray.h"
 
@@ -11,7 +12,6 @@
 #include <climits>
 #include <vector>
 
-class QLDataSource;
 class QLTableGroup;
 class QLTableRow;
 namespace ql {
@@ -41,9 +41,9 @@ public:
     // nil while the qualifier applies only in the designer.
     Ref<NSString> qualifier() const override;
     // The stored text, whatever useQualifierOnlyInLayoutApp says.
-    const Ref<NSString>& storedQualifier() const { return _qualifier; }
+    const Ref<NSString>& storedQualifier() const { return _dataBinding.storedQualifier(); }
     void setQualifier(Ref<NSString> qualifier);
-    bool useQualifierOnlyInLayoutApp() const { return _useQualifierOnlyInLayoutApp; }
+    bool useQualifierOnlyInLayoutApp() const { return _dataBinding.useQualifierOnlyInLayoutApp(); }
     void setUseQualifierOnlyInLayoutApp(bool flag);
     bool wraps() const { return _wraps; }
     void setWraps(bool flag);
@@ -58,7 +58,7 @@ public:
     const Ref<NSMutableArray>& groupingKeys() const { return _groupingKeys; }
     // Only strings are kept; more than maximumGroupingLevels keys raise NSRangeException.
     void setGroupingKeys(Ref<NSArray> keys);
-    const Ref<NSMutableArray>& sortOrderings() const { return _sortOrderings; }
+    const Ref<NSMutableArray>& sortOrderings() const { return _dataBinding.sortOrderings(); }
     // Only sort orderings are kept.
     void setSortOrderings(Ref<NSArray> orderings);
     bool tableRowsDefaultToStructured() const { return _tableRowsDefaultToStructured; }
@@ -158,13 +158,10 @@ private:
     // Old templates group on the data source's entity last and take its name.
     void appendDataSourceEntityToGroupingKeys(const QLArchiver* archiver);
 
-    Ref<NSString> _qualifier;
-    bool _useQualifierOnlyInLayoutApp = true;
-    Ref<QLDataSource> _dataSource;
+    QLDataBinding _dataBinding {true};
     bool _wraps = true;
     bool _postsDidAddTableRowNotification = false;
     Ref<NSMutableArray> _groupingKeys;
-    Ref<NSMutableArray> _sortOrderings;
     int _pageBreakGroupIndex = noPageBreak;
     LevelFlags _showHeader {};
     LevelFlags _showDetails {};

@@ -164,10 +164,11 @@ Ref<NSObject> QLGraph::masterObject() const
 
 Ref<NSArray> QLGraph::objects() const
 {
-    if (!_dataSource)
+    const Ref<QLDataSource>& dataSource = _dataBinding.dataSource();
+    if (!dataSource)
         return nullptr;
     Ref<NSObject> master = masterObject();
-    return _dataSource->fetchObjectsForObjectWithObject(this, master.get());
+    return dataSource->fetchObjectsForObjectWithObject(this, master.get());
 }
 
 Ref<QLShape> QLGraph::filledCopy()
@@ -175,8 +176,8 @@ Ref<QLShape> QLGraph::filledCopy()
     Ref<NSArray> objects = this->objects();
     if (!objects)
         objects = NSArray::array();
-    if (_sortOrderings->count() > 0)
-        objects = ql::arraySortedBySortOrderings(*objects, _sortOrderings.get());
+    if (sortOrderings()->count() > 0)
+        objects = ql::arraySortedBySortOrderings(*objects, sortOrderings().get());
     std::vector<double> values;
     values.reserve(objects->count());
     for (const Ref<NSObject>& object : *objects)

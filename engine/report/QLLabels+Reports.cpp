@@ -54,12 +54,13 @@ void QLLabels::preprocessReports()
     QLShape* label = templateLabel();
     if (!run || !label)
         return;
-    Ref<NSArray> objects = _dataSource ? _dataSource->fetchObjectsForObjectWithObject(this, nullptr) : nullptr;
+    const Ref<QLDataSource>& dataSource = _dataBinding.dataSource();
+    Ref<NSArray> objects = dataSource ? dataSource->fetchObjectsForObjectWithObject(this, nullptr) : nullptr;
     run->addWrappableShape(Ref<QLShape>(this));
     FillingScope scope(*this, *run);
     _pages = NSMutableArray::array();
     if (objects)
-        fillSheetsWithObjects(*ql::arraySortedBySortOrderings(*objects, _sortOrderings.get()), *label);
+        fillSheetsWithObjects(*ql::arraySortedBySortOrderings(*objects, sortOrderings().get()), *label);
     _object = nullptr;
 }
 

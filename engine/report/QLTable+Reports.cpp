@@ -70,7 +70,7 @@ bool QLTable::preprocessReportsWithPageBreaksTableGroupMasterObjectParentTable(R
     FillingStateGuard guard(*this, run);
     if (run && !parentTable)
         run->setNeedsPageBreak(false);
-    auto* dataSource = dynamic_cast<QLDataSource*>(_dataSource.get());
+    QLDataSource* dataSource = _dataBinding.dataSource().get();
     Ref<NSArray> objects = dataSource ? dataSource->fetchObjectsForObjectWithObject(this, masterObject) : nullptr;
     if (run && dataSource && !masterObject && dataSource->fetchesRunObjectsForShape(*this) && !run->objectsForName(*tableName()))
         logLeftOut(*NSString::stringWithFormat("the data has no objects named \"%@\", so the table prints no rows", tableName()));
@@ -78,7 +78,7 @@ bool QLTable::preprocessReportsWithPageBreaksTableGroupMasterObjectParentTable(R
         run->addWrappableShape(Ref<QLShape>(this));
     _groupStack = NSMutableArray::array();
     _groups = QLGroup::groupFromArrayWithGroupingKeysAndSortOrdering(objects ? objects.get() : NSArray::array().get(),
-                                                                    _groupingKeys.get(), _sortOrderings.get());
+                                                                    _groupingKeys.get(), sortOrderings().get());
     _pageBreakObjects = _groups;
     // Deeper levels than the grouping keys make never break, and their objects are not needed.
     if (_pageBreakGroupIndex > 0 && _pageBreakGroupIndex <= maximumGroupingLevels)
