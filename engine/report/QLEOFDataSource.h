@@ -19,8 +19,10 @@
 //   QLEOFDataSource::setFetchLimit(limit);
 //   QLEOFDataSource::setFetchPrompt([](unsigned rows, unsigned limit) { ... return QLFetchPromptAnswer::FetchAll; });
 //
-// A model that cannot be read, an entity the model lacks or a database that cannot be read
-// raises NSGenericException naming the template, the table and the model.
+// The model is loaded through QLModelGroup::modelAtPath, which the designer's loading (with its
+// questions about moved files) can share, so that a model it loaded is the one fetched from. A
+// model that cannot be read, an entity the model lacks or a database that cannot be read raises
+// NSGenericException naming the template, the table and the model.
 #pragma once
 
 #include "engine/report/QLDataSource.h"

@@ -52,10 +52,12 @@ struct TableSpec {
     std::string modelPath;
     const char* entity = "Order";
     const char* qualifier = nullptr;
+    const char* groupingKey = "status";
 };
 
 // A template as the designer saves one: a table named after the entity, bound to it in the
-// model, grouped by status, then by order, the orders sorted by number from the highest.
+// model, grouped by the key (status unless given), then by order, sorted by that key, then by
+// number from the highest.
 void writeOrdersTemplate(const std::string& path, const TableSpec& spec)
 {
     Ref<NSString> entity = NSString::stringWithUTF8String(spec.entity);
@@ -66,15 +68,17 @@ void writeOrdersTemplate(const std::string& path, const TableSpec& spec)
     table->setName(entity);
     table->setDataSource(dataSource);
     Ref<NSMutableArray> keys = NSMutableArray::array();
-    keys->addObject("status"_ns);
+    Ref<NSString> groupingKey = NSString::stringWithUTF8String(spec.groupingKey);
+    keys->addObject(groupingKey);
     keys->addObject(entity);
     table->setGroupingKeys(keys);
     Ref<NSMutableArray> orderings = NSMutableArray::array();
-    orderings->addObject(QLSortOrdering::orderingWithKeyOrdering("status"_ns, QLSortOrdering::ascending));
+    orderings->addObject(QLSortOrdering::orderingWithKeyOrdering(groupingKey, QLSortOrdering::ascending));
     orderings->addObject(QLSortOrdering::orderingWithKeyOrdering("number"_ns, QLSortOrdering::descending));
     table->setSortOrderings(orderings);
     table->setBoundsInParentCoords(NSMakeRect(100, 100, 300, 600));
-    table->addChildWithTitle(rowShowing("Status: @status@"), "status Details"_ns);
+    std::string groupTitle = std::string("Group: @") + spec.groupingKey + "@";
+    table->addChildWithTitle(rowShowing(groupTitle.c_str()), groupingKey->stringByAppendingString(*" Details"_ns));
     table->addChildWithTitle(rowShowing("@number@ for @customer.name@"), entity->stringByAppendingString(*" Details"_ns));
     table->resetShowPartsArrays();
     if (spec.qualifier) {
@@ -130,11 +134,19 @@ TEST(DatabaseReportCommandTest, WithoutADataFileTheTablePrintsTheDatabaseRowsGro
     EXPECT_EQ("", rendered.output);
     Outcome check = run("qpdf --check " + folder + "/Orders.rpt.pdf 2>&1");
     EXPECT_EQ(0, check.status) << check.output;
-    EXPECT_EQ((std::vector<std::string> {"Status: cancelled", "SO-2026-0142 for Blue Ridge Bakery", "Status: open",
+    EXPECT_EQ((std::vector<std::string> {"Group: cancelled", "SO-2026-0142 for Blue Ridge Bakery", "Group: open",
                                          "SO-2026-0151 for Cedar & Pine Outfitters", "SO-2026-0122 for Northwind Traders",
-                                         "Status: shipped", "SO-2026-0130 for Blue Ridge Bakery",
+                                         "Group: shipped", "SO-2026-0130 for Blue Ridge Bakery",
                                          "SO-2026-0117 for Harborview Dental Clinic", "SO-2026-0101 for Harborview Dental Clinic"}),
               lines(pdfText(folder + "/Orders.rpt.pdf")));
+    // Grouped along a relationship, by the customer's region.
+    writeOrdersTemplate(folder + "/Regions.rpt", {"Sales.eomodeld", "Order", nullptr, "customer.region"});
+    rendered = render(folder + "/Regions.rpt");
+    ASSERT_EQ(0, rendered.status) << rendered.output;
+    EXPECT_EQ((std::vector<std::string> {"Group: East", "SO-2026-0151 for Cedar & Pine Outfitters", "SO-2026-0142 for Blue Ridge Bakery",
+                                         "SO-2026-0130 for Blue Ridge Bakery", "Group: West", "SO-2026-0122 for Northwind Traders",
+                                         "SO-2026-0117 for Harborview Dental Clinic", "SO-2026-0101 for Harborview Dental Clinic"}),
+              lines(pdfText(folder + "/Regions.rpt.pdf")));
 }
 
 TEST(DatabaseReportCommandTest, TheDatabaseExampleRendersFromTheModelBesideIt)
