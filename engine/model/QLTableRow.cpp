@@ -82,6 +82,8 @@ void ql::takeContentFromShape(QLShape& receiver, const QLShape& source)
 
 QLTableRow::QLTableRow() : _tableRowVersion(NSString::stringWithUTF8String(ql::TableRowVersionStandard))
 {
+    // A new row's set-up is no change to undo, and nothing may hold the row before make counts it.
+    QLUndoRegistrationDisabled quiet;
     setWidth(10);
     setHeightStretches(false);
     setTopMarginStretches(false);
