@@ -2,12 +2,13 @@
 #pragma once
 
 #include "engine/archive/QLArchiving.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 
 class QLArchiver;
 
-class QLSortOrdering : public NSObject, public QLArchiving {
+class QL_EXPORT QLSortOrdering : public NSObject, public QLArchiving {
     QL_OBJECT(QLSortOrdering, NSObject)
 protected:
     // An ascending ordering without a key, for reading from an archive.

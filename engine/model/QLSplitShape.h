@@ -3,9 +3,10 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSDictionary.h"
 
-class QLSplitShape : public QLShape {
+class QL_EXPORT QLSplitShape : public QLShape {
     QL_OBJECT(QLSplitShape, QLShape)
 protected:
     QLSplitShape();

@@ -6,6 +6,7 @@
 
 #include "engine/model/QLDataBinding.h"
 #include "engine/model/QLSplitShape.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 
 #include <array>
@@ -22,7 +23,7 @@ struct KeyChainPlace;
 // the report run, the userInfo holds "TableRow", "Table" and "RowObject".
 extern const char* const QLDidAddTableRowNotification;
 
-class QLTable : public QLSplitShape {
+class QL_EXPORT QLTable : public QLSplitShape {
     QL_OBJECT(QLTable, QLSplitShape)
 protected:
     QLTable();

@@ -4,12 +4,13 @@
 #pragma once
 
 #include "engine/model/QLShape.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSDictionary.h"
 
 class QLTable;
 
-class QLTableGroup : public QLShape {
+class QL_EXPORT QLTableGroup : public QLShape {
     QL_OBJECT(QLTableGroup, QLShape)
 protected:
     QLTableGroup();
