@@ -33,6 +33,7 @@
 #include "designer/tools/QLPolygonTool.h"
 #include "designer/tools/QLPopUpMatrix.h"
 #include "designer/tools/QLRectTool.h"
+#include "designer/tools/QLSplitShape+Tools.h"
 #include "designer/tools/QLTable+Tools.h"
 #include "designer/tools/QLText+Tools.h"
 #include "designer/tools/QLTextTool.h"
@@ -143,6 +144,7 @@ void registerDesignerClasses()
     ql::registerLineToolMethods();
     ql::registerPolygonToolMethods();
     ql::registerTextToolMethods();
+    ql::registerSplitShapeToolMethods();
     ql::registerTableToolMethods();
     QLTextTool::initialize();
     // Text views break lines where the engine prints them.

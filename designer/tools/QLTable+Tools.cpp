@@ -1,15 +1,24 @@
 #include "designer/tools/QLTable+Tools.h"
 
+#include "designer/editor/DrawView.h"
+#include "designer/editor/GraphicsStateScope.h"
+#include "designer/editor/QLShape+PostScript.h"
 #include "designer/editor/QLUndoManager.h"
+#include "designer/tools/QLSplitShape+Tools.h"
+#include "designer/widgets/NSView+QLContextMenu.h"
 
 #include "engine/foundation/QLSortOrdering.h"
 #include "engine/model/QLChangeRecording.h"
 #include "engine/model/QLTable.h"
+#include "engine/model/QLTableGroup.h"
 #include "engine/model/QLTableRow.h"
 
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSString.h"
+#include "platform/kit/NSColor.h"
+#include "platform/kit/NSEvent.h"
+#include "platform/kit/NSMenu.h"
 
 #include <algorithm>
 
@@ -48,11 +57,33 @@ bool isIndexOf(const NSArray& array, int index)
     return index >= 0 && static_cast<NSUInteger>(index) < array.count();
 }
 
-void moveObject(NSMutableArray& array, int from, int to)
+// Moves are given as the list lists reorder by dragging: the element at from goes in front of
+// the element at to, or to the end when to is the count.
+struct Move {
+    int from;
+    int to;
+};
+
+bool isMove(const NSArray& array, Move move)
 {
-    Ref<NSObject> moved = array.objectAtIndex(static_cast<NSUInteger>(from));
-    array.removeObjectAtIndex(static_cast<NSUInteger>(from));
-    array.insertObject(std::move(moved), static_cast<NSUInteger>(to));
+    return isIndexOf(array, move.from) && move.to >= 0 && static_cast<NSUInteger>(move.to) <= array.count()
+        && move.to != move.from && move.to != move.from + 1;
+}
+
+// The move that puts the element back.
+Move oppositeMove(Move move)
+{
+    if (move.to > move.from)
+        return {move.to - 1, move.from};
+    return {move.to, move.from + 1};
+}
+
+void moveObject(NSMutableArray& array, Move move)
+{
+    Ref<NSObject> moved = array.objectAtIndex(static_cast<NSUInteger>(move.from));
+    array.removeObjectAtIndex(static_cast<NSUInteger>(move.from));
+    int at = move.to > move.from ? move.to - 1 : move.to;
+    array.insertObject(std::move(moved), static_cast<NSUInteger>(at));
 }
 
 void rowsChanged(QLTable& table)
@@ -80,6 +111,57 @@ void restoreSortOrderings(QLTable& table, Ref<NSArray> orderings)
     table.setNeedsDisplay(true);
 }
 
+Ref<QLShape> rowAtIndex(const QLTable& table, int index)
+{
+    const Ref<NSArray> children = table.children();
+    if (index < 0 || static_cast<NSUInteger>(index) >= children->count())
+        return nullptr;
+    return static_ref_cast<QLShape>(children->objectAtIndex(static_cast<NSUInteger>(index)));
+}
+
+// The group draws the handles and marks of its tables and is resized in their place.
+int tableHandleCount(QLTable& table)
+{
+    return isInTableGroup(table) ? 0 : 8;
+}
+
+void markTableGroup(QLTable& table, DrawView*)
+{
+    if (isInTableGroup(table))
+        table.parent()->setNeedsDisplay(true);
+}
+
+Ref<NSMenu> menuOfRow(QLShape& row, NSEvent& event, DrawView& view)
+{
+    static const SEL selector("menuForEvent:inView:");
+    if (!row.respondsToSelector(selector))
+        return nullptr;
+    Value menu = row.performSelector(selector, {Value::ofObject(Ref<NSObject>(&event)), Value::ofObject(Ref<NSObject>(&view))});
+    return Ref<NSMenu>(dynamic_cast<NSMenu*>(menu.objectValue().get()));
+}
+
+void popUpVersionMenu(QLTable& table, int bar, QLShape& row, NSEvent& event, DrawView& view)
+{
+    view.superSelectShape(&row);
+    Ref<NSMenu> menu = menuOfRow(row, event, view);
+    auto* tableRow = dynamic_cast<QLTableRow*>(&row);
+    if (!menu || !tableRow || !tableRow->tableRowVersion())
+        return;
+    NSRect titleRect = table.convertRectToShape(table.resizeBarBoundsForChildAtIndex(bar), nullptr);
+    popUpMenuInViewWithEventTitleTitleRect(*menu, view, event, *tableRow->tableRowVersion(), titleRect);
+}
+
+void toggleStructure(QLTable& table, QLShape& row)
+{
+    auto* tableRow = dynamic_cast<QLTableRow*>(&row);
+    if (!tableRow)
+        return;
+    // Recorded, so that the change marks the document edited and can be taken back.
+    QLUndoGroup group("Structure Change");
+    tableRow->setStructured(!tableRow->structured());
+    table.setNeedsDisplay(true);
+}
+
 } // namespace
 
 void registerTableToolMethods()
@@ -96,6 +178,12 @@ void registerTableToolMethods()
     table->addMethod(names.moveSortOrdering.name().c_str(), &moveSortOrderingFromIndexToIndex);
     table->addMethod(names.flipSortOrder.name().c_str(), &flipSortOrderAtIndex);
     table->addMethod(names.setShowGroupPart.name().c_str(), &setShowGroupPartAtIndexToBOOLValueWithShapeForPart);
+    table->addMethod("mouseDown:", &tableMouseDown);
+    table->addMethod("menuForEvent:inView:", &tableMenuForEventInView);
+    table->addMethod("handleCount", &tableHandleCount);
+    table->addMethod("didBecomeSuperSelectedShapeInView:", &markTableGroup);
+    table->addMethod("willLoseSuperSelectionInView:", &markTableGroup);
+    registerShapeDrawer(*table, &drawTableInView);
 }
 
 void addGroupingKey(QLTable& table, Ref<NSString> key)
@@ -153,15 +241,17 @@ void removeGroupingKey(QLTable& table, Ref<NSString> key)
 void moveGroupingKeyFromIndexToIndex(QLTable& table, int from, int to)
 {
     NSMutableArray& keys = *table.groupingKeys();
-    if (!isIndexOf(keys, from) || !isIndexOf(keys, to) || from == to)
+    Move move {from, to};
+    if (!isMove(keys, move))
         return;
     {
         QLUndoRegistrationDisabled disabled;
-        moveObject(keys, from, to);
+        moveObject(keys, move);
         rowsChanged(table);
     }
+    Move back = oppositeMove(move);
     QLUndoGroup group("Rearrange Groupings");
-    recordUndo(table, selectors().moveGroupingKey, {Value::ofInt(to), Value::ofInt(from)});
+    recordUndo(table, selectors().moveGroupingKey, {Value::ofInt(back.from), Value::ofInt(back.to)});
 }
 
 void addSortOrdering(QLTable& table, Ref<QLSortOrdering> ordering)
@@ -193,11 +283,13 @@ void removeSortOrdering(QLTable& table, Ref<QLSortOrdering> ordering)
 void moveSortOrderingFromIndexToIndex(QLTable& table, int from, int to)
 {
     NSMutableArray& orderings = *table.sortOrderings();
-    if (!isIndexOf(orderings, from) || !isIndexOf(orderings, to) || from == to)
+    Move move {from, to};
+    if (!isMove(orderings, move))
         return;
-    moveObject(orderings, from, to);
+    moveObject(orderings, move);
+    Move back = oppositeMove(move);
     QLUndoGroup group("Rearrange Sort Orderings");
-    recordUndo(table, selectors().moveSortOrdering, {Value::ofInt(to), Value::ofInt(from)});
+    recordUndo(table, selectors().moveSortOrdering, {Value::ofInt(back.from), Value::ofInt(back.to)});
 }
 
 void flipSortOrderAtIndex(QLTable& table, int index)
@@ -234,6 +326,48 @@ void setShowGroupPartAtIndexToBOOLValueWithShapeForPart(QLTable& table, int part
     QLUndoGroup group(show ? s_showTitles[part] : s_hideTitles[part]);
     recordUndo(table, selectors().setShowGroupPart,
                {Value::ofInt(part), Value::ofInt(index), Value::ofBool(!show), Value::ofObject(row)});
+}
+
+void tableMouseDown(QLTable& table, NSEvent* event)
+{
+    DrawView* view = DrawView::mainDrawView();
+    if (view && event) {
+        NSPoint point = eventLocationInShape(*event, table, *view);
+        int bar = table.resizeBarAtPoint(point);
+        if (Ref<QLShape> row = rowAtIndex(table, bar)) {
+            VersionBoxPlace place = versionBoxPlaceForBar(table.resizeBarBoundsForChildAtIndex(bar), *row);
+            int x = static_cast<int>(point.x);
+            int box = static_cast<int>(place.boxX);
+            if (point.x > place.versionX)
+                popUpVersionMenu(table, bar, *row, *event, *view);
+            else if (x >= box && x <= box + 17)
+                toggleStructure(table, *row);
+        }
+    }
+    splitShapeMouseDown(table, event);
+}
+
+Ref<NSMenu> tableMenuForEventInView(QLTable& table, NSEvent* event, DrawView* view)
+{
+    if (!event || !view)
+        return nullptr;
+    Ref<QLShape> row = rowAtIndex(table, table.resizeBarAtPoint(eventLocationInShape(*event, table, *view)));
+    return row ? menuOfRow(*row, *event, *view) : nullptr;
+}
+
+void drawTableInView(QLShape& table, DrawView& view)
+{
+    drawSplitShapeInView(table, view);
+    if (!isInTableGroup(table))
+        return;
+    GraphicsStateScope saved;
+    NSColor::colorWithDeviceRedGreenBlueAlpha(77.0f / 255.0f, 0, 0, 1)->set();
+    frameRectWithHairline(table.bounds());
+}
+
+bool isInTableGroup(const QLShape& shape)
+{
+    return dynamic_cast<const QLTableGroup*>(shape.parent()) != nullptr;
 }
 
 } // namespace ql

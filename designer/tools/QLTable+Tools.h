@@ -6,6 +6,9 @@
 
 #include "platform/foundation/NSObject.h"
 
+class DrawView;
+class NSEvent;
+class NSMenu;
 class NSString;
 class QLShape;
 class QLSortOrdering;
@@ -24,6 +27,8 @@ void insertGroupingKeyAtIndexWithHeaderDetailsSummary(QLTable& table, Ref<NSStri
                                                       Ref<QLShape> summary);
 // Undo brings the same rows back at the key's index.
 void removeGroupingKey(QLTable& table, Ref<NSString> key);
+// As a list reordered by dragging: the key at from goes in front of the key at to (the end for
+// the count).
 void moveGroupingKeyFromIndexToIndex(QLTable& table, int from, int to);
 
 // A table sorts on an ordering once: an equal one is refused, as is one beyond
@@ -31,11 +36,21 @@ void moveGroupingKeyFromIndexToIndex(QLTable& table, int from, int to);
 void addSortOrdering(QLTable& table, Ref<QLSortOrdering> ordering);
 // Undo puts the ordering back where it stood.
 void removeSortOrdering(QLTable& table, Ref<QLSortOrdering> ordering);
+// As moveGroupingKeyFromIndexToIndex.
 void moveSortOrderingFromIndexToIndex(QLTable& table, int from, int to);
 void flipSortOrderAtIndex(QLTable& table, int index);
 
 // part: 0 header, 1 details, 2 summary; a nil row is made (showing) or found (hiding).
 void setShowGroupPartAtIndexToBOOLValueWithShapeForPart(QLTable& table, int part, int index, bool show,
                                                         Ref<QLShape> row);
+
+// Events and drawing in the editing view (besides QLSplitShape's): a click on a bar's version
+// name pops up the row's menu, a click on its structure box toggles the row's columns; inside a
+// table group the table has no handles of its own and is framed in dark red.
+void tableMouseDown(QLTable& table, NSEvent* event);
+// The menu of the row whose bar lies under the event; nil when none, or when the row has none.
+Ref<NSMenu> tableMenuForEventInView(QLTable& table, NSEvent* event, DrawView* view);
+void drawTableInView(QLShape& table, DrawView& view);
+bool isInTableGroup(const QLShape& shape);
 
 } // namespace ql

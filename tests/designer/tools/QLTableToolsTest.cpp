@@ -141,17 +141,38 @@ TEST_F(TableToolsTest, MovingAGroupingKeyReordersItsRowsAndUndoMovesItBack)
         action("Add Grouping", [&] { ql::insertGroupingKeyAtIndexWithHeaderDetailsSummary(*table, str(key), 0, row(), nullptr, row()); });
     ASSERT_EQ((std::vector<std::string> {"a", "b", "c"}), strings(*table->groupingKeys()));
 
-    ql::moveGroupingKeyFromIndexToIndex(*table, 0, 2);
-    EXPECT_EQ((std::vector<std::string> {"b", "c", "a"}), strings(*table->groupingKeys()));
+    // As the sliding list reports a drop: in front of the row at "to", the count meaning the end.
+    struct Case {
+        int from;
+        int to;
+        std::vector<std::string> keys;
+    };
+    const Case cases[] = {
+        {0, 3, {"b", "c", "a"}},
+        {0, 2, {"b", "a", "c"}},
+        {2, 0, {"c", "a", "b"}},
+        {1, 0, {"b", "a", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        ql::moveGroupingKeyFromIndexToIndex(*table, c.from, c.to);
+        EXPECT_EQ(c.keys, strings(*table->groupingKeys()));
+        EXPECT_EQ("Undo Rearrange Groupings", undoTitle());
+        undo();
+        EXPECT_EQ((std::vector<std::string> {"a", "b", "c"}), strings(*table->groupingKeys()));
+        redo();
+        EXPECT_EQ(c.keys, strings(*table->groupingKeys()));
+        undo();
+    }
+    ql::moveGroupingKeyFromIndexToIndex(*table, 0, 3);
     EXPECT_EQ((std::vector<std::string> {"b Header", "c Header", "a Header", "a Summary", "c Summary", "b Summary"}),
               rowTitles(*table));
-    EXPECT_EQ("Undo Rearrange Groupings", undoTitle());
     undo();
-    EXPECT_EQ((std::vector<std::string> {"a", "b", "c"}), strings(*table->groupingKeys()));
 
-    // Out of range: nothing moves and nothing is recorded.
+    // Out of range or in place: nothing moves and nothing is recorded.
     undoManager->emptyUndoManager();
-    ql::moveGroupingKeyFromIndexToIndex(*table, 0, 3);
+    ql::moveGroupingKeyFromIndexToIndex(*table, 0, 4);
+    ql::moveGroupingKeyFromIndexToIndex(*table, 1, 2);
     ql::moveGroupingKeyFromIndexToIndex(*table, -1, 0);
     EXPECT_EQ((std::vector<std::string> {"a", "b", "c"}), strings(*table->groupingKeys()));
     EXPECT_FALSE(undoManager->hasUndos());
