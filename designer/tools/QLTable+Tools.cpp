@@ -57,7 +57,7 @@ bool isIndexOf(const NSArray& array, int index)
     return index >= 0 && static_cast<NSUInteger>(index) < array.count();
 }
 
-// Moves are given as the list lists reorder by dragging: the element at from goes in front of
+// Moves are given as lists reordered by dragging report them: the element at from goes in front of
 // the element at to, or to the end when to is the count.
 struct Move {
     int from;
