@@ -119,7 +119,12 @@ Ref<NSObject> QLEOFDataSource::databaseDataSource() const
     if (!model->performSelector(SEL("entityNamed:"), entity).objectValue())
         return nullptr;
     sendToClass("EOModelGroup", "setDefaultGroup:", {Value::ofObject(group->eomodelGroup())});
-    Ref<NSObject> coordinator = sendToClass("EOObjectStoreCoordinator", "defaultCoordinator");
+    // A coordinator of its own, not the process's default one: that one would keep a database
+    // context, with its open database, for every model ever loaded, and each load of a template
+    // loads its models anew. This one goes with the editing context.
+    Ref<NSObject> coordinator = enterpriseObjectsClass("EOObjectStoreCoordinator").createInstance();
+    if (!coordinator)
+        NSException::raise(NSGenericException, "Rows cannot be fetched from a database: no object-store coordinator can be made");
     Ref<NSObject> editingContext = sendToClass("EOEditingContext", "editingContextWithParentObjectStore:",
                                                {Value::ofObject(coordinator)});
     return sendToClass("EODatabaseDataSource", "dataSourceWithEditingContext:entityName:",

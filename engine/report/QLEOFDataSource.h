@@ -79,9 +79,9 @@ public:
     static void setFetchAll(bool flag);
     // The model path; a relative one is taken from the folder of the template being run.
     Ref<NSString> resolvedModelPath() const;
-    // An EODatabaseDataSource for the key path's root entity, on a new editing context of the
-    // default coordinator, the group's loaded models made the default model group; nil when the
-    // model has no entity named entityName. A model that cannot be read raises.
+    // An EODatabaseDataSource for the key path's root entity, on a new editing context of a new
+    // object-store coordinator, the group's loaded models made the default model group; nil when
+    // the model has no entity named entityName. A model that cannot be read raises.
     Ref<NSObject> databaseDataSource() const;
     // The qualifier parsed from the text (an EOQualifier); nil for nil, and for text that does not
     // parse, which is logged as "Illegal Qualifier Format".

@@ -64,6 +64,8 @@ void writeOrdersTemplate(const std::string& path, const TableSpec& spec)
     auto dataSource = make<QLEOFDataSource>();
     dataSource->setModelPath(NSString::stringWithUTF8String(spec.modelPath));
     dataSource->setEntityKeyPath(entity);
+    // Saved with its model group, as the designer saves a data source it loaded the model for.
+    ASSERT_TRUE(dataSource->modelGroup());
     Ref<QLTable> table = make<QLTable>();
     table->setName(entity);
     table->setDataSource(dataSource);

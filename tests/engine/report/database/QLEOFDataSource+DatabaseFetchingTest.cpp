@@ -336,6 +336,28 @@ TEST(QLEOFDataSourceDatabaseFetchingTest, WhatCannotBeFetchedIsAnErrorNamingTheT
                       + ": " + model + "/Sales.sqlite: the database file does not exist");
 }
 
+// The files this process has open.
+std::size_t openFileCount()
+{
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+TEST(QLEOFDataSourceDatabaseFetchingTest, TemplatesLoadedAgainAndAgainKeepNoDatabaseOpen)
+{
+    SalesDatabase database;
+    auto fetchWithANewGroup = [&] {
+        // As each load of a template reads its data sources and their model group anew.
+        Ref<QLEOFDataSource> dataSource = dataSourceFor(database.modelPath(), "Customer.orders");
+        dataSource->setModelGroup(make<QLModelGroup>());
+        ASSERT_EQ(6u, fetch(*tableOver(dataSource))->count());
+    };
+    fetchWithANewGroup();
+    std::size_t open = openFileCount();
+    for (int load = 0; load < 20; ++load)
+        fetchWithANewGroup();
+    EXPECT_EQ(open, openFileCount());
+}
+
 TEST(QLEOFDataSourceDatabaseFetchingTest, TheConnectionNamesADatabaseFileOnly)
 {
     struct Case {
