@@ -4,6 +4,7 @@
 #include "designer/app/DrawViewManager.h"
 #include "designer/app/Preferences.h"
 #include "designer/app/QuilloraNSApplicationPose.h"
+#include "designer/app/TableToolInspectorFiles.h"
 #include "designer/app/ToolInspectorFiles.h"
 #include "designer/editor/AnimDrawView.h"
 #include "designer/editor/AnimInspector.h"
@@ -35,6 +36,7 @@
 #include "designer/tools/QLRectTool.h"
 #include "designer/tools/QLSplitShape+Tools.h"
 #include "designer/tools/QLTable+Tools.h"
+#include "designer/tools/QLTableTool.h"
 #include "designer/tools/QLText+Tools.h"
 #include "designer/tools/QLTextTool.h"
 #include "designer/tools/QLTextToolText.h"
@@ -102,6 +104,7 @@ void registerDesignerClasses()
     Class::registerClass(QLSlidingBrowser::staticClass());
     Class::registerClass(QLSlidingMatrix::staticClass());
     Class::registerClass(QLTabCell::staticClass());
+    Class::registerClass(QLTableTool::staticClass());
     Class::registerClass(QLTabMatrix::staticClass());
     Class::registerClass(QLTextFinder::staticClass());
     Class::registerClass(QLTextTool::staticClass());
@@ -129,6 +132,7 @@ void registerDesignerClasses()
     registerDesignerInterfaceFiles();
     AnimInspector::registerInterfaceFile();
     registerToolInspectorFiles();
+    registerTableToolInspectorFiles();
     // The engine's readers decode JPEG, GIF and TIFF pictures on screen; PDF pages become EPS.
     NSImageRep::registerImageRepClass(QLJPEGImageRep::staticClass());
     NSImageRep::registerImageRepClass(QLGIFImageRep::staticClass());

@@ -54,7 +54,7 @@ public:
     // name followed by "Tool", and by the bundle's name alone, with the tool as owner; nil
     // without a file. A window the file connects gives its content view.
     Ref<NSObject> toolInspector();
-    Ref<NSObject> shapeInspector();
+    virtual Ref<NSObject> shapeInspector();
     const Ref<NSObject>& toolInspectorOutlet() const { return _toolInspector; }
     void setToolInspector(Ref<NSObject> inspector) { _toolInspector = std::move(inspector); }
     const Ref<NSObject>& shapeInspectorOutlet() const { return _shapeInspector; }

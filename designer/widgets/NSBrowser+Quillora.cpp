@@ -2,6 +2,9 @@
 
 #include "platform/kit/NSBrowser.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace ql {
 
 Ref<NSString> keyPathToColumn(const NSBrowser& browser, int column)
@@ -21,6 +24,35 @@ Ref<NSString> keyPathToColumn(const NSBrowser& browser, int column)
 Ref<NSString> keyPath(const NSBrowser& browser)
 {
     return keyPathToColumn(browser, browser.lastColumn() + 1);
+}
+
+void reloadPreservingPathAndVisibleRect(NSBrowser& browser)
+{
+    std::vector<Ref<NSString>> titles;
+    std::vector<NSRect> visible;
+    for (int column = 0; column <= browser.lastColumn(); ++column) {
+        NSMatrix* matrix = browser.matrixInColumn(column);
+        visible.push_back(matrix ? matrix->visibleRect() : NSZeroRect);
+        if (titles.size() == static_cast<std::size_t>(column)) {
+            if (NSCell* cell = browser.selectedCellInColumn(column))
+                titles.push_back(cell->stringValue());
+        }
+    }
+    browser.loadColumnZero();
+    for (std::size_t column = 0; column < titles.size(); ++column) {
+        NSMatrix* matrix = browser.matrixInColumn(static_cast<int>(column));
+        int row = -1;
+        for (int index = 0; matrix && index < matrix->numberOfRows() && row < 0; ++index) {
+            if (matrix->cellAtRowColumn(index, 0)->stringValue()->isEqual(titles[column].get()))
+                row = index;
+        }
+        if (row < 0)
+            break;
+        browser.selectRowInColumn(row, static_cast<int>(column));
+    }
+    int columns = std::min(browser.numberOfColumns(), static_cast<int>(visible.size()));
+    for (int column = 0; column < columns; ++column)
+        browser.matrixInColumn(column)->scrollRectToVisible(visible[static_cast<std::size_t>(column)]);
 }
 
 } // namespace ql

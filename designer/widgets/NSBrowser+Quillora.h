@@ -1,4 +1,5 @@
-// NSBrowser(Quillora): the browser's selection as a key path ("customer.address").
+// NSBrowser(Quillora): the browser's selection as a key path ("customer.address"), and a reload
+// that keeps the user's place.
 #pragma once
 
 #include "platform/foundation/NSString.h"
@@ -11,5 +12,8 @@ namespace ql {
 Ref<NSString> keyPathToColumn(const NSBrowser& browser, int column);
 // The path to the last column and its selection; the empty string when nothing is selected.
 Ref<NSString> keyPath(const NSBrowser& browser);
+// Fills the browser again and selects the rows of the old path by their titles, as far as they
+// are still there; each column that stays scrolls back to the rows it showed.
+void reloadPreservingPathAndVisibleRect(NSBrowser& browser);
 
 } // namespace ql

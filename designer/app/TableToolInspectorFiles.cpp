@@ -1,0 +1,97 @@
+#include "designer/app/TableToolInspectorFiles.h"
+
+#include "designer/inspectors/InspectorControls.h"
+#include "designer/widgets/QLDraggingBrowser.h"
+#include "designer/widgets/QLInspectorView.h"
+#include "designer/widgets/QLTabMatrix.h"
+#include "designer/widgets/QLToManyBrowserCell.h"
+
+#include "platform/kit/NSFont.h"
+#include "platform/kit/NSInterfaceFile.h"
+#include "platform/kit/NSPanel.h"
+#include "platform/kit/NSScrollView.h"
+#include "platform/kit/NSTextView.h"
+
+namespace {
+
+using namespace ql::inspector;
+
+// The size of a page of the attributes inspector, and the part the accessory view takes.
+constexpr float s_width = 272;
+constexpr float s_height = 310;
+constexpr float s_accessoryHeight = 196;
+
+Ref<NSPanel> page(const char* title, float height)
+{
+    Ref<NSPanel> panel = make<NSPanel>(NSMakeRect(0, 0, s_width, height), NSTitledWindowMask, NSBackingStoreBuffered, true);
+    panel->setTitle(*NSString::stringWithUTF8String(title));
+    return panel;
+}
+
+void buildMasterInspector(NSObject& owner)
+{
+    Ref<NSPanel> panel = page("Attributes", s_height);
+    NSView& view = *panel->contentView();
+    Ref<NSTextField> caption = addLabel(view, NSMakeRect(8, 288, 180, 18), "Default Tags");
+    caption->setFont(NSFont::boldSystemFontOfSize(12));
+    Ref<NSButton> add = addButton(view, NSMakeRect(190, 286, 76, 22), "Add...", &owner, "addAttributes:");
+    Ref<QLDraggingBrowser> browser = make<QLDraggingBrowser>(NSMakeRect(4, s_accessoryHeight + 4, s_width - 8, 82));
+    browser->setCellPrototype(make<QLToManyBrowserCell>());
+    browser->setMaxVisibleColumns(2);
+    view.addSubview(browser);
+    Ref<QLInspectorView> accessory = make<QLInspectorView>(NSMakeRect(0, 0, s_width, s_accessoryHeight));
+    view.addSubview(accessory);
+    NSConnectOutlet(owner, "_attributesBrowserTextField", caption);
+    NSConnectOutlet(owner, "_addAttributesButton", add);
+    NSConnectOutlet(owner, "_attributesBrowser", browser);
+    NSConnectOutlet(owner, "_accessoryInspector", accessory);
+    NSConnectOutlet(owner, "_masterShapeInspector", panel);
+}
+
+void buildTableInspector(NSObject& owner)
+{
+    Ref<NSPanel> panel = page("Table", s_accessoryHeight);
+    NSView& view = *panel->contentView();
+    addLabel(view, NSMakeRect(6, 174, 58, 18), "Name:");
+    Ref<NSTextField> name = addField(view, NSMakeRect(66, 174, 200, 20), &owner, "takeValueFromControl:");
+    addLabel(view, NSMakeRect(6, 154, 58, 16), "Qualifier:");
+    Ref<NSScrollView> scroll = make<NSScrollView>(NSMakeRect(66, 134, 200, 38));
+    scroll->setBorderType(NSBezelBorder);
+    Ref<NSTextView> qualifier = make<NSTextView>(NSMakeRect(0, 0, 196, 34));
+    scroll->setDocumentView(qualifier);
+    view.addSubview(scroll);
+    Ref<NSButton> onlyInApp =
+        addSwitch(view, NSMakeRect(6, 112, 170, 18), "Qualifier in designer only", &owner, "takeValueFromControl:");
+    Ref<NSButton> wraps = addSwitch(view, NSMakeRect(180, 112, 86, 18), "Wraps", &owner, "takeValueFromControl:");
+    Ref<NSButton> notifies =
+        addSwitch(view, NSMakeRect(6, 92, 140, 18), "Post row notifications", &owner, "takeValueFromControl:");
+    Ref<NSButton> group = addButton(view, NSMakeRect(146, 90, 120, 20), "Group in Table Group", &owner, "takeValueFromControl:");
+    Ref<QLInspectorView> inspectors = make<QLInspectorView>(NSMakeRect(0, 0, s_width, 68));
+    Ref<QLTabMatrix> tabs = QLTabMatrix::tabMatrixWithTitles(NSMakeRect(6, 70, s_width - 12, 18), {"Grouping", "Sorting"});
+    tabs->setTarget(inspectors.get());
+    tabs->setAction(SEL("takeSelectedInspectorIndexFromMatrix:"));
+    tabs->selectCellWithTag(0);
+    inspectors->setSelectingMatrix(tabs);
+    // By class name: the inspectors are made when their tab is first shown.
+    inspectors->setInspectorAtIndex(NSString::stringWithUTF8String("GroupInspector"), 0);
+    inspectors->setInspectorAtIndex(NSString::stringWithUTF8String("SortInspector"), 1);
+    view.addSubview(tabs);
+    view.addSubview(inspectors);
+    NSConnectOutlet(owner, "_nameTextField", name);
+    NSConnectOutlet(owner, "_qualifierTextView", qualifier);
+    NSConnectOutlet(owner, "_useQualifierOnlyInLayoutAppSwitch", onlyInApp);
+    NSConnectOutlet(owner, "_wrapsSwitch", wraps);
+    NSConnectOutlet(owner, "_postsDidAddTableRowNotificationSwitch", notifies);
+    NSConnectOutlet(owner, "_groupInTableGroupButton", group);
+    NSConnectOutlet(owner, "_tabMatrix", tabs);
+    NSConnectOutlet(owner, "_inspectorView", inspectors);
+    NSConnectOutlet(owner, "_shapeInspector", panel);
+}
+
+} // namespace
+
+void registerTableToolInspectorFiles()
+{
+    NSRegisterInterfaceFile("MasterInspector", buildMasterInspector);
+    NSRegisterInterfaceFile("QLTable", buildTableInspector);
+}
