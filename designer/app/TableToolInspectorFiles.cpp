@@ -18,8 +18,10 @@ using namespace ql::inspector;
 
 // The size of a page of the attributes inspector, and the part the accessory view takes.
 constexpr float s_width = 272;
-constexpr float s_height = 310;
-constexpr float s_accessoryHeight = 196;
+constexpr float s_height = 460;
+constexpr float s_accessoryHeight = 320;
+// Room for the grouping and sorting inspectors.
+constexpr float s_listsHeight = 190;
 
 Ref<NSPanel> page(const char* title, float height)
 {
@@ -32,10 +34,11 @@ void buildMasterInspector(NSObject& owner)
 {
     Ref<NSPanel> panel = page("Attributes", s_height);
     NSView& view = *panel->contentView();
-    Ref<NSTextField> caption = addLabel(view, NSMakeRect(8, 288, 180, 18), "Default Tags");
+    Ref<NSTextField> caption = addLabel(view, NSMakeRect(8, s_height - 22, 180, 18), "Default Tags");
     caption->setFont(NSFont::boldSystemFontOfSize(12));
-    Ref<NSButton> add = addButton(view, NSMakeRect(190, 286, 76, 22), "Add...", &owner, "addAttributes:");
-    Ref<QLDraggingBrowser> browser = make<QLDraggingBrowser>(NSMakeRect(4, s_accessoryHeight + 4, s_width - 8, 82));
+    Ref<NSButton> add = addButton(view, NSMakeRect(190, s_height - 24, 76, 22), "Add...", &owner, "addAttributes:");
+    Ref<QLDraggingBrowser> browser =
+        make<QLDraggingBrowser>(NSMakeRect(4, s_accessoryHeight + 4, s_width - 8, s_height - s_accessoryHeight - 30));
     browser->setCellPrototype(make<QLToManyBrowserCell>());
     browser->setMaxVisibleColumns(2);
     view.addSubview(browser);
@@ -52,22 +55,25 @@ void buildTableInspector(NSObject& owner)
 {
     Ref<NSPanel> panel = page("Table", s_accessoryHeight);
     NSView& view = *panel->contentView();
-    addLabel(view, NSMakeRect(6, 174, 58, 18), "Name:");
-    Ref<NSTextField> name = addField(view, NSMakeRect(66, 174, 200, 20), &owner, "takeValueFromControl:");
-    addLabel(view, NSMakeRect(6, 154, 58, 16), "Qualifier:");
-    Ref<NSScrollView> scroll = make<NSScrollView>(NSMakeRect(66, 134, 200, 38));
+    float top = s_accessoryHeight;
+    addLabel(view, NSMakeRect(6, top - 22, 58, 18), "Name:");
+    Ref<NSTextField> name = addField(view, NSMakeRect(66, top - 22, 200, 20), &owner, "takeValueFromControl:");
+    addLabel(view, NSMakeRect(6, top - 44, 58, 16), "Qualifier:");
+    Ref<NSScrollView> scroll = make<NSScrollView>(NSMakeRect(66, top - 66, 200, 40));
     scroll->setBorderType(NSBezelBorder);
-    Ref<NSTextView> qualifier = make<NSTextView>(NSMakeRect(0, 0, 196, 34));
+    Ref<NSTextView> qualifier = make<NSTextView>(NSMakeRect(0, 0, 196, 36));
     scroll->setDocumentView(qualifier);
     view.addSubview(scroll);
     Ref<NSButton> onlyInApp =
-        addSwitch(view, NSMakeRect(6, 112, 170, 18), "Qualifier in designer only", &owner, "takeValueFromControl:");
-    Ref<NSButton> wraps = addSwitch(view, NSMakeRect(180, 112, 86, 18), "Wraps", &owner, "takeValueFromControl:");
+        addSwitch(view, NSMakeRect(6, top - 88, 170, 18), "Qualifier in designer only", &owner, "takeValueFromControl:");
+    Ref<NSButton> wraps = addSwitch(view, NSMakeRect(180, top - 88, 86, 18), "Wraps", &owner, "takeValueFromControl:");
     Ref<NSButton> notifies =
-        addSwitch(view, NSMakeRect(6, 92, 140, 18), "Post row notifications", &owner, "takeValueFromControl:");
-    Ref<NSButton> group = addButton(view, NSMakeRect(146, 90, 120, 20), "Group in Table Group", &owner, "takeValueFromControl:");
-    Ref<QLInspectorView> inspectors = make<QLInspectorView>(NSMakeRect(0, 0, s_width, 68));
-    Ref<QLTabMatrix> tabs = QLTabMatrix::tabMatrixWithTitles(NSMakeRect(6, 70, s_width - 12, 18), {"Grouping", "Sorting"});
+        addSwitch(view, NSMakeRect(6, top - 108, 140, 18), "Post row notifications", &owner, "takeValueFromControl:");
+    Ref<NSButton> group =
+        addButton(view, NSMakeRect(146, top - 110, 120, 20), "Group in Table Group", &owner, "takeValueFromControl:");
+    Ref<QLInspectorView> inspectors = make<QLInspectorView>(NSMakeRect(0, 0, s_width, s_listsHeight));
+    Ref<QLTabMatrix> tabs =
+        QLTabMatrix::tabMatrixWithTitles(NSMakeRect(6, s_listsHeight + 2, s_width - 12, 18), {"Grouping", "Sorting"});
     tabs->setTarget(inspectors.get());
     tabs->setAction(SEL("takeSelectedInspectorIndexFromMatrix:"));
     tabs->selectCellWithTag(0);

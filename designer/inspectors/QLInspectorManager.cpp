@@ -105,13 +105,13 @@ void QLInspectorManager::setUpClass(Class& record)
 void QLInspectorManager::buildInterface(NSObject& owner)
 {
     auto& manager = dynamic_cast<QLInspectorManager&>(owner);
-    Ref<NSPanel> panel = make<NSPanel>(NSMakeRect(760, 260, 272, 390), NSTitledWindowMask | NSClosableWindowMask,
+    Ref<NSPanel> panel = make<NSPanel>(NSMakeRect(760, 200, 272, 540), NSTitledWindowMask | NSClosableWindowMask,
                                        NSBackingStoreBuffered, true);
     panel->setTitle(*text("Inspector"));
     panel->setFloatingPanel(true);
     panel->setReleasedWhenClosed(false);
-    Ref<QLInspectorView> view = make<QLInspectorView>(NSMakeRect(0, 0, 272, 356));
-    Ref<NSPopUpButton> selector = NSPopUpButton::popUpButtonWithFrame(NSMakeRect(66, 362, 140, 22));
+    Ref<QLInspectorView> view = make<QLInspectorView>(NSMakeRect(0, 0, 272, 506));
+    Ref<NSPopUpButton> selector = NSPopUpButton::popUpButtonWithFrame(NSMakeRect(66, 512, 140, 22));
     for (int slot = 0; slot < 6; ++slot) {
         selector->addItemWithTitle(*text(slotTitles[slot]));
         selector->itemAtIndex(slot)->setTag(slot);

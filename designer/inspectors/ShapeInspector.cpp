@@ -49,16 +49,16 @@ void ShapeInspector::setUpClass(Class& record)
 void ShapeInspector::buildInterface(NSObject& owner)
 {
     auto& inspector = dynamic_cast<ShapeInspector&>(owner);
-    Ref<NSPanel> panel = make<NSPanel>(NSMakeRect(0, 0, 272, 350), NSTitledWindowMask, NSBackingStoreBuffered, true);
+    Ref<NSPanel> panel = make<NSPanel>(NSMakeRect(0, 0, 272, 500), NSTitledWindowMask, NSBackingStoreBuffered, true);
     NSView& view = *panel->contentView();
-    inspector._inspectorView = make<QLInspectorView>(NSMakeRect(0, 0, 272, 310));
+    inspector._inspectorView = make<QLInspectorView>(NSMakeRect(0, 0, 272, 460));
     view.addSubview(inspector._inspectorView);
     Ref<NSButtonCell> prototype = NSButtonCell::buttonCellWithTitle(*NSString::string());
     prototype->setButtonType(NSPushOnPushOffButton);
     prototype->setBordered(true);
     prototype->setFont(NSFont::systemFontOfSize(11));
     // Holding the first cell pops up the ancestry of the selected shape.
-    Ref<NSMatrix> matrix = make<QLPopUpMatrix>(NSMakeRect(6, 312, 260, 34), NSRadioModeMatrix, prototype, 1, 5);
+    Ref<NSMatrix> matrix = make<QLPopUpMatrix>(NSMakeRect(6, 462, 260, 34), NSRadioModeMatrix, prototype, 1, 5);
     matrix->setCellSize(NSMakeSize(52, 34));
     matrix->setIntercellSpacing(NSZeroSize);
     matrix->setTarget(inspector._inspectorView.get());

@@ -166,6 +166,19 @@ Ref<NSObject> QLInspectorView::instantiate(const Ref<NSObject>& entry, int index
     return instance;
 }
 
+void QLInspectorView::setContentView(Ref<NSView> view)
+{
+    if (view && view == contentView())
+        return;
+    float height = view ? NSHeight(view->frame()) : 0;
+    NSBox::setContentView(view);
+    if (!view || height <= 0 || height >= NSHeight(view->frame()))
+        return;
+    NSRect frame = view->frame();
+    view->setFrame(NSMakeRect(NSMinX(frame), NSMaxY(frame) - height, NSWidth(frame), height));
+    view->setAutoresizingMask(NSViewWidthSizable | NSViewMinYMargin);
+}
+
 void QLInspectorView::reset()
 {
     int index = _selectedInspectorIndex;

@@ -54,6 +54,9 @@ public:
 
     // Shows the shown slot's inspector again, making it first when needed, and lets it refresh.
     void reset();
+    // An inspector lower than the box keeps its height at the top of the box, as laid out: its
+    // controls stay under the box's top edge whatever the box's height.
+    void setContentView(Ref<NSView> view) override;
 
     NSMatrix* selectingMatrix() const { return _selectingMatrix.get(); }
     void setSelectingMatrix(Ref<NSMatrix> matrix) { _selectingMatrix = std::move(matrix); }

@@ -169,3 +169,22 @@ TEST_F(QLInspectorViewTest, SelectingControlsFollowTheShownSlot)
     EXPECT_EQ(1, view->selectedInspectorIndex());
     EXPECT_EQ(view->inspectorAtIndex(1), view->contentView());
 }
+
+TEST_F(QLInspectorViewTest, ALowerInspectorStaysAtTheTopAsLaidOutAndATallerOneFillsTheBox)
+{
+    // A page laid out 120 high with a control near its top edge.
+    Ref<NSView> low = make<NSView>(NSMakeRect(0, 0, 180, 120));
+    Ref<NSButton> control = NSButton::buttonWithTitle(NSMakeRect(10, 96, 80, 20), *text("Top"), SEL(), nullptr);
+    low->addSubview(control);
+    Ref<NSView> tall = make<NSView>(NSMakeRect(0, 0, 200, 400));
+    view->setInspectorAtIndex(low, 0);
+    view->setInspectorAtIndex(tall, 1);
+    EXPECT_TRUE(NSEqualRects(NSMakeRect(0, 180, 200, 120), low->frame()));
+    EXPECT_FLOAT_EQ(NSHeight(view->bounds()) - 4, NSMaxY(control->convertRectToView(control->bounds(), view.get())));
+    view->selectInspectorAtIndex(1);
+    EXPECT_TRUE(NSEqualRects(view->bounds(), tall->frame()));
+    // The box grows: the low page moves with its top edge.
+    view->selectInspectorAtIndex(0);
+    view->setFrameSize(NSMakeSize(200, 340));
+    EXPECT_TRUE(NSEqualRects(NSMakeRect(0, 220, 200, 120), low->frame()));
+}
