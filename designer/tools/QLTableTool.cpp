@@ -438,9 +438,11 @@ void QLTableTool::fillMatrixAtColumnInBrowserWithDataSource(NSMatrix& matrix, in
     }
     Ref<NSArray> keyPathEntities = dataSource.entityKeyPathEntityNames();
     Ref<NSArray> relationships = dataSource.relationshipsForEntityNamed(*entity);
+    if (!relationships)
+        relationships = NSArray::array();
     std::vector<QLRelationship*> onKeyPath;
     std::vector<QLRelationship*> others;
-    for (const Ref<NSObject>& object : relationships ? *relationships : *NSArray::array()) {
+    for (const Ref<NSObject>& object : *relationships) {
         auto* relationship = dynamic_cast<QLRelationship*>(object.get());
         if (!relationship || !relationship->name())
             continue;

@@ -249,6 +249,19 @@ TEST_F(QLTableToolTest, AnOrderTableListsKeyPathRelationshipsAttributesOtherRela
     EXPECT_EQ("@lineItems.count@", tool->dragDataStringForBrowser(tool->attributesBrowser())->UTF8String());
 }
 
+TEST_F(QLTableToolTest, AnEntityKnownOnlyByHandListsItsNamesObliqueAndTheAggregates)
+{
+    // A plain data source holds every name itself; the entity has no relationships at all.
+    Ref<QLDataSource> dataSource = make<QLDataSource>();
+    dataSource->setEntityName(ns("Invoice"));
+    dataSource->addAttributeNamedToEntityNamed(ns("amount"), ns("Invoice"));
+    table->setDataSource(dataSource);
+    showInspector();
+    EXPECT_EQ("Invoice Table", caption());
+    EXPECT_EQ((std::vector<std::string> {"amount/", "total*>", "average*>", "count*>", "countDeep*>", "max*>", "min*>"}),
+              column(0));
+}
+
 TEST_F(QLTableToolTest, TheTableInspectorShowsTheTableAndTitlesEachChange)
 {
     table->setName(ns("Orders"));
