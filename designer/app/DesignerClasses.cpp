@@ -6,6 +6,7 @@
 #include "designer/app/QuilloraNSApplicationPose.h"
 #include "designer/app/TableToolInspectorFiles.h"
 #include "designer/app/ToolInspectorFiles.h"
+#include "designer/data/DataClasses.h"
 #include "designer/editor/AnimDrawView.h"
 #include "designer/editor/AnimInspector.h"
 #include "designer/editor/DrawView.h"
@@ -25,6 +26,7 @@
 #include "designer/editor/QLTypesetter.h"
 #include "designer/editor/QLUndoManager.h"
 #include "designer/inspectors/InspectorClasses.h"
+#include "designer/tools/DrawView+Reports.h"
 #include "designer/tools/QLImageTool.h"
 #include "designer/tools/QLLine+Tools.h"
 #include "designer/tools/QLLineTool.h"
@@ -128,6 +130,7 @@ void registerDesignerClasses()
     QLArchiver::registerArchivableClass(QLAnim::staticClass());
     QLArchiver::registerArchivableClass(QLAnimateMethod::staticClass());
     QLArchiver::registerArchivableClass(QLAnimationManager::staticClass());
+    registerDataClasses();
     registerInspectorClasses();
     registerDesignerInterfaceFiles();
     AnimInspector::registerInterfaceFile();
@@ -145,6 +148,7 @@ void registerDesignerClasses()
     ql::registerPathEditingMethods();
     ql::registerFontArchiving();
     ql::registerShapeToolMethods();
+    ql::registerDrawViewReportMethods();
     ql::registerLineToolMethods();
     ql::registerPolygonToolMethods();
     ql::registerTextToolMethods();

@@ -7,6 +7,8 @@
 #include "platform/foundation/NSNotification.h"
 #include "platform/foundation/NSNotificationCenter.h"
 
+QLModelSchema* ql::modelSchema = nullptr;
+
 QLEOFDataSource::QLEOFDataSource() = default;
 
 QLEOFDataSource::QLEOFDataSource(const QLEOFDataSource& other)
@@ -92,6 +94,29 @@ bool QLEOFDataSource::fetchesRunObjectsForShape(const QLShape& shape) const
 {
     bool boundToModel = _modelPath && _modelPath->length() > 0;
     return !boundToModel || (shape.quillora() && shape.quillora()->hasObjects());
+}
+
+Ref<NSArray> QLEOFDataSource::entityNames() const
+{
+    return ql::modelSchema ? ql::modelSchema->entityNames(*this) : super::entityNames();
+}
+
+Ref<NSArray> QLEOFDataSource::attributeNamesForEntityNamed(const NSString& entityName) const
+{
+    return ql::modelSchema ? ql::modelSchema->attributeNamesForEntityNamed(*this, entityName)
+                           : super::attributeNamesForEntityNamed(entityName);
+}
+
+Ref<NSArray> QLEOFDataSource::relationshipsForEntityNamed(const NSString& entityName) const
+{
+    return ql::modelSchema ? ql::modelSchema->relationshipsForEntityNamed(*this, entityName)
+                           : super::relationshipsForEntityNamed(entityName);
+}
+
+bool QLEOFDataSource::hasAttributeNameOrRelationshipForEntityNamed(const NSObject& object, const NSString& entityName) const
+{
+    return ql::modelSchema ? ql::modelSchema->hasAttributeNameOrRelationshipForEntityNamed(*this, object, entityName)
+                           : super::hasAttributeNameOrRelationshipForEntityNamed(object, entityName);
 }
 
 Ref<NSObject> QLEOFDataSource::copyWithZone() const

@@ -42,6 +42,27 @@ inline constexpr const char* ModelPathChangedNotification = "ModelPathChangedNot
 inline constexpr const char* DuplicateQLModelGroupFoundNotification = "DuplicateQLModelGroupFoundNotification";
 
 class NSNotification;
+class QLEOFDataSource;
+
+// The designer answers the schema of a data source bound to a model from the model it loads,
+// merged with the names added by hand, and installs one of these. Null in the engine: the data
+// source answers the names it holds.
+class QL_EXPORT QLModelSchema {
+public:
+    virtual Ref<NSArray> entityNames(const QLEOFDataSource& dataSource) = 0;
+    virtual Ref<NSArray> attributeNamesForEntityNamed(const QLEOFDataSource& dataSource, const NSString& entityName) = 0;
+    virtual Ref<NSArray> relationshipsForEntityNamed(const QLEOFDataSource& dataSource, const NSString& entityName) = 0;
+    virtual bool hasAttributeNameOrRelationshipForEntityNamed(const QLEOFDataSource& dataSource, const NSObject& object,
+                                                              const NSString& entityName) = 0;
+
+protected:
+    ~QLModelSchema() = default;
+};
+
+namespace ql {
+// Process-wide, single-threaded by design; not owned.
+extern QL_EXPORT QLModelSchema* modelSchema;
+} // namespace ql
 
 class QL_EXPORT QLEOFDataSource : public QLDataSource {
     QL_OBJECT(QLEOFDataSource, QLDataSource)
@@ -59,6 +80,12 @@ public:
     void modelPathChanged(NSNotification& notification);
     // Switches to "NewModelGroup" when the current group is "OldModelGroup".
     void modelGroupChanged(NSNotification& notification);
+
+    // Through ql::modelSchema when installed; otherwise the names the data source holds.
+    Ref<NSArray> entityNames() const override;
+    Ref<NSArray> attributeNamesForEntityNamed(const NSString& entityName) const override;
+    Ref<NSArray> relationshipsForEntityNamed(const NSString& entityName) const override;
+    bool hasAttributeNameOrRelationshipForEntityNamed(const NSObject& object, const NSString& entityName) const override;
 
     Ref<NSObject> copyWithZone() const override;
 

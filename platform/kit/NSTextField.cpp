@@ -1,5 +1,8 @@
 #include "platform/kit/NSTextField.h"
 
+#include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSNotification.h"
+
 #include "platform/dps/PSOperators.h"
 #include "platform/kit/NSColor.h"
 #include "platform/kit/NSEvent.h"
@@ -68,6 +71,7 @@ bool NSTextField::textDidEndEditing(const NSString& text)
     setStringValue(text);
     _editing = false;
     _selectedAll = false;
+    _beganEditing = false;
     sendActionTo(action(), target());
     return true;
 }
@@ -80,6 +84,7 @@ bool NSTextField::acceptsFirstResponder() const
 bool NSTextField::becomeFirstResponder()
 {
     _editing = true;
+    _beganEditing = false;
     _selectedAll = true;
     setNeedsDisplay(true);
     return true;
@@ -125,6 +130,13 @@ void NSTextField::typeCharacter(char16_t character)
     // Escape and the keys that type nothing (arrows, function keys) leave the text alone.
     if (!erase && (character < 0x20 || (character >= 0xF700 && character <= 0xF8FF)))
         return;
+    static const SEL shouldBegin("control:textShouldBeginEditing:");
+    static const SEL didChange("controlTextDidChange:");
+    NSObject* listener = delegate();
+    if (!_beganEditing && listener && listener->respondsToSelector(shouldBegin)
+        && !listener->performSelector(shouldBegin, Ref<NSObject>(this), NSString::stringWithString(*stringValue())).boolValue())
+        return;
+    _beganEditing = true;
     std::u16string text = _selectedAll ? std::u16string() : std::u16string(stringValue()->characters());
     _editing = true;
     _selectedAll = false;
@@ -135,6 +147,10 @@ void NSTextField::typeCharacter(char16_t character)
         text.push_back(character);
     }
     setStringValue(*NSString::stringWithCharacters(text));
+    if (listener && listener == delegate() && listener->respondsToSelector(didChange))
+        listener->performSelector(didChange, NSNotification::notificationWithName(NSString::stringWithUTF8String(
+                                                                                      "NSControlTextDidChangeNotification"),
+                                                                                  Ref<NSObject>(this), nullptr));
 }
 
 void NSTextField::drawRect(NSRect rect)

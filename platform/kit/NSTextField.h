@@ -2,7 +2,9 @@
 // the user types into. The field is its own field editor: a click selects the whole text, typing
 // replaces the selection or adds to the end, Delete takes back the last character. Return or Tab
 // (to the next field of the window) ends editing: the delegate is asked
-// "control:textShouldEndEditing:" and, unless it refuses, the action is sent.
+// "control:textShouldEndEditing:" and, unless it refuses, the action is sent. The first change
+// of an editing session asks the delegate "control:textShouldBeginEditing:" (NO keeps the text);
+// each change tells it "controlTextDidChange:" (a notification whose object is the field).
 #pragma once
 
 #include "platform/kit/NSColor.h"
@@ -45,6 +47,8 @@ private:
     void typeCharacter(char16_t character);
 
     bool _editing = false;
+    // The delegate allowed changes in this editing session.
+    bool _beganEditing = false;
     // The whole text is selected: the next character replaces it.
     bool _selectedAll = false;
     Ref<NSColor> _backgroundColor;
