@@ -83,6 +83,9 @@ Ref<NSMenu> mainMenu(DrawViewManager& manager)
     format->addItemWithTitle(*text("Font"), SEL(), *text(""))
         ->setSubmenu(submenu("Font", {{"Font Panel...", "orderFrontFontPanel:", "t"}}));
     format->addItemWithTitle(*text("Text"), SEL(), *text(""))->setSubmenu(submenu("Text", {}));
+    format->addItem(NSMenuItem::separatorItem());
+    format->addItemWithTitle(*text("Add Table From Model..."), SEL("addTableFromModel:"), *text(""));
+    format->addItemWithTitle(*text("Add Table..."), SEL("addTable:"), *text(""));
     add("Format", format);
     add("Tools", submenu("Tools", {{"Tools...", "orderFrontToolPanel:", ""},
                                    {"Inspector...", "orderFrontInspectorPanel:", "3"},

@@ -93,6 +93,12 @@ NSPopUpButton& AddAttributeOrRelationshipPanel::entityNamePopUp()
     return *_entityNamePopUp;
 }
 
+NSButton& AddAttributeOrRelationshipPanel::okButton()
+{
+    panel();
+    return *_okButton;
+}
+
 int AddAttributeOrRelationshipPanel::runModalForDataSourceRootEntityName(QLDataSource& dataSource,
                                                                         const NSString& rootEntityName)
 {

@@ -50,6 +50,7 @@ public:
     NSTextField& nameTextField();
     NSPopUpButton& destinationEntityNamePopUp();
     NSPopUpButton& entityNamePopUp();
+    NSButton& okButton();
 
 protected:
     AddAttributeOrRelationshipPanel();
