@@ -2,36 +2,21 @@
 
 #include "designer/data/QLModelGroup+Quillora.h"
 
-#include "engine/model/QLTable.h"
-#include "engine/report/QLEOFDataSource.h"
+#include "engine/model/QLShape.h"
+
 #include "engine/report/QLModelGroup.h"
 #include "engine/report/QLRelationship.h"
 
 #include "platform/eof/EOAttribute.h"
-#include "platform/eof/EODatabaseContext.h"
-#include "platform/eof/EODatabaseDataSource.h"
-#include "platform/eof/EOEditingContext.h"
 #include "platform/eof/EOEntity.h"
-#include "platform/eof/EOFetchSpecification.h"
 #include "platform/eof/EOModel.h"
 #include "platform/eof/EOModelGroup.h"
-#include "platform/eof/EOObjectStoreCoordinator.h"
-#include "platform/eof/EOQualifier.h"
 #include "platform/eof/EORelationship.h"
-#include "platform/foundation/NSDictionary.h"
-#include "platform/foundation/NSException.h"
-#include "platform/foundation/NSLog.h"
-#include "platform/foundation/NSNumber.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/kit/NSPanels.h"
 
-#include <algorithm>
 
 namespace {
-
-// Set when the user chose "Fetch All" during the fetch running now. Process-wide, single-threaded
-// by design.
-bool s_fetchAll = false;
 
 Ref<NSString> text(std::string_view utf8)
 {
@@ -100,47 +85,13 @@ public:
     }
 };
 
-bool continueFetching(QLEOFDataSource&, NSObject*, unsigned count, unsigned limit, NSObject*)
-{
-    return ql::shouldContinueFetching(count, limit);
-}
-
-// The text the designer filters by: a table's own, also when it applies only here.
-Ref<NSString> qualifierText(const QLShape& shape)
-{
-    if (auto* table = dynamic_cast<const QLTable*>(&shape))
-        return table->storedQualifier();
-    return shape.qualifier();
-}
-
-// The fetch's handler and its "Fetch All" choice last for one fetch, whatever ends it.
-class FetchScope {
-public:
-    FetchScope(EOEditingContext& context, NSObject& handler)
-        : _context(context)
-    {
-        s_fetchAll = false;
-        _context.setMessageHandler(&handler);
-    }
-    ~FetchScope()
-    {
-        _context.setMessageHandler(nullptr);
-        s_fetchAll = false;
-    }
-    FetchScope(const FetchScope&) = delete;
-    FetchScope& operator=(const FetchScope&) = delete;
-
-private:
-    EOEditingContext& _context;
-};
-
 } // namespace
 
 void ql::registerEOFDataSourceMethods()
 {
     static ModelSchema schema;
     ql::modelSchema = &schema;
-    QLEOFDataSource::staticClass()->addMethod(EOShouldContinueFetchingSelector, &continueFetching);
+    QLEOFDataSource::setFetchPrompt(&ql::fetchPrompt);
 }
 
 Ref<EOEntity> ql::entityNamed(QLEOFDataSource& dataSource, const NSString& name)
@@ -149,7 +100,8 @@ Ref<EOEntity> ql::entityNamed(QLEOFDataSource& dataSource, const NSString& name)
     const Ref<NSString>& path = dataSource.modelPath();
     if (!group || !path || path->length() == 0 || !loadModelAtPath(*group, *path))
         return nullptr;
-    return eomodelGroup(*group).entityNamed(name);
+    auto* models = dynamic_cast<EOModelGroup*>(group->eomodelGroup().get());
+    return models ? models->entityNamed(name) : nullptr;
 }
 
 Ref<NSArray> ql::entityNames(const QLEOFDataSource& dataSource)
@@ -171,65 +123,27 @@ Ref<NSArray> ql::entityNames(const QLEOFDataSource& dataSource)
     return sortedNames(*names);
 }
 
-Ref<EODatabaseDataSource> ql::databaseDataSource(QLEOFDataSource& dataSource)
+void ql::setFetchLimitFromDefaults()
 {
-    Ref<NSString> entityName = dataSource.entityName();
-    Ref<NSString> rootName = dataSource.entityKeyPathRootEntityName();
-    if (!entityName || !rootName || !entityNamed(dataSource, *entityName) || !entityNamed(dataSource, *rootName))
-        return nullptr;
-    EOModelGroup::setDefaultGroup(Ref<EOModelGroup>(&eomodelGroup(*dataSource.modelGroup())));
-    auto context = make<EOEditingContext>(EOObjectStoreCoordinator::defaultCoordinator());
-    return make<EODatabaseDataSource>(context, *rootName);
+    QLEOFDataSource::setFetchLimit(NSUserDefaults::standardUserDefaults()->integerForKey("DefaultFetchLimit"));
 }
 
-Ref<EOQualifier> ql::eoQualifierForQualifierString(const NSString* qualifier)
+Ref<NSArray> ql::previewObjectsForShape(QLEOFDataSource& dataSource, const QLShape& shape)
 {
-    if (!qualifier)
-        return nullptr;
-    try {
-        return EOQualifier::qualifierWithQualifierFormat(*qualifier);
-    } catch (const NSException&) {
-        NSLog("Illegal Qualifier Format");
-        return nullptr;
-    }
+    setFetchLimitFromDefaults();
+    if (QLModelGroup* group = dataSource.modelGroup().get(); group && dataSource.modelPath())
+        loadModelAtPath(*group, *dataSource.modelPath());
+    return dataSource.fetchObjectsForObjectWithObject(&shape, nullptr);
 }
 
-unsigned ql::defaultFetchLimit()
+QLFetchPromptAnswer ql::fetchPrompt(unsigned rowsFetched, unsigned limit)
 {
-    NSInteger limit = NSUserDefaults::standardUserDefaults()->integerForKey("DefaultFetchLimit");
-    return limit > 0 ? static_cast<unsigned>(std::min<NSInteger>(limit, 0x7fffffff)) : 100;
-}
-
-Ref<NSArray> ql::fetchObjectsForShape(QLEOFDataSource& dataSource, const QLShape& shape)
-{
-    Ref<EODatabaseDataSource> database = databaseDataSource(dataSource);
-    if (!database)
-        return nullptr;
-    Ref<NSString> qualifier = qualifierText(shape);
-    Ref<NSDictionary> hints = NSDictionary::dictionaryWithKeysAndObjects(
-        {{text(EOFetchLimitHintKey), NSNumber::numberWithUnsignedInt(defaultFetchLimit())},
-         {text(EOPromptAfterFetchLimitHintKey), NSNumber::numberWithBool(true)}});
-    auto specification = make<EOFetchSpecification>(dataSource.entityKeyPathRootEntityName(),
-                                                    eoQualifierForQualifierString(qualifier.get()), nullptr, false, true, hints);
-    EOEditingContext& context = *database->editingContext();
-    Ref<NSArray> objects;
-    {
-        FetchScope scope(context, dataSource);
-        objects = database->databaseContext()->objectsWithFetchSpecificationEditingContext(*specification, context);
-    }
-    return objects && objects->count() ? objects : nullptr;
-}
-
-bool ql::shouldContinueFetching(unsigned count, unsigned limit)
-{
-    if (s_fetchAll)
-        return true;
     int answer = NSRunAlertPanel(
         text("Alert").get(),
-        *NSString::stringWithFormat("Fetched %d rows.  More rows left to fetch.  Fetch next %d rows?", static_cast<int>(count),
+        *NSString::stringWithFormat("Fetched %d rows.  More rows left to fetch.  Fetch next %d rows?", static_cast<int>(rowsFetched),
                                     static_cast<int>(limit)),
         text("OK").get(), text("Cancel").get(), text("Fetch All").get());
     if (answer == NSAlertOtherReturn)
-        s_fetchAll = true;
-    return answer != NSAlertAlternateReturn;
+        return QLFetchPromptAnswer::FetchAll;
+    return answer == NSAlertAlternateReturn ? QLFetchPromptAnswer::Stop : QLFetchPromptAnswer::Continue;
 }

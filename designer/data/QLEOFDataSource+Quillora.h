@@ -4,20 +4,17 @@
 // each time the fetch limit is reached.
 #pragma once
 
+#include "engine/report/QLEOFDataSource.h"
+
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSString.h"
 
-class EODatabaseDataSource;
 class EOEntity;
-class EOQualifier;
-class QLEOFDataSource;
 class QLShape;
 
 namespace ql {
 
-// Installs the schema answers (ql::modelSchema) and registers the fetch prompt
-// "editingContext:shouldContinueFetchingWithCurrentObjectCount:originalLimit:objectStore:" on
-// QLEOFDataSource.
+// Installs the schema answers (ql::modelSchema) and the fetch prompt of the engine's fetches.
 void registerEOFDataSourceMethods();
 
 // The model's entity of that name, the data source's model loaded into its group first; nil when
@@ -26,19 +23,14 @@ Ref<EOEntity> entityNamed(QLEOFDataSource& dataSource, const NSString& name);
 // The sorted, distinct entity names of the data source and of its loaded models.
 Ref<NSArray> entityNames(const QLEOFDataSource& dataSource);
 
-// The preview fetch's parts: the database data source of the key path's root entity (nil when
-// the model lacks the data source's entity), the qualifier parsed from the text (nil for nil and,
-// after one log line "Illegal Qualifier Format", for text that does not parse: only parsed
-// qualifiers with bound values ever reach the database), and the limit: the user default
-// "DefaultFetchLimit", 100 when unset or not above 0.
-Ref<EODatabaseDataSource> databaseDataSource(QLEOFDataSource& dataSource);
-Ref<EOQualifier> eoQualifierForQualifierString(const NSString* qualifier);
-unsigned defaultFetchLimit();
-// The rows of the root entity for the shape, filtered by its qualifier, fetched up to the limit
-// and on as the user agrees; nil for none.
-Ref<NSArray> fetchObjectsForShape(QLEOFDataSource& dataSource, const QLShape& shape);
-// The prompt at each multiple of the limit while rows are left: "OK" goes on, "Cancel" stops,
-// "Fetch All" goes on without asking again during this fetch.
-bool shouldContinueFetching(unsigned count, unsigned limit);
+// The rows of the shape's data source from its model's database (the engine's fetch), the model
+// loaded first so that a moved one is asked for; the limit is the user default
+// "DefaultFetchLimit" (100 when unset or not above 0). nil for none.
+Ref<NSArray> previewObjectsForShape(QLEOFDataSource& dataSource, const QLShape& shape);
+// The limit of the engine's fetches from the user default "DefaultFetchLimit".
+void setFetchLimitFromDefaults();
+// The fetch prompt, at each multiple of the limit while rows are left: the alert "Alert" with
+// "OK" (go on), "Cancel" (stop) and "Fetch All" (go on without asking again in this fetch).
+QLFetchPromptAnswer fetchPrompt(unsigned rowsFetched, unsigned limit);
 
 } // namespace ql

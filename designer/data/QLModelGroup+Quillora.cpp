@@ -66,13 +66,7 @@ Ref<NSString> relocatedModelPath(QLModelGroup& group, const NSString& path)
 // The model of a readable path in the group's model group, read on first use.
 Ref<EOModel> loadedModel(QLModelGroup& group, const NSString& path)
 {
-    EOModelGroup& models = ql::eomodelGroup(group);
-    if (Ref<EOModel> model = models.modelWithPath(path))
-        return model;
-    Ref<EOModel> model = EOModel::modelWithContentsOfFile(path);
-    if (model)
-        models.addModel(model);
-    return model;
+    return ref_cast<EOModel>(group.modelAtPath(path));
 }
 
 Ref<NSObject> failedToLookupDestination(QLModelGroup& group, NSObject*, NSObject* entityName)
@@ -119,7 +113,8 @@ Ref<EOEntity> entityFromChosenModel(QLModelGroup& group, const NSString& entityN
             mergeGroupHoldingModelPath(group, *chosen);
             if (!group.modelPaths() || !group.modelPaths()->containsObject(chosen.get()))
                 group._addModelPath(chosen);
-            return loadedModel(group, *chosen)->entityNamed(entityName);
+            Ref<EOModel> loaded = loadedModel(group, *chosen);
+            return loaded ? loaded->entityNamed(entityName) : nullptr;
         }
         if (NSRunAlertPanel(text("Not Found").get(),
                             *NSString::stringWithFormat("The specified entity, %@, was not present in that model. Try again?",
@@ -149,16 +144,6 @@ Ref<NSString> ql::modelFolderPath(const NSString& path)
     if (path.lastPathComponent()->isEqualToString("index.eomodeld"))
         return path.stringByDeletingLastPathComponent();
     return NSString::stringWithString(path);
-}
-
-EOModelGroup& ql::eomodelGroup(QLModelGroup& group)
-{
-    if (auto* models = dynamic_cast<EOModelGroup*>(group.eomodelGroup().get()))
-        return *models;
-    auto models = make<EOModelGroup>();
-    models->setDelegate(&group);
-    group.setEomodelGroup(models);
-    return *models;
 }
 
 Ref<EOModel> ql::loadModelAtPath(QLModelGroup& group, const NSString& path)

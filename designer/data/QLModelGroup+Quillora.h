@@ -9,7 +9,6 @@
 
 class EOEntity;
 class EOModel;
-class EOModelGroup;
 class QLModelGroup;
 
 namespace ql {
@@ -18,8 +17,6 @@ namespace ql {
 // group asks its delegate, the group, by that name.
 void registerModelGroupMethods();
 
-// The group's loaded model group, made on first use with the group as its delegate.
-EOModelGroup& eomodelGroup(QLModelGroup& group);
 // Adds the path to the group and loads its model. An unreadable path is asked for once per group
 // (runOpenPanelForNewModelPath); an answer replaces the path and is posted. The model, or nil.
 Ref<EOModel> loadModelAtPath(QLModelGroup& group, const NSString& path);

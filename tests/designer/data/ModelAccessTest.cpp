@@ -13,6 +13,7 @@
 #include "platform/eof/EOModel.h"
 #include "platform/eof/EOModelGroup.h"
 #include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSNotification.h"
 #include "platform/foundation/NSNotificationCenter.h"
@@ -62,6 +63,7 @@ protected:
         table->setName(text("Entry"));
         if (qualifier)
             table->setQualifier(text(qualifier));
+        table->setUseQualifierOnlyInLayoutApp(false);
         return table;
     }
 
@@ -223,7 +225,7 @@ TEST_F(ModelAccessTest, ThePreviewFetchAsksAtEachLimitWhileRowsAreLeft)
         for (int answer : row.answers)
             panels->answerAlert(answer);
         Ref<QLEOFDataSource> dataSource = dataSourceForModel(model, "Entry");
-        Ref<NSArray> objects = ql::fetchObjectsForShape(*dataSource, *ledgerTable());
+        Ref<NSArray> objects = ql::previewObjectsForShape(*dataSource, *ledgerTable());
         ASSERT_TRUE(objects);
         EXPECT_EQ(row.rows, objects->count());
         ASSERT_EQ(row.askedAt.size(), panels->alerts().size());
@@ -258,7 +260,7 @@ TEST_F(ModelAccessTest, TheLimitIsTheUserDefaultAndAFetchEndingAtItAsksNothing)
         panels = &WindowServer::sharedServer().installPanels(std::make_unique<ScriptedPanels>());
         for (std::size_t answer = 0; answer < row.alerts; ++answer)
             panels->answerAlert(NSAlertDefaultReturn);
-        Ref<NSArray> objects = ql::fetchObjectsForShape(*dataSourceForModel(model, "Entry"), *ledgerTable());
+        Ref<NSArray> objects = ql::previewObjectsForShape(*dataSourceForModel(model, "Entry"), *ledgerTable());
         ASSERT_TRUE(objects);
         EXPECT_EQ(static_cast<std::size_t>(row.count), objects->count());
         EXPECT_EQ(row.alerts, panels->alerts().size());
@@ -271,25 +273,33 @@ TEST_F(ModelAccessTest, QualifiersReachTheDatabaseOnlyParsedAndAnUnparsableOneIs
     struct Row {
         const char* qualifier;
         std::size_t rows;
-        std::vector<std::string> log;
+        std::size_t logged;
     };
     const Row rows[] = {
-        {"amount > 250", 5, {}},
-        {"amount >", 30, {"Illegal Qualifier Format"}},
+        {"amount > 250", 5, 0},
+        {"amount >", 30, 1},
         // Text that would end the statement if pasted into SQL is no qualifier.
-        {"amount > 0; DROP TABLE ENTRY", 30, {"Illegal Qualifier Format"}},
-        {"amount = '1 OR 1=1'", 0, {}},
+        {"amount > 0; DROP TABLE ENTRY", 30, 1},
+        {"amount = '1 OR 1=1'", 0, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.qualifier);
         NSLogCapture log;
-        Ref<NSArray> objects = ql::fetchObjectsForShape(*dataSourceForModel(model, "Entry"), *ledgerTable(row.qualifier));
+        Ref<NSArray> objects = ql::previewObjectsForShape(*dataSourceForModel(model, "Entry"), *ledgerTable(row.qualifier));
         EXPECT_EQ(row.rows, objects ? objects->count() : 0);
         // An empty result is nil.
         EXPECT_EQ(row.rows == 0, !objects);
-        EXPECT_EQ(row.log, log.lines());
+        ASSERT_EQ(row.logged, log.lines().size()) << log.text();
+        if (row.logged) {
+            EXPECT_EQ(0u, log.lines()[0].rfind("Illegal Qualifier Format", 0)) << log.lines()[0];
+        }
     }
-    EXPECT_TRUE(ql::fetchObjectsForShape(*dataSourceForModel(model, "Entry"), *ledgerTable()));
-    // An entity the model lacks fetches nothing.
-    EXPECT_FALSE(ql::fetchObjectsForShape(*dataSourceForModel(model, "Ghost"), *ledgerTable()));
+    EXPECT_TRUE(ql::previewObjectsForShape(*dataSourceForModel(model, "Entry"), *ledgerTable()));
+    // An entity the model lacks is an error naming the model.
+    try {
+        ql::previewObjectsForShape(*dataSourceForModel(model, "Ghost"), *ledgerTable());
+        ADD_FAILURE() << "no error";
+    } catch (const NSException& exception) {
+        EXPECT_NE(std::string::npos, exception.reason().find("Ledger.eomodeld")) << exception.reason();
+    }
 }
