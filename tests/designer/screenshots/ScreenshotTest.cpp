@@ -3,6 +3,7 @@
 // rulers, and shapes drawn with the drawing tools. Each is checked for what a person would see;
 // QUILLORA_SCREENSHOTS names a folder to keep the pictures in.
 #include "tests/designer/DesignerFixture.h"
+#include "tests/designer/screenshots/ScreenshotSetup.h"
 
 #include "designer/app/DesignerFontResources.h"
 #include "designer/editor/AnimInspector.h"
@@ -44,16 +45,7 @@ namespace {
 
 class ScreenshotTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        static int argc = 1;
-        static char name[] = "quillora-designer";
-        static char* argv[] = {name, nullptr};
-        registerDesignerClasses();
-        WindowServer::installServer(makeQtWindowServer(argc, argv, make<DesignerFontResources>()));
-        QuilloraNSApplicationPose::load();
-        NSApplication::sharedApplication();
-    }
+    static void SetUpTestSuite() { startDesignerOnDisplay(); }
     void SetUp() override
     {
         _folder = makeTemporaryDirectory();
