@@ -9,6 +9,8 @@
 #include "tests/designer/DesignerFixture.h"
 #include "tests/designer/data/DataTestSupport.h"
 
+#include "designer/editor/DrawView.h"
+#include "designer/editor/QLUndoManager.h"
 #include "designer/widgets/NSBrowser+Quillora.h"
 #include "designer/widgets/QLToManyBrowserCell.h"
 
@@ -229,4 +231,56 @@ TEST_F(DataPanelsTest, TheDataSourcePanelTakesAModelOrAnEntityName)
     ASSERT_EQ(1u, panels->filePanels().size());
     EXPECT_EQ("Find EOModel File", panels->filePanels()[0].title);
     EXPECT_EQ(folder() + "/", panels->filePanels()[0].directory);
+}
+
+TEST_F(DataPanelsTest, ARelationshipAddedFromTheEntityPanelEndsThePath)
+{
+    Ref<EntityFromModelPanel> panel = make<EntityFromModelPanel>();
+    std::string path;
+    bool accepted = false;
+    whenModalLoopRuns([&] {
+        panel->allowRelationshipSelectionSwitch().performClick();
+        choose(panel->entityBrowser(), 0, "Order");
+        // Typed into the panel that the button opens; Return is its OK.
+        queueKeys("invoices");
+        queueKeys("\r");
+        panel->addRelationshipsButton().performClick();
+        path = ql::keyPath(panel->entityBrowser())->UTF8String();
+        accepted = panel->okButton().isEnabled();
+        panel->okButton().performClick();
+    });
+    EXPECT_EQ(NSRunStoppedResponse, panel->runModalWithModelPathAtPoint(*text(copySalesModel(folder())), NSZeroPoint));
+    EXPECT_EQ("Order.invoices", path);
+    EXPECT_TRUE(accepted);
+    Ref<QLEOFDataSource> dataSource = panel->dataSource();
+    Ref<QLRelationship> added = dataSource->relationshipNamedForEntityNamed(*text("invoices"), *text("Order"));
+    ASSERT_TRUE(added);
+    EXPECT_TRUE(added->isToMany());
+    EXPECT_EQ("Order", added->destinationEntityName()->UTF8String());
+}
+
+TEST_F(DataPanelsTest, AnEntityAddedFromTheAttributePanelIsOneUndoStepAndListed)
+{
+    DrawViewManager::sharedManager()->newDocument(nullptr);
+    DrawView* view = DrawView::mainDrawView();
+    ASSERT_TRUE(view);
+    ql::undoManager = view->undoManager().get();
+    auto dataSource = make<QLDataSource>();
+    dataSource->addEntityNamed(text("Order"));
+    Ref<AddAttributeOrRelationshipPanel> panel = make<AddAttributeOrRelationshipPanel>();
+    NSButton* addEntity = nullptr;
+    for (const Ref<NSView>& subview : panel->panel().contentView()->subviews())
+        if (auto* button = dynamic_cast<NSButton*>(subview.get()); button && button->title()->isEqualToString("Add Entity..."))
+            addEntity = button;
+    ASSERT_TRUE(addEntity);
+    queueClick(panel->panel(), *addEntity);
+    queueKeys("Invoice");
+    queueKeys("\r");
+    queueClick(panel->panel(), panel->okButton());
+    EXPECT_EQ(NSRunStoppedResponse, panel->runModalForDataSourceRootEntityName(*dataSource, *text("Order")));
+    EXPECT_EQ("Order", panel->entityName()->UTF8String());
+    EXPECT_TRUE(panel->destinationEntityNamePopUp().itemWithTitle(*text("Invoice")));
+    EXPECT_EQ("Undo Add Entity", view->undoManager()->undoTitle()->UTF8String());
+    view->undoManager()->undo();
+    EXPECT_EQ(1u, dataSource->entityNames()->count());
 }

@@ -28,6 +28,8 @@ std::string copySalesModel(const std::string& folder)
     std::string examples = std::string(QL_TEST_SOURCE_DIR) + "/../examples/";
     std::string model = folder + "/Sales.eomodeld";
     fs::copy(examples + "Sales.eomodeld", model, fs::copy_options::recursive);
+    // The build may have put the example's database beside it: this copy gets its own.
+    fs::remove(model + "/Sales.sqlite");
     std::ifstream stream(examples + "Sales.sql");
     std::stringstream sql;
     sql << stream.rdbuf();
