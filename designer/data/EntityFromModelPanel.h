@@ -62,7 +62,6 @@ private:
     // Loads column 0 again and selects the same titles, column by column.
     void reloadKeepingSelection();
 
-    Ref<NSString> _entityName;
     Ref<NSString> _modelPath;
     Ref<QLEOFDataSource> _dataSource;
     Ref<NSPanel> _panel;

@@ -3,9 +3,11 @@
 #include "designer/data/EntityFromModelPanel.h"
 #include "designer/data/QLModelGroup+Quillora.h"
 #include "designer/editor/DrawView.h"
+#include "designer/tools/QLTable+Tools.h"
 #include "designer/widgets/QLInputPanel.h"
 
 #include "engine/model/QLTable.h"
+#include "engine/model/QLTableRow.h"
 #include "engine/report/QLEOFDataSource.h"
 
 #include "platform/foundation/NSArray.h"
@@ -53,16 +55,6 @@ void acceptEOModelPropertyData(DrawView& view, NSObject*, NSObject* infoObject)
     ql::addTableAtPointWithDataSource(view, view.convertPointFromView(info->draggingLocation(), nullptr), *dataSource, false);
 }
 
-// Groups the new table on the key path with a details row only, as its first level.
-void groupTableOnKeyPath(QLTable& table, const Ref<NSString>& keyPath)
-{
-    table.setGroupingKeys(NSArray::arrayWithObject(keyPath));
-    table.setShowHeaderAtIndex(false, 0);
-    table.setShowDetailsAtIndex(true, 0);
-    table.setShowSummaryAtIndex(false, 0);
-    table.groupingKeysChanged();
-}
-
 } // namespace
 
 void ql::registerDrawViewReportMethods()
@@ -86,7 +78,9 @@ Ref<QLTable> ql::addTableAtPointWithDataSource(DrawView& view, NSPoint point, QL
     table->setName(keyPath);
     table->setDataSource(Ref<QLDataSource>(&dataSource));
     table->setTableRowsDefaultToStructured(structured);
-    groupTableOnKeyPath(*table, keyPath);
+    auto details = make<QLTableRow>();
+    details->setStructured(structured);
+    ql::insertGroupingKeyAtIndexWithHeaderDetailsSummary(*table, keyPath, 0, nullptr, details, nullptr);
     {
         QLUndoGroup group("Add Table");
         page->addChild(table);

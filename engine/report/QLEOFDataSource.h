@@ -47,7 +47,7 @@ class QLEOFDataSource;
 // The designer answers the schema of a data source bound to a model from the model it loads,
 // merged with the names added by hand, and installs one of these. Null in the engine: the data
 // source answers the names it holds.
-class QL_EXPORT QLModelSchema {
+class QLModelSchema {
 public:
     virtual Ref<NSArray> entityNames(const QLEOFDataSource& dataSource) = 0;
     virtual Ref<NSArray> attributeNamesForEntityNamed(const QLEOFDataSource& dataSource, const NSString& entityName) = 0;
