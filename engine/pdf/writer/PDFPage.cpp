@@ -24,8 +24,7 @@ PDFPage::~PDFPage() = default;
 
 void PDFPage::appendPDFData(const NSData& data)
 {
-    if (_contentStream || _compressedContents.valid())
-        NSException::raise(NSInternalInconsistencyException, "the page's contents are already compressed");
+    checkContentsNotCompressed();
     if (!_contents) {
         _contents = make<NSMutableData>(std::string(data.view()));
         return;
@@ -53,6 +52,24 @@ void PDFPage::compressContentsFromData(const NSData& data)
 {
     appendPDFData(data);
     compressContents();
+}
+
+void PDFPage::compressContentsFromBytes(std::string bytes)
+{
+    checkContentsNotCompressed();
+    if (_contents) {
+        ql::pdf::appendChar(*_contents, ' ');
+        _contents->appendBytes(bytes);
+        compressContents();
+        return;
+    }
+    setContentStreamFromBytes(std::move(bytes));
+}
+
+void PDFPage::checkContentsNotCompressed() const
+{
+    if (_contentStream || _compressedContents.valid())
+        NSException::raise(NSInternalInconsistencyException, "the page's contents are already compressed");
 }
 
 void PDFPage::setContentStreamFromBytes(std::string bytes)

@@ -43,6 +43,9 @@ public:
     void compressContents();
     // appendPDFData and compressContents at once.
     void compressContentsFromData(const NSData& data);
+    // The same for bytes the page takes over: a page without contents yet keeps them as they are,
+    // without a copy.
+    void compressContentsFromBytes(std::string bytes);
     // The length of the content stream as the file stores it; waits for its compression.
     NSUInteger storedContentLength() const;
     void addFont(Ref<NSObject> font);
@@ -55,6 +58,8 @@ public:
     void writePDF(PDFFile& file, NSMutableData& stream) const;
 
 private:
+    // Raises NSInternalInconsistencyException once the contents are compressed.
+    void checkContentsNotCompressed() const;
     void setContentStreamFromBytes(std::string bytes);
     // The content stream once the compressor has finished it.
     const Ref<PDFStream>& contentStream() const;

@@ -10,9 +10,11 @@
 #include "platform/foundation/NSException.h"
 #include "platform/foundation/NSLog.h"
 
+#include <algorithm>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <string>
 #include <vector>
 
 namespace ql::pdf {
@@ -48,9 +50,10 @@ Ref<NSData> PDFDescription(const QLDocumentInfo& document)
     pdf->setCreator(*"Quillora Object Reporting System 1.2"_ns);
     Ref<NSMutableArray> pages = document.pages();
     NSUInteger pageCount = pages ? pages->count() : 0;
-    // One buffer for every page's operators, which each page compresses where it lies: it grows
-    // for the first page only.
-    Ref<NSMutableData> content = NSMutableData::dataWithCapacity(64);
+    // Each page's operators go to a buffer the page then takes over, made with room for the
+    // largest page so far: it grows for the first page only, and no page's bytes are copied.
+    Ref<NSMutableData> content = NSMutableData::data();
+    std::size_t room = 64;
     for (NSUInteger index = 0; index < pageCount; ++index) {
         Ref<QLShape> root = ref_cast<QLShape>(pages->objectAtIndex(index));
         if (!root)
@@ -58,9 +61,11 @@ Ref<NSData> PDFDescription(const QLDocumentInfo& document)
         Ref<PDFPage> page = pdf->newPage();
         page->setMediaBox(NSMakeRect(0, 0, root->width(), root->height()));
         content->storage().clear();
+        content->storage().reserve(room);
         appendFormat(*content, "\n%% ------ page %d -----\n", index);
         writePDFDeep(*root, *pdf, *content, *page);
-        page->compressContentsFromData(*content);
+        room = std::max(room, content->storage().size());
+        page->compressContentsFromBytes(std::move(content->storage()));
     }
     return pdf->PDFDescription();
 }

@@ -117,9 +117,10 @@ TEST(PDFPageTest, ContentsCompressedEarlyAreWrittenAsAtWritingAndTakeNoMore)
     EXPECT_RAISES(page->appendPDFData(*NSData::dataWithBytes("Q")), NSInternalInconsistencyException);
 }
 
-// Compressing data where it lies must give the file that appending it and compressing gives,
-// with compression on or off, on a fresh page and on one that already holds contents (which
-// the data then joins) or already has its stream (which takes no more).
+// Compressing data where it lies, or bytes the page takes over, must give the file that
+// appending it and compressing gives, with compression on or off, on a fresh page and on one
+// that already holds contents (which the data then joins) or already has its stream (which
+// takes no more).
 TEST(PDFPageTest, DataCompressedWhereItLiesGivesTheFileOfAppendingAndCompressing)
 {
     std::string lines;
@@ -140,26 +141,32 @@ TEST(PDFPageTest, DataCompressedWhereItLiesGivesTheFileOfAppendingAndCompressing
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        auto fileOf = [&](bool whereItLies) {
+        enum class Way { AppendThenCompress, FromData, FromBytes };
+        auto fileOf = [&](Way way) {
             Ref<PDFFile> file = makeDatedFile(row.compresses ? PDFCompressOption : 0);
             Ref<PDFPage> page = file->newPage();
             if (row.before)
                 page->appendPDFString(*NSString::stringWithUTF8String(row.before));
             Ref<NSData> data = NSData::dataWithBytes(row.data);
-            if (whereItLies) {
+            if (way == Way::FromData) {
                 page->compressContentsFromData(*data);
+            } else if (way == Way::FromBytes) {
+                page->compressContentsFromBytes(row.data);
             } else {
                 page->appendPDFData(*data);
                 page->compressContents();
             }
             return fileBytes(*file);
         };
-        EXPECT_EQ(fileOf(false), fileOf(true));
+        const std::string appended = fileOf(Way::AppendThenCompress);
+        EXPECT_EQ(appended, fileOf(Way::FromData));
+        EXPECT_EQ(appended, fileOf(Way::FromBytes));
     }
     Ref<PDFFile> file = makeDatedFile();
     Ref<PDFPage> page = file->newPage();
     page->compressContentsFromData(*NSData::dataWithBytes("q"));
     EXPECT_RAISES(page->compressContentsFromData(*NSData::dataWithBytes("Q")), NSInternalInconsistencyException);
+    EXPECT_RAISES(page->compressContentsFromBytes("Q"), NSInternalInconsistencyException);
 }
 
 TEST(PDFPageTest, PageLinksAreResolvedLastFirstBeforeWriting)
