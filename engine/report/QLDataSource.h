@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/archive/QLArchiving.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSObject.h"

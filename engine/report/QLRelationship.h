@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/archive/QLArchiving.h"
+#include "platform/foundation/Export.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/foundation/NSString.h"
 

@@ -3,7 +3,10 @@
 #include "platform/dps/PSOperators.h"
 #include "platform/kit/NSFont.h"
 #include "platform/kit/NSGraphics.h"
+#include "platform/kit/NSImageRep.h"
 #include "platform/kit/NSView.h"
+
+#include <cmath>
 
 NSButtonCell::NSButtonCell() : _keyEquivalent(NSString::string())
 {
@@ -79,6 +82,10 @@ void NSButtonCell::drawWithFrameInView(NSRect frame, NSView& view)
 
 void NSButtonCell::drawInteriorWithFrameInView(NSRect frame, NSView& view)
 {
+    if (_imagePosition == NSImageLeft && image()) {
+        drawImageLeftOfTitle(frame, view);
+        return;
+    }
     NSRect titleFrame = frame;
     if (marksBesideTitle()) {
         float side = 12;
@@ -104,6 +111,32 @@ void NSButtonCell::drawInteriorWithFrameInView(NSRect frame, NSView& view)
         titleFrame.size.width -= 12;
     }
     NSCell::drawInteriorWithFrameInView(titleFrame, view);
+}
+
+// The image where a switch shows its mark, upright in flipped views too, and the title after it,
+// on white while the cell is on (the chosen row of a list).
+void NSButtonCell::drawImageLeftOfTitle(NSRect frame, NSView& view)
+{
+    NSSize size = image()->size();
+    if (state() == NSOnState) {
+        PSsetgray(NSWhite);
+        NSRectFill(NSMakeRect(NSMinX(frame) + size.width + 4, NSMinY(frame), NSWidth(frame) - size.width - 4, NSHeight(frame)));
+    }
+    NSRect placed = NSMakeRect(NSMinX(frame) + 2, std::floor(NSMidY(frame) - size.height / 2), size.width, size.height);
+    PSgsave();
+    if (view.isFlipped()) {
+        PStranslate(0, NSMinY(placed) + NSMaxY(placed));
+        PSscale(1, -1);
+    }
+    image()->drawInRect(placed);
+    PSgrestore();
+    if (!font() || !stringValue())
+        return;
+    NSRect titleFrame = frame;
+    titleFrame.origin.x += size.width + 4;
+    titleFrame.size.width -= size.width + 4;
+    PSsetgray(isEnabled() ? NSBlack : NSDarkGray);
+    NSDrawStringInRect(*stringValue(), *font(), NSInsetRect(titleFrame, 2, 0), alignment(), view.isFlipped());
 }
 
 Ref<NSObject> NSButtonCell::copyWithZone() const

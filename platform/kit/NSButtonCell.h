@@ -16,6 +16,14 @@ enum NSButtonType : int {
     NSMomentaryLightButton = 7,
 };
 
+// Where a cell with an image shows it: NSImageOnly in place of the title (the cell's own way),
+// NSImageLeft where a switch shows its mark, with the title after it.
+enum NSCellImagePosition : int {
+    NSNoImage = 0,
+    NSImageOnly = 1,
+    NSImageLeft = 2,
+};
+
 class NSButtonCell : public NSCell {
     QL_OBJECT(NSButtonCell, NSCell)
 public:
@@ -30,6 +38,8 @@ public:
     // Draws an arrow after the title (items with a submenu).
     bool showsSubmenuArrow() const { return _showsSubmenuArrow; }
     void setShowsSubmenuArrow(bool shows) { _showsSubmenuArrow = shows; }
+    NSCellImagePosition imagePosition() const { return _imagePosition; }
+    void setImagePosition(NSCellImagePosition position) { _imagePosition = position; }
 
     void performClick() override;
     NSSize cellSize() const override;
@@ -44,8 +54,10 @@ protected:
 
 private:
     bool marksBesideTitle() const { return _buttonType == NSSwitchButton || _buttonType == NSRadioButton; }
+    void drawImageLeftOfTitle(NSRect frame, NSView& view);
 
     NSButtonType _buttonType = NSMomentaryPushButton;
     Ref<NSString> _keyEquivalent;
     bool _showsSubmenuArrow = false;
+    NSCellImagePosition _imagePosition = NSImageOnly;
 };

@@ -102,7 +102,8 @@ TEST_F(TableDrawingTest, ASuperSelectedTableShowsTheVersionsAndTheStructureOfIts
     EXPECT_LT(grey(at(image, place.boxX + 5.2f, boxBottom + 4)), 120);
     EXPECT_LT(grey(at(image, place.boxX + 10.2f, boxBottom + 4)), 120);
     // The plain row's box has no rules.
-    ql::VersionBoxPlace plain = ql::versionBoxPlaceForBar(fixture.table->resizeBarBoundsForChildAtIndex(0), *fixture.table->childWithTitle(NSString::stringWithUTF8String("Order Details").get()));
+    Ref<QLShape> plainRow = fixture.table->childWithTitle(NSString::stringWithUTF8String("Order Details").get());
+    ql::VersionBoxPlace plain = ql::versionBoxPlaceForBar(fixture.table->resizeBarBoundsForChildAtIndex(0), *plainRow);
     EXPECT_NEAR(214, grey(at(image, plain.boxX + 5.2f, 50 - 12 + 4)), 3);
     // The version name "Standard" right of the box, in black.
     EXPECT_GT(darkShare(image, QRect(static_cast<int>(300 + place.versionX), 792 - (400 + 4), 50, 12), 100), 0.05);

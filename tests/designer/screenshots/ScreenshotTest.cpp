@@ -1,22 +1,34 @@
 // Screenshots of the designer under a virtual X display (xvfb-run): the welcome panel, an
 // alert, the animation inspector, a template's page, drawn as it prints, in the scroll view with
-// rulers, and shapes drawn with the drawing tools. Each is checked for what a person would see;
-// QUILLORA_SCREENSHOTS names a folder to keep the pictures in.
+// rulers, shapes drawn with the drawing tools, and tables with their bars beside the grouping
+// and sort inspectors. Each is checked for what a person would see; QUILLORA_SCREENSHOTS names
+// a folder to keep the pictures in.
 #include "tests/designer/DesignerFixture.h"
 #include "tests/designer/screenshots/ScreenshotSetup.h"
 
 #include "designer/app/DesignerFontResources.h"
 #include "designer/editor/AnimInspector.h"
 #include "designer/editor/DrawView.h"
+#include "designer/inspectors/GroupInspector.h"
+#include "designer/inspectors/SortInspector.h"
 #include "designer/tools/QLRectTool.h"
+#include "designer/tools/QLSplitShape+Tools.h"
+#include "designer/tools/QLTable+Tools.h"
 #include "designer/tools/QLToolManager.h"
 #include "designer/widgets/QLSlidingMatrix.h"
 #include "designer/widgets/QLTabMatrix.h"
 #include "designer/widgets/QLToManyBrowserCell.h"
 #include "engine/foundation/NSBundle+Quillora.h"
 #include "engine/foundation/NSObject+Quillora.h"
+#include "engine/foundation/QLSortOrdering.h"
+#include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLRect.h"
+#include "engine/model/QLTable.h"
+#include "engine/model/QLTableRow.h"
+#include "engine/report/QLDataSource.h"
+#include "platform/foundation/NSData.h"
 #include "platform/kit/NSApplication.h"
+#include "platform/kit/NSBitmapImageRep.h"
 #include "platform/kit/NSBox.h"
 #include "platform/kit/NSBrowser.h"
 #include "platform/kit/NSEvent.h"
@@ -398,5 +410,86 @@ TEST_F(ScreenshotTest, TabsSlidingRowsAndToManyArrows)
     };
     EXPECT_EQ(0, inkColumns(0));
     EXPECT_GT(inkColumns(2), inkColumns(1) + 2);
+    panel->close();
+}
+
+// Two tables grouped by region and by Order, with their bars (the right one super-selected, so
+// its bars show the rows' versions and structure), beside the grouping and sort inspectors of
+// the edited table.
+TEST_F(ScreenshotTest, TablesWithTheirBarsAndTheGroupingAndSortInspectors)
+{
+    NSLoadInterfaceFile(*NSString::stringWithUTF8String("MainMenu"), NSApp);
+    DrawViewManager::sharedManager()->newDocument(nullptr);
+    settle();
+    DrawView* view = DrawView::mainDrawView();
+    ASSERT_TRUE(view);
+    auto text = [](const char* utf8) { return NSString::stringWithUTF8String(utf8); };
+    Ref<QLDocumentInfo> document = make<QLDocumentInfo>();
+    Ref<QLShape> page = QLShape::shape();
+    page->setBounds(NSMakeRect(0, 0, 612, 792));
+    page->setDrawsFill(false);
+    document->pages()->addObject(page);
+    auto table = [&](NSRect frame) {
+        Ref<QLTable> made = make<QLTable>();
+        Ref<QLDataSource> source = make<QLDataSource>();
+        source->setEntityName(text("Order"));
+        made->setDataSource(source);
+        made->setBoundsInParentCoords(frame);
+        page->addChild(made);
+        ql::insertGroupingKeyAtIndexWithHeaderDetailsSummary(*made, text("Order"), 0, nullptr, make<QLTableRow>(), nullptr);
+        ql::insertGroupingKeyAtIndexWithHeaderDetailsSummary(*made, text("customer.region"), 0, make<QLTableRow>(), nullptr,
+                                                             make<QLTableRow>());
+        made->setPageBreakGroupIndex(0);
+        ql::addSortOrdering(*made, QLSortOrdering::orderingWithKeyOrdering(text("amount"), QLSortOrdering::descending));
+        ql::addSortOrdering(*made, QLSortOrdering::orderingWithKeyOrdering(text("date"), QLSortOrdering::ascending));
+        return made;
+    };
+    Ref<QLTable> plain = table(NSMakeRect(30, 420, 260, 260));
+    Ref<QLTable> edited = table(NSMakeRect(310, 420, 260, 260));
+    auto* structured = dynamic_cast<QLTableRow*>(edited->childWithTitle(text("Order Details").get()).get());
+    ASSERT_TRUE(structured);
+    structured->setStructured(true);
+    view->setDocumentInfo(document);
+    view->superSelectShape(edited.get());
+
+    Ref<GroupInspector> group = make<GroupInspector>();
+    Ref<SortInspector> sort = make<SortInspector>();
+    auto groupView = ref_cast<NSView>(group->inspectorForInspectorView(nullptr));
+    auto sortView = ref_cast<NSView>(sort->inspectorForInspectorView(nullptr));
+    ASSERT_TRUE(groupView && sortView);
+    Ref<NSPanel> panel = make<NSPanel>(NSMakeRect(490, 40, 530, 190), NSTitledWindowMask, NSBackingStoreBuffered, false);
+    panel->setTitle(*text("Grouping and Sorting"));
+    panel->contentView()->addSubview(groupView);
+    sortView->setFrameOrigin(NSMakePoint(266, 0));
+    panel->contentView()->addSubview(sortView);
+    group->resetInspector(nullptr);
+    sort->resetInspector(nullptr);
+    panel->orderFront();
+    view->setNeedsDisplay(true);
+    settle();
+    QImage image = screenshot("tables-bars-inspectors");
+
+    // The page as the view draws it (image rows run downwards from the view's top).
+    NSRect shown = view->visibleRect();
+    Ref<NSBitmapImageRep> bitmap = view->window()->bitmapOfRect(view->convertRectToView(shown, nullptr));
+    ASSERT_TRUE(bitmap);
+    QImage page72(reinterpret_cast<const uchar*>(bitmap->bitmapPlane()->view().data()), bitmap->pixelsWide(),
+                  bitmap->pixelsHigh(), static_cast<qsizetype>(bitmap->bytesPerRow()), QImage::Format_RGBA8888);
+    auto at = [&](QLShape& shape, float x, float y) {
+        NSPoint inView = shape.convertPointToShape(NSMakePoint(x, y), nullptr);
+        int column = static_cast<int>(inView.x - NSMinX(shown));
+        int row = view->isFlipped() ? static_cast<int>(inView.y - NSMinY(shown)) : static_cast<int>(NSMaxY(shown) - inView.y);
+        return qGray(page72.pixel(column, row));
+    };
+    // The free space below the last bar of each table: white 11/12.
+    EXPECT_NEAR(234, at(*plain, 0, -125), 4);
+    // A plain bar is light grey; the edited table's rows show their version boxes (white 0.84).
+    EXPECT_NEAR(170, at(*plain, 100, NSMidY(plain->resizeBarBoundsForChildAtIndex(0))), 4);
+    ql::VersionBoxPlace place = ql::versionBoxPlaceForBar(edited->resizeBarBoundsForChildAtIndex(1), *structured);
+    EXPECT_NEAR(214, at(*edited, place.boxX + 2.5f, NSMaxY(edited->resizeBarBoundsForChildAtIndex(1)) - 8), 4);
+    // The grouping list holds the two keys, the page-break mark (red) on the outer one.
+    EXPECT_EQ(2, group->groupMatrix().numberOfRows());
+    EXPECT_EQ(2, sort->sortMatrix().numberOfRows());
+    EXPECT_EQ(1, group->groupMatrix().cellAtRowColumn(0, 0)->tag());
     panel->close();
 }
