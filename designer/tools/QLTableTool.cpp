@@ -1,5 +1,6 @@
 #include "designer/tools/QLTableTool.h"
 
+#include "designer/data/AddAttributeOrRelationshipPanel.h"
 #include "designer/editor/DrawView.h"
 #include "designer/editor/QLUndoManager.h"
 #include "designer/tools/QLTextTool.h"
@@ -391,7 +392,32 @@ bool QLTableTool::textShouldEndEditing(NSObject* text)
 
 void QLTableTool::addAttributes(NSObject*)
 {
-    // FIXME: runs the add-attribute panel once the model panels exist.
+    Ref<QLDataSource> dataSource = inspectedDataSource();
+    NSBrowser* browser = attributesBrowser();
+    Ref<NSString> entity = dataSource && browser ? dataSource->entityNameForKeyChain(*ql::keyPath(*browser)) : nullptr;
+    if (!entity)
+        return;
+    Ref<AddAttributeOrRelationshipPanel> panel = make<AddAttributeOrRelationshipPanel>();
+    int answer = panel->runModalForDataSourceRootEntityName(*dataSource, *entity);
+    Ref<NSString> name = panel->name();
+    if (answer == NSRunAbortedResponse || !name || name->length() == 0 || !panel->entityName())
+        return;
+    static const SEL inspectorPanel("inspectorPanel");
+    Ref<NSObject> manager = ql::sharedInstanceOfClass(NSClassFromString("QLInspectorManager"));
+    if (manager && manager->respondsToSelector(inspectorPanel)) {
+        if (auto panelWindow = ref_cast<NSWindow>(manager->performSelector(inspectorPanel).objectValue()))
+            panelWindow->orderFront();
+    }
+    if (panel->isRelationship()) {
+        QLUndoGroup group("Add Relationship");
+        dataSource->addRelationshipToEntityNamed(
+            QLRelationship::relationshipWithNameDestinationEntityNameIsToMany(name, panel->destinationEntityName(), panel->isToMany()),
+            panel->entityName());
+    } else {
+        QLUndoGroup group("Add Attribute");
+        dataSource->addAttributeNamedToEntityNamed(name, panel->entityName());
+    }
+    resetMasterInspector();
 }
 
 void QLTableTool::browserWasDoubleClicked(NSObject*)

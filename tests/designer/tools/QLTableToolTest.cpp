@@ -19,7 +19,9 @@
 #include "platform/kit/NSFont.h"
 #include "platform/kit/NSPasteboard.h"
 #include "platform/kit/NSRunLoop.h"
+#include "platform/kit/NSTextField.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -108,6 +110,24 @@ std::string describe(NSCell& cell)
     if (!row.isLeaf())
         text += row.isToMany() ? ">>" : ">";
     return text;
+}
+
+// Work done once the next modal panel is up, as the user would while it runs.
+void whenModalLoopRuns(std::function<void()> work)
+{
+    Ref<NSTimer> timer = make<NSTimer>(0, [work = std::move(work)](NSTimer&) { work(); }, false);
+    NSRunLoop::currentRunLoop()->addTimer(timer, NSModalPanelRunLoopMode);
+}
+
+NSButton* buttonTitled(NSView& view, const char* title)
+{
+    if (auto* button = dynamic_cast<NSButton*>(&view); button && button->title()->isEqualToString(title))
+        return button;
+    for (const Ref<NSView>& subview : view.subviews()) {
+        if (NSButton* found = buttonTitled(*subview, title))
+            return found;
+    }
+    return nullptr;
 }
 
 class QLTableToolTest : public ToolsTest {
@@ -260,6 +280,38 @@ TEST_F(QLTableToolTest, AnEntityKnownOnlyByHandListsItsNamesObliqueAndTheAggrega
     EXPECT_EQ("Invoice Table", caption());
     EXPECT_EQ((std::vector<std::string> {"amount/", "total*>", "average*>", "count*>", "countDeep*>", "max*>", "min*>"}),
               column(0));
+}
+
+TEST_F(QLTableToolTest, AnAttributeAddedByHandIsListedAndUndoneInOneStepACancelledPanelAddsNothing)
+{
+    Ref<QLDataSource> dataSource = make<QLDataSource>();
+    dataSource->setEntityName(ns("Invoice"));
+    dataSource->addAttributeNamedToEntityNamed(ns("amount"), ns("Invoice"));
+    table->setDataSource(dataSource);
+    showInspector();
+    std::size_t steps = view->undoManager()->undos().size();
+
+    whenModalLoopRuns([] { NSApp->abortModal(); });
+    tool->addAttributes(tool->addAttributesButton().get());
+    EXPECT_EQ(steps, view->undoManager()->undos().size());
+    EXPECT_EQ("amount/", column(0).front());
+
+    whenModalLoopRuns([] {
+        NSWindow& panel = *NSApp->modalWindow();
+        auto* name = dynamic_cast<NSTextField*>(panel.firstResponder());
+        ASSERT_TRUE(name);
+        name->setStringValue(*ns("discount"));
+        NSButton* ok = buttonTitled(*panel.contentView(), "OK");
+        ASSERT_TRUE(ok);
+        ok->performClick();
+    });
+    tool->addAttributes(tool->addAttributesButton().get());
+    std::vector<std::string> rows = column(0);
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ("discount/", rows[1]);
+    EXPECT_EQ("Undo Add Attribute", undoTitle());
+    undo();
+    EXPECT_EQ(1u, dataSource->attributeNamesForEntityNamed(*ns("Invoice"))->count());
 }
 
 TEST_F(QLTableToolTest, TheTableInspectorShowsTheTableAndTitlesEachChange)
