@@ -8,6 +8,7 @@
 #include "designer/inspectors/QLSlidingMatrix+GroupInspector.h"
 #include "designer/inspectors/SortInspector.h"
 #include "designer/tools/QLTable+Tools.h"
+#include "designer/tools/QLTableTool.h"
 #include "designer/widgets/NSView+QLViewDrag.h"
 #include "designer/widgets/QLInspectorView.h"
 #include "designer/widgets/QLSlidingMatrix.h"
@@ -19,6 +20,7 @@
 #include "engine/report/QLRelationship.h"
 
 #include "platform/foundation/NSArray.h"
+#include "platform/kit/NSBrowser.h"
 #include "platform/kit/NSDragging.h"
 #include "platform/kit/NSFont.h"
 #include "platform/kit/NSImage.h"
@@ -308,4 +310,34 @@ TEST_F(GroupSortInspectorsTest, AKeyDroppedOnAListGoesToTheInspectorShown)
     Ref<NSDraggingInfo> info = NSDraggingInfo::draggingInfo(nullptr, pasteboard, NSMakePoint(20, 30), NSZeroPoint, nullptr, 0);
     EXPECT_TRUE(ql::acceptQuilloraSubstitutionTagPasteboardFromDraggingInfo(*list, pasteboard.get(), info.get()));
     EXPECT_EQ((std::vector<std::string> {"@customer.region@"}), taker->keys);
+}
+
+TEST_F(GroupSortInspectorsTest, ADoubleClickInTheAttributesBrowserGroupsByThePathChosen)
+{
+    auto& source = static_cast<QLDataSource&>(*table->dataSource());
+    source.addAttributeNamedToEntityNamed(str("region"), str("Customer"));
+    // The table inspector of the table tool, its grouping tab shown, as the inspector panel shows it.
+    Ref<QLTableTool> tool = QLTableTool::sharedInstance();
+    tool->shapeInspector();
+    tool->accessoryInspector()->selectInspectorAtIndex(0);
+    tool->resetInspector(nullptr);
+    tool->resetInspector(tool->accessoryInspector());
+    ASSERT_TRUE(tool->inspectorView() && tool->tabMatrix());
+    tool->tabMatrix()->selectCellWithTag(0);
+    NSBrowser& browser = *tool->attributesBrowser();
+    auto select = [&](int column, const char* title) {
+        NSMatrix* matrix = browser.matrixInColumn(column);
+        ASSERT_TRUE(matrix);
+        for (int row = 0; row < matrix->numberOfRows(); ++row) {
+            if (matrix->cellAtRowColumn(row, 0)->stringValue()->isEqualToString(title)) {
+                browser.selectRowInColumn(row, column);
+                return;
+            }
+        }
+        FAIL() << "no row " << title << " in column " << column;
+    };
+    select(0, "customer");
+    select(1, "region");
+    tool->browserWasDoubleClicked(&browser);
+    EXPECT_EQ((std::vector<std::string> {"customer.region", "Order"}), strings(*table->groupingKeys()));
 }
