@@ -17,15 +17,30 @@ constexpr float kFrameHeight = 1.0e6f;
 constexpr unsigned char kLigatureFi = 174;
 constexpr unsigned char kLigatureFl = 175;
 
+Ref<NSFont> kitFont(const QLFont& font)
+{
+    Ref<NSFont> kit = ql::appKitVersion(font);
+    return kit ? kit : NSFont::userFontOfSize(font.pointSize());
+}
+
+// No characters: the caret's place on an empty line, where its stand-in was laid out.
+NSGlyphRun emptyRunOfFragment(const QLTextLayout::Fragment& fragment)
+{
+    NSGlyphRun run;
+    run.location = fragment.characterIndex;
+    run.drawX = fragment.origin.x;
+    run.caretX.push_back(fragment.origin.x);
+    run.font = kitFont(*fragment.font);
+    return run;
+}
+
 NSGlyphRun runOfFragment(const QLTextLayout::Fragment& fragment, std::u16string_view characters)
 {
     NSGlyphRun run;
     run.location = fragment.characterIndex;
     run.bytes = std::string(fragment.chars);
     run.drawX = fragment.origin.x;
-    run.font = ql::appKitVersion(*fragment.font);
-    if (!run.font)
-        run.font = NSFont::userFontOfSize(fragment.font->pointSize());
+    run.font = kitFont(*fragment.font);
     run.color = fragment.color ? ql::appKitVersion(*fragment.color) : nullptr;
     run.underlined = fragment.underlined;
     float x = fragment.origin.x;
@@ -46,6 +61,34 @@ NSGlyphRun runOfFragment(const QLTextLayout::Fragment& fragment, std::u16string_
     return run;
 }
 
+// Where empty lines start: at the text's start or after a newline, and before a newline or at
+// the end. The engine lays out no glyph there, so each gets a stand-in letter whose line tells
+// where the caret goes.
+std::vector<NSUInteger> emptyLineStarts(std::u16string_view characters)
+{
+    std::vector<NSUInteger> starts;
+    for (NSUInteger index = 0; index <= characters.size(); ++index) {
+        bool afterBreak = index == 0 || characters[index - 1] == u'\n';
+        bool beforeBreak = index == characters.size() || characters[index] == u'\n';
+        if (afterBreak && beforeBreak)
+            starts.push_back(index);
+    }
+    return starts;
+}
+
+// The text with a stand-in before each of the starts (ascending), in the font of the newline it
+// stands for. A narrow letter: it must fit the narrowest line the text can have.
+Ref<NSAttributedString> textWithStandIns(const NSAttributedString& text, const std::vector<NSUInteger>& starts)
+{
+    Ref<NSMutableAttributedString> laidOut = static_ref_cast<NSMutableAttributedString>(text.mutableCopy());
+    Ref<NSString> standIn = NSString::stringWithUTF8String("i");
+    for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
+        NSUInteger from = *start < text.length() ? *start : *start - 1;
+        laidOut->insertAttributedString(*NSAttributedString::attributedStringWithString(*standIn, text.attributesAtIndex(from)), *start);
+    }
+    return laidOut;
+}
+
 } // namespace
 
 QLTypesetter::QLTypesetter() : _layout(make<QLTextLayout>())
@@ -56,14 +99,25 @@ QLTypesetter::~QLTypesetter() = default;
 
 std::vector<NSLineFragment> QLTypesetter::layoutText(const NSAttributedString& text, float width)
 {
+    if (text.length() == 0)
+        return {};
     std::vector<NSLineFragment> lines;
+    std::vector<NSUInteger> starts = emptyLineStarts(text.characters());
     try {
-        _layout->setAttributedString(ql::nonAppKitVersion(text));
+        Ref<NSAttributedString> withStandIns = starts.empty() ? nullptr : textWithStandIns(text, starts);
+        _layout->setAttributedString(ql::nonAppKitVersion(withStandIns ? *withStandIns : text));
         _layout->setTextFrame(NSMakeRect(0, 0, width, kFrameHeight));
         _layout->setVerticalAlignment(0);
         _layout->startLayout();
         QLTextLayout::Fragment fragment;
         while (_layout->nextFragment(fragment)) {
+            // Back to the text's own indexes: the stand-ins before the fragment count off, and
+            // a stand-in becomes an empty run where its line starts.
+            std::size_t before = 0;
+            while (before < starts.size() && starts[before] + before < fragment.characterIndex)
+                ++before;
+            bool standIn = before < starts.size() && starts[before] + before == fragment.characterIndex;
+            fragment.characterIndex -= before;
             float baseline = kFrameHeight - fragment.origin.y;
             if (lines.empty() || baseline != lines.back().baseline) {
                 lines.emplace_back();
@@ -73,7 +127,7 @@ std::vector<NSLineFragment> QLTypesetter::layoutText(const NSAttributedString& t
             NSLineFragment& line = lines.back();
             line.ascender = std::max(line.ascender, fragment.font->ascender());
             line.descender = std::min(line.descender, fragment.font->descender());
-            line.runs.push_back(runOfFragment(fragment, text.characters()));
+            line.runs.push_back(standIn ? emptyRunOfFragment(fragment) : runOfFragment(fragment, text.characters()));
         }
     } catch (const NSException&) {
         return NSTypesetter::layoutText(text, width);

@@ -1,5 +1,6 @@
 #include "platform/kit/NSLayoutManager.h"
 
+#include "platform/foundation/NSDictionary.h"
 #include "platform/kit/NSFont.h"
 #include "platform/kit/NSView.h"
 
@@ -86,20 +87,18 @@ NSUInteger NSLayoutManager::glyphIndexForPoint(NSPoint point, float* fraction)
     // Past the end of the line: its last character, unless the line holds the text's end.
     if (fraction)
         *fraction = 1;
+    if (line->characterRange.length == 0)
+        return line->characterRange.location;
     return last > 0 ? last - 1 : 0;
 }
 
-NSLayoutManager::Caret NSLayoutManager::caretForCharacterIndex(NSUInteger index, const NSFont* emptyFont)
+NSLayoutManager::Caret NSLayoutManager::caretForCharacterIndex(NSUInteger index, NSFont* emptyFont)
 {
-    Caret caret;
     const std::vector<NSLineFragment>& all = lines();
-    if (all.empty()) {
-        caret.ascender = emptyFont ? emptyFont->ascender() : 9;
-        caret.descender = emptyFont ? emptyFont->descender() : -3;
-        caret.baseline = caret.ascender;
-        return caret;
-    }
-    // A caret at a line's end stands at the start of the next line; the last line takes the rest.
+    if (all.empty())
+        return caretOfEmptyText(emptyFont);
+    // A caret at a line's end stands at the start of the next line; the last line takes the rest
+    // (after a final newline that is the typesetter's empty line below it).
     const NSLineFragment* line = &all.back();
     for (const NSLineFragment& candidate : all) {
         if (index < candidate.characterRange.location + candidate.characterRange.length) {
@@ -107,15 +106,10 @@ NSLayoutManager::Caret NSLayoutManager::caretForCharacterIndex(NSUInteger index,
             break;
         }
     }
+    Caret caret;
     caret.baseline = line->baseline;
     caret.ascender = line->ascender;
     caret.descender = line->descender;
-    NSUInteger lineEnd = line->characterRange.location + line->characterRange.length;
-    if (index >= lineEnd && line == &all.back() && lineEnd > 0 && _textStorage->characters()[lineEnd - 1] == u'\n') {
-        // After a final newline: the start of an empty line below.
-        caret.baseline = line->baseline - line->descender + line->ascender;
-        return caret;
-    }
     caret.x = line->runs.empty() ? 0 : line->runs.front().caretX.front();
     for (const NSGlyphRun& run : line->runs) {
         if (index >= run.location && index <= run.location + run.length()) {
@@ -124,6 +118,30 @@ NSLayoutManager::Caret NSLayoutManager::caretForCharacterIndex(NSUInteger index,
         }
         caret.x = run.caretX.back();
     }
+    return caret;
+}
+
+NSLayoutManager::Caret NSLayoutManager::caretOfEmptyText(NSFont* font)
+{
+    Ref<NSFont> typing = font ? Ref<NSFont>(font) : NSFont::userFontOfSize(12);
+    Caret caret;
+    caret.ascender = typing ? typing->ascender() : 9;
+    caret.descender = typing ? typing->descender() : -3;
+    caret.baseline = caret.ascender;
+    if (!typing || !_typesetter)
+        return caret;
+    // Where the typesetter puts the first line of a text in that font: a typed character will
+    // stand there.
+    Ref<NSAttributedString> probe = NSAttributedString::attributedStringWithString(
+        *NSString::stringWithUTF8String("\n"), NSDictionary::dictionaryWithKeysAndObjects({{NSString::stringWithUTF8String("NSFont"), typing}}));
+    std::vector<NSLineFragment> probeLines = _typesetter->layoutText(*probe, _lineWidth);
+    if (probeLines.empty())
+        return caret;
+    const NSLineFragment& first = probeLines.front();
+    caret.x = first.runs.empty() ? 0 : first.runs.front().caretX.front();
+    caret.baseline = first.baseline;
+    caret.ascender = first.ascender;
+    caret.descender = first.descender;
     return caret;
 }
 

@@ -42,8 +42,8 @@ public:
         float ascender = 0;
         float descender = 0;
     };
-    // Without lines the caret of an empty text in the font.
-    Caret caretForCharacterIndex(NSUInteger index, const NSFont* emptyFont);
+    // Without lines the caret of an empty text in the font, where its first character would stand.
+    Caret caretForCharacterIndex(NSUInteger index, NSFont* emptyFont);
     // The height of the lines laid out.
     float usedHeight();
 
@@ -56,6 +56,7 @@ protected:
 
 private:
     void invalidate();
+    Caret caretOfEmptyText(NSFont* font);
 
     Ref<NSTextStorage> _textStorage;
     Ref<NSTypesetter> _typesetter;

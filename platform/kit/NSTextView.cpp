@@ -321,6 +321,8 @@ void NSTextView::drawRect(NSRect)
     for (const NSLineFragment& line : lines) {
         float baseline = origin.y - line.baseline;
         for (const NSGlyphRun& run : line.runs) {
+            if (run.bytes.empty())
+                continue;
             if (run.color)
                 run.color->set();
             else

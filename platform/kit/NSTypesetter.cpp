@@ -42,6 +42,8 @@ public:
             result.push_back(line(start, end));
             start = end;
         }
+        if (!characters.empty() && characters.back() == u'\n')
+            result.push_back(emptyLastLine());
         float top = 0;
         for (NSLineFragment& line : result) {
             line.baseline = top + line.ascender;
@@ -106,6 +108,23 @@ private:
             line.descender = std::min(line.descender, font->descender());
             line.runs.push_back(std::move(run));
         }
+        return line;
+    }
+
+    // The line after a final newline, in the newline's font: the caret's place there.
+    NSLineFragment emptyLastLine() const
+    {
+        NSUInteger end = _text.length();
+        Ref<NSFont> font = fontOfRun(_text.attributesAtIndex(end - 1).get());
+        NSLineFragment line;
+        line.characterRange = NSMakeRange(end, 0);
+        line.ascender = font->ascender();
+        line.descender = font->descender();
+        NSGlyphRun run;
+        run.location = end;
+        run.caretX.push_back(0);
+        run.font = font;
+        line.runs.push_back(std::move(run));
         return line;
     }
 

@@ -46,7 +46,9 @@ public:
     ~NSTypesetter() override;
 
     // The lines of the text in the width (from the container's left edge less its padding). An
-    // empty text has no line; the typing font tells the caret's height then.
+    // empty line is a line of its own, and a text ending in a newline ends with an empty line
+    // (characters from the text's length, none) whose run has no characters: the caret stands on
+    // it. An empty text has no line.
     virtual std::vector<NSLineFragment> layoutText(const NSAttributedString& text, float width);
 
     // The typesetter of new layout managers; the kit's own until a host installs another.

@@ -309,3 +309,33 @@ TEST_F(TextToolTest, TheEditorsSelectionBecomesTheFindString)
         EXPECT_EQ(row.find, std::string(QLTextFinder::sharedInstance()->findString()->UTF8String()));
     }
 }
+
+TEST_F(TextToolTest, TheCaretOnAnEmptyLineStandsWhereTheFirstCharacterTypedThereWillStand)
+{
+    Ref<QLText> text = addText(NSMakeRect(100, 300, 200, 80), "");
+    view->superSelectShape(text.get());
+    QLTextToolText* editor = tool->editorOfText(*text);
+    ASSERT_TRUE(editor);
+    editor->setFont(QLTextTool::defaultFont());
+    struct Row {
+        const char* text;
+        NSUInteger index;
+    };
+    // An empty text, after a final newline, between two newlines, before a first newline.
+    const Row rows[] = {{"", 0}, {"abc\n", 4}, {"a\n\nb", 2}, {"\nb", 0}, {"a\n\n", 3}, {"a\n\n", 2}};
+    NSLayoutManager& layout = *editor->layoutManager();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.text) + " at " + std::to_string(row.index));
+        editor->setString(*NSString::stringWithUTF8String(row.text));
+        NSLayoutManager::Caret empty = layout.caretForCharacterIndex(row.index, editor->font().get());
+        // A click on the empty line puts the caret there.
+        EXPECT_EQ(row.index, editor->characterIndexForPoint(NSMakePoint(editor->textContainerOrigin().x + empty.x + 20,
+                                                                        editor->textContainerOrigin().y - empty.baseline + 2)));
+        editor->setSelectedRange(NSMakeRange(row.index, 0));
+        type("x");
+        NSLayoutManager::Caret typed = layout.caretForCharacterIndex(row.index, editor->font().get());
+        EXPECT_FLOAT_EQ(typed.x, empty.x);
+        EXPECT_FLOAT_EQ(typed.baseline, empty.baseline);
+        EXPECT_FLOAT_EQ(typed.ascender, empty.ascender);
+    }
+}

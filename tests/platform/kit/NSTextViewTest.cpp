@@ -170,3 +170,26 @@ TEST_F(NSTextViewTest, ANegativeInsetWidensTheLinesBeyondTheViewAndAClickPlacesT
     type("Z");
     EXPECT_EQ("Z", text(*first));
 }
+
+TEST_F(NSTextViewTest, TheCaretOnAnEmptyLineStandsWhereACharacterTypedThereWillStandAndAClickThereFindsIt)
+{
+    first->setFont(NSFont::fontWithNameSize(*NSString::stringWithUTF8String("Helvetica"), 12));
+    struct Row {
+        const char* text;
+        NSUInteger index;
+    };
+    const Row rows[] = {{"", 0}, {"abc\n", 4}, {"a\n\nb", 2}, {"\nb", 0}, {"a\n\n", 3}, {"a\n\n", 2}};
+    NSLayoutManager& layout = *first->layoutManager();
+    ASSERT_TRUE(window->makeFirstResponder(first.get()));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.text) + " at " + std::to_string(row.index));
+        first->setString(*NSString::stringWithUTF8String(row.text));
+        NSLayoutManager::Caret empty = layout.caretForCharacterIndex(row.index, first->font().get());
+        EXPECT_EQ(row.index, layout.glyphIndexForPoint(NSMakePoint(empty.x + 20, empty.baseline - 2)));
+        first->setSelectedRange(NSMakeRange(row.index, 0));
+        type("x");
+        NSLayoutManager::Caret typed = layout.caretForCharacterIndex(row.index, first->font().get());
+        EXPECT_FLOAT_EQ(typed.x, empty.x);
+        EXPECT_FLOAT_EQ(typed.baseline, empty.baseline);
+    }
+}
