@@ -1,11 +1,14 @@
 #include "designer/tools/QLText+Tools.h"
 
 #include "designer/editor/DrawView.h"
+#include "designer/editor/QLShapeNotifier.h"
 #include "designer/tools/QLTextTool.h"
 
 #include "engine/model/QLOverflowText.h"
 #include "engine/model/QLText.h"
 
+#include "platform/foundation/NSNotification.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/kit/NSEvent.h"
 
 namespace {
@@ -44,6 +47,33 @@ Ref<NSObject> textView(QLText& text)
     return Ref<NSObject>(QLTextTool::sharedInstance()->editorOfText(text));
 }
 
+// Every overflow text of the tree below the shape that continues the text, directly or through
+// other overflow texts: each shows what the text before it leaves over.
+void markContinuationsForRedisplay(QLShape& shape, const QLText& text)
+{
+    Ref<NSArray> children = shape.children();
+    for (QLShape& child : QLShape::shapesIn(*children)) {
+        auto* overflow = dynamic_cast<QLOverflowText*>(&child);
+        if (overflow && overflow->previousText().get() == &text) {
+            overflow->setNeedsDisplay(true);
+            markContinuationsForRedisplay(overflow->rootShape(), *overflow);
+        }
+        markContinuationsForRedisplay(child, text);
+    }
+}
+
+// A text whose width or height changed breaks its lines elsewhere: the texts continuing it
+// re-flow on screen.
+void textBoundsChanged(NSNotification& notification)
+{
+    auto* text = dynamic_cast<QLText*>(QLChangedShape(notification));
+    if (text)
+        markContinuationsForRedisplay(text->rootShape(), *text);
+}
+
+// The key of the observation; one per process.
+const char g_boundsObserver = 0;
+
 } // namespace
 
 namespace ql {
@@ -57,6 +87,9 @@ void registerTextToolMethods()
     text->addMethod("willLoseSuperSelectionInView:", &willLoseSuperSelectionInView);
     text->addMethod("flushChanges", &::flushChanges);
     text->addMethod("textView", &textView);
+    Ref<NSNotificationCenter> center = NSNotificationCenter::defaultCenter();
+    center->removeObserver(&g_boundsObserver);
+    center->addObserver(&g_boundsObserver, &textBoundsChanged, QLBoundsChangedNotification(), nullptr);
 }
 
 QLOverflowText* createOverflowShape(QLText& text)

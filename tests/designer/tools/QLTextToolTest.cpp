@@ -4,7 +4,9 @@
 #include "tests/designer/tools/ToolsFixture.h"
 
 #include "designer/app/DesignerFontResources.h"
+#include "designer/editor/QLShapeNotifier.h"
 #include "designer/editor/QLUndoManager.h"
+#include "designer/tools/QLText+Tools.h"
 #include "designer/tools/QLTextTool.h"
 #include "designer/tools/SelectTool.h"
 #include "designer/widgets/NSView+QLViewDrag.h"
@@ -17,10 +19,13 @@
 
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSNotification.h"
+#include "platform/foundation/NSNotificationCenter.h"
 #include "platform/kit/NSDragging.h"
 #include "platform/kit/NSPasteboard.h"
 #include "platform/kit/back/HeadlessWindowServer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -338,4 +343,39 @@ TEST_F(TextToolTest, TheCaretOnAnEmptyLineStandsWhereTheFirstCharacterTypedThere
         EXPECT_FLOAT_EQ(typed.baseline, empty.baseline);
         EXPECT_FLOAT_EQ(typed.ascender, empty.ascender);
     }
+}
+
+TEST_F(TextToolTest, ResizingATextRedisplaysTheTextsThatContinueIt)
+{
+    Ref<QLText> text = addText(NSMakeRect(100, 300, 60, 20), "The quick brown fox jumps over the lazy dog");
+    Ref<QLText> unrelated = addText(NSMakeRect(100, 100, 60, 20), "Other");
+    QLOverflowText* overflow = ql::createOverflowShape(*text);
+    ASSERT_TRUE(overflow);
+    overflow->translateBySize(NSMakeSize(0, 100));
+    QLOverflowText* further = ql::createOverflowShape(*overflow);
+    ASSERT_TRUE(further);
+    std::vector<QLShape*> marked;
+    const char observer = 0;
+    NSNotificationCenter::defaultCenter()->addObserver(
+        &observer, [&](NSNotification& notification) { marked.push_back(QLChangedShape(notification)); },
+        QLShapeNeedsDisplayNotification(), nullptr);
+    auto markedShape = [&](QLShape* shape) { return std::find(marked.begin(), marked.end(), shape) != marked.end(); };
+    struct Row {
+        const char* change;
+        void (QLShape::*setter)(float);
+        float value;
+    };
+    const Row rows[] = {{"width", &QLShape::setWidth, 90}, {"height", &QLShape::setHeight, 30}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        marked.clear();
+        ((*text).*row.setter)(row.value);
+        EXPECT_TRUE(markedShape(overflow));
+        EXPECT_TRUE(markedShape(further));
+    }
+    // Another text's change leaves them alone.
+    marked.clear();
+    unrelated->setWidth(70);
+    EXPECT_FALSE(markedShape(overflow));
+    NSNotificationCenter::defaultCenter()->removeObserver(&observer);
 }
