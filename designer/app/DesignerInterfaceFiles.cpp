@@ -90,7 +90,8 @@ Ref<NSMenu> mainMenu(DrawViewManager& manager)
     add("Tools", submenu("Tools", {{"Tools...", "orderFrontToolPanel:", ""},
                                    {"Inspector...", "orderFrontInspectorPanel:", "3"},
                                    {"Animation...", "orderFrontAnimationPanel:", ""},
-                                   {"Find...", "orderFrontFindPanel:", "f"}}));
+                                   {"Find...", "orderFrontFindPanel:", "f"},
+                                   {"Use Selection for Find", "enterSelection:", "e"}}));
     add("Shapes", submenu("Shapes", {{"Group", "groupShapes:", ""},
                                      {"Ungroup", "ungroupShapes:", ""},
                                      {nullptr, nullptr, nullptr},

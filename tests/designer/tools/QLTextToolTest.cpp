@@ -22,6 +22,9 @@
 #include "platform/foundation/NSNotification.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/kit/NSDragging.h"
+#include "platform/kit/NSInterfaceFile.h"
+#include "platform/kit/NSMenu.h"
+#include "platform/kit/NSMenuItem.h"
 #include "platform/kit/NSPasteboard.h"
 #include "platform/kit/back/HeadlessWindowServer.h"
 
@@ -378,4 +381,32 @@ TEST_F(TextToolTest, ResizingATextRedisplaysTheTextsThatContinueIt)
     unrelated->setWidth(70);
     EXPECT_FALSE(markedShape(overflow));
     NSNotificationCenter::defaultCenter()->removeObserver(&observer);
+}
+
+TEST_F(TextToolTest, UseSelectionForFindInTheMenuTakesTheEditorsSelectionAndNothingElse)
+{
+    NSLoadInterfaceFile(*NSString::stringWithUTF8String("MainMenu"), NSApp);
+    Ref<NSMenuItem> item = NSApp->mainMenu()
+                               ->itemWithTitle(*NSString::stringWithUTF8String("Tools"))
+                               ->submenu()
+                               ->itemWithTitle(*NSString::stringWithUTF8String("Use Selection for Find"));
+    ASSERT_TRUE(item);
+    EXPECT_EQ("e", std::string(item->keyEquivalent()->UTF8String()));
+    QLTextFinder::sharedInstance()->setFindString(*NSString::stringWithUTF8String("before"));
+    // The main menu's welcome panel came forward: the document is worked on again.
+    view->window()->makeKeyAndOrderFront();
+    // Without a text being edited the command finds no selection: the find string stays.
+    view->window()->makeFirstResponder(view.get());
+    key(u'e', NSCommandKeyMask);
+    EXPECT_EQ("before", std::string(QLTextFinder::sharedInstance()->findString()->UTF8String()));
+
+    Ref<QLText> text = addText(NSMakeRect(100, 300, 200, 20), "Total: @amount@");
+    view->superSelectShape(text.get());
+    QLTextToolText* editor = tool->editorOfText(*text);
+    ASSERT_TRUE(editor);
+    editor->setSelectedRange(NSMakeRange(8, 6));
+    key(u'e', NSCommandKeyMask);
+    EXPECT_EQ("amount", std::string(QLTextFinder::sharedInstance()->findString()->UTF8String()));
+    // The key went to the menu, not into the text.
+    EXPECT_EQ("Total: @amount@", std::string(editor->string()->UTF8String()));
 }
