@@ -12,6 +12,7 @@
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/kit/NSApplication.h"
+#include "platform/kit/NSCursor.h"
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSMenu.h"
 #include "platform/kit/NSMenuItem.h"
@@ -156,6 +157,16 @@ void DrawView::mouseUp(NSEvent& event)
 {
     if (Ref<NSObject> tool = toolManagerAnswer("currentTool"))
         sendIfAnswered(*tool, "mouseUp:", &event);
+}
+
+void DrawView::resetCursorRects()
+{
+    Ref<NSObject> tool = toolManagerAnswer("currentTool");
+    SEL name("cursor");
+    if (!tool || !tool->respondsToSelector(name))
+        return;
+    if (auto cursor = ref_cast<NSCursor>(tool->performSelector(name).objectValue()))
+        addCursorRect(visibleRect(), *cursor);
 }
 
 void DrawView::keyDown(NSEvent& event)

@@ -305,6 +305,8 @@ public:
     bool isOpaque() const override { return true; }
     bool acceptsFirstResponder() const override { return true; }
     bool acceptsFirstMouse(NSEvent*) const override { return true; }
+    // The current tool's cursor over the visible part.
+    void resetCursorRects() override;
 
 protected:
     explicit DrawView(NSRect frame);

@@ -15,6 +15,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/kit/NSApplication.h"
+#include "platform/kit/NSCursor.h"
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSWindow.h"
 
@@ -206,6 +207,12 @@ void QLTextTool::mouseUp(NSEvent*)
     }
     view->setNeedsDisplay(true);
     QLToolManager::sharedManager()->setCurrentToolToSelectTool();
+    NSCursor::setHiddenUntilMouseMoves(true);
+}
+
+Ref<NSCursor> QLTextTool::cursor() const
+{
+    return NSCursor::IBeamCursor();
 }
 
 void QLTextTool::textDidChange(NSObject*)

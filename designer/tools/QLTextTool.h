@@ -40,7 +40,10 @@ public:
 
     void mouseDown(NSEvent* event) override;
     void mouseDragged(NSEvent* event) override;
+    // Opens the text under the mouse or adds one, then hides the pointer until the mouse moves.
     void mouseUp(NSEvent* event) override;
+    // The I-beam.
+    Ref<NSCursor> cursor() const override;
 
     // Delegate of the inspector's text view and of the editor.
     void textDidChange(NSObject* notification);

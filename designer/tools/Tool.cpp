@@ -12,6 +12,7 @@
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSBundle.h"
 #include "platform/kit/NSControl.h"
+#include "platform/kit/NSCursor.h"
 #include "platform/kit/NSInterfaceFile.h"
 #include "platform/kit/NSWindow.h"
 
@@ -32,6 +33,7 @@ void Tool::setUpClass(Class& record)
     record.addMethod("mouseDragged:", &Tool::mouseDragged);
     record.addMethod("mouseUp:", &Tool::mouseUp);
     record.addMethod("drawInView:", &Tool::drawInView);
+    record.addMethod("cursor", &Tool::cursor);
     record.addMethod("inspectorWindowTitle", &Tool::inspectorWindowTitle);
     record.addMethod("inspectorForInspectorView:", &Tool::inspectorForInspectorView);
     record.addMethod("view", &Tool::view);
@@ -109,6 +111,11 @@ void Tool::mouseUp(NSEvent*)
 
 void Tool::drawInView(DrawView*)
 {
+}
+
+Ref<NSCursor> Tool::cursor() const
+{
+    return NSCursor::arrowCursor();
 }
 
 Class* Tool::shapeClass() const

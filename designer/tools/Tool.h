@@ -14,6 +14,7 @@
 #include <string>
 
 class DrawView;
+class NSCursor;
 class NSEvent;
 class NSString;
 
@@ -36,6 +37,8 @@ public:
     virtual void mouseUp(NSEvent* event);
     // Feedback over the page, after the shapes.
     virtual void drawInView(DrawView* view);
+    // The cursor over the editing view while the tool is current: the arrow.
+    virtual Ref<NSCursor> cursor() const;
     // The class of the shapes the tool creates and whose bundle it uses.
     virtual Class* shapeClass() const;
     DrawView* view() const { return _view; }

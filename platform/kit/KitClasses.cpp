@@ -25,6 +25,7 @@
 #include "platform/kit/NSColor.h"
 #include "platform/kit/NSColorPanel.h"
 #include "platform/kit/NSColorWell.h"
+#include "platform/kit/NSCursor.h"
 #include "platform/kit/NSEPSImageRep.h"
 #include "platform/kit/NSFont.h"
 #include "platform/kit/NSImage.h"
@@ -58,6 +59,7 @@ void registerKitClasses()
     Class::registerClass(NSColorPanel::staticClass());
     Class::registerClass(NSColorWell::staticClass());
     Class::registerClass(NSControl::staticClass());
+    Class::registerClass(NSCursor::staticClass());
     Class::registerClass(NSEPSImageRep::staticClass());
     Class::registerClass(NSEvent::staticClass());
     Class::registerClass(NSFont::staticClass());

@@ -8,6 +8,7 @@
 #include "platform/foundation/NSString.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/foundation/NSValue.h"
+#include "platform/kit/NSCursor.h"
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSInterfaceFile.h"
 #include "platform/kit/NSMenu.h"
@@ -212,6 +213,9 @@ void NSApplication::postEvent(Ref<NSEvent> event, bool atStart)
 {
     if (!event)
         return;
+    NSEventType type = event->type();
+    if (type == NSMouseMoved || type == NSLeftMouseDragged || type == NSRightMouseDragged)
+        NSCursor::mouseDidMove();
     if (atStart)
         _queue.push_front(std::move(event));
     else

@@ -5,6 +5,7 @@
 #include "platform/foundation/NSNotification.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/kit/NSColor.h"
+#include "platform/kit/NSCursor.h"
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSFont.h"
 #include "platform/kit/NSGraphics.h"
@@ -237,6 +238,7 @@ void NSTextView::keyDown(NSEvent& event)
         return;
     }
     Ref<NSTextView> keepAlive(this);
+    NSCursor::setHiddenUntilMouseMoves(true);
     bool extend = (event.modifierFlags() & NSShiftKeyMask) != 0;
     for (char16_t character : characters->characters()) {
         if (character == 0x7F || character == 0x08) {
@@ -253,6 +255,11 @@ void NSTextView::keyDown(NSEvent& event)
             insertText(*NSString::stringWithCharacters(std::u16string(1, character)));
         }
     }
+}
+
+void NSTextView::resetCursorRects()
+{
+    addCursorRect(visibleRect(), *NSCursor::IBeamCursor());
 }
 
 void NSTextView::moveCaret(char16_t key, bool extend)

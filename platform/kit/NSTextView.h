@@ -86,7 +86,10 @@ public:
     bool acceptsFirstMouse(NSEvent* event) const override;
     void mouseDown(NSEvent& event) override;
     void mouseDragged(NSEvent& event) override;
+    // Typing hides the pointer until the mouse moves.
     void keyDown(NSEvent& event) override;
+    // The I-beam over the whole view.
+    void resetCursorRects() override;
     void drawRect(NSRect rect) override;
     void setFrameSize(NSSize size) override;
 

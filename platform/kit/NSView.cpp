@@ -5,6 +5,7 @@
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/kit/NSClipView.h"
+#include "platform/kit/NSCursor.h"
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSMenu.h"
 #include "platform/kit/NSPasteboard.h"
@@ -448,6 +449,31 @@ bool NSView::acceptsFirstMouse(NSEvent*) const
 
 Ref<NSString> NSView::toolTipAtPoint(NSPoint) const
 {
+    return nullptr;
+}
+
+void NSView::resetCursorRects()
+{
+}
+
+void NSView::addCursorRect(NSRect rect, NSCursor& cursor)
+{
+    NSRect visible = NSIntersectionRect(rect, visibleRect());
+    if (!NSIsEmptyRect(visible))
+        _cursorRects.emplace_back(visible, Ref<NSCursor>(&cursor));
+}
+
+Ref<NSCursor> NSView::cursorAtPoint(NSPoint point)
+{
+    _cursorRects.clear();
+    resetCursorRects();
+    std::vector<std::pair<NSRect, Ref<NSCursor>>> rects = std::move(_cursorRects);
+    _cursorRects.clear();
+    // The rectangle named last lies on top.
+    for (auto rect = rects.rbegin(); rect != rects.rend(); ++rect) {
+        if (NSPointInRect(point, rect->first))
+            return rect->second;
+    }
     return nullptr;
 }
 

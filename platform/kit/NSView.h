@@ -15,6 +15,7 @@
 
 class DPSContext;
 class NSClipView;
+class NSCursor;
 class NSEvent;
 class NSImage;
 class NSMenu;
@@ -119,6 +120,14 @@ public:
     // matrix answers the tip of the cell there.
     virtual Ref<NSString> toolTipAtPoint(NSPoint point) const;
 
+    // Cursor rectangles: resetCursorRects names the cursor over parts of the view with
+    // addCursorRect (bounds coordinates, clipped to the visible part); the window asks as the
+    // mouse moves. Views name none by default.
+    virtual void resetCursorRects();
+    void addCursorRect(NSRect rect, NSCursor& cursor);
+    // The cursor of the view's rectangles at the point (bounds coordinates); nil outside them.
+    Ref<NSCursor> cursorAtPoint(NSPoint point);
+
     // Context menus: a right press and drag do nothing; the release shows menuForEvent's menu
     // at the mouse and sends the chosen item's action.
     void rightMouseDown(NSEvent& event) override;
@@ -193,4 +202,6 @@ private:
     NSWindow* _window = nullptr;  // not retained: the window owns the view hierarchy
     std::vector<Ref<NSView>> _subviews;
     std::vector<std::string> _draggedTypes;
+    // Filled while cursorAtPoint asks resetCursorRects.
+    std::vector<std::pair<NSRect, Ref<NSCursor>>> _cursorRects;
 };

@@ -9,6 +9,7 @@
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSBitmapImageRep.h"
+#include "platform/kit/NSCursor.h"
 #include "platform/kit/NSDragging.h"
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSPasteboard.h"
@@ -33,6 +34,9 @@ namespace {
 
 // Window numbers are never reused: process-wide, single-threaded by design.
 int g_lastWindowNumber = 0;
+// The window the mouse moved over last, and where (its base coordinates); process-wide.
+NSWindow* g_mouseWindow = nullptr;
+NSPoint g_mouseLocation;
 
 constexpr float kUnlimited = std::numeric_limits<float>::max();
 // The window manager's title bar and the window's menu sit above the content rectangle.
@@ -58,6 +62,8 @@ NSWindow::NSWindow(NSRect contentRect, unsigned styleMask, NSBackingStoreType ba
 
 NSWindow::~NSWindow()
 {
+    if (g_mouseWindow == this)
+        g_mouseWindow = nullptr;
     if (NSApp)
         NSApp->windowWillDie(*this);
     if (_contentView) {
@@ -425,10 +431,13 @@ void NSWindow::sendEvent(NSEvent& event)
             _mouseDownView = nullptr;
         if (!view)
             return;
-        if (event.type() == NSLeftMouseUp)
-            view->mouseUp(event);
-        else
+        if (event.type() != NSLeftMouseUp) {
             view->mouseDragged(event);
+            return;
+        }
+        view->mouseUp(event);
+        // The click may have changed what lies under the mouse.
+        updateCursorAtPoint(location);
         return;
     }
     case NSRightMouseDown:
@@ -446,6 +455,7 @@ void NSWindow::sendEvent(NSEvent& event)
         return;
     }
     case NSMouseMoved:
+        updateCursorAtPoint(location);
         if (_acceptsMouseMovedEvents && _firstResponder)
             _firstResponder->mouseMoved(event);
         return;
@@ -555,6 +565,26 @@ Ref<NSBitmapImageRep> NSWindow::bitmapOfRect(NSRect rect)
 
 void NSWindow::invalidateCursorRectsForView(NSView*)
 {
+    if (g_mouseWindow == this)
+        updateCursorAtPoint(g_mouseLocation);
+}
+
+Ref<NSCursor> NSWindow::cursorAtPoint(NSPoint point) const
+{
+    for (NSView* view = _contentView ? _contentView->hitTest(point) : nullptr; view; view = view->superview()) {
+        if (Ref<NSCursor> cursor = view->cursorAtPoint(view->convertPointFromView(point, nullptr)))
+            return cursor;
+    }
+    return NSCursor::arrowCursor();
+}
+
+void NSWindow::updateCursorAtPoint(NSPoint point)
+{
+    g_mouseWindow = this;
+    g_mouseLocation = point;
+    Ref<NSCursor> cursor = cursorAtPoint(point);
+    if (cursor != NSCursor::currentCursor())
+        cursor->set();
 }
 
 bool NSWindow::setFrameAutosaveName(const NSString& name)

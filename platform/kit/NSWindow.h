@@ -16,6 +16,7 @@
 
 class DPSContext;
 class NSBitmapImageRep;
+class NSCursor;
 class NSDraggingInfo;
 class NSView;
 class ServerWindow;
@@ -162,8 +163,11 @@ public:
     void enableFlushWindow();
     // The pixels of a rectangle of the window (base coordinates); nil without a display.
     Ref<NSBitmapImageRep> bitmapOfRect(NSRect rect);
-    // Cursor rectangles are the server's; the kit keeps none.
+    // The cursor follows the mouse: as it moves over the window, the innermost view under it
+    // that names a cursor there (NSView::resetCursorRects) decides, the arrow elsewhere. A view
+    // whose cursor changed asks for it again now, while the mouse is over the window.
     void invalidateCursorRectsForView(NSView* view);
+    Ref<NSCursor> cursorAtPoint(NSPoint point) const;
 
     // The frame kept in the user defaults under the name ("NSWindow Frame <name>": "x y w h"),
     // restored when set and saved whenever the window moves or is resized.
@@ -220,4 +224,5 @@ private:
 
     friend class NSView;
     void viewWillLeaveWindow(NSView& view);
+    void updateCursorAtPoint(NSPoint point);
 };

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+class NSCursor;
 class NSData;
 class NSEvent;
 class NSImage;
@@ -78,6 +79,14 @@ public:
     }
     void removeInstalledPanels() { _installedPanels.reset(); }
 
+    // The pointer over the window that has the mouse: the cursor set last (not retained: the
+    // kit's cursors live for the process; nullptr before any), and whether it is hidden until
+    // the mouse moves. Servers with a display show them.
+    virtual void setCursor(NSCursor& cursor) { _cursor = &cursor; }
+    NSCursor* cursor() const { return _cursor; }
+    virtual void setCursorHidden(bool hidden) { _cursorHidden = hidden; }
+    bool isCursorHidden() const { return _cursorHidden; }
+
     // The application's main menu changed (items, titles, enabling); the server shows it.
     virtual void mainMenuDidChange(NSMenu* menu);
 
@@ -116,6 +125,8 @@ protected:
 
 private:
     EventSink _eventSink;
+    NSCursor* _cursor = nullptr;
+    bool _cursorHidden = false;
     std::unique_ptr<PanelServer> _installedPanels;
     std::unique_ptr<PanelServer> _noPanels;
     std::map<std::string, PasteboardContents, std::less<>> _pasteboards;

@@ -175,6 +175,8 @@ public:
     void mainMenuDidChange(NSMenu* menu) override;
     void setPasteboardContents(const std::string& name, PasteboardContents contents) override;
     PasteboardContents pasteboardContents(const std::string& name) const override;
+    void setCursor(NSCursor& cursor) override;
+    void setCursorHidden(bool hidden) override;
 
     // Hands an event made from Qt input to the application.
     void deliver(Ref<NSEvent> event);
@@ -183,6 +185,8 @@ public:
     float screenHeight() const;
     void widgetCreated(ServerWidget& widget);
     void widgetDestroyed(ServerWidget& widget);
+    // The widget the mouse went over last: the pointer's shape is shown on it.
+    void setPointerWidget(ServerWidget& widget);
     // The drag this process runs (nullptr when none): its request, and the mouse's place on
     // its image from the image's bottom-left corner.
     struct ActiveDrag {
@@ -197,11 +201,15 @@ protected:
     unsigned runDrag(const DragRequest& request) override;
 
 private:
+    // The cursor set last, or none while hidden, on the pointer's widget.
+    void showCursor();
+
     QApplication* _application; // lives until the process ends: Qt's own globals go away at exit first
     Ref<DPSFontResources> _fontResources;
     std::unique_ptr<GlyphOutlines> _glyphs;
     std::unique_ptr<QtPanels> _panels;
     std::vector<ServerWidget*> _widgets;
+    ServerWidget* _pointerWidget = nullptr; // one of _widgets
     NSMenu* _mainMenu = nullptr; // not retained: the application's, which tells us when it changes
     // Whether the system's clipboard and find buffer (by mode) still hold what the server put
     // there: then the kit's own contents (with their order and declared types) stand.

@@ -8,6 +8,7 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSValue.h"
 #include "platform/kit/NSBitmapImageRep.h"
+#include "platform/kit/NSCursor.h"
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSGraphics.h"
 #include "platform/kit/NSDragging.h"
@@ -393,6 +394,7 @@ void ServerWidget::postEvent(Ref<NSEvent> event)
 
 void ServerWidget::postMouse(int type, QPointF position, Qt::KeyboardModifiers modifiers, int clickCount)
 {
+    _server.setPointerWidget(*this);
     NSPoint location = NSMakePoint(static_cast<float>(position.x()), static_cast<float>(_image.height() - position.y()));
     postEvent(NSEvent::mouseEvent(static_cast<NSEventType>(type), location, modifierFlags(modifiers),
                                   NSEvent::currentTimestamp(), _window.windowNumber(), ++_eventNumber, clickCount,
@@ -713,6 +715,43 @@ void QtWindowServer::widgetCreated(ServerWidget& widget)
 void QtWindowServer::widgetDestroyed(ServerWidget& widget)
 {
     std::erase(_widgets, &widget);
+    if (_pointerWidget == &widget)
+        _pointerWidget = nullptr;
+}
+
+void QtWindowServer::setPointerWidget(ServerWidget& widget)
+{
+    if (_pointerWidget == &widget)
+        return;
+    // A window the mouse left shows Qt's own pointer when it comes back, until the kit asks.
+    if (_pointerWidget)
+        _pointerWidget->canvas().unsetCursor();
+    _pointerWidget = &widget;
+    showCursor();
+}
+
+void QtWindowServer::setCursor(NSCursor& cursor)
+{
+    WindowServer::setCursor(cursor);
+    showCursor();
+}
+
+void QtWindowServer::setCursorHidden(bool hidden)
+{
+    WindowServer::setCursorHidden(hidden);
+    showCursor();
+}
+
+void QtWindowServer::showCursor()
+{
+    if (!_pointerWidget)
+        return;
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (isCursorHidden())
+        shape = Qt::BlankCursor;
+    else if (cursor() && cursor()->shape() == NSCursor::Shape::IBeam)
+        shape = Qt::IBeamCursor;
+    _pointerWidget->canvas().setCursor(shape);
 }
 
 PanelServer& QtWindowServer::ownPanels()

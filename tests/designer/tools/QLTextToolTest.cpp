@@ -21,6 +21,7 @@
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNotification.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/kit/NSCursor.h"
 #include "platform/kit/NSDragging.h"
 #include "platform/kit/NSInterfaceFile.h"
 #include "platform/kit/NSMenu.h"
@@ -409,4 +410,34 @@ TEST_F(TextToolTest, UseSelectionForFindInTheMenuTakesTheEditorsSelectionAndNoth
     EXPECT_EQ("amount", std::string(QLTextFinder::sharedInstance()->findString()->UTF8String()));
     // The key went to the menu, not into the text.
     EXPECT_EQ("Total: @amount@", std::string(editor->string()->UTF8String()));
+}
+
+TEST_F(TextToolTest, TheIBeamShowsOverThePageWithTheTextToolAndOverTheEditorAndTypingHidesThePointer)
+{
+    auto cursorAt = [&](NSPoint point) {
+        post(NSMouseMoved, point, 0, 0);
+        dispatch();
+        return NSCursor::currentCursor()->shape();
+    };
+    EXPECT_EQ(NSCursor::Shape::Arrow, cursorAt(NSMakePoint(300, 300)));
+    pickTool("QLText");
+    // Picked in the palette: the page shows the tool's cursor once the mouse is back over it.
+    EXPECT_EQ(NSCursor::Shape::IBeam, cursorAt(NSMakePoint(300, 300)));
+    click(NSMakePoint(100, 200));
+    QLText* text = lastText();
+    ASSERT_TRUE(text && tool->editorOfText(*text));
+    // The new text is open: the pointer stays out of the way until the mouse moves.
+    EXPECT_TRUE(NSCursor::isHiddenUntilMouseMoves());
+    EXPECT_EQ(NSCursor::Shape::IBeam, cursorAt(NSMakePoint(104, 200)));
+    EXPECT_FALSE(NSCursor::isHiddenUntilMouseMoves());
+    // Back to the select tool: the arrow over the page, the I-beam over the editor.
+    EXPECT_EQ(NSCursor::Shape::Arrow, cursorAt(NSMakePoint(300, 300)));
+    EXPECT_EQ(NSCursor::Shape::IBeam, cursorAt(NSMakePoint(104, 200)));
+    type("ab");
+    EXPECT_TRUE(NSCursor::isHiddenUntilMouseMoves());
+    cursorAt(NSMakePoint(105, 200));
+    EXPECT_FALSE(NSCursor::isHiddenUntilMouseMoves());
+    // The editor closed: the arrow where it was.
+    click(NSMakePoint(500, 700));
+    EXPECT_EQ(NSCursor::Shape::Arrow, cursorAt(NSMakePoint(104, 200)));
 }

@@ -4,8 +4,10 @@
 #include "tests/support/TestSupport.h"
 
 #include "platform/kit/NSApplication.h"
+#include "platform/kit/NSCursor.h"
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSFont.h"
+#include "platform/kit/NSRunLoop.h"
 #include "platform/kit/NSWindow.h"
 #include "platform/kit/back/ScriptedPanels.h"
 #include "platform/kit/back/WindowServer.h"
@@ -192,4 +194,28 @@ TEST_F(NSTextViewTest, TheCaretOnAnEmptyLineStandsWhereACharacterTypedThereWillS
         EXPECT_FLOAT_EQ(typed.x, empty.x);
         EXPECT_FLOAT_EQ(typed.baseline, empty.baseline);
     }
+}
+
+TEST_F(NSTextViewTest, TheMouseOverATextViewShowsTheIBeamAndTypingHidesThePointerUntilTheMouseMoves)
+{
+    auto moveTo = [&](NSView* view, NSPoint point) {
+        NSPoint inWindow = view ? view->convertPointToView(point, nullptr) : point;
+        NSApp->postEvent(NSEvent::mouseEvent(NSMouseMoved, inWindow, 0, 0, window->windowNumber(), 0, 0, 0), false);
+        while (Ref<NSEvent> event = NSApp->nextEventMatchingMask(NSAnyEventMask, 0, NSDefaultRunLoopMode, true))
+            NSApp->sendEvent(*event);
+        return NSCursor::currentCursor()->shape();
+    };
+    EXPECT_EQ(NSCursor::Shape::IBeam, moveTo(first.get(), NSMakePoint(50, 50)));
+    EXPECT_EQ(NSCursor::Shape::Arrow, moveTo(nullptr, NSMakePoint(350, 280)));
+    EXPECT_EQ(NSCursor::Shape::IBeam, moveTo(second.get(), NSMakePoint(5, 5)));
+    ASSERT_TRUE(window->makeFirstResponder(second.get()));
+    type("a");
+    EXPECT_TRUE(NSCursor::isHiddenUntilMouseMoves());
+    moveTo(second.get(), NSMakePoint(6, 5));
+    EXPECT_FALSE(NSCursor::isHiddenUntilMouseMoves());
+    // A cursor pushed over the current one comes back off.
+    NSCursor::arrowCursor()->push();
+    EXPECT_EQ(NSCursor::Shape::Arrow, NSCursor::currentCursor()->shape());
+    NSCursor::pop();
+    EXPECT_EQ(NSCursor::Shape::IBeam, NSCursor::currentCursor()->shape());
 }

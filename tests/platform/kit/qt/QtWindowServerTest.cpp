@@ -9,6 +9,7 @@
 #include "platform/kit/NSApplication.h"
 #include "platform/kit/NSBitmapImageRep.h"
 #include "platform/kit/NSButtonCell.h"
+#include "platform/kit/NSCursor.h"
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSFont.h"
 #include "platform/kit/NSGraphics.h"
@@ -372,4 +373,25 @@ TEST_F(QtWindowServerTest, ReturnOnATypedPackagePathOpensThePackage)
     EXPECT_EQ(NSOKButton, answer.button);
     EXPECT_EQ(std::vector<std::string> {folder + "/Invoice.rpt"}, answer.filenames);
     std::filesystem::remove_all(folder);
+}
+
+TEST_F(QtWindowServerTest, TheCanvasUnderTheMouseShowsTheKitsCursorOrNoneWhileHidden)
+{
+    QWidget* canvas = canvasOf(*window);
+    ASSERT_TRUE(canvas);
+    QMouseEvent move(QEvent::MouseMove, QPointF(30, 25), canvas->mapToGlobal(QPointF(30, 25)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    queued();
+    NSCursor::IBeamCursor()->set();
+    EXPECT_EQ(Qt::IBeamCursor, canvas->cursor().shape());
+    NSCursor::setHiddenUntilMouseMoves(true);
+    EXPECT_EQ(Qt::BlankCursor, canvas->cursor().shape());
+    // The mouse moves: the kit hears of it as it takes the event, and the pointer shows again.
+    QApplication::sendEvent(canvas, &move);
+    queued();
+    EXPECT_FALSE(NSCursor::isHiddenUntilMouseMoves());
+    EXPECT_EQ(Qt::IBeamCursor, canvas->cursor().shape());
+    NSCursor::arrowCursor()->set();
+    EXPECT_EQ(Qt::ArrowCursor, canvas->cursor().shape());
 }
