@@ -1,7 +1,8 @@
 // QLText(Tools): how texts answer the editing view and the tools: a super-selected text takes
 // the mouse and is edited in place by the text tool's editor from the moment it becomes
 // super-selected until it loses the super-selection; the view's flushChanges before saving
-// writes a pending edit into the text. Registered into QLText's method table at start.
+// writes a pending edit into the text. A text whose size changes redisplays the overflow texts
+// continuing it. Registered into QLText's method table at start.
 #pragma once
 
 class QLOverflowText;
