@@ -110,10 +110,10 @@ std::vector<NSLineFragment> QLTypesetter::layoutText(const NSAttributedString& t
         _layout->setVerticalAlignment(0);
         _layout->startLayout();
         QLTextLayout::Fragment fragment;
+        // Back to the text's own indexes: the stand-ins before a fragment count off (fragments
+        // come in the text's order), and a stand-in becomes an empty run where its line starts.
+        std::size_t before = 0;
         while (_layout->nextFragment(fragment)) {
-            // Back to the text's own indexes: the stand-ins before the fragment count off, and
-            // a stand-in becomes an empty run where its line starts.
-            std::size_t before = 0;
             while (before < starts.size() && starts[before] + before < fragment.characterIndex)
                 ++before;
             bool standIn = before < starts.size() && starts[before] + before == fragment.characterIndex;
