@@ -66,9 +66,8 @@ void markContinuationsForRedisplay(QLShape& shape, const QLText& text)
 // re-flow on screen.
 void textBoundsChanged(NSNotification& notification)
 {
-    auto* text = dynamic_cast<QLText*>(QLChangedShape(notification));
-    if (text)
-        markContinuationsForRedisplay(text->rootShape(), *text);
+    if (auto* text = dynamic_cast<QLText*>(QLChangedShape(notification)))
+        ql::redisplayContinuations(*text);
 }
 
 // The key of the observation; one per process.
@@ -90,6 +89,11 @@ void registerTextToolMethods()
     Ref<NSNotificationCenter> center = NSNotificationCenter::defaultCenter();
     center->removeObserver(&g_boundsObserver);
     center->addObserver(&g_boundsObserver, &textBoundsChanged, QLBoundsChangedNotification(), nullptr);
+}
+
+void redisplayContinuations(QLText& text)
+{
+    markContinuationsForRedisplay(text.rootShape(), text);
 }
 
 QLOverflowText* createOverflowShape(QLText& text)

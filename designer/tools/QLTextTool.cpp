@@ -246,6 +246,7 @@ void QLTextTool::flushChanges()
         return;
     QLUndoGroup group("Text Change");
     text->setAttributedString(static_ref_cast<NSAttributedString>(edited->copyWithZone()));
+    ql::redisplayContinuations(*text);
 }
 
 void QLTextTool::takeValueFromControl(NSObject* sender)

@@ -349,7 +349,7 @@ TEST_F(TextToolTest, TheCaretOnAnEmptyLineStandsWhereTheFirstCharacterTypedThere
     }
 }
 
-TEST_F(TextToolTest, ResizingATextRedisplaysTheTextsThatContinueIt)
+TEST_F(TextToolTest, ResizingOrEditingATextRedisplaysTheTextsThatContinueIt)
 {
     Ref<QLText> text = addText(NSMakeRect(100, 300, 60, 20), "The quick brown fox jumps over the lazy dog");
     Ref<QLText> unrelated = addText(NSMakeRect(100, 100, 60, 20), "Other");
@@ -377,6 +377,15 @@ TEST_F(TextToolTest, ResizingATextRedisplaysTheTextsThatContinueIt)
         EXPECT_TRUE(markedShape(overflow));
         EXPECT_TRUE(markedShape(further));
     }
+    // An edit committed into the text re-flows them too.
+    view->superSelectShape(text.get());
+    tool->editorOfText(*text)->setSelectedRange(NSMakeRange(0, 0));
+    type("A ");
+    marked.clear();
+    click(NSMakePoint(500, 700));
+    EXPECT_EQ("A The quick brown fox jumps over the lazy dog", string(*text));
+    EXPECT_TRUE(markedShape(overflow));
+    EXPECT_TRUE(markedShape(further));
     // Another text's change leaves them alone.
     marked.clear();
     unrelated->setWidth(70);
