@@ -3,6 +3,7 @@
 #include "designer/editor/DrawView.h"
 #include "designer/editor/NSAttributedString+AppKitInterface.h"
 #include "designer/editor/QLUndoManager.h"
+#include "designer/tools/QLTableTool.h"
 #include "designer/tools/QLText+Tools.h"
 #include "designer/tools/QLToolManager.h"
 #include "designer/widgets/NSUserDefaults+Quillora.h"
@@ -15,6 +16,8 @@
 #include "platform/foundation/NSLog.h"
 #include "platform/foundation/NSUserDefaults.h"
 #include "platform/kit/NSApplication.h"
+#include "platform/kit/NSBrowser.h"
+#include "platform/kit/NSBrowserCell.h"
 #include "platform/kit/NSCursor.h"
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSWindow.h"
@@ -37,6 +40,11 @@ std::vector<QLText*> textsToChange()
             texts.push_back(text);
     }
     return texts;
+}
+
+bool isAccessoryInspector(NSObject* inspectorView)
+{
+    return inspectorView && inspectorView == QLTableTool::sharedInstance()->accessoryInspector();
 }
 
 bool isFirstResponderOfKeyWindow(const NSResponder* responder)
@@ -63,6 +71,7 @@ void QLTextTool::setUpClass(Class& record)
     record.addMethod("textShouldEndEditing:", &QLTextTool::textShouldEndEditing);
     record.addMethod("flushChanges", &QLTextTool::flushChanges);
     record.addMethod("takeValueFromControl:", &QLTextTool::takeValueFromControl);
+    record.addMethod("browserDidChangeSelection:", &QLTextTool::browserDidChangeSelection);
     record.addProperty("_textView", &QLTextTool::textView, &QLTextTool::setTextView);
     record.addProperty("_drawsSelectionRectSwitch", &QLTextTool::drawsSelectionRectSwitch, &QLTextTool::setDrawsSelectionRectSwitch);
     record.addProperty("_wrapsSwitch", &QLTextTool::wrapsSwitch, &QLTextTool::setWrapsSwitch);
@@ -105,7 +114,7 @@ void QLTextTool::setTextView(Ref<NSTextView> view)
 
 NSTextStorage& QLTextTool::textStorage()
 {
-    shapeInspector();
+    textInspector();
     if (_textView)
         return _textView->textStorage();
     if (!_ownStorage)
@@ -126,12 +135,43 @@ void QLTextTool::activateToolForView(DrawView* view)
     textStorage().setContents(nullptr);
 }
 
-Ref<NSObject> QLTextTool::inspectorForInspectorView(NSObject*)
+Ref<NSObject> QLTextTool::inspectorForInspectorView(NSObject* inspectorView)
 {
+    if (isAccessoryInspector(inspectorView))
+        return textInspector();
     return shapeInspector();
 }
 
-void QLTextTool::resetInspector(NSObject*)
+Ref<NSObject> QLTextTool::shapeInspector()
+{
+    return QLTableTool::sharedInstance()->showMasterInspectorForTool(*this, SEL("browserDidChangeSelection:"), SEL());
+}
+
+void QLTextTool::resetInspector(NSObject* inspectorView)
+{
+    if (isAccessoryInspector(inspectorView)) {
+        resetTextInspector();
+        return;
+    }
+    // The master refreshes its accessory view, which shows this tool's inspector.
+    shapeInspector();
+    QLTableTool::sharedInstance()->resetInspector(inspectorView);
+}
+
+void QLTextTool::browserDidChangeSelection(NSObject* browser)
+{
+    NSWindow* main = NSApp ? NSApp->mainWindow() : nullptr;
+    auto* textView = dynamic_cast<NSTextView*>(main ? main->firstResponder() : nullptr);
+    auto* cells = dynamic_cast<NSBrowser*>(browser);
+    auto* cell = dynamic_cast<NSBrowserCell*>(cells ? cells->selectedCell() : nullptr);
+    if (!textView || !cell || !cell->isLeaf())
+        return;
+    Ref<NSString> tag = QLTableTool::sharedInstance()->tagStringForSelectedCell();
+    if (tag)
+        textView->replaceCharactersInRange(textView->selectedRange(), *tag);
+}
+
+void QLTextTool::resetTextInspector()
 {
     bool creating = isActive();
     if (_textView)

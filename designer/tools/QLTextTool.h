@@ -34,9 +34,17 @@ public:
     Class* shapeClass() const override;
     // Empties the inspector's text view.
     void activateToolForView(DrawView* view) override;
-    // The text inspector.
+    // The text inspector for the accessory inspector view of the table tool's master inspector;
+    // the master inspector for any other view.
     Ref<NSObject> inspectorForInspectorView(NSObject* inspectorView) override;
+    // The table tool's master inspector, its attributes browser pointed at this tool and the
+    // text inspector in its accessory view.
+    Ref<NSObject> shapeInspector() override;
+    // The text inspector for the accessory view; the master inspector for any other.
     void resetInspector(NSObject* inspectorView) override;
+    // The attributes browser's action: a leaf picked while a text view has the main window's
+    // keyboard replaces that view's selection with the row's tag.
+    void browserDidChangeSelection(NSObject* browser);
 
     void mouseDown(NSEvent* event) override;
     void mouseDragged(NSEvent* event) override;
@@ -79,6 +87,9 @@ protected:
     QLTextTool(const QLTextTool&) = delete;
 
 private:
+    // The text inspector of the text bundle's interface file, loaded on first use.
+    Ref<NSObject> textInspector() { return Tool::shapeInspector(); }
+    void resetTextInspector();
     // Puts the text's string into the storage, first writing back an edit of another text.
     void loadStorageFromText(QLText& text);
 

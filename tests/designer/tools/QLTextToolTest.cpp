@@ -6,10 +6,12 @@
 #include "designer/app/DesignerFontResources.h"
 #include "designer/editor/QLShapeNotifier.h"
 #include "designer/editor/QLUndoManager.h"
+#include "designer/tools/QLTableTool.h"
 #include "designer/tools/QLText+Tools.h"
 #include "designer/tools/QLTextTool.h"
 #include "designer/tools/SelectTool.h"
 #include "designer/widgets/NSView+QLViewDrag.h"
+#include "designer/widgets/QLInspectorView.h"
 #include "designer/widgets/QLTextFinder.h"
 
 #include "engine/model/QLOverflowText.h"
@@ -21,9 +23,11 @@
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNotification.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/kit/NSBrowser.h"
 #include "platform/kit/NSCursor.h"
 #include "platform/kit/NSDragging.h"
 #include "platform/kit/NSInterfaceFile.h"
+#include "platform/kit/NSMatrix.h"
 #include "platform/kit/NSMenu.h"
 #include "platform/kit/NSMenuItem.h"
 #include "platform/kit/NSPasteboard.h"
@@ -449,4 +453,41 @@ TEST_F(TextToolTest, TheIBeamShowsOverThePageWithTheTextToolAndOverTheEditorAndT
     // The editor closed: the arrow where it was.
     click(NSMakePoint(500, 700));
     EXPECT_EQ(NSCursor::Shape::Arrow, cursorAt(NSMakePoint(104, 200)));
+}
+
+TEST_F(TextToolTest, TheTextInspectorSitsUnderTheMasterBrowserWhosePickedTagIsTypedIntoTheEditedText)
+{
+    Ref<QLText> text = addText(NSMakeRect(100, 300, 200, 20), "Printed ");
+    view->selectShape(text.get());
+    Ref<QLTableTool> tables = QLTableTool::sharedInstance();
+    // The selection tool shows the master inspector for a text, as the inspector panel does.
+    Ref<NSObject> master = manager->selectTool()->inspectorForInspectorView(nullptr);
+    ASSERT_TRUE(master);
+    EXPECT_EQ(tables->masterShapeInspector(), master);
+    QLInspectorView* accessory = tables->accessoryInspector();
+    ASSERT_TRUE(accessory);
+    EXPECT_EQ(tool, accessory->inspectorAtIndex(0));
+    Ref<NSObject> textInspector = tool->inspectorForInspectorView(accessory);
+    ASSERT_TRUE(textInspector);
+    EXPECT_NE(master, textInspector);
+    NSBrowser* browser = tables->attributesBrowser();
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(tool.get(), browser->target());
+    EXPECT_EQ(SEL("browserDidChangeSelection:"), browser->action());
+    // Refreshed through the master, the text inspector shows the text.
+    manager->selectTool()->resetInspector(nullptr);
+    ASSERT_TRUE(tool->textView());
+    EXPECT_EQ("Printed ", std::string(tool->textView()->string()->UTF8String()));
+
+    // A default tag picked while the text is edited goes in at the caret.
+    view->superSelectShape(text.get());
+    QLTextToolText* editor = tool->editorOfText(*text);
+    ASSERT_TRUE(editor);
+    editor->setSelectedRange(NSMakeRange(8, 0));
+    NSMatrix* tags = browser->matrixInColumn(0);
+    ASSERT_TRUE(tags && tags->numberOfRows() > 0);
+    browser->selectRowInColumn(0, 0);
+    tool->browserDidChangeSelection(browser);
+    view->superSelectShape(nullptr);
+    EXPECT_EQ("Printed @Date@", string(*text));
 }
