@@ -7,6 +7,7 @@
 #include "designer/tools/QLText+Tools.h"
 #include "designer/tools/QLToolManager.h"
 #include "designer/widgets/NSUserDefaults+Quillora.h"
+#include "designer/widgets/QLInspectorView.h"
 #include "designer/widgets/NSView+QLViewDrag.h"
 
 #include "engine/foundation/NSObject+Quillora.h"
@@ -44,7 +45,8 @@ std::vector<QLText*> textsToChange()
 
 bool isAccessoryInspector(NSObject* inspectorView)
 {
-    return inspectorView && inspectorView == QLTableTool::sharedInstance()->accessoryInspector();
+    QLInspectorView* accessory = QLTableTool::sharedInstance()->accessoryInspector();
+    return inspectorView && inspectorView == static_cast<NSObject*>(accessory);
 }
 
 bool isFirstResponderOfKeyWindow(const NSResponder* responder)
