@@ -38,6 +38,7 @@
 #include "designer/tools/QLRectTool.h"
 #include "designer/tools/QLSplitShape+Tools.h"
 #include "designer/tools/QLTable+Tools.h"
+#include "designer/tools/QLTableRow+Tools.h"
 #include "designer/tools/QLTableTool.h"
 #include "designer/tools/QLText+Tools.h"
 #include "designer/tools/QLTextTool.h"
@@ -154,6 +155,7 @@ void registerDesignerClasses()
     ql::registerTextToolMethods();
     ql::registerSplitShapeToolMethods();
     ql::registerTableToolMethods();
+    ql::registerTableRowToolMethods();
     QLTextTool::initialize();
     // Text views break lines where the engine prints them.
     NSTypesetter::setDefaultTypesetter(make<QLTypesetter>());

@@ -92,7 +92,7 @@ void DrawView::acceptImagePath(NSObject* pathObject, NSObject* infoObject)
     }
     NSPoint point = dropPoint(*info);
     QLShape* target = shapeAtPoint(point);
-    if (target && !target->acceptsChildren()) {
+    if (target && !acceptsChildren(*target)) {
         QLUndoGroup group("Texture Change");
         if (!target->drawsFill())
             target->setDrawsFill(true);

@@ -492,7 +492,7 @@ QLShape* DrawView::shapeAtPoint(NSPoint point) const
     }
     while (hit && childrenSuperSelectImmediately(*hit)) {
         Ref<QLShape> child = hit->childHitByPoint(hit->convertPointFromShape(point, nullptr));
-        if (!child || (child->acceptsChildren() && !childrenSuperSelectImmediately(*child)))
+        if (!child || (acceptsChildren(*child) && !childrenSuperSelectImmediately(*child)))
             break;
         hit = child.get();
     }
@@ -503,10 +503,16 @@ QLShape* DrawView::shapeAtPoint(NSPoint point) const
     return hit ? hit : _mainShape.get();
 }
 
+bool DrawView::acceptsChildren(QLShape& shape)
+{
+    SEL selector("acceptsChildren");
+    return shape.respondsToSelector(selector) ? shape.performSelector(selector).boolValue() : shape.acceptsChildren();
+}
+
 QLShape* DrawView::firstSuperSelectedShapeThatAcceptsChildren() const
 {
     for (QLShape* shape = superSelectedShape(); shape; shape = shape->parent()) {
-        if (shape->acceptsChildren())
+        if (acceptsChildren(*shape))
             return shape;
     }
     return _mainShape.get();
@@ -518,11 +524,11 @@ QLShape* DrawView::firstSuperSelectedShapeThatAcceptsChildrenAtPoint(NSPoint poi
     while (shape && shape != _mainShape.get()) {
         NSPoint inShape = shape->convertPointFromShape(point, nullptr);
         bool hit = shape->isHitByPoint(inShape) || NSPointInRect(inShape, shape->bounds());
-        if (shape->acceptsChildren() && hit)
+        if (acceptsChildren(*shape) && hit)
             return shape;
         if (hit && childrenSuperSelectImmediately(*shape)) {
             Ref<QLShape> child = shape->childHitByPoint(inShape);
-            if (child && child->acceptsChildren()) {
+            if (child && acceptsChildren(*child)) {
                 shape = child.get();
                 continue;
             }
@@ -535,7 +541,7 @@ QLShape* DrawView::firstSuperSelectedShapeThatAcceptsChildrenAtPoint(NSPoint poi
 QLShape* DrawView::firstSuperSelectedShapeThatAcceptsChildrenOrChildrenSuperSelectImmediately() const
 {
     for (QLShape* shape = superSelectedShape(); shape; shape = shape->parent()) {
-        if (shape->acceptsChildren() || childrenSuperSelectImmediately(*shape))
+        if (acceptsChildren(*shape) || childrenSuperSelectImmediately(*shape))
             return shape;
     }
     return _mainShape.get();

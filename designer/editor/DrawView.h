@@ -150,6 +150,9 @@ public:
     // The shape a click there selects: the topmost in painting order, a table inside a table
     // group that is not entered answering its group; the page when nothing else.
     QLShape* shapeAtPoint(NSPoint point) const;
+    // Whether shapes may be dropped or pasted into the shape: the engine's answer (a page or a
+    // group) unless the shape's tool extension answers "acceptsChildren" (a table row takes cells).
+    static bool acceptsChildren(QLShape& shape);
     QLShape* firstSuperSelectedShapeThatAcceptsChildren() const;
     // The container a shape created at the point goes into.
     QLShape* firstSuperSelectedShapeThatAcceptsChildrenAtPoint(NSPoint point) const;

@@ -234,6 +234,21 @@ TEST_F(DrawViewDragTest, ATagOnThePageAddsATextAndOnATextOfAStructuredRowIsAppen
     EXPECT_EQ(2u, row->children()->count());
 }
 
+TEST_F(DrawViewDragTest, ATagOnAnUnstructuredRowBecomesACellOfTheRow)
+{
+    Ref<QLTableRow> row = make<QLTableRow>();
+    row->setBoundsInParentCoords(NSMakeRect(50, 50, 400, 40));
+    page->addChild(row);
+    view->superSelectShape(row.get());
+
+    ASSERT_TRUE(dropOn(*view, *tagged("@number@"), NSMakePoint(100, 70)));
+    ASSERT_EQ(1u, row->children()->count());
+    auto* cell = dynamic_cast<QLText*>(row->children()->objectAtIndex(0).get());
+    ASSERT_TRUE(cell);
+    EXPECT_EQ("@number@", cell->attributedString()->string()->UTF8String());
+    EXPECT_EQ("Undo Add Text Tag", undoTitle());
+}
+
 // A tag can come from any program: only a key chain between two "@" is taken.
 TEST_F(DrawViewDragTest, ADraggedStringThatIsNoKeyChainIsRefused)
 {

@@ -152,3 +152,15 @@ TEST_F(SplitShapeToolsTest, ATableInATableGroupHasNoHandlesOfItsOwn)
     NSPoint corner = table->convertPointToShape(table->centerPointForHandleAtIndexIsSuperSelected(0, false), nullptr);
     EXPECT_EQ(QLShape::noHandle, table->indexOfHandleAtPointIsSuperSelected(corner, false));
 }
+
+TEST_F(SplitShapeToolsTest, ShapesDroppedOnAnUnstructuredRowOfTheEnteredTableGoIntoTheRow)
+{
+    NSRect inRow = rows[0]->bounds();
+    NSPoint centre = rows[0]->convertPointToShape(NSMakePoint(NSMidX(inRow), NSMidY(inRow)), nullptr);
+    EXPECT_EQ(rows[0].get(), view->firstSuperSelectedShapeThatAcceptsChildrenAtPoint(centre));
+    EXPECT_EQ(table.get(), view->superSelectedShape());
+
+    // A structured row's cells are its columns: what is dropped there goes onto the page.
+    rows[0]->setStructured(true);
+    EXPECT_EQ(view->mainShape(), view->firstSuperSelectedShapeThatAcceptsChildrenAtPoint(centre));
+}
