@@ -1,12 +1,12 @@
 // The quillora command given no data file: a table bound to a database model prints the rows of
 // the model's SQLite database (a copy of the example sales model, its database built from its
 // SQL text), checked in the PDF with pdftotext.
+#include "tests/support/TestDocuments.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/quillora/CommandRun.h"
 
 #include "engine/archive/QLArchiver.h"
 #include "engine/foundation/QLSortOrdering.h"
-#include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLTable.h"
 #include "engine/model/QLTableRow.h"
 #include "engine/model/QLText.h"
@@ -87,13 +87,7 @@ void writeOrdersTemplate(const std::string& path, const TableSpec& spec)
         table->setQualifier(NSString::stringWithUTF8String(spec.qualifier));
         table->setUseQualifierOnlyInLayoutApp(false);
     }
-    Ref<QLShape> page = QLShape::shape();
-    page->setBounds(NSMakeRect(0, 0, 612, 792));
-    page->addChild(table);
-    Ref<QLDocumentInfo> document = make<QLDocumentInfo>();
-    Ref<NSMutableArray> pages = NSMutableArray::array();
-    pages->addObject(page);
-    document->setPages(pages);
+    Ref<QLDocumentInfo> document = documentWithPages({pageWithChildren({table})});
     QLArchiver::archiver()->writeObjectToFilePackage(document.get(), *NSString::stringWithUTF8String(path));
 }
 

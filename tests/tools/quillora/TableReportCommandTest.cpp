@@ -1,10 +1,10 @@
 // Table reports through the quillora command: the example grouped report checked with the PDF
 // tools, and a template whose qualifier filters the JSON objects handed to it.
+#include "tests/support/TestDocuments.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tools/quillora/CommandRun.h"
 
 #include "engine/archive/QLArchiver.h"
-#include "engine/model/QLDocumentInfo.h"
 #include "engine/model/QLTable.h"
 #include "engine/model/QLTableRow.h"
 #include "engine/model/QLText.h"
@@ -54,13 +54,7 @@ void writeQualifiedTemplate(const std::string& path, const char* qualifier)
     table->addChildWithTitle(row, "Orders Details"_ns);
     table->setQualifier(NSString::stringWithUTF8String(qualifier));
     table->setUseQualifierOnlyInLayoutApp(false);
-    Ref<QLShape> page = QLShape::shape();
-    page->setBounds(NSMakeRect(0, 0, 612, 792));
-    page->addChild(table);
-    Ref<QLDocumentInfo> document = make<QLDocumentInfo>();
-    Ref<NSMutableArray> pages = NSMutableArray::array();
-    pages->addObject(page);
-    document->setPages(pages);
+    Ref<QLDocumentInfo> document = documentWithPages({pageWithChildren({table})});
     QLArchiver::archiver()->writeObjectToFilePackage(document.get(), *NSString::stringWithUTF8String(path));
 }
 
