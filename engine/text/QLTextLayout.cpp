@@ -703,7 +703,8 @@ bool QLTextLayout::singleLine(SingleLine& line) const
     line.font = style.font.get();
     line.color = style.color ? style.color.get() : blackColor().get();
     line.left = _frame.origin.x;
-    line.baseline = NSMaxY(_frame) - (only.y + _verticalOffset);
+    line.belowTop = only.y + _verticalOffset;
+    line.baseline = NSMaxY(_frame) - line.belowTop;
     line.frags = only.frags;
     line.bytes = _thetext->encodedBytes();
     return true;

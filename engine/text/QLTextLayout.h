@@ -69,6 +69,8 @@ public:
         QLColor* color = nullptr;
         float left = 0;
         float baseline = 0;
+        // How far the baseline lies below the frame's top edge: baseline is that edge less this.
+        float belowTop = 0;
         std::span<const Frag> frags;
         const unsigned char* bytes = nullptr;
     };

@@ -7,6 +7,7 @@
 #include "engine/pdf/writer/PDFPage.h"
 #include "engine/pdf/writer/PDFPageCompressor.h"
 #include "engine/pdf/writer/PDFPagesTree.h"
+#include "engine/pdf/writer/PDFTextLineCache.h"
 #include "engine/pdf/writer/PDFXRefTable.h"
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSException.h"
@@ -31,6 +32,13 @@ ql::pdf::PDFPageCompressor& PDFFile::pageCompressor()
     if (!_pageCompressor)
         _pageCompressor = std::make_unique<ql::pdf::PDFPageCompressor>(ql::pdf::PDFPageCompressor::defaultWorkerCount());
     return *_pageCompressor;
+}
+
+ql::pdf::PDFTextLineCache& PDFFile::textLineCache()
+{
+    if (!_textLineCache)
+        _textLineCache = std::make_unique<ql::pdf::PDFTextLineCache>();
+    return *_textLineCache;
 }
 
 Ref<NSString> PDFFile::PDFVersion()

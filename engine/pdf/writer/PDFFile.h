@@ -23,6 +23,7 @@ class PDFXRefTable;
 
 namespace ql::pdf {
 class PDFPageCompressor;
+class PDFTextLineCache;
 }
 
 // The option bits; a document passes its PDF flags.
@@ -91,6 +92,8 @@ public:
     // The compressor of the pages' content streams, started on first use with its default
     // number of workers.
     ql::pdf::PDFPageCompressor& pageCompressor();
+    // The one-line layouts of the file's texts, kept while the file is written.
+    ql::pdf::PDFTextLineCache& textLineCache();
 
     // The finished file, once page links are resolved. Ask once: writing registers the pages'
     // content streams and resource dictionaries.
@@ -115,4 +118,5 @@ private:
     int _minorVersion = 2;
     // Made on first use; its workers stop when the file goes.
     std::unique_ptr<ql::pdf::PDFPageCompressor> _pageCompressor;
+    std::unique_ptr<ql::pdf::PDFTextLineCache> _textLineCache;
 };

@@ -188,43 +188,61 @@ void appendLine(std::string& stream, std::string_view text)
 // Whether the walk of one line is written in one step (setWritesSingleLinesDirectly).
 bool singleLinesDirectly = true;
 
-// The text object of a layout that is one line of one run (QLTextLayout::singleLine), the same
-// bytes as the general walk writes, without a fragment at a time and added to the stream at once;
-// NO, with nothing written, for any other layout and for a line too long for the buffer.
-bool writeSingleLine(QLTextLayout& layout, PDFFile& file, std::string& stream, LastTextOperators& operators)
+LastTextOperators& lastTextOperators()
 {
-    QLTextLayout::SingleLine line;
-    if (!singleLinesDirectly || !layout.singleLine(line))
+    static LastTextOperators& operators = QLEngineState::the().cache<LastTextOperators>();
+    return operators;
+}
+
+} // namespace
+
+bool singleLinePartsPDF(const QLTextLayout::SingleLine& line, PDFTextLineCache::Line& parts, PDFLineBuffer& buffer)
+{
+    if (!singleLinesDirectly)
         return false;
-    char text[1024];
-    std::size_t room = sizeof "BT\n" + sizeof "ET\n";
+    std::size_t room = sizeof "ET\n";
     for (const QLTextLayout::Frag& frag : line.frags)
         room += showOperatorRoom(frag.length);
-    Ref<QLFont> font = line.font->nonAppKitVersion();
-    Ref<QLColor> colour = line.color->nonAppKitVersion();
-    file.addFont(font);
-    const std::string& start = operators.textObjectStart(font, colour);
-    if (room + start.size() > sizeof text)
+    if (room > buffer.size())
         return false;
-    char* out = std::copy(start.begin(), start.end(), text);
-    // Td moves from the start of the previous fragment, which is on the same baseline after the
-    // first: its move up or down is 0.
+    parts.font = line.font->nonAppKitVersion();
+    parts.colour = line.color->nonAppKitVersion();
+    parts.belowTop = line.belowTop;
     auto chars = [&](const QLTextLayout::Frag& frag) {
         return std::string_view(reinterpret_cast<const char*>(line.bytes) + frag.start, frag.length);
     };
+    // "x y Td (chars) Tj" for the first fragment, less its y; Td then moves from the start of the
+    // previous fragment, which is on the same baseline: its move up or down is 0.
     float lastX = line.left + line.frags.front().x;
-    out = writeShowOperator(out, lastX, line.baseline, chars(line.frags.front()));
+    char* out = writePDFNumber(buffer.data(), lastX);
+    *out++ = ' ';
+    parts.left = std::string_view(buffer.data(), static_cast<std::size_t>(out - buffer.data()));
+    char* tail = out;
+    out = std::copy_n(" Td ", 4, out);
+    out = writePDFStringForEncodedChars(out, chars(line.frags.front()));
+    out = std::copy_n(" Tj\n", 4, out);
     for (const QLTextLayout::Frag& frag : line.frags.subspan(1)) {
         float x = line.left + frag.x;
         out = writeShowOperatorAlongLine(out, x - lastX, chars(frag));
         lastX = x;
     }
     out = std::copy_n("ET\n", 3, out);
-    stream.append(text, static_cast<std::size_t>(out - text));
+    parts.tail = std::string_view(tail, static_cast<std::size_t>(out - tail));
     return true;
 }
 
-} // namespace
+void writeTextLinePDF(const PDFTextLineCache::Line& parts, float frameTop, PDFFile& file, NSMutableData& stream)
+{
+    file.addFont(parts.font);
+    const std::string& start = lastTextOperators().textObjectStart(parts.font, parts.colour);
+    char baseline[PDFNumberLength];
+    char* end = writePDFNumber(baseline, frameTop - parts.belowTop);
+    std::string& bytes = stream.storage();
+    bytes += start;
+    bytes += parts.left;
+    bytes.append(baseline, static_cast<std::size_t>(end - baseline));
+    bytes += parts.tail;
+}
 
 void setWritesSingleLinesDirectly(bool flag)
 {
@@ -234,9 +252,14 @@ void setWritesSingleLinesDirectly(bool flag)
 void writeTextLayoutPDF(QLTextLayout& layout, PDFFile& file, NSMutableData& stream)
 {
     layout.startLayout();
-    static LastTextOperators& operators = QLEngineState::the().cache<LastTextOperators>();
-    if (writeSingleLine(layout, file, stream.storage(), operators))
+    QLTextLayout::SingleLine single;
+    PDFTextLineCache::Line parts;
+    PDFLineBuffer buffer;
+    if (layout.singleLine(single) && singleLinePartsPDF(single, parts, buffer)) {
+        writeTextLinePDF(parts, NSMaxY(layout.textFrame()), file, stream);
         return;
+    }
+    LastTextOperators& operators = lastTextOperators();
     stream.storage() += "BT\n";
     NSPoint lastOrigin = NSMakePoint(0, 0);
     Ref<QLFont> lastFont;

@@ -201,3 +201,45 @@ TEST(QLTextPDFEncodingTest, DingbatsAdvanceByTheirOwnWidths)
     EXPECT_NEAR(102, fragments[0].x, 0.001);
     EXPECT_NEAR(102 + 2 * 10.152, fragments[1].x, 0.001);
 }
+
+// A file keeps the operators of the one-line texts it writes and writes them again for a text of
+// the same string, attributes, frame size and alignment: texts that differ in any of these, or
+// whose string changed, still write what each writes to a file of its own, the first time, when
+// kept and when found again.
+TEST(QLTextPDFEncodingTest, RepeatedTextsWriteWhatTheyWriteAlone)
+{
+    Ref<QLParagraphStyle> right = make<QLParagraphStyle>(0, 0, 0, 0, 0, 0, 1, nullptr);
+    Ref<NSAttributedString> total = boxedText({{"Total", nullptr}}, NSZeroRect)->attributedString();
+    Ref<NSAttributedString> rightTotal = boxedText({{"Total", nullptr}}, NSZeroRect, right)->attributedString();
+    auto textIn = [](const Ref<NSAttributedString>& string, NSRect bounds, int verticalAlignment = 0) {
+        Ref<QLText> text = make<QLText>();
+        text->setBounds(bounds);
+        text->setAttributedString(string);
+        text->setVerticalAlignment(verticalAlignment);
+        return text;
+    };
+    Ref<QLText> changing = textIn(total, NSMakeRect(100, 500, 200, 40));
+    std::vector<Ref<QLText>> texts = {
+        textIn(total, NSMakeRect(100, 500, 200, 40)),
+        textIn(total, NSMakeRect(150, 500, 200, 40)),
+        textIn(total, NSMakeRect(100, 400, 200, 40)),
+        textIn(total, NSMakeRect(100, 500, 200, 30)),
+        textIn(total, NSMakeRect(100, 500, 200, 40), 1),
+        textIn(rightTotal, NSMakeRect(100, 500, 200, 40)),
+        textIn(rightTotal, NSMakeRect(100, 500, 300, 40)),
+        boxedText({{"Total", drawingTestFont("Times-Roman", 12)}}, NSMakeRect(100, 500, 200, 40)),
+        boxedText({{"AVATAR WAVE", nullptr}}, NSMakeRect(100, 500, 200, 40)),
+        changing,
+    };
+    Ref<PDFFile> shared = makeDatedFile();
+    for (int round = 1; round <= 3; ++round) {
+        changing->replaceStringWithString(*changing->attributedString()->string(),
+                                          *NSString::stringWithFormat("Total %d", round));
+        for (std::size_t index = 0; index < texts.size(); ++index) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", text " << index);
+            Ref<PDFFile> alone = makeDatedFile();
+            std::string expected = written([&](NSMutableData& stream) { writePDF(*texts[index], *alone, stream); });
+            EXPECT_EQ(expected, written([&](NSMutableData& stream) { writePDF(*texts[index], *shared, stream); }));
+        }
+    }
+}
