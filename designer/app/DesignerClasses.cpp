@@ -38,6 +38,9 @@
 #include "designer/tools/QLRectTool.h"
 #include "designer/tools/QLSplitShape+Tools.h"
 #include "designer/tools/QLTable+Tools.h"
+#include "designer/tools/QLTableGroup+Tools.h"
+#include "designer/tools/QLTableGroupButton.h"
+#include "designer/tools/QLTableGroupTool.h"
 #include "designer/tools/QLTableRow+Tools.h"
 #include "designer/tools/QLTableTool.h"
 #include "designer/tools/QLText+Tools.h"
@@ -107,6 +110,8 @@ void registerDesignerClasses()
     Class::registerClass(QLSlidingBrowser::staticClass());
     Class::registerClass(QLSlidingMatrix::staticClass());
     Class::registerClass(QLTabCell::staticClass());
+    Class::registerClass(QLTableGroupButton::staticClass());
+    Class::registerClass(QLTableGroupTool::staticClass());
     Class::registerClass(QLTableTool::staticClass());
     Class::registerClass(QLTabMatrix::staticClass());
     Class::registerClass(QLTextFinder::staticClass());
@@ -155,6 +160,7 @@ void registerDesignerClasses()
     ql::registerTextToolMethods();
     ql::registerSplitShapeToolMethods();
     ql::registerTableToolMethods();
+    ql::registerTableGroupToolMethods();
     ql::registerTableRowToolMethods();
     QLTextTool::initialize();
     // Text views break lines where the engine prints them.

@@ -3,6 +3,7 @@
 #include "designer/inspectors/InspectorControls.h"
 #include "designer/widgets/QLDraggingBrowser.h"
 #include "designer/widgets/QLInspectorView.h"
+#include "designer/widgets/QLSlidingBrowser.h"
 #include "designer/widgets/QLTabMatrix.h"
 #include "designer/widgets/QLToManyBrowserCell.h"
 
@@ -94,10 +95,34 @@ void buildTableInspector(NSObject& owner)
     NSConnectOutlet(owner, "_shapeInspector", panel);
 }
 
+// The group's tables as a tree (peers in a column, a table's child tables in the next), whose
+// rows slide to reorder, and the buttons that add, paste and remove tables.
+void buildTableGroupInspector(NSObject& owner)
+{
+    Ref<NSPanel> panel = page("Table Group", s_accessoryHeight);
+    NSView& view = *panel->contentView();
+    float top = s_accessoryHeight;
+    Ref<NSTextField> caption = addLabel(view, NSMakeRect(6, top - 22, 200, 18), "Tables in Table Group");
+    caption->setFont(NSFont::boldSystemFontOfSize(12));
+    Ref<QLSlidingBrowser> browser = make<QLSlidingBrowser>(NSMakeRect(4, 40, s_width - 8, top - 68));
+    browser->setCellPrototype(make<NSBrowserCell>());
+    browser->setMaxVisibleColumns(2);
+    browser->setTarget(&owner);
+    browser->setAction(SEL("browserDidChangeSelection:"));
+    view.addSubview(browser);
+    addButton(view, NSMakeRect(6, 8, 60, 22), "Add...", &owner, "addTable:");
+    addButton(view, NSMakeRect(70, 8, 60, 22), "Paste", &owner, "pasteTable:");
+    addButton(view, NSMakeRect(134, 8, 64, 22), "Remove", &owner, "removeTable:");
+    addButton(view, NSMakeRect(202, 8, 64, 22), "First", &owner, "setMainTableFromContextMenu:");
+    NSConnectOutlet(owner, "_tableBrowser", browser);
+    NSConnectOutlet(owner, "_shapeInspector", panel);
+}
+
 } // namespace
 
 void registerTableToolInspectorFiles()
 {
     NSRegisterInterfaceFile("MasterInspector", buildMasterInspector);
     NSRegisterInterfaceFile("QLTable", buildTableInspector);
+    NSRegisterInterfaceFile("QLTableGroup", buildTableGroupInspector);
 }

@@ -141,6 +141,7 @@ void DrawView::setUpClass(Class& record)
     // Selection, pages and shape edits: menu commands, and the primitives undo replays.
     record.addMethod("delete:", &DrawView::deleteSelection);
     record.addMethod("selectAll:", &DrawView::selectAll);
+    record.addMethod("superSelectShape:", &DrawView::superSelectShape);
     record.addMethod("groupShapes:", &DrawView::groupShapes);
     record.addMethod("ungroupShapes:", &DrawView::ungroupShapes);
     record.addMethod("bringToFront:", &DrawView::bringToFront);

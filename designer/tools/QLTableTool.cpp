@@ -3,6 +3,7 @@
 #include "designer/data/AddAttributeOrRelationshipPanel.h"
 #include "designer/editor/DrawView.h"
 #include "designer/editor/QLUndoManager.h"
+#include "designer/tools/QLTableGroup+Tools.h"
 #include "designer/tools/QLTextTool.h"
 #include "designer/tools/QLToolManager.h"
 #include "designer/widgets/NSBrowser+Quillora.h"
@@ -347,6 +348,7 @@ void QLTableTool::putTableIntoTableGroup(QLTable* table, QLTableGroup* group)
     else
         group->addPeerTableAfterTable(keep, nullptr);
     parent->addChild(keepGroup);
+    ql::createTableGroupButton(*group);
 }
 
 void QLTableTool::takeTableOutOfTableGroupAtIndex(QLTable* table, QLTableGroup* group, int index)

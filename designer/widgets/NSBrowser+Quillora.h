@@ -15,5 +15,8 @@ Ref<NSString> keyPath(const NSBrowser& browser);
 // Fills the browser again and selects the rows of the old path by their titles, as far as they
 // are still there; each column that stays scrolls back to the rows it showed.
 void reloadPreservingPathAndVisibleRect(NSBrowser& browser);
+// The same by position: the rows selected at the same indexes, as far as the columns still have
+// them (for lists whose titles may repeat).
+void reloadPreservingSelectedIndexesAndVisibleRect(NSBrowser& browser);
 
 } // namespace ql

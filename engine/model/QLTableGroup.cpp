@@ -63,6 +63,7 @@ QLTableGroup::QLTableGroup(const QLTableGroup& other)
     : QLShape(other)
     , _mainTable(other._mainTable)
     , _tableDict(NSMutableDictionary::dictionaryWithCapacity(other._tableDict->count()))
+    , _tableGroupButton(other._tableGroupButton)
 {
     for (const NSDictionary::Entry& entry : *other._tableDict)
         _tableDict->setObjectForKey(NSMutableArray::arrayWithArray(static_cast<const NSArray&>(*entry.second)), entry.first);
@@ -258,13 +259,54 @@ Ref<NSObject> QLTableGroup::copyDeepWithZone() const
         tables->setObjectForKey(list, key);
     }
     copy->_tableDict = tables;
+    NSUInteger buttonIndex = _tableGroupButton ? children()->indexOfObjectIdenticalTo(_tableGroupButton.get()) : NSNotFound;
+    copy->_tableGroupButton = buttonIndex != NSNotFound && buttonIndex < copy->childCount()
+        ? Ref<QLShape>(&copy->childAtIndex(buttonIndex))
+        : nullptr;
     copy->_mainTable = _mainTable ? static_cast<QLTable*>(copied(Ref<NSObject>(_mainTable)).get()) : nullptr;
     return copy;
 }
 
+namespace {
+
+// Takes the button out of the group's children for its lifetime and puts it back where it was,
+// even when writing fails.
+class ButtonSetAside {
+public:
+    ButtonSetAside(QLShape& group, const Ref<QLShape>& button)
+        : _group(group)
+        , _button(button)
+        , _index(button ? group.children()->indexOfObjectIdenticalTo(button.get()) : NSNotFound)
+    {
+        if (_index == NSNotFound)
+            return;
+        QLUndoRegistrationDisabled undoDisabled;
+        _group.removeChild(_button);
+    }
+    ~ButtonSetAside()
+    {
+        if (_index == NSNotFound)
+            return;
+        QLUndoRegistrationDisabled undoDisabled;
+        _group.insertChildAtIndex(_button, static_cast<int>(std::min<NSUInteger>(_index, _group.childCount())));
+    }
+    ButtonSetAside(const ButtonSetAside&) = delete;
+    ButtonSetAside& operator=(const ButtonSetAside&) = delete;
+
+private:
+    QLShape& _group;
+    Ref<QLShape> _button;
+    NSUInteger _index;
+};
+
+} // namespace
+
 void QLTableGroup::writeToArchiver(QLArchiver& archiver)
 {
-    QLShape::writeToArchiver(archiver);
+    {
+        ButtonSetAside setAside(*this, _tableGroupButton);
+        QLShape::writeToArchiver(archiver);
+    }
     // In the file the group's own list is keyed by the group itself.
     Ref<NSMutableDictionary> tables = NSMutableDictionary::dictionaryWithCapacity(_tableDict->count());
     for (const NSDictionary::Entry& entry : *_tableDict) {
@@ -298,6 +340,9 @@ void QLTableGroup::initWithArchiver(QLArchiver& archiver)
     }
     refuseDetailCycles(archiver);
     _mainTable = childCount() > 0 ? dynamic_cast<QLTable*>(&childAtIndex(0)) : nullptr;
+    static const SEL createTableGroupButton("createTableGroupButton");
+    if (respondsToSelector(createTableGroupButton))
+        performSelector(createTableGroupButton);
 }
 
 void QLTableGroup::refuseDetailCycles(const QLArchiver& archiver) const

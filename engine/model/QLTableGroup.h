@@ -8,6 +8,8 @@
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSDictionary.h"
 
+#include <memory>
+
 class QLTable;
 
 class QL_EXPORT QLTableGroup : public QLShape {
@@ -44,9 +46,17 @@ public:
     const Ref<NSMutableDictionary>& tableDict() const { return _tableDict; }
     static const Ref<NSObject>& topLevelKey();
     Ref<NSObject> dataSource() const override;
+    // The designer's button among the children, which lets the user reach the group itself; it
+    // is no part of the document: archives leave it out. nil in the engine.
+    const Ref<QLShape>& tableGroupButton() const { return _tableGroupButton; }
+    void setTableGroupButton(Ref<QLShape> button) { _tableGroupButton = std::move(button); }
+    // Expires when the group goes: a holder that must not keep the group alive keeps this beside
+    // a plain pointer, so that a new group made at the same address never passes for it.
+    std::weak_ptr<const void> lifetime() const { return _lifetime; }
 
     Ref<NSObject> copyDeepWithZone() const override;
     void writeToArchiver(QLArchiver& archiver) override;
+    // A group read where "createTableGroupButton" is known (the designer) ends with its button.
     void initWithArchiver(QLArchiver& archiver) override;
 
     // QLTableGroup(Reports): engine/report/QLTableGroup+Reports.cpp
@@ -71,4 +81,7 @@ private:
     Ref<NSMutableDictionary> _tableDict;
     // The shared list of page breaks while a report is filled.
     Ref<NSMutableArray> _pageBreaks;
+    Ref<QLShape> _tableGroupButton;
+    // Each group, copies included, has its own.
+    std::shared_ptr<const void> _lifetime = std::make_shared<char>();
 };

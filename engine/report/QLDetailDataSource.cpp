@@ -30,6 +30,9 @@ QLDetailDataSource::~QLDetailDataSource() = default;
 void QLDetailDataSource::setUpClass(Class& record)
 {
     addNewWithArchiver(record);
+    // Hosts make detail data sources by class name and set them up by selector.
+    record.addMethod("setDataSource:", &QLDetailDataSource::setDataSource);
+    record.addMethod("setRelationship:", &QLDetailDataSource::setRelationship);
 }
 
 void QLDetailDataSource::setDataSource(Ref<QLDataSource> dataSource)

@@ -557,5 +557,7 @@ int NSApplicationMain(int argc, const char* argv[])
 
 void NSBeep()
 {
-    WindowServer::sharedServer().beep();
+    WindowServer& server = WindowServer::sharedServer();
+    server.countBeep();
+    server.beep();
 }

@@ -65,6 +65,9 @@ public:
     // The screen's rectangle, y up from its bottom-left corner.
     virtual NSRect screenFrame() const;
     virtual void beep();
+    // The beeps NSBeep asked for, so tests can count them.
+    int beepCount() const { return _beepCount; }
+    void countBeep() { ++_beepCount; }
 
     // The modal panels: the installed ones (tests install a ScriptedPanels), else the server's
     // own. A server without a display has none and raises NSInternalInconsistencyException
@@ -131,4 +134,5 @@ private:
     std::unique_ptr<PanelServer> _noPanels;
     std::map<std::string, PasteboardContents, std::less<>> _pasteboards;
     DragSeam _dragSeam;
+    int _beepCount = 0;
 };
