@@ -489,6 +489,10 @@ void QLTableGroupTool::removeTable(NSObject*)
 
 void QLTableGroupTool::redisplay(QLTableGroup& group) const
 {
+    // The attributes above list the main table's data: the master's own refresh leaves its
+    // browser alone during a click in the panel, which these changes come from.
+    if (NSBrowser* attributes = QLTableTool::sharedInstance()->attributesBrowser(); attributes && attributes->window())
+        ql::reloadPreservingPathAndVisibleRect(*attributes);
     group.setNeedsDisplay(true);
     if (DrawView* view = DrawView::mainDrawView())
         view->setNeedsDisplay(true);
