@@ -85,6 +85,31 @@ TEST(QLTableGroupTest, UndoOfARemovalPutsTheTableBack)
     EXPECT_EQ(orders.get(), group->parentOfTable(items.get()));
 }
 
+// A host may keep a child of its own in a group (the designer's button): files never hold it,
+// and the group keeps it where it was.
+TEST(QLTableGroupTest, AHostsButtonChildIsLeftOutOfArchivesAndFollowsCopies)
+{
+    Ref<QLTableGroup> group = make<QLTableGroup>();
+    group->addPeerTableAfterTable(namedTable("Orders"), nullptr);
+    Ref<QLShape> button = QLShape::shape();
+    group->addChild(button);
+    group->setTableGroupButton(button);
+    Ref<NSData> data = QLArchiver::archiver()->dataForObject(group.get());
+    ASSERT_EQ(2u, group->childCount());
+    EXPECT_EQ(button.get(), &group->childAtIndex(1));
+
+    Ref<QLTableGroup> read = ref_cast<QLTableGroup>(QLArchiver::archiver()->readObjectFromData(*data));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(1u, read->childCount());
+    EXPECT_EQ("Orders", nameOf(read->mainTable()));
+    EXPECT_FALSE(read->tableGroupButton());
+
+    Ref<QLTableGroup> deep = static_ref_cast<QLTableGroup>(group->copyDeep());
+    ASSERT_EQ(2u, deep->childCount());
+    EXPECT_EQ(deep->tableGroupButton().get(), &deep->childAtIndex(1));
+    EXPECT_NE(button.get(), deep->tableGroupButton().get());
+}
+
 TEST(QLTableGroupTest, TreeReadsBackAndNoGroupOutlivesItsOwners)
 {
     QLArchiver::registerArchivableClass(CountedTableGroup::staticClass());
