@@ -68,7 +68,12 @@ struct PDFTextLineCache::Entry {
     {
         return attributes.get() == key._attributes && hash == key._hash && left == key._frame.origin.x
             && size == key._frame.size && verticalAlignment == key._verticalAlignment
-            && std::u16string_view(characters.data(), characterCount) == key._string->characters();
+            && sameCharacters(key._string->characters());
+    }
+
+    bool sameCharacters(std::u16string_view text) const
+    {
+        return text.size() == characterCount && std::memcmp(text.data(), characters.data(), 2 * text.size()) == 0;
     }
 };
 

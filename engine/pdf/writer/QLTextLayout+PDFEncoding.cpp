@@ -235,13 +235,15 @@ void writeTextLinePDF(const PDFTextLineCache::Line& parts, float frameTop, PDFFi
 {
     file.addFont(parts.font);
     const std::string& start = lastTextOperators().textObjectStart(parts.font, parts.colour);
-    char baseline[PDFNumberLength];
-    char* end = writePDFNumber(baseline, frameTop - parts.belowTop);
+    // Made in place in the stream, which then drops the room the number did not take.
     std::string& bytes = stream.storage();
-    bytes += start;
-    bytes += parts.left;
-    bytes.append(baseline, static_cast<std::size_t>(end - baseline));
-    bytes += parts.tail;
+    std::size_t length = bytes.size();
+    bytes.resize(length + start.size() + parts.left.size() + PDFNumberLength + parts.tail.size());
+    char* out = std::copy(start.begin(), start.end(), bytes.data() + length);
+    out = std::copy(parts.left.begin(), parts.left.end(), out);
+    out = writePDFNumber(out, frameTop - parts.belowTop);
+    out = std::copy(parts.tail.begin(), parts.tail.end(), out);
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
 }
 
 void setWritesSingleLinesDirectly(bool flag)
