@@ -144,6 +144,7 @@ public:
         _key = pair.key.get();
         _formatter = pair.formatter.get();
         _place = &pair.place;
+        _wholeFills = &pair.wholeFills;
         return true;
     }
     // The pair stays as it stands.
@@ -172,6 +173,18 @@ public:
     const NSString& key() const { return *_key; }
     const NSFormatter* formatter() const { return static_cast<const NSFormatter*>(_formatter); }
     ql::KeyChainPlace& place() const { return *_place; }
+    // Whether the pair is the whole of the string's characters.
+    bool isWhole(std::u16string_view characters) const { return _start == 0 && _end == characters.size() - 1; }
+    // The fills kept for the template's pair, made on first use; null for a pair scanned in a
+    // changed string.
+    QLTextPlaceholders::WholeFills* wholeFills() const
+    {
+        if (!_wholeFills)
+            return nullptr;
+        if (!*_wholeFills)
+            *_wholeFills = std::make_shared<QLTextPlaceholders::WholeFills>();
+        return _wholeFills->get();
+    }
 
 private:
     bool scan(const NSAttributedString& current)
@@ -190,6 +203,7 @@ private:
         _formatter = _scannedFormatter.get();
         _scannedPlace = {};
         _place = &_scannedPlace;
+        _wholeFills = nullptr;
         return true;
     }
 
@@ -208,6 +222,7 @@ private:
     Ref<NSObject> _scannedFormatter;
     ql::KeyChainPlace _scannedPlace;
     ql::KeyChainPlace* _place = nullptr;
+    std::shared_ptr<QLTextPlaceholders::WholeFills>* _wholeFills = nullptr;
 };
 
 // The attributes of the character after a leading "@": a template text mostly has one run.
@@ -215,6 +230,27 @@ Ref<NSDictionary> attributesAfterOpening(const NSAttributedString& text)
 {
     const NSAttributedString::Runs& runs = text.runs();
     return runs.size() == 1 ? runs.front().attributes : text.attributesAtIndex(1);
+}
+
+// The filled string of a pair that is its template's whole string: the replacement with the
+// attributes after the opening "@", or nil for an empty replacement.
+Ref<NSAttributedString> wholeString(Replacement& replacement, const NSAttributedString& text)
+{
+    if (isEmptyReplacement(replacement))
+        return nullptr;
+    if (auto* string = std::get_if<Ref<NSString>>(&replacement))
+        return NSAttributedString::attributedStringWithString(**string, attributesAfterOpening(text));
+    if (auto* characters = std::get_if<std::u16string>(&replacement))
+        return NSAttributedString::attributedStringWithCharacters(std::move(*characters), attributesAfterOpening(text));
+    return std::get<Ref<NSAttributedString>>(replacement);
+}
+
+// Whether the value shows as the same text wherever it is filled in: a string, or a number
+// without a formatter. Dates follow the run's settings and formatters may change.
+bool showsAlikeEverywhere(const NSObject* value, const NSFormatter* formatter)
+{
+    const Class* record = value ? value->classObject() : nullptr;
+    return record == NSString::staticClass() || (record == NSNumber::staticClass() && !formatter);
 }
 
 // The template's string with its placeholders substituted from the run.
@@ -237,23 +273,29 @@ Ref<NSAttributedString> filledString(QuilloraRun& run, const Ref<QLText>& copy, 
             continue;
         } else {
             Ref<NSObject> value = run.valueForKeyChain(pairs.key(), pairs.place());
+            QLTextPlaceholders::WholeFills* fills = !changed && pairs.isWhole(characters)
+                                                        && showsAlikeEverywhere(value.get(), pairs.formatter())
+                                                    ? pairs.wholeFills()
+                                                    : nullptr;
+            if (fills) {
+                if (const Ref<NSAttributedString>* known = fills->find(*value))
+                    return *known;
+            }
             replacement = replacementForValue(run, value.get(), pairs.formatter());
+            if (fills) {
+                Ref<NSAttributedString> whole = wholeString(replacement, *text);
+                if (whole)
+                    fills->remember(std::move(value), whole);
+                return whole;
+            }
         }
         // Without a text the closing "@" opens the next pair.
         if (std::holds_alternative<std::monostate>(replacement)) {
             pairs.leave();
             continue;
         }
-        if (!changed && pairs.start() == 0 && pairs.end() == characters.size() - 1) {
-            if (isEmptyReplacement(replacement))
-                return nullptr;
-            if (auto* string = std::get_if<Ref<NSString>>(&replacement))
-                return NSAttributedString::attributedStringWithString(**string, attributesAfterOpening(*text));
-            if (auto* characters = std::get_if<std::u16string>(&replacement))
-                return NSAttributedString::attributedStringWithCharacters(std::move(*characters),
-                                                                          attributesAfterOpening(*text));
-            return std::get<Ref<NSAttributedString>>(replacement);
-        }
+        if (!changed && pairs.isWhole(characters))
+            return wholeString(replacement, *text);
         if (!changed)
             changed = make<NSMutableAttributedString>(*text);
         NSRange range = NSMakeRange(pairs.start(), pairs.end() - pairs.start() + 1);

@@ -48,6 +48,29 @@ QLTextPlaceholders::QLTextPlaceholders(const NSAttributedString& string)
     }
 }
 
+QLTextPlaceholders::WholeFills::WholeFills() : _fills(std::make_unique<std::array<Fill, std::size_t(1) << fillBits>>()) {}
+
+QLTextPlaceholders::WholeFills::~WholeFills() = default;
+
+std::size_t QLTextPlaceholders::WholeFills::indexFor(const NSObject& value) const
+{
+    std::uint64_t address = reinterpret_cast<std::uintptr_t>(&value);
+    return (address * 0x9E3779B97F4A7C15ULL) >> (64 - fillBits);
+}
+
+const Ref<NSAttributedString>* QLTextPlaceholders::WholeFills::find(const NSObject& value) const
+{
+    const Fill& fill = (*_fills)[indexFor(value)];
+    return fill.value.get() == &value ? &fill.filled : nullptr;
+}
+
+void QLTextPlaceholders::WholeFills::remember(Ref<NSObject> value, Ref<NSAttributedString> filled)
+{
+    Fill& fill = (*_fills)[indexFor(*value)];
+    fill.value = std::move(value);
+    fill.filled = std::move(filled);
+}
+
 QLTextPlaceholders::Kind QLTextPlaceholders::kindOfKey(std::u16string_view key)
 {
     if (key.empty())

@@ -6,12 +6,43 @@
 #include "platform/foundation/NSAttributedString.h"
 #include "platform/foundation/NSString.h"
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class QLTextPlaceholders {
 public:
+    // The strings a pair that is its text's whole string was lately filled with, by the value
+    // each shows: the cells of a column repeat few values, and their copies share one string.
+    // Only values that always show as the same text are kept (see QLText+Reports.cpp); each is
+    // held, so that no other value takes its address.
+    class WholeFills {
+    public:
+        WholeFills();
+        ~WholeFills();
+        WholeFills(const WholeFills&) = delete;
+        WholeFills& operator=(const WholeFills&) = delete;
+
+        // The string filled for the value; null when none is kept.
+        const Ref<NSAttributedString>* find(const NSObject& value) const;
+        void remember(Ref<NSObject> value, Ref<NSAttributedString> filled);
+
+    private:
+        struct Fill {
+            Ref<NSObject> value;
+            Ref<NSAttributedString> filled;
+        };
+        static constexpr int fillBits = 11;
+
+        std::size_t indexFor(const NSObject& value) const;
+
+        // Direct-mapped: a new value takes the place of the one that hashed alike.
+        std::unique_ptr<std::array<Fill, std::size_t(1) << fillBits>> _fills;
+    };
+
+
     enum class Kind {
         // "@@", which shows one "@".
         At,
@@ -32,6 +63,8 @@ public:
         Ref<NSObject> formatter;
         // Where the rows hold the key: learnt as copies are filled, whatever the pairs are shared by.
         mutable ql::KeyChainPlace place;
+        // Made on first use, shared by copies of the pair.
+        mutable std::shared_ptr<WholeFills> wholeFills;
     };
 
     // The pairs as filling meets them when every key has a value: from the first "@", each

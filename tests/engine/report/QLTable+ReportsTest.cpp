@@ -1,6 +1,7 @@
 #include "engine/model/QLTable.h"
 
 #include "engine/archive/QLArchiver.h"
+#include "engine/foundation/NSNumberFormatterDeluxe.h"
 #include "engine/model/QLTableGroup.h"
 #include "engine/model/QLTableRow.h"
 #include "engine/report/QLDataSource.h"
@@ -718,4 +719,55 @@ TEST(QLTableReportsTest, ADetailTableThatDoesNotWrapLogsOnlyWhatItLeavesOut)
     fillTemplate(pageWithChildren({tables.group}), sales({customer("Ann", 2), customer("Bob", 9)}), "Customer");
     EXPECT_EQ((std::vector<std::string> {"Sales.rpt: table \"Order\": the table does not wrap: the rows after its first page are left out"}),
               log.lines());
+}
+
+// Rows showing the same value object in a cell that is one placeholder share one filled string;
+// a number through a formatter, another object with the same characters, and the same object in
+// a cell of other attributes each show their own text.
+TEST(QLTableReportsTest, RepeatedValuesShowTheirOwnTextInEveryRow)
+{
+    Ref<NSString> ann = NSString::stringWithUTF8String("Ann");
+    Ref<NSNumber> three = NSNumber::numberWithInt(3);
+    auto row = [&](Ref<NSString> name, Ref<NSNumber> count) {
+        return dictionaryOf({{"region", "West"_ns}, {"name", name}, {"count", count}});
+    };
+    Ref<QLTable> table = tableOf({"Sales"}, {{"Sales Details", "@name@"}}, 40);
+    QLShape& details = table->childAtIndex(0);
+    Ref<NSNumberFormatterDeluxe> money = make<NSNumberFormatterDeluxe>();
+    money->setFormat(*"0.00"_ns);
+    Ref<QLFont> large = fixtureFont("TestSans", 20);
+    Ref<QLText> count = textWithString("@count@", NSMakeRect(-100, -rowHeight / 2, 50, rowHeight));
+    Ref<QLText> amount = make<QLText>();
+    amount->setBounds(NSMakeRect(-50, -rowHeight / 2, 50, rowHeight));
+    amount->setAttributedString(attributedText({{"@count@", textAttributes(fixtureFont("TestSans", 10), {{"Formatter", money}})}}));
+    Ref<QLText> largeName = make<QLText>();
+    largeName->setBounds(NSMakeRect(0, -rowHeight / 2, 100, rowHeight));
+    largeName->setAttributedString(attributedText({{"@name@", textAttributes(large)}}));
+    details.addChild(count);
+    details.addChild(amount);
+    details.addChild(largeName);
+    Ref<QLDocumentInfo> report = fill(pageWithChildren({table}),
+                                      sales({row(ann, three), row("Bob"_ns, NSNumber::numberWithInt(4)), row(ann, three),
+                                             row(NSString::stringWithUTF8String("Ann"), NSNumber::numberWithInt(3))}));
+    std::vector<std::string> shown;
+    std::vector<Ref<NSAttributedString>> names;
+    for (const Ref<NSObject>& child : *pagesOf(*report).at(0)->children()) {
+        auto* filledTable = dynamic_cast<QLFilledTable*>(child.get());
+        if (!filledTable)
+            continue;
+        for (const Ref<NSObject>& filledRow : *filledTable->children()) {
+            const auto& cells = static_cast<const QLShape&>(*filledRow);
+            ASSERT_EQ(4u, cells.childCount());
+            std::string line;
+            for (NSUInteger index = 0; index < 4; ++index)
+                line += textOf(cells.childAtIndex(index)) + "|";
+            shown.push_back(line);
+            names.push_back(static_cast<const QLText&>(cells.childAtIndex(0)).attributedString());
+            EXPECT_EQ(large, static_cast<const QLText&>(cells.childAtIndex(3)).attributedString()->attributeAtIndex(*"NSFont"_ns, 0));
+        }
+    }
+    EXPECT_EQ((std::vector<std::string> {"Ann|3|3.00|Ann|", "Bob|4|4.00|Bob|", "Ann|3|3.00|Ann|", "Ann|3|3.00|Ann|"}), shown);
+    ASSERT_EQ(4u, names.size());
+    EXPECT_EQ(names[0], names[2]);
+    EXPECT_NE(names[0], names[3]);
 }
