@@ -23,7 +23,17 @@ void QLShape::setBounds(NSRect rect)
 
 NSRect QLShape::boundsInParentCoords() const
 {
-    return const_cast<QLShape*>(this)->convertRectToShape(bounds(), _parent);
+    if (!isOnlyTranslated())
+        return const_cast<QLShape*>(this)->convertRectToShape(bounds(), _parent);
+    // Most shapes are only moved (a report's rows and cells): the arithmetic of their transform
+    // (transform()), corner by corner, without making one.
+    float tx = _translationX + 0.0f;
+    float ty = _translationY + 0.0f;
+    NSPoint corners[4];
+    ql::PointsFromRect(bounds(), corners);
+    for (NSPoint& corner : corners)
+        corner = NSMakePoint(1.0f * corner.x + 0.0f * corner.y + tx, 0.0f * corner.x + 1.0f * corner.y + ty);
+    return ql::RectFromPointArray(corners, 4);
 }
 
 void QLShape::setBoundsInParentCoords(NSRect rect)
