@@ -264,7 +264,8 @@ GroupLayout::Step GroupLayout::placeElement()
 bool GroupLayout::layOutContent()
 {
     Ref<NSObject> object = element(_index);
-    if (dynamic_cast<QLGroup*>(object.get()))
+    // The class records answer: a data row failing a dynamic_cast costs a walk of its C++ bases.
+    if (object && object->isKindOfClass(QLGroup::staticClass()))
         return _table.fillCopy();
     QLTableGroup* tableGroup = _table.tableGroup();
     Ref<NSMutableArray> detailTables = tableGroup ? tableGroup->detailTablesOfTable(_table) : nullptr;
