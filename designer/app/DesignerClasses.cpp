@@ -42,6 +42,7 @@
 #include "designer/tools/QLTableGroupButton.h"
 #include "designer/tools/QLTableGroupTool.h"
 #include "designer/tools/QLTableRow+Tools.h"
+#include "designer/tools/QLTableRowTool.h"
 #include "designer/tools/QLTableTool.h"
 #include "designer/tools/QLText+Tools.h"
 #include "designer/tools/QLTextTool.h"
@@ -112,6 +113,7 @@ void registerDesignerClasses()
     Class::registerClass(QLTabCell::staticClass());
     Class::registerClass(QLTableGroupButton::staticClass());
     Class::registerClass(QLTableGroupTool::staticClass());
+    Class::registerClass(QLTableRowTool::staticClass());
     Class::registerClass(QLTableTool::staticClass());
     Class::registerClass(QLTabMatrix::staticClass());
     Class::registerClass(QLTextFinder::staticClass());

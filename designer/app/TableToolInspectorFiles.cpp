@@ -118,6 +118,35 @@ void buildTableGroupInspector(NSObject& owner)
     NSConnectOutlet(owner, "_shapeInspector", panel);
 }
 
+void buildTableRowInspector(NSObject& owner)
+{
+    Ref<NSPanel> panel = page("Table Row", s_accessoryHeight);
+    NSView& view = *panel->contentView();
+    float top = s_accessoryHeight;
+    Ref<NSButton> stayWithChildren =
+        addSwitch(view, NSMakeRect(6, top - 24, 150, 18), "Stay with children", &owner, "takeValueFromControl:");
+    addLabel(view, NSMakeRect(160, top - 24, 44, 18), "Count:");
+    Ref<NSTextField> count = addField(view, NSMakeRect(206, top - 24, 60, 20), &owner, "takeValueFromControl:");
+    Ref<NSButton> reprint =
+        addSwitch(view, NSMakeRect(6, top - 48, 200, 18), "Reprint when wrapped", &owner, "takeValueFromControl:");
+    addLabel(view, NSMakeRect(6, top - 74, 80, 18), "Version key:");
+    Ref<NSTextField> versionKey = addField(view, NSMakeRect(90, top - 74, 176, 20), &owner, "takeValueFromControl:");
+    Ref<NSButton> structured =
+        addSwitch(view, NSMakeRect(6, top - 104, 200, 18), "Structured in columns", &owner, "takeValueFromControl:");
+    Ref<NSButton> sync =
+        addSwitch(view, NSMakeRect(22, top - 126, 220, 18), "Columns follow the row above", &owner, "takeValueFromControl:");
+    addLabel(view, NSMakeRect(22, top - 152, 64, 18), "Columns:");
+    Ref<NSTextField> columns = addField(view, NSMakeRect(90, top - 152, 60, 20), &owner, "takeValueFromControl:");
+    NSConnectOutlet(owner, "_numberOfChildrenToStayWithTextField", count);
+    NSConnectOutlet(owner, "_reprintWhenWrappedSwitch", reprint);
+    NSConnectOutlet(owner, "_versionKeyTextField", versionKey);
+    NSConnectOutlet(owner, "_structuredSwitch", structured);
+    NSConnectOutlet(owner, "_syncStructureWithParentSwitch", sync);
+    NSConnectOutlet(owner, "_stayWithChildrenSwitch", stayWithChildren);
+    NSConnectOutlet(owner, "_numberOfColumnsTextField", columns);
+    NSConnectOutlet(owner, "_shapeInspector", panel);
+}
+
 } // namespace
 
 void registerTableToolInspectorFiles()
@@ -125,4 +154,5 @@ void registerTableToolInspectorFiles()
     NSRegisterInterfaceFile("MasterInspector", buildMasterInspector);
     NSRegisterInterfaceFile("QLTable", buildTableInspector);
     NSRegisterInterfaceFile("QLTableGroup", buildTableGroupInspector);
+    NSRegisterInterfaceFile("QLTableRow", buildTableRowInspector);
 }

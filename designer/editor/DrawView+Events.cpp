@@ -686,6 +686,16 @@ void DrawView::setPagesMaxTextField(Ref<NSTextField> field)
     _pagesMaxTextField = std::move(field);
 }
 
+// A super-selected shape that has a menu of its own (a table row's versions) shows it.
+Ref<NSMenu> DrawView::menuOfSuperSelectedShape(QLShape& shape, NSEvent& event)
+{
+    static const SEL selector("menuForEvent:inView:");
+    if (_superSelectedShapes->indexOfObjectIdenticalTo(&shape) == NSNotFound || !shape.respondsToSelector(selector))
+        return nullptr;
+    Value menu = shape.performSelector(selector, {Value::ofObject(Ref<NSObject>(&event)), Value::ofObject(Ref<NSObject>(this))});
+    return Ref<NSMenu>(dynamic_cast<NSMenu*>(menu.objectValue().get()));
+}
+
 Ref<NSMenu> DrawView::menuForEvent(NSEvent& event)
 {
     QLShape* superSelected = superSelectedShape();
@@ -697,6 +707,8 @@ Ref<NSMenu> DrawView::menuForEvent(NSEvent& event)
         hit = shape->childHitByPoint(shape->convertPointFromShape(point, nullptr));
     if (!hit || hit == _mainShape)
         return mainSubmenu("Document");
+    if (Ref<NSMenu> own = menuOfSuperSelectedShape(*hit, event))
+        return own;
     if (!isShapeSelected(*hit)) {
         selectShape(hit.get());
     } else {

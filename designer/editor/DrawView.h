@@ -298,8 +298,9 @@ public:
     // scroll view scales).
     Ref<NSObject> zoomTo(float zoomX, float zoomY);
 
-    // On the page or a shape that is not selected, the main menu's "Document" menu; a shape
-    // not yet selected is selected first and gives the "Shapes" menu.
+    // On the page, the main menu's "Document" menu; on a super-selected shape with a menu of
+    // its own ("menuForEvent:inView:"), that menu; on any other shape the "Shapes" menu, the
+    // shape selected first.
     Ref<NSMenu> menuForEvent(NSEvent& event) override;
 
     // On screen (and into EPS): white, the grid and the margin frame; then, everywhere, the
@@ -317,6 +318,7 @@ protected:
     void viewDidMoveToWindow() override;
 
 private:
+    Ref<NSMenu> menuOfSuperSelectedShape(QLShape& shape, NSEvent& event);
     // Writes the document to its file (asking for one when it has none); a failure is shown in
     // an alert and leaves the document's name and history as they were. YES when written.
     bool saveDocument();

@@ -46,7 +46,24 @@ void veil(NSRect rect, float gray)
     PScompositerect(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height, 2);
 }
 
+QLClassTable<bool>& childClippers()
+{
+    static QLClassTable<bool> table;
+    return table;
+}
+
+bool clipsChildren(const QLShape& shape)
+{
+    const bool* clips = childClippers().entryForClass(shape.classObject());
+    return clips && *clips;
+}
+
 } // namespace
+
+void registerClipsChildren(const Class& shapeClass)
+{
+    childClippers().setEntryForClass(&shapeClass, true);
+}
 
 void registerShapeDrawer(const Class& shapeClass, ShapeDrawer drawer)
 {
@@ -85,6 +102,10 @@ void drawDeepInView(QLShape& shape, DrawView& view)
     GraphicsStateScope saved;
     setTransform(*shape.transform());
     drawInView(shape, view);
+    if (clipsChildren(shape)) {
+        NSRect bounds = shape.bounds();
+        PSrectclip(bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height);
+    }
     // The array is replaced, never changed, when children change: hold the one being walked.
     Ref<NSArray> children = shape.children();
     for (const Ref<NSObject>& child : *children)

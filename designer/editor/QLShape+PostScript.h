@@ -25,11 +25,14 @@ void registerShapeDrawer(const Class& shapeClass, ShapeDrawer drawer);
 ShapeDrawer shapeDrawerForClass(const Class& shapeClass);
 // The drawers of the engine's shapes: QLShape (every outline kind) and the texts and images.
 void registerShapeDrawers();
+// The children of shapes of the class (and its subclasses) draw only inside their parent's bounds.
+void registerClipsChildren(const Class& shapeClass);
 
 // The shape's own appearance through its class's drawer. A shape whose drawing raises is
 // veiled in grey over its bounds and the exception is logged: the rest of the page still draws.
 void drawInView(QLShape& shape, DrawView& view);
-// Under the shape's transform: the shape, then its children in order.
+// Under the shape's transform: the shape, then its children in order (clipped to the shape's
+// bounds where its class says so).
 void drawDeepInView(QLShape& shape, DrawView& view);
 
 // The general appearance: the fill, then the stroke (a super-selected polygon always shows its

@@ -72,5 +72,20 @@ void QLShapeNotifier::shapeNeedsDisplay(QLShape& root, QLShape& shape)
 
 void QLShapeNotifier::shapeBoundsChanged(QLShape& root, QLShape& shape)
 {
+    tellAncestors(shape);
     post(boundsChangedName(), root, shape);
+}
+
+// On its way to the root the change passes the shape and each of its ancestors; a kind of shape
+// that lays out what it holds (a structured table row) registers its part of the passage.
+void QLShapeNotifier::tellAncestors(QLShape& shape)
+{
+    static const SEL passage("postBoundsChangedNotificationForShape:");
+    if (!shape.isCounted())
+        return;
+    Ref<QLShape> changed(&shape);
+    for (Ref<QLShape> ancestor = changed; ancestor; ancestor = Ref<QLShape>(ancestor->parent())) {
+        if (ancestor->classObject()->methodForSelector(passage))
+            ancestor->performSelector(passage, {Value::ofObject(changed)});
+    }
 }

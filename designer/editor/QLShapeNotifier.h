@@ -1,7 +1,9 @@
 // QLShapeNotifier: the designer's observer of shape trees (engine/model/QLChangeRecording.h).
 // The root of the tree that changed posts "ShapeNeedsDisplay" before a visible change and
 // "BoundsChanged" after a move or resize, through the default notification center, with the
-// root as the object and {"Shape": the shape that changed} as the userInfo.
+// root as the object and {"Shape": the shape that changed} as the userInfo. Before a bounds
+// change is posted, the shape and its ancestors whose class registers
+// "postBoundsChangedNotificationForShape:" get it with the shape that changed.
 #pragma once
 
 #include "engine/model/QLChangeRecording.h"
@@ -23,4 +25,7 @@ public:
 
     void shapeNeedsDisplay(QLShape& root, QLShape& shape) override;
     void shapeBoundsChanged(QLShape& root, QLShape& shape) override;
+
+private:
+    static void tellAncestors(QLShape& shape);
 };

@@ -5,6 +5,7 @@
 #include "designer/editor/QLShape+PostScript.h"
 #include "designer/editor/QLUndoManager.h"
 #include "designer/tools/QLSplitShape+Tools.h"
+#include "designer/tools/QLTableRow+Tools.h"
 #include "designer/widgets/NSView+QLContextMenu.h"
 
 #include "engine/foundation/QLSortOrdering.h"
@@ -158,6 +159,7 @@ void toggleStructure(QLTable& table, QLShape& row)
         return;
     // Recorded, so that the change marks the document edited and can be taken back.
     QLUndoGroup group("Structure Change");
+    EveryUndoStepKept everyStep;
     tableRow->setStructured(!tableRow->structured());
     table.setNeedsDisplay(true);
 }

@@ -173,8 +173,11 @@ void QLTableRow::setStructured(bool flag)
     }
 }
 
-void QLTableRow::setNumberOfColumns(int)
+void QLTableRow::setNumberOfColumns(int count)
 {
+    // The designer registers its column layout; the engine keeps the children as they are.
+    static const SEL selector("setNumberOfColumns:");
+    ql::answerOfRegisteredMethod(*this, selector, {Value::ofInt(count)});
 }
 
 // ---------------------------------------------------------------------------------------------

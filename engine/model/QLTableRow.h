@@ -31,7 +31,8 @@ public:
     bool structured() const { return _structured; }
     void setStructured(bool flag);
     int numberOfColumns() const { return static_cast<int>(childCount()); }
-    // The column layout belongs to the designer; the engine keeps the children as they are.
+    // The column layout belongs to the designer, which registers "setNumberOfColumns:" on the
+    // class; without it the children stay as they are.
     void setNumberOfColumns(int count);
 
     const Ref<NSString>& tableRowVersion() const { return _tableRowVersion; }

@@ -212,9 +212,9 @@ TEST_F(DrawViewDragTest, ATagOnThePageAddsATextAndOnATextOfAStructuredRowIsAppen
 
     Ref<QLTableRow> row = make<QLTableRow>();
     row->setBoundsInParentCoords(NSMakeRect(50, 50, 400, 40));
-    row->setStructured(true);
     page->addChild(row);
-    // The cells in the row's own coordinates: a text on the left, a box on the right.
+    // The cells in the row's own coordinates: a text on the left, a box on the right; as
+    // columns they share the row's width.
     NSRect inRow = row->bounds();
     Ref<QLText> cell = make<QLText>();
     cell->setBoundsInParentCoords(NSMakeRect(NSMinX(inRow), NSMinY(inRow), 100, 40));
@@ -223,6 +223,7 @@ TEST_F(DrawViewDragTest, ATagOnThePageAddsATextAndOnATextOfAStructuredRowIsAppen
     Ref<QLRect> box = make<QLRect>();
     box->setBoundsInParentCoords(NSMakeRect(NSMinX(inRow) + 200, NSMinY(inRow), 100, 40));
     row->addChild(box);
+    row->setStructured(true);
     NSUInteger count = page->children()->count();
     // The table tools let a click go into a row; here the row is entered by hand.
     view->superSelectShape(row.get());

@@ -122,6 +122,9 @@ TEST_F(SplitShapeToolsTest, AClickOnTheStructureBoxTogglesTheRowsColumnsAndOneOn
         SCOPED_TRACE(c.name);
         view->superSelectShape(table.get());
         bool before = rows[0]->structured();
+        // Just right of the box lies the version name, whose menu pops up.
+        if (c.x > versionX)
+            panels->answerPopUpMenu({});
         click(onPage(c.x, 42));
         EXPECT_EQ(!before == c.toggles, rows[0]->structured() != before);
         EXPECT_EQ(c.toggles ? "Undo Structure Change" : "", undoTitle());
@@ -131,11 +134,37 @@ TEST_F(SplitShapeToolsTest, AClickOnTheStructureBoxTogglesTheRowsColumnsAndOneOn
         }
         view->undoManager()->emptyUndoManager();
     }
-    // On the version name: the row is super-selected (it has no menu of its own yet).
+    // On the version name: the row is super-selected and its version menu pops up; choosing
+    // "Add Reprint" there gives the row that version.
     view->superSelectShape(table.get());
+    panels->answerPopUpMenu({});
     click(onPage(versionX + 2, 42));
     EXPECT_EQ(rows[0].get(), view->superSelectedShape());
     EXPECT_FALSE(rows[0]->structured());
+    ASSERT_FALSE(panels->popUpMenus().empty());
+    const std::vector<MenuEntry>& items = panels->popUpMenus().back().items;
+    ASSERT_EQ(7u, items.size());
+    EXPECT_EQ("Standard", items[0].title);
+    EXPECT_EQ("Add Reprint", items[4].title);
+    panels->answerPopUpMenu({4});
+    view->superSelectShape(table.get());
+    click(onPage(versionX + 2, 42));
+    EXPECT_EQ("Reprint", std::string(rows[0]->tableRowVersion()->UTF8String()));
+    EXPECT_EQ("Undo Version Change", undoTitle());
+}
+
+TEST_F(SplitShapeToolsTest, TheStructureBoxTakesBackEveryColumnItAddedInOneUndo)
+{
+    view->superSelectShape(table.get());
+    float nameWidth = NSFont::fontWithNameSize(*NSString::stringWithUTF8String("Helvetica"), 12)
+                          ->widthOfString(*rows[0]->tableRowVersion());
+    float box = std::trunc(100 - nameWidth - 13 - 18) + 8;
+    click(onPage(box, 42));
+    ASSERT_TRUE(rows[0]->structured());
+    EXPECT_EQ(4u, rows[0]->childCount());
+    undo();
+    EXPECT_FALSE(rows[0]->structured());
+    EXPECT_EQ(0u, rows[0]->childCount());
 }
 
 TEST_F(SplitShapeToolsTest, ATableInATableGroupHasNoHandlesOfItsOwn)
