@@ -22,6 +22,7 @@
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSNumber.h"
+#include "platform/kit/NSEvent.h"
 #include "platform/kit/NSMatrix.h"
 #include "platform/kit/NSPanels.h"
 #include "platform/kit/NSPasteboard.h"
@@ -30,6 +31,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -275,6 +277,49 @@ TEST_F(QLTableGroupToolTest, SlidingARowReordersItsTablesMakesItTheMainTableAndU
     EXPECT_EQ((std::vector<std::string> {"Customer", "Vendor", "Supplier"}), names(group->tableArrayForTable(nullptr)));
     redo();
     EXPECT_EQ((std::vector<std::string> {"Vendor", "Customer", "Supplier"}), names(group->tableArrayForTable(nullptr)));
+}
+
+TEST_F(QLTableGroupToolTest, ARowSlidInTheInspectorPanelReordersTheTables)
+{
+    addOrdersAndVendors();
+    Ref<QLInspectorManager> inspector = make<QLInspectorManager>();
+    inspector->showShapeSpecificAttributesInspector();
+    inspector->appDidUpdate(nullptr);
+    NSWindow* panel = inspector->inspectorPanel();
+    NSBrowser* browser = tool->tableBrowser().get();
+    ASSERT_TRUE(panel && browser);
+    ASSERT_EQ(panel, browser->window());
+    ASSERT_EQ((std::vector<std::string> {"Customer>", "Vendor"}), column(0));
+
+    // Vendor pressed and slid up onto Customer. A timer that fires during the slide, as a caret's
+    // blink does, updates the windows in the middle of it: the inspector must not rebuild the
+    // column under the slide.
+    Ref<NSTimer> blink = NSTimer::scheduledTimerWithTimeInterval(0, [](NSTimer&) {}, true);
+    NSRunLoop::currentRunLoop()->addTimer(blink, NSEventTrackingRunLoopMode);
+    NSMatrix* matrix = browser->matrixInColumn(0);
+    NSRect vendor = matrix->cellFrameAtRowColumn(1, 0);
+    NSRect customer = matrix->cellFrameAtRowColumn(0, 0);
+    NSPoint press = matrix->convertPointToView(NSMakePoint(NSMidX(vendor), NSMidY(vendor)), nullptr);
+    NSPoint drop = matrix->convertPointToView(NSMakePoint(NSMidX(customer), NSMidY(customer)), nullptr);
+    std::vector<std::pair<NSEventType, NSPoint>> gesture = {{NSLeftMouseDown, press}};
+    for (int step = 1; step <= 4; ++step)
+        gesture.push_back({NSLeftMouseDragged, NSMakePoint(press.x, press.y + (drop.y - press.y) * step / 4)});
+    gesture.push_back({NSLeftMouseUp, drop});
+    for (auto [type, point] : gesture)
+        NSApp->postEvent(NSEvent::mouseEvent(type, point, 0, NSEvent::currentTimestamp(), panel->windowNumber(), 0, 1, 1), false);
+    while (Ref<NSEvent> event = NSApp->nextEventMatchingMask(NSAnyEventMask, 0, NSDefaultRunLoopMode, true)) {
+        NSApp->sendEvent(*event);
+        NSApp->updateWindows();
+    }
+    blink->invalidate();
+
+    EXPECT_EQ((std::vector<std::string> {"Vendor", "Customer"}), names(group->tableArrayForTable(nullptr)));
+    EXPECT_EQ(vendors.get(), group->mainTable());
+    EXPECT_EQ((std::vector<std::string> {"Vendor", "Customer>"}), column(0));
+    EXPECT_EQ(0, browser->selectedRowInColumn(0));
+    EXPECT_EQ("Undo Reorder Tables in Table Group", undoTitle());
+    undo();
+    EXPECT_EQ((std::vector<std::string> {"Customer", "Vendor"}), names(group->tableArrayForTable(nullptr)));
 }
 
 TEST_F(QLTableGroupToolTest, SlidingAChildTableReordersItAmongItsParentsChildren)
