@@ -1,9 +1,11 @@
 #include "designer/widgets/NSView+QLContextMenu.h"
 
+#include "platform/kit/NSApplication.h"
 #include "platform/kit/NSButton.h"
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSMenu.h"
 #include "platform/kit/NSPanel.h"
+#include "platform/kit/NSRunLoop.h"
 #include "platform/kit/NSView.h"
 #include "platform/kit/NSWindow.h"
 
@@ -17,7 +19,7 @@ Ref<NSMenuItem> runContextMenuForMenuAtPoint(NSMenu& menu, NSPoint screenPoint)
     return chosen;
 }
 
-Ref<NSMenuItem> popUpMenuInViewWithEventTitleTitleRect(NSMenu& menu, NSView& view, NSEvent&, const NSString& title,
+Ref<NSMenuItem> popUpMenuInViewWithEventTitleTitleRect(NSMenu& menu, NSView& view, NSEvent& event, const NSString& title,
                                                        NSRect titleRect)
 {
     NSInteger index = menu.indexOfItemWithTitle(title);
@@ -27,7 +29,19 @@ Ref<NSMenuItem> popUpMenuInViewWithEventTitleTitleRect(NSMenu& menu, NSView& vie
     Ref<NSMenuItem> chosen = menu.popUpAtScreenLocation(corner, index < 0 ? 0 : index);
     if (chosen)
         chosen->performAction();
+    releaseThePressTheMenuTook(event);
     return chosen;
+}
+
+void releaseThePressTheMenuTook(NSEvent& press)
+{
+    if (!NSApp || press.type() != NSLeftMouseDown)
+        return;
+    if (NSApp->nextEventMatchingMask(NSLeftMouseUpMask, 0, NSDefaultRunLoopMode, false))
+        return;
+    NSApp->postEvent(NSEvent::mouseEvent(NSLeftMouseUp, press.locationInWindow(), press.modifierFlags(),
+                                         NSEvent::currentTimestamp(), press.windowNumber(), 0, press.clickCount(), 0),
+                     false);
 }
 
 Ref<NSPanel> panelForViewPlaceInButton(Ref<NSView> view, bool placeInButton)

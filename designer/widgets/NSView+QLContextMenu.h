@@ -20,9 +20,13 @@ namespace ql {
 // the item (nil when none was chosen).
 Ref<NSMenuItem> runContextMenuForMenuAtPoint(NSMenu& menu, NSPoint screenPoint);
 // The pop-up form: the item whose title equals the title (the first when none) is put at the
-// right end of the title rectangle (in the view's coordinates).
+// right end of the title rectangle (in the view's coordinates). A menu popped up by a press of
+// the left button keeps its release: the release is queued again for the press's tracking.
 Ref<NSMenuItem> popUpMenuInViewWithEventTitleTitleRect(NSMenu& menu, NSView& view, NSEvent& event, const NSString& title,
                                                        NSRect titleRect);
+// After a menu that a left press opened: a left release at the press's place, unless one is
+// queued already, so that whoever tracks the press sees it end.
+void releaseThePressTheMenuTook(NSEvent& press);
 
 // A borderless panel showing the view: inside a button 2 points larger on each side, the view
 // at (2, 2), when asked, else as the content itself. The view is the panel's initial first

@@ -8,11 +8,13 @@
 #include "designer/widgets/NSPrintInfo+Cat.h"
 #include "designer/widgets/NSSavePanel+Cat.h"
 #include "designer/widgets/NSUserDefaults+Quillora.h"
+#include "platform/kit/NSApplication.h"
 #include "platform/kit/NSColor.h"
 #include "platform/kit/NSEvent.h"
 #include "platform/kit/NSFont.h"
 #include "platform/kit/NSMenu.h"
 #include "platform/kit/NSPrintInfo.h"
+#include "platform/kit/NSRunLoop.h"
 #include "platform/kit/NSSavePanel.h"
 #include "platform/kit/NSWindow.h"
 
@@ -164,6 +166,33 @@ TEST_F(WindowSystemExtensionsTest, ARightClickShowsTheViewsMenuAndAChosenSubmenu
     panels->answerPopUpMenu({});
     EXPECT_FALSE(ql::runContextMenuForMenuAtPoint(*menu, NSMakePoint(5, 5)));
     EXPECT_EQ(1u, view->tags.size());
+}
+
+TEST_F(WindowSystemExtensionsTest, AMenuPoppedUpByAPressGivesThePressItsReleaseOnce)
+{
+    Ref<NSWindow> window = make<NSWindow>(NSMakeRect(100, 100, 200, 200), NSTitledWindowMask, NSBackingStoreBuffered, false);
+    Ref<MenuView> view = make<MenuView>(NSMakeRect(0, 0, 200, 200));
+    window->contentView()->addSubview(view);
+    Ref<NSMenu> menu = NSMenu::menuWithTitle(*NSString::stringWithUTF8String("Versions"));
+    menu->addItemWithTitle(*NSString::stringWithUTF8String("Standard"), SEL("chosen:"), *NSString::string())->setTarget(view.get());
+    Ref<NSEvent> press = NSEvent::mouseEvent(NSLeftMouseDown, NSMakePoint(20, 30), 0, 0, window->windowNumber(), 0, 1, 1);
+    auto queuedReleases = [] {
+        int count = 0;
+        while (Ref<NSEvent> event = NSApp->nextEventMatchingMask(NSAnyEventMask, 0, NSDefaultRunLoopMode, true))
+            count += event->type() == NSLeftMouseUp ? 1 : 0;
+        return count;
+    };
+    // The window server's menu took the release: one is queued for the press.
+    panels->answerPopUpMenu({0});
+    ql::popUpMenuInViewWithEventTitleTitleRect(*menu, *view, *press, *NSString::stringWithUTF8String("Standard"),
+                                               NSMakeRect(0, 0, 100, 20));
+    EXPECT_EQ(1, queuedReleases());
+    // A release already on its way is not doubled.
+    NSApp->postEvent(NSEvent::mouseEvent(NSLeftMouseUp, NSMakePoint(20, 30), 0, 0, window->windowNumber(), 0, 1, 0), false);
+    panels->answerPopUpMenu({});
+    ql::popUpMenuInViewWithEventTitleTitleRect(*menu, *view, *press, *NSString::stringWithUTF8String("Standard"),
+                                               NSMakeRect(0, 0, 100, 20));
+    EXPECT_EQ(1, queuedReleases());
 }
 
 TEST_F(WindowSystemExtensionsTest, ColoursAsIntegersAndAsTextThatReadsBack)
