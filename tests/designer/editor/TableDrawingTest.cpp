@@ -5,7 +5,9 @@
 
 #include "designer/tools/QLSplitShape+Tools.h"
 
+#include "engine/graphics/QLColor.h"
 #include "engine/model/QLDocumentInfo.h"
+#include "engine/model/QLRect.h"
 #include "engine/model/QLTable.h"
 #include "engine/model/QLTableGroup.h"
 #include "engine/model/QLTableRow.h"
@@ -13,6 +15,8 @@
 #include "platform/foundation/NSArray.h"
 
 #include <QColor>
+
+#include <algorithm>
 
 namespace {
 
@@ -128,4 +132,40 @@ TEST_F(TableDrawingTest, ATableInATableGroupIsFramedInDarkRed)
     fixture.page->addChild(fixture.table);
     QColor plain = darkestAcross(render(*view), 0, 100);
     EXPECT_EQ(plain.red(), plain.green());
+}
+
+TEST_F(TableDrawingTest, AStructuredRowRulesItsColumnsASelectedRowIsFramedInRedAndCellsStayInside)
+{
+    TablePage fixture;
+    // The plain row (y 50 to 100) holds a black box reaching 30 beyond its top.
+    Ref<QLShape> plainRow = fixture.table->childWithTitle(NSString::stringWithUTF8String("Order Details").get());
+    Ref<QLRect> box = make<QLRect>();
+    box->setBoundsInParentCoords(NSMakeRect(-20, 5, 40, 50));
+    box->setDrawsFill(true);
+    box->setColor(QLColor::colorWithDeviceWhiteAlpha(0, 1));
+    plainRow->addChild(box);
+    Ref<DrawView> view = viewShowing(fixture.document);
+    QImage image = render(*view);
+    keep(image, "table-row-columns");
+    EXPECT_LT(grey(at(image, 0, 90)), 60);
+    EXPECT_GT(grey(at(image, 0, 115)), 200);
+    // The structured row (y 4 to 34) has four columns 50 wide: dark grey rules between them (a
+    // hairline wide 1 on a pixel edge greys two pixels half), none inside.
+    auto darkestAlong = [&](float x) {
+        int darkest = 255;
+        for (float dx : {-1.0f, 0.0f, 1.0f})
+            darkest = std::min(darkest, grey(at(image, x + dx, 19)));
+        return darkest;
+    };
+    for (float x : {-50.0f, 0.0f, 50.0f})
+        EXPECT_LT(darkestAlong(x), 200) << x;
+    EXPECT_EQ(255, grey(at(image, -25, 19)));
+    EXPECT_EQ(255, grey(at(image, -97.5f, 19)));
+
+    // Super-selected, the row is framed in red just inside its left edge.
+    view->superSelectShape(fixture.structured.get());
+    image = render(*view);
+    keep(image, "table-row-super-selected");
+    QColor frame = at(image, -97.5f, 19);
+    EXPECT_GT(frame.red(), frame.green() + 100);
 }
