@@ -183,13 +183,16 @@ void roundDecimal(Decimal& decimal, int fractionDigits)
     ++decimal.point;
 }
 
-// Writes the number into the text, digit by digit, without building its parts apart.
+// Writes the number into the text, digit by digit, in room made for all of it at once: a report
+// column formats thousands of numbers, and checking the room per character cost more than the
+// digits.
 void appendPattern(std::u16string& text, const NumberPattern& pattern, const Decimal& decimal,
                    std::u16string_view thousandSeparator, std::u16string_view decimalSeparator, bool grouping)
 {
-    text += pattern.prefix;
-    if (!pattern.hasDigits)
+    if (!pattern.hasDigits) {
+        text += pattern.prefix;
         return;
+    }
     // The integer digits are places 0..point-1, leading zeros dropped, then padded.
     long first = 0;
     while (first < decimal.point && decimal.digitAt(first) == '0')
@@ -201,19 +204,30 @@ void appendPattern(std::u16string& text, const NumberPattern& pattern, const Dec
         --fraction;
     long integer = padding + significant;
     bool zero = integer == 0 && fraction == 0;
+    // A mark before every three digits from the right but the first.
+    long marks = grouping && integer > 3 ? (integer - 1) / 3 : 0;
+    std::size_t length = pattern.prefix.size() + static_cast<std::size_t>(zero ? 1 : integer)
+        + static_cast<std::size_t>(marks) * thousandSeparator.size()
+        + (fraction > 0 ? decimalSeparator.size() + static_cast<std::size_t>(fraction) : 0) + pattern.suffix.size();
+    std::size_t start = text.size();
+    text.resize(start + length);
+    char16_t* out = std::copy(pattern.prefix.begin(), pattern.prefix.end(), text.data() + start);
     if (zero)
-        text.push_back(u'0');
+        *out++ = u'0';
+    long untilMark = marks > 0 ? (integer - 1) % 3 + 1 : integer;
     for (long index = 0; index < integer; ++index) {
-        if (grouping && index > 0 && (integer - index) % 3 == 0)
-            text += thousandSeparator;
-        text.push_back(index < padding ? u'0' : static_cast<char16_t>(decimal.digitAt(first + index - padding)));
+        if (untilMark-- == 0) {
+            out = std::copy(thousandSeparator.begin(), thousandSeparator.end(), out);
+            untilMark = 2;
+        }
+        *out++ = index < padding ? u'0' : static_cast<char16_t>(decimal.digitAt(first + index - padding));
     }
     if (fraction > 0) {
-        text += decimalSeparator;
+        out = std::copy(decimalSeparator.begin(), decimalSeparator.end(), out);
         for (long index = 0; index < fraction; ++index)
-            text.push_back(static_cast<char16_t>(decimal.digitAt(decimal.point + index)));
+            *out++ = static_cast<char16_t>(decimal.digitAt(decimal.point + index));
     }
-    text += pattern.suffix;
+    std::copy(pattern.suffix.begin(), pattern.suffix.end(), out);
 }
 
 std::vector<std::u16string_view> formatParts(std::u16string_view format)

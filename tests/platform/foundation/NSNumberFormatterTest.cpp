@@ -124,6 +124,19 @@ TEST(NSNumberFormatterTest, SeparatorsComeFromTheSettings)
     EXPECT_EQ("1.234,50", formatted(*formatter, NSNumber::numberWithDouble(1234.5)));
     formatter->setThousandSeparator(*"'"_ns);
     EXPECT_EQ("1'234'567,00", formatted(*formatter, NSNumber::numberWithInt(1234567)));
+    // Marks of any length, or none, at every third digit from the right, padding zeros too.
+    formatter->setThousandSeparator(*"\u2009\u2009"_ns);
+    formatter->setDecimalSeparator(*" dec "_ns);
+    EXPECT_EQ("12\u2009\u2009345 dec 60", formatted(*formatter, NSNumber::numberWithDouble(12345.6)));
+    formatter->setThousandSeparator(*""_ns);
+    EXPECT_EQ("-1000000 dec 00", formatted(*formatter, NSNumber::numberWithInt(-1000000)));
+    formatter->setPositiveFormat(*"0,000,000"_ns);
+    formatter->setThousandSeparator(*"'"_ns);
+    EXPECT_EQ("0'000'005", formatted(*formatter, NSNumber::numberWithInt(5)));
+    EXPECT_EQ("12'345'678", formatted(*formatter, NSNumber::numberWithInt(12345678)));
+    EXPECT_EQ("999", formatted(*formatterWithFormat("#,##0"), NSNumber::numberWithInt(999)));
+    formatter->setPositiveFormat(*"#,##0.00"_ns);
+    formatter->setDecimalSeparator(*","_ns);
     formatter->setHasThousandSeparators(false);
     EXPECT_EQ("1234567,00", formatted(*formatter, NSNumber::numberWithInt(1234567)));
     // A new format replaces the one the formatter has taken apart already.
