@@ -89,3 +89,11 @@ void QLShapeNotifier::tellAncestors(QLShape& shape)
             ancestor->performSelector(passage, {Value::ofObject(changed)});
     }
 }
+
+void QLShapeNotifier::shapeWillInsertChild(QLShape& parent, QLShape& child)
+{
+    static const SEL willInsert("willInsertChild:");
+    if (!parent.isCounted() || !child.isCounted() || !parent.classObject()->methodForSelector(willInsert))
+        return;
+    parent.performSelector(willInsert, {Value::ofObject(Ref<QLShape>(&child))});
+}

@@ -25,6 +25,8 @@ public:
 
     void shapeNeedsDisplay(QLShape& root, QLShape& shape) override;
     void shapeBoundsChanged(QLShape& root, QLShape& shape) override;
+    // A parent whose class registers "willInsertChild:" (a table row) prepares the child.
+    void shapeWillInsertChild(QLShape& parent, QLShape& child) override;
 
 private:
     static void tellAncestors(QLShape& shape);

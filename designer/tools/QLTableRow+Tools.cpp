@@ -165,6 +165,15 @@ int noHandles(QLTableRow&)
     return 0;
 }
 
+// A new cell grows with its contents when the report fills it; one that undo or redo puts
+// back keeps the setting it had.
+void rowWillInsertChild(QLTableRow&, QLShape* child)
+{
+    QLUndoManager* manager = QLUndoManager::processUndoManager();
+    if (child && !(manager && manager->undoingOrRedoing()))
+        child->setHeightSizesToFit(true);
+}
+
 // A column of a structured row that the user resized: the others make room.
 void rowBoundsChangedForShape(QLTableRow& row, QLShape* shape)
 {
@@ -255,6 +264,7 @@ void registerTableRowToolMethods()
     row->addMethod("menuForEvent:inView:", &tableRowMenuForEventInView);
     row->addMethod("postBoundsChangedNotificationForShape:", &rowBoundsChangedForShape);
     row->addMethod("setNumberOfColumns:", &setNumberOfColumns);
+    row->addMethod("willInsertChild:", &rowWillInsertChild);
     registerShapeDrawer(*row, &drawTableRowInView);
     registerClipsChildren(*row);
 }

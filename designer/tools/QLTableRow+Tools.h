@@ -1,6 +1,7 @@
 // QLTableRow(Tools): a table row in the editing view. A row is edited through the bar its table
 // draws for it and through its menu of versions; it is never resized by handles. An
-// unstructured row takes dropped and pasted shapes as its cells. A structured row lays its children out as columns side
+// unstructured row takes dropped and pasted shapes as its cells, which grow with their
+// contents when the report fills them. A structured row lays its children out as columns side
 // by side across its width: a column the user resizes takes the difference from its neighbour,
 // no column gets narrower than minimumColumnWidth, and the row's stored versions (and the row
 // above, when the row follows it) keep the same columns. Registered into QLTableRow's method

@@ -53,6 +53,8 @@ public:
     virtual void shapeNeedsDisplay(QLShape& root, QLShape& shape) = 0;
     // After shape's position or size changed.
     virtual void shapeBoundsChanged(QLShape& root, QLShape& shape) = 0;
+    // Before child goes among parent's children.
+    virtual void shapeWillInsertChild(QLShape& parent, QLShape& child) = 0;
 
 protected:
     ~QLShapeObserver() = default;

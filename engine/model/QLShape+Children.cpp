@@ -76,6 +76,8 @@ void QLShape::insertChildAtIndex(Ref<QLShape> child, int index)
         NSException::raiseFormat(NSRangeException, "QLShape: child index %d beyond bounds (%d children)", index,
                                  static_cast<int>(_children.count()));
     checkCanAdopt(child.get());
+    if (ql::shapeObserver)
+        ql::shapeObserver->shapeWillInsertChild(*this, *child);
     setNeedsDisplay(true);
     _children.insertObject(child, static_cast<NSUInteger>(index));
     child->_parent = this;

@@ -413,3 +413,29 @@ TEST_F(TableRowToolTest, AlternatesAndTheRowAboveFollowTheColumns)
     EXPECT_FLOAT_EQ(150, stored[0]->width());
     EXPECT_FLOAT_EQ(column(0).translationX(), stored[0]->translationX());
 }
+
+TEST_F(TableRowToolTest, ACellPutIntoARowGrowsWithItsContentsButUndoKeepsItsSetting)
+{
+    Ref<QLText> cell = make<QLText>();
+    ASSERT_FALSE(cell->heightSizesToFit());
+    {
+        QLUndoGroup group("Add Cell");
+        row->addChild(cell);
+    }
+    EXPECT_TRUE(cell->heightSizesToFit());
+    {
+        QLUndoGroup group("Fixed Height");
+        cell->setHeightSizesToFit(false);
+    }
+    {
+        QLUndoGroup group("Remove Cell");
+        row->removeChild(cell);
+    }
+    undo();
+    ASSERT_EQ(cell.get(), row->children()->lastObject().get());
+    EXPECT_FALSE(cell->heightSizesToFit());
+    // Elsewhere a shape keeps its setting.
+    Ref<QLText> loose = make<QLText>();
+    view->mainShape()->addChild(loose);
+    EXPECT_FALSE(loose->heightSizesToFit());
+}

@@ -76,6 +76,7 @@ public:
 
     void shapeNeedsDisplay(QLShape& root, QLShape& shape) override;
     void shapeBoundsChanged(QLShape& root, QLShape& shape) override;
+    void shapeWillInsertChild(QLShape&, QLShape&) override {}
 
     int displayMarks = 0;
     int boundsMarks = 0;
