@@ -16,13 +16,17 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <condition_variable>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -215,31 +219,469 @@ private:
     std::size_t _count = 0;
 };
 
-// Reads JSON in one pass over its bytes, building the objects as it goes. An object's members are
-// kept until it closes: as in a parsed document, a repeated key keeps its last value and the keys
-// come out in byte order.
-class JSONReader {
+// A piece of JSON text: a bracket, a string (its UTF-8 in the text, or in the scanner when it had
+// escapes), a number, a literal, or the problem where the text stopped being JSON.
+struct JSONToken {
+    enum class Kind : std::uint8_t {
+        ObjectStart,
+        ObjectEnd,
+        ArrayStart,
+        ArrayEnd,
+        String,
+        Unsigned,
+        Signed,
+        Double,
+        True,
+        False,
+        Null,
+        Problem,
+    };
+    Kind kind = Kind::Null;
+    std::uint32_t length = 0; // of a string's UTF-8
+    union {
+        const char* text = nullptr; // a string's UTF-8; where a problem was found
+        unsigned long long unsignedValue;
+        long long signedValue;
+        double doubleValue;
+    };
+
+    std::string_view string() const { return std::string_view(text, length); }
+};
+
+// Takes JSON text apart into tokens, checking it as it goes, without making any object: it may run
+// on a thread of its own. It stops at the first problem, with a Problem token, and after the first
+// value nested too deep, which the builder refuses; it goes on where it stopped when asked again.
+class JSONScanner {
 public:
-    JSONReader(std::string_view text, const std::string& path)
+    explicit JSONScanner(std::string_view text)
         : _begin(text.data())
         , _next(text.data())
         , _end(text.data() + text.size())
+    {
+        constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+        if (text.starts_with(byteOrderMark))
+            _next += byteOrderMark.size();
+        skipSpace();
+    }
+
+    // Appends tokens until there are count or the text is done.
+    void scan(std::vector<JSONToken>& tokens, std::size_t count)
+    {
+        _tokens = &tokens;
+        try {
+            while (_state != State::Done && tokens.size() < count)
+                step();
+        } catch (const Stop&) {
+        }
+        _tokens = nullptr;
+    }
+
+    bool done() const { return _state == State::Done; }
+    const char* begin() const { return _begin; }
+    const char* end() const { return _end; }
+    // What the Problem token stands for.
+    const std::string& problem() const { return _problem; }
+
+private:
+    // What the text holds next: a value, an object's key, or what follows a value.
+    enum class State { Value, Key, AfterValue, Done };
+    struct Stop {};
+
+    void step()
+    {
+        switch (_state) {
+        case State::Value:
+            scanValue();
+            return;
+        case State::Key:
+            scanKey();
+            return;
+        case State::AfterValue:
+            scanAfterValue();
+            return;
+        case State::Done:
+            return;
+        }
+    }
+
+    void scanValue()
+    {
+        if (_next == _end)
+            fail("unexpected end of input");
+        // The builder refuses the value at once; nothing after it need be read.
+        bool tooDeep = _open.size() > static_cast<std::size_t>(maximumDepth);
+        char c = *_next;
+        if (c != '{' && c != '[') {
+            scanScalar();
+            _state = tooDeep ? State::Done : State::AfterValue;
+            return;
+        }
+        bool object = c == '{';
+        push(object ? JSONToken::Kind::ObjectStart : JSONToken::Kind::ArrayStart);
+        if (tooDeep) {
+            _state = State::Done;
+            return;
+        }
+        ++_next;
+        skipSpace();
+        if (_next != _end && *_next == (object ? '}' : ']')) {
+            ++_next;
+            push(object ? JSONToken::Kind::ObjectEnd : JSONToken::Kind::ArrayEnd);
+            _state = State::AfterValue;
+            return;
+        }
+        _open.push_back(c);
+        _state = object ? State::Key : State::Value;
+    }
+
+    void scanKey()
+    {
+        if (_next == _end || *_next != '"')
+            fail("expected a string key");
+        scanString();
+        skipSpace();
+        expect(':', "expected ':'");
+        skipSpace();
+        _state = State::Value;
+    }
+
+    void scanAfterValue()
+    {
+        skipSpace();
+        if (_open.empty()) {
+            // A NUL byte ends the data, as it does a C string: what follows it is not read.
+            if (_next != _end && *_next != '\0')
+                fail("unexpected text after the data");
+            _state = State::Done;
+            return;
+        }
+        bool object = _open.back() == '{';
+        if (_next != _end && *_next == (object ? '}' : ']')) {
+            ++_next;
+            push(object ? JSONToken::Kind::ObjectEnd : JSONToken::Kind::ArrayEnd);
+            _open.pop_back();
+            return;
+        }
+        expect(',', object ? "expected ',' or '}'" : "expected ',' or ']'");
+        skipSpace();
+        _state = object ? State::Key : State::Value;
+    }
+
+    void scanScalar()
+    {
+        switch (*_next) {
+        case '"':
+            scanString();
+            return;
+        case 't':
+            scanLiteral("true", JSONToken::Kind::True);
+            return;
+        case 'f':
+            scanLiteral("false", JSONToken::Kind::False);
+            return;
+        case 'n':
+            scanLiteral("null", JSONToken::Kind::Null);
+            return;
+        default:
+            if (*_next == '-' || isDigit(*_next))
+                return scanNumber();
+            fail("expected a value");
+        }
+    }
+
+    void push(JSONToken::Kind kind)
+    {
+        JSONToken token;
+        token.kind = kind;
+        _tokens->push_back(token);
+    }
+
+    void pushString(std::string_view text)
+    {
+        JSONToken token;
+        token.kind = JSONToken::Kind::String;
+        token.length = static_cast<std::uint32_t>(text.size());
+        token.text = text.data();
+        _tokens->push_back(token);
+    }
+
+    // The string at the quote: a view of the text itself when it has no escapes, else of a text
+    // the scanner keeps.
+    void scanString()
+    {
+        const char* start = ++_next;
+        while (_next != _end && plainStringBytes[static_cast<unsigned char>(*_next)])
+            ++_next;
+        if (_next != _end && *_next == '"') {
+            pushString(std::string_view(start, _next++ - start));
+            return;
+        }
+        // Room for the whole string at once: escapes only shorten it, and growing by doubling
+        // would cost up to three times a long string's size.
+        std::string& text = _texts.emplace_back();
+        text.reserve(static_cast<std::size_t>(stringEnd(_next) - start));
+        text.append(start, _next);
+        for (;;) {
+            if (_next == _end)
+                fail("unexpected end of input");
+            char c = *_next;
+            if (c == '"') {
+                ++_next;
+                pushString(text);
+                return;
+            }
+            if (c == '\\') {
+                scanEscape(text);
+            } else if (static_cast<unsigned char>(c) < 0x20) {
+                fail("control character in a string");
+            } else if (static_cast<unsigned char>(c) < 0x80) {
+                text += c;
+                ++_next;
+            } else {
+                std::size_t length = utf8SequenceLength(std::string_view(_next, _end - _next));
+                if (length == 0)
+                    fail("invalid UTF-8 in a string");
+                text.append(_next, length);
+                _next += length;
+            }
+        }
+    }
+
+    // Where the string that goes on at from ends: its closing quote, or the end of the text.
+    const char* stringEnd(const char* from) const
+    {
+        while (from != _end && *from != '"')
+            from += *from == '\\' && _end - from > 1 ? 2 : 1;
+        return from;
+    }
+
+    void scanEscape(std::string& text)
+    {
+        const char* escape = _next++;
+        if (_next == _end)
+            fail("unexpected end of input");
+        char c = *_next++;
+        switch (c) {
+        case '"':
+        case '\\':
+        case '/':
+            text += c;
+            return;
+        case 'b':
+            text += '\b';
+            return;
+        case 'f':
+            text += '\f';
+            return;
+        case 'n':
+            text += '\n';
+            return;
+        case 'r':
+            text += '\r';
+            return;
+        case 't':
+            text += '\t';
+            return;
+        case 'u':
+            break;
+        default:
+            fail("invalid escape in a string", escape);
+        }
+        char32_t code = scanHexUnit(escape);
+        if (code >= 0xDC00 && code <= 0xDFFF)
+            fail("a \\u escape with a lone surrogate", escape);
+        if (code >= 0xD800 && code <= 0xDBFF) {
+            const char* low = _next;
+            if (_end - _next < 2 || _next[0] != '\\' || _next[1] != 'u')
+                fail("a \\u escape with a lone surrogate", escape);
+            _next += 2;
+            char32_t second = scanHexUnit(low);
+            if (second < 0xDC00 || second > 0xDFFF)
+                fail("a \\u escape with a lone surrogate", escape);
+            code = 0x10000 + ((code - 0xD800) << 10) + (second - 0xDC00);
+        }
+        ql::appendUTF8(text, code);
+    }
+
+    // The four hex digits after "\u".
+    char32_t scanHexUnit(const char* escape)
+    {
+        if (_end - _next < 4)
+            fail("invalid \\u escape", escape);
+        char32_t code = 0;
+        for (int index = 0; index < 4; ++index) {
+            char c = *_next++;
+            int digit = isDigit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+            if (digit < 0)
+                fail("invalid \\u escape", escape);
+            code = code * 16 + static_cast<char32_t>(digit);
+        }
+        return code;
+    }
+
+    // Integers are integers when a 64-bit one holds them (unsigned unless negative); others,
+    // and numbers with a fraction or an exponent, are doubles.
+    void scanNumber()
+    {
+        const char* start = _next;
+        bool negative = *_next == '-';
+        _next += negative ? 1 : 0;
+        if (_next == _end || !isDigit(*_next))
+            fail("invalid number", start);
+        if (*_next == '0')
+            ++_next;
+        else
+            skipDigits();
+        bool integral = true;
+        if (_next != _end && *_next == '.') {
+            ++_next;
+            if (_next == _end || !isDigit(*_next))
+                fail("invalid number", start);
+            skipDigits();
+            integral = false;
+            if (_next == _end || (*_next != 'e' && *_next != 'E')) {
+                if (std::optional<double> value = shortDecimal(std::string_view(start, _next - start)))
+                    return pushDouble(*value);
+            }
+        }
+        if (_next != _end && (*_next == 'e' || *_next == 'E')) {
+            ++_next;
+            if (_next != _end && (*_next == '+' || *_next == '-'))
+                ++_next;
+            if (_next == _end || !isDigit(*_next))
+                fail("invalid number", start);
+            skipDigits();
+            integral = false;
+        }
+        if (integral && scanInteger(start, negative))
+            return;
+        double value = 0;
+        if (std::from_chars(start, _next, value).ec == std::errc())
+            return pushDouble(value);
+        std::string_view token(start, _next - start);
+        if (!isTinyNumber(token))
+            fail("number overflow parsing '" + std::string(token) + "'", start);
+        pushDouble(negative ? -0.0 : 0.0);
+    }
+
+    // NO when a 64-bit integer cannot hold the number.
+    bool scanInteger(const char* start, bool negative)
+    {
+        JSONToken token;
+        if (negative) {
+            token.kind = JSONToken::Kind::Signed;
+            token.signedValue = 0;
+            if (std::from_chars(start, _next, token.signedValue).ec != std::errc())
+                return false;
+        } else {
+            token.kind = JSONToken::Kind::Unsigned;
+            token.unsignedValue = 0;
+            if (std::from_chars(start, _next, token.unsignedValue).ec != std::errc())
+                return false;
+        }
+        _tokens->push_back(token);
+        return true;
+    }
+
+    void pushDouble(double value)
+    {
+        JSONToken token;
+        token.kind = JSONToken::Kind::Double;
+        token.doubleValue = value;
+        _tokens->push_back(token);
+    }
+
+    void skipDigits()
+    {
+        while (_next != _end && isDigit(*_next))
+            ++_next;
+    }
+
+    void scanLiteral(std::string_view literal, JSONToken::Kind kind)
+    {
+        if (!std::string_view(_next, _end - _next).starts_with(literal))
+            fail("invalid literal");
+        _next += literal.size();
+        push(kind);
+    }
+
+    void skipSpace()
+    {
+        while (_next != _end && isSpace(*_next))
+            ++_next;
+    }
+
+    void expect(char c, const char* problem)
+    {
+        if (_next == _end)
+            fail("unexpected end of input");
+        if (*_next != c)
+            fail(problem);
+        ++_next;
+    }
+
+    [[noreturn]] void fail(const std::string& problem) { fail(problem, _next); }
+
+    // Ends the scan with the problem and where it was found.
+    [[noreturn]] void fail(const std::string& problem, const char* at)
+    {
+        JSONToken token;
+        token.kind = JSONToken::Kind::Problem;
+        token.text = at;
+        _tokens->push_back(token);
+        _problem = problem;
+        _state = State::Done;
+        throw Stop {};
+    }
+
+    const char* const _begin;
+    const char* _next;
+    const char* const _end;
+    State _state = State::Value;
+    std::vector<char> _open; // the brackets of the open arrays and objects, innermost last
+    std::deque<std::string> _texts;
+    std::string _problem;
+    std::vector<JSONToken>* _tokens = nullptr; // while scanning
+};
+
+// The tokens taken apart at a time: a few pages, so that a large file's tokens never sit in
+// memory at once.
+constexpr std::size_t tokensAtATime = 4096;
+
+// Where a builder's tokens come from, some at a time; none once the text is done.
+class JSONTokenSource {
+public:
+    virtual ~JSONTokenSource() = default;
+    virtual void nextTokens(std::vector<JSONToken>& tokens) = 0;
+};
+
+// Tokens taken apart as the builder asks for them.
+class JSONScannedTokens final : public JSONTokenSource {
+public:
+    explicit JSONScannedTokens(JSONScanner& scanner) : _scanner(scanner) {}
+    void nextTokens(std::vector<JSONToken>& tokens) override { _scanner.scan(tokens, tokensAtATime); }
+
+private:
+    JSONScanner& _scanner;
+};
+
+class JSONBuilder {
+public:
+    // scanner: the one the tokens come from, for the text and its problem.
+    JSONBuilder(const JSONScanner& scanner, JSONTokenSource& source, const std::string& path)
+        : _scanner(scanner)
+        , _source(source)
         , _path(path)
         , _integers(sharedIntegerCount)
     {
     }
 
-    Ref<NSObject> read()
+    Ref<NSObject> build()
     {
-        constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-        if (std::string_view(_begin, _end - _begin).starts_with(byteOrderMark))
-            _next += byteOrderMark.size();
-        skipSpace();
         Ref<NSObject> root = readValue(0);
-        skipSpace();
-        // A NUL byte ends the data, as it does a C string: what follows it is not read.
-        if (_next != _end && *_next != '\0')
-            fail("unexpected text after the data");
+        // Only a problem can follow the data.
+        if (hasToken())
+            next();
         return root;
     }
 
@@ -252,7 +694,6 @@ private:
     struct ShapeKey {
         std::string_view text;
         Ref<NSString> key;
-        bool plain; // written as it stands, without escapes
     };
     // The keys of the last object read at a depth, and the members its dictionary takes.
     struct Shape {
@@ -267,117 +708,106 @@ private:
         Ref<NSDate> date;
     };
 
-    // The value at the next byte; depth counts the arrays and objects around it.
+    bool hasToken()
+    {
+        if (_index == _tokens.size()) {
+            _tokens.clear();
+            _index = 0;
+            _source.nextTokens(_tokens);
+        }
+        return _index < _tokens.size();
+    }
+
+    const JSONToken& peek()
+    {
+        // The scanner ends with a problem wherever the text does not go on as JSON must.
+        if (!hasToken())
+            fail("unexpected end of input", _scanner.end());
+        return _tokens[_index];
+    }
+
+    const JSONToken& next()
+    {
+        const JSONToken& token = peek();
+        ++_index;
+        if (token.kind == JSONToken::Kind::Problem)
+            fail(_scanner.problem(), token.text);
+        return token;
+    }
+
+    // The value of the next token; depth counts the arrays and objects around it.
     Ref<NSObject> readValue(int depth)
     {
-        if (_next == _end)
-            fail("unexpected end of input");
-        switch (*_next) {
-        case '{':
+        const JSONToken& token = next();
+        switch (token.kind) {
+        case JSONToken::Kind::ObjectStart:
             checkDepth(depth);
             return readObject(depth);
-        case '[':
+        case JSONToken::Kind::ArrayStart:
             checkDepth(depth);
             return readArray(depth);
         default:
             break;
         }
-        Ref<NSObject> value = readScalar();
+        Ref<NSObject> value = scalar(token);
         checkDepth(depth);
         return value;
     }
 
-    Ref<NSObject> readScalar()
+    Ref<NSObject> scalar(const JSONToken& token)
     {
-        switch (*_next) {
-        case '"': {
-            std::string_view text = readString();
-            return sharedString(text, !isScratch(text));
-        }
-        case 't':
-            readLiteral("true");
+        switch (token.kind) {
+        case JSONToken::Kind::String:
+            return sharedString(token.string());
+        case JSONToken::Kind::True:
             return sharedBoolean(_true, true);
-        case 'f':
-            readLiteral("false");
+        case JSONToken::Kind::False:
             return sharedBoolean(_false, false);
-        case 'n':
-            readLiteral("null");
-            return nullptr;
+        case JSONToken::Kind::Unsigned:
+            return sharedUnsigned(token.unsignedValue);
+        case JSONToken::Kind::Signed:
+            return NSNumber::numberWithLongLong(token.signedValue);
+        case JSONToken::Kind::Double:
+            return NSNumber::numberWithDouble(token.doubleValue);
         default:
-            if (*_next == '-' || isDigit(*_next))
-                return readNumber();
-            fail("expected a value");
+            return nullptr;
         }
     }
 
     Ref<NSObject> readObject(int depth)
     {
-        ++_next;
         std::size_t first = _members.size();
         if (_shapes.size() <= static_cast<std::size_t>(depth))
             _shapes.resize(depth + 1);
         // Whether the keys so far are those of the last object at this depth, in their order.
         bool sameShape = true;
-        skipSpace();
-        if (_next != _end && *_next == '}') {
-            ++_next;
-            return objectFromMembers(first, depth, sameShape);
-        }
         for (;;) {
-            if (_next == _end || *_next != '"')
-                fail("expected a string key");
+            const JSONToken& token = next();
+            if (token.kind == JSONToken::Kind::ObjectEnd)
+                return objectFromMembers(first, depth, sameShape);
+            std::string_view keyText = token.string();
             const std::vector<ShapeKey>& keys = _shapes[depth].keys;
             std::size_t position = _members.size() - first;
             const ShapeKey* expected = sameShape && position < keys.size() ? &keys[position] : nullptr;
+            sameShape = expected && expected->text == keyText;
             Member member;
-            if (expected && expected->plain && skipPlainString(expected->text)) {
-                member.keyText = expected->text;
-                member.key = expected->key;
-            } else {
-                std::string_view keyText = readString();
-                sameShape = expected && expected->text == keyText;
-                if (sameShape) {
-                    member.keyText = expected->text;
-                    member.key = expected->key;
-                } else {
-                    member.keyText = isScratch(keyText) ? std::string_view(_stableTexts.emplace_back(keyText)) : keyText;
-                    member.key = sharedString(member.keyText, true);
-                }
-            }
-            skipSpace();
-            expect(':', "expected ':'");
-            skipSpace();
+            member.keyText = sameShape ? expected->text : keyText;
+            member.key = sameShape ? expected->key : sharedString(keyText);
             member.value = readValue(depth + 1);
             _members.push_back(std::move(member));
-            skipSpace();
-            if (_next != _end && *_next == '}') {
-                ++_next;
-                return objectFromMembers(first, depth, sameShape);
-            }
-            expect(',', "expected ',' or '}'");
-            skipSpace();
         }
     }
 
     Ref<NSObject> readArray(int depth)
     {
-        ++_next;
         auto array = NSMutableArray::array();
-        skipSpace();
-        if (_next != _end && *_next == ']') {
-            ++_next;
-            return array;
-        }
         for (;;) {
-            if (Ref<NSObject> value = readValue(depth + 1))
-                array->addObject(std::move(value));
-            skipSpace();
-            if (_next != _end && *_next == ']') {
-                ++_next;
+            if (peek().kind == JSONToken::Kind::ArrayEnd) {
+                ++_index;
                 return array;
             }
-            expect(',', "expected ',' or ']'");
-            skipSpace();
+            if (Ref<NSObject> value = readValue(depth + 1))
+                array->addObject(std::move(value));
         }
     }
 
@@ -414,11 +844,7 @@ private:
         shape.keys.clear();
         shape.order.clear();
         for (std::size_t index = 0; index < count; ++index) {
-            std::string_view text = _members[first + index].keyText;
-            bool plain = std::all_of(text.begin(), text.end(), [](char c) {
-                return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20;
-            });
-            shape.keys.push_back(ShapeKey {text, _members[first + index].key, plain});
+            shape.keys.push_back(ShapeKey {_members[first + index].keyText, _members[first + index].key});
             shape.order.push_back(static_cast<std::uint32_t>(index));
         }
         auto byKey = [&](std::uint32_t a, std::uint32_t b) { return shape.keys[a].text < shape.keys[b].text; };
@@ -447,214 +873,8 @@ private:
         return date;
     }
 
-    // Passes the string at the quote when it is the text written without escapes, as the keys of
-    // rows mostly are: those bytes need no second look.
-    bool skipPlainString(std::string_view text)
-    {
-        if (static_cast<std::size_t>(_end - _next) < text.size() + 2 || _next[text.size() + 1] != '"' ||
-            std::memcmp(_next + 1, text.data(), text.size()) != 0)
-            return false;
-        _next += text.size() + 2;
-        return true;
-    }
-
-    // The UTF-8 of the string at the quote: a view of the text itself when it has no escapes,
-    // else of _scratch, which the next string reuses.
-    std::string_view readString()
-    {
-        const char* start = ++_next;
-        while (_next != _end && plainStringBytes[static_cast<unsigned char>(*_next)])
-            ++_next;
-        if (_next != _end && *_next == '"')
-            return std::string_view(start, _next++ - start);
-        // Room for the whole string at once: escapes only shorten it, and growing by doubling
-        // would cost up to three times a long string's size.
-        _scratch.clear();
-        _scratch.reserve(static_cast<std::size_t>(stringEnd(_next) - start));
-        _scratch.append(start, _next);
-        for (;;) {
-            if (_next == _end)
-                fail("unexpected end of input");
-            char c = *_next;
-            if (c == '"') {
-                ++_next;
-                return _scratch;
-            }
-            if (c == '\\') {
-                readEscape();
-            } else if (static_cast<unsigned char>(c) < 0x20) {
-                fail("control character in a string");
-            } else if (static_cast<unsigned char>(c) < 0x80) {
-                _scratch += c;
-                ++_next;
-            } else {
-                std::size_t length = utf8SequenceLength(std::string_view(_next, _end - _next));
-                if (length == 0)
-                    fail("invalid UTF-8 in a string");
-                _scratch.append(_next, length);
-                _next += length;
-            }
-        }
-    }
-
-    // Where the string that goes on at from ends: its closing quote, or the end of the text.
-    const char* stringEnd(const char* from) const
-    {
-        while (from != _end && *from != '"')
-            from += *from == '\\' && _end - from > 1 ? 2 : 1;
-        return from;
-    }
-
-    void readEscape()
-    {
-        const char* escape = _next++;
-        if (_next == _end)
-            fail("unexpected end of input");
-        char c = *_next++;
-        switch (c) {
-        case '"':
-        case '\\':
-        case '/':
-            _scratch += c;
-            return;
-        case 'b':
-            _scratch += '\b';
-            return;
-        case 'f':
-            _scratch += '\f';
-            return;
-        case 'n':
-            _scratch += '\n';
-            return;
-        case 'r':
-            _scratch += '\r';
-            return;
-        case 't':
-            _scratch += '\t';
-            return;
-        case 'u':
-            break;
-        default:
-            fail("invalid escape in a string", escape);
-        }
-        char32_t code = readHexUnit(escape);
-        if (code >= 0xDC00 && code <= 0xDFFF)
-            fail("a \\u escape with a lone surrogate", escape);
-        if (code >= 0xD800 && code <= 0xDBFF) {
-            const char* low = _next;
-            if (_end - _next < 2 || _next[0] != '\\' || _next[1] != 'u')
-                fail("a \\u escape with a lone surrogate", escape);
-            _next += 2;
-            char32_t second = readHexUnit(low);
-            if (second < 0xDC00 || second > 0xDFFF)
-                fail("a \\u escape with a lone surrogate", escape);
-            code = 0x10000 + ((code - 0xD800) << 10) + (second - 0xDC00);
-        }
-        ql::appendUTF8(_scratch, code);
-    }
-
-    // The four hex digits after "\u".
-    char32_t readHexUnit(const char* escape)
-    {
-        if (_end - _next < 4)
-            fail("invalid \\u escape", escape);
-        char32_t code = 0;
-        for (int index = 0; index < 4; ++index) {
-            char c = *_next++;
-            int digit = isDigit(c) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
-            if (digit < 0)
-                fail("invalid \\u escape", escape);
-            code = code * 16 + static_cast<char32_t>(digit);
-        }
-        return code;
-    }
-
-    // Integers are integers when a 64-bit one holds them (unsigned unless negative); others,
-    // and numbers with a fraction or an exponent, are doubles.
-    Ref<NSObject> readNumber()
-    {
-        const char* start = _next;
-        bool negative = *_next == '-';
-        _next += negative ? 1 : 0;
-        if (_next == _end || !isDigit(*_next))
-            fail("invalid number", start);
-        if (*_next == '0')
-            ++_next;
-        else
-            skipDigits();
-        bool integral = true;
-        if (_next != _end && *_next == '.') {
-            ++_next;
-            if (_next == _end || !isDigit(*_next))
-                fail("invalid number", start);
-            skipDigits();
-            integral = false;
-            if (_next == _end || (*_next != 'e' && *_next != 'E')) {
-                if (std::optional<double> value = shortDecimal(std::string_view(start, _next - start)))
-                    return NSNumber::numberWithDouble(*value);
-            }
-        }
-        if (_next != _end && (*_next == 'e' || *_next == 'E')) {
-            ++_next;
-            if (_next != _end && (*_next == '+' || *_next == '-'))
-                ++_next;
-            if (_next == _end || !isDigit(*_next))
-                fail("invalid number", start);
-            skipDigits();
-            integral = false;
-        }
-        if (integral) {
-            if (negative) {
-                long long value = 0;
-                if (std::from_chars(start, _next, value).ec == std::errc())
-                    return NSNumber::numberWithLongLong(value);
-            } else {
-                unsigned long long value = 0;
-                if (std::from_chars(start, _next, value).ec == std::errc())
-                    return sharedUnsigned(value);
-            }
-        }
-        double value = 0;
-        if (std::from_chars(start, _next, value).ec == std::errc())
-            return NSNumber::numberWithDouble(value);
-        std::string_view token(start, _next - start);
-        if (!isTinyNumber(token))
-            fail("number overflow parsing '" + std::string(token) + "'", start);
-        return NSNumber::numberWithDouble(negative ? -0.0 : 0.0);
-    }
-
-    void skipDigits()
-    {
-        while (_next != _end && isDigit(*_next))
-            ++_next;
-    }
-
-    void readLiteral(std::string_view literal)
-    {
-        if (!std::string_view(_next, _end - _next).starts_with(literal))
-            fail("invalid literal");
-        _next += literal.size();
-    }
-
-    void skipSpace()
-    {
-        while (_next != _end && isSpace(*_next))
-            ++_next;
-    }
-
-    void expect(char c, const char* problem)
-    {
-        if (_next == _end)
-            fail("unexpected end of input");
-        if (*_next != c)
-            fail(problem);
-        ++_next;
-    }
-
-    bool isScratch(std::string_view text) const { return text.data() == _scratch.data(); }
-
-    // stable: the text outlives the reader's work (a view of the file or of _stableTexts).
-    Ref<NSString> sharedString(std::string_view text, bool stable)
+    // The texts of tokens outlive the builder's work: views of the file or of the scanner's texts.
+    Ref<NSString> sharedString(std::string_view text)
     {
         if (text.size() > longestSharedString)
             return NSString::stringWithUTF8String(text);
@@ -662,7 +882,7 @@ private:
         if (const Ref<NSString>* found = _strings.find(text, hash))
             return *found;
         Ref<NSString> string = NSString::stringWithUTF8String(text);
-        _strings.insert(stable ? text : std::string_view(_stableTexts.emplace_back(text)), hash, string);
+        _strings.insert(text, hash, string);
         return string;
     }
 
@@ -691,12 +911,10 @@ private:
                                      maximumDepth);
     }
 
-    [[noreturn]] void fail(const std::string& problem) const { fail(problem, _next); }
-
     // Names the line and the column (in bytes, from 1) where the problem was found.
     [[noreturn]] void fail(const std::string& problem, const char* at) const
     {
-        std::string_view before(_begin, at - _begin);
+        std::string_view before(_scanner.begin(), at - _scanner.begin());
         std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
         std::size_t lineStart = before.rfind('\n');
         std::size_t column = before.size() - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
@@ -704,26 +922,19 @@ private:
                                  line, column);
     }
 
-    const char* const _begin;
-    const char* _next;
-    const char* const _end;
+    const JSONScanner& _scanner;
+    JSONTokenSource& _source;
+    std::vector<JSONToken> _tokens;
+    std::size_t _index = 0;
     const std::string& _path;
     std::vector<Member> _members; // of the open objects, innermost last
     std::vector<Shape> _shapes;   // by depth
-    std::string _scratch;
-    std::deque<std::string> _stableTexts;
     StringTable _strings;
     std::unordered_map<const NSString*, SharedDate> _dates;
     std::vector<Ref<NSNumber>> _integers;
     Ref<NSNumber> _true;
     Ref<NSNumber> _false;
 };
-
-[[noreturn]] void raiseTooLarge(const std::string& path)
-{
-    NSException::raiseFormat(NSGenericException, "%s: the data file is larger than the %zu MiB a data file may hold",
-                             path, QLDataFileReader::maximumFileSize >> 20);
-}
 
 class FileDescriptor {
 public:
@@ -743,16 +954,20 @@ private:
 
 // The file's bytes, read up to the size limit: a larger file is refused as soon as its size or
 // its bytes show it, so a device that never ends (/dev/zero) costs a moment, not the memory.
-Ref<NSData> dataOfFile(const std::string& path)
+// Makes no object (it may run on a thread of its own): a problem is answered as its text, and
+// nothing when the bytes were read.
+std::optional<std::string> readFileBytes(const std::string& path, std::string& bytes)
 {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat status {};
+    std::string cannotRead = path + ": cannot read the data file";
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || S_ISDIR(status.st_mode))
-        NSException::raiseFormat(NSGenericException, "%s: cannot read the data file", path);
+        return cannotRead;
     std::size_t limit = QLDataFileReader::maximumFileSize;
+    std::string tooLarge = path + ": the data file is larger than the " + std::to_string(limit >> 20)
+        + " MiB a data file may hold";
     if (S_ISREG(status.st_mode) && static_cast<std::uintmax_t>(status.st_size) > limit)
-        raiseTooLarge(path);
-    std::string bytes;
+        return tooLarge;
     // One allocation of the file's size (and a byte to see that it ended), so the file costs
     // its size in memory and no more.
     if (S_ISREG(status.st_mode))
@@ -763,14 +978,13 @@ Ref<NSData> dataOfFile(const std::string& path)
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
-            NSException::raiseFormat(NSGenericException, "%s: cannot read the data file", path);
+            return cannotRead;
         if (count == 0)
-            break;
+            return std::nullopt;
         if (static_cast<std::size_t>(count) > limit - bytes.size())
-            raiseTooLarge(path);
+            return tooLarge;
         bytes.append(chunk, static_cast<std::size_t>(count));
     }
-    return make<NSData>(std::move(bytes));
 }
 
 bool hasPropertyListExtension(const std::string& path)
@@ -778,11 +992,142 @@ bool hasPropertyListExtension(const std::string& path)
     return path.size() >= 6 && path.compare(path.size() - 6, 6, ".plist") == 0;
 }
 
+// The tokens a file's own thread may have taken apart ahead of the builder: a large file's never
+// sit in memory at once.
+constexpr std::size_t chunksAhead = 256;
+
 } // namespace
+
+// What a file's own thread reads: only bytes and tokens, never objects. It hands the tokens over
+// a few pages at a time, so that the objects are made while the rest is taken apart.
+struct QLDataFileReader::Reading final : JSONTokenSource {
+    std::string path;
+    std::string bytes;
+    std::mutex mutex;
+    std::condition_variable changed;
+    // Set by the thread, each under the mutex before it says so.
+    bool bytesRead = false;
+    std::optional<std::string> problem;
+    std::exception_ptr failure; // running out of memory
+    std::optional<JSONScanner> scanner; // JSON only
+    std::deque<std::vector<JSONToken>> chunks;
+    bool finished = false;
+    // Set when the objects are no longer wanted (a problem ended the build).
+    bool abandoned = false;
+
+    void read()
+    {
+        try {
+            readBytesAndTokens();
+        } catch (...) {
+            std::lock_guard lock(mutex);
+            failure = std::current_exception();
+        }
+        std::lock_guard lock(mutex);
+        bytesRead = true;
+        finished = true;
+        changed.notify_all();
+    }
+
+    void readBytesAndTokens()
+    {
+        std::optional<std::string> readProblem = readFileBytes(path, bytes);
+        {
+            std::lock_guard lock(mutex);
+            problem = std::move(readProblem);
+            if (!problem && !hasPropertyListExtension(path))
+                scanner.emplace(bytes);
+            bytesRead = true;
+        }
+        changed.notify_all();
+        if (!scanner)
+            return;
+        do {
+            std::vector<JSONToken> tokens;
+            tokens.reserve(tokensAtATime);
+            scanner->scan(tokens, tokensAtATime);
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return chunks.size() < chunksAhead || abandoned; });
+            if (abandoned)
+                return;
+            chunks.push_back(std::move(tokens));
+            changed.notify_all();
+        } while (!scanner->done());
+    }
+
+    // Raises when the thread ran out of memory; problem and scanner hold from then on.
+    void waitForBytes()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return bytesRead; });
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+    void nextTokens(std::vector<JSONToken>& tokens) override
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return !chunks.empty() || finished; });
+        if (chunks.empty()) {
+            if (failure)
+                std::rethrow_exception(failure);
+            return;
+        }
+        tokens = std::move(chunks.front());
+        chunks.pop_front();
+        changed.notify_all();
+    }
+
+    void abandon()
+    {
+        std::lock_guard lock(mutex);
+        abandoned = true;
+        changed.notify_all();
+    }
+};
+
+QLDataFileReader::QLDataFileReader(std::string path) : _reading(std::make_unique<Reading>())
+{
+    _reading->path = std::move(path);
+    try {
+        _thread = std::thread([reading = _reading.get()] { reading->read(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the file is read when its objects are asked for.
+    }
+}
+
+QLDataFileReader::~QLDataFileReader()
+{
+    if (!_thread.joinable())
+        return;
+    _reading->abandon();
+    _thread.join();
+}
+
+Ref<NSObject> QLDataFileReader::objects()
+{
+    Reading& reading = *_reading;
+    if (!_thread.joinable()) {
+        std::string bytes;
+        if (std::optional<std::string> problem = readFileBytes(reading.path, bytes))
+            NSException::raiseFormat(NSGenericException, "%s", *problem);
+        return objectsFromData(*make<NSData>(std::move(bytes)), reading.path);
+    }
+    reading.waitForBytes();
+    if (reading.problem)
+        NSException::raiseFormat(NSGenericException, "%s", *reading.problem);
+    if (!reading.scanner) {
+        _thread.join();
+        return objectsFromData(*make<NSData>(std::move(reading.bytes)), reading.path);
+    }
+    Ref<NSObject> objects = JSONBuilder(*reading.scanner, reading, reading.path).build();
+    _thread.join();
+    return objects;
+}
 
 Ref<NSObject> QLDataFileReader::objectsFromFile(const std::string& path)
 {
-    return objectsFromData(*dataOfFile(path), path);
+    return QLDataFileReader(path).objects();
 }
 
 Ref<NSObject> QLDataFileReader::objectsFromData(const NSData& data, const std::string& path)
@@ -803,5 +1148,7 @@ Ref<NSObject> QLDataFileReader::objectsFromData(const NSData& data, const std::s
 
 Ref<NSObject> QLDataFileReader::objectsFromJSONText(std::string_view text, const std::string& path)
 {
-    return JSONReader(text, path).read();
+    JSONScanner scanner(text);
+    JSONScannedTokens tokens(scanner);
+    return JSONBuilder(scanner, tokens, path).build();
 }

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <iostream>
 #include <new>
 #include <string>
@@ -59,16 +60,30 @@ struct QLCommandInputs {
 // What the command is doing, for a failure that cannot say so itself (running out of memory).
 std::string g_activity = "starting";
 
-QLCommandInputs readInputs(const QLCommandLine& command)
+// The data files, each read on a thread of its own from the start (bytes and tokens only).
+struct QLCommandReading {
+    std::optional<QLDataFileReader> objects;
+    std::optional<QLDataFileReader> userInfo;
+};
+
+void startReadingInputs(const QLCommandLine& command, QLCommandReading& reading)
+{
+    if (command.objectsFile)
+        reading.objects.emplace(*command.objectsFile);
+    if (command.userInfoFile)
+        reading.userInfo.emplace(*command.userInfoFile);
+}
+
+QLCommandInputs readInputs(const QLCommandLine& command, QLCommandReading& reading)
 {
     QLCommandInputs inputs;
-    if (command.objectsFile) {
+    if (reading.objects) {
         g_activity = "reading the data file " + *command.objectsFile;
-        inputs.objects = QLDataFileReader::objectsFromFile(*command.objectsFile);
+        inputs.objects = reading.objects->objects();
     }
-    if (command.userInfoFile) {
+    if (reading.userInfo) {
         g_activity = "reading the data file " + *command.userInfoFile;
-        inputs.userInfo = QLDataFileReader::objectsFromFile(*command.userInfoFile);
+        inputs.userInfo = reading.userInfo->objects();
     }
     return inputs;
 }
@@ -80,15 +95,51 @@ struct QLCommandReport {
     Ref<NSData> bytes;
 };
 
-QLCommandReport renderReport(const QLCommandLine& command, const QLCommandInputs& inputs)
+// Whether the report is made from the template read apart (PDF and PostScript): its reading
+// then goes on while the data files' threads take them apart.
+bool readsTemplateFirst(const QLCommandLine& command)
+{
+    return !command.print && command.format != "html";
+}
+
+void setUpRendering(const QLCommandLine& command)
 {
     for (const std::string& folder : command.imageFolders)
         Quillora::addAllowedImageFolder(*NSString::stringWithUTF8String(folder));
     setUpDatabaseFetching(command);
+    g_activity = "making the report of the template " + command.templateNameOrPath;
+}
+
+// The data files' objects and, when it is read first, the template; a problem with the data is
+// reported before one with the template, as when the data was read first.
+QLCommandInputs readInputsAndTemplate(const QLCommandLine& command, Ref<QLDocumentInfo>& templateDocument)
+{
+    QLCommandReading reading;
+    startReadingInputs(command, reading);
+    setUpRendering(command);
+    std::exception_ptr templateProblem;
+    if (readsTemplateFirst(command)) {
+        try {
+            templateDocument = QLDocumentInfo::documentInfoWithNameOrPath(
+                NSString::stringWithUTF8String(command.templateNameOrPath).get());
+        } catch (...) {
+            templateProblem = std::current_exception();
+        }
+    }
+    QLCommandInputs inputs = readInputs(command, reading);
+    if (templateProblem)
+        std::rethrow_exception(templateProblem);
+    g_activity = "making the report of the template " + command.templateNameOrPath;
+    return inputs;
+}
+
+// templateDocument: the template read already, for PDF and PostScript.
+QLCommandReport renderReport(const QLCommandLine& command, const QLCommandInputs& inputs,
+                             const QLDocumentInfo* templateDocument)
+{
     const Ref<NSObject>& objects = inputs.objects;
     const Ref<NSObject>& userInfo = inputs.userInfo;
     Ref<NSString> nameOrPath = NSString::stringWithUTF8String(command.templateNameOrPath);
-    g_activity = "making the report of the template " + command.templateNameOrPath;
     if (command.print) {
         setUpPrinting(command);
         Quillora::printReportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
@@ -99,7 +150,7 @@ QLCommandReport renderReport(const QLCommandLine& command, const QLCommandInputs
     // The filled document is kept, not freed with the bytes, so that the command can end without
     // taking its tens of thousands of shapes apart.
     QLCommandReport report;
-    report.document = Quillora::reportWithTemplateNameOrPathObjectsUserInfo(nameOrPath.get(), objects, userInfo);
+    report.document = Quillora::reportWithDocumentInfoObjectsUserInfo(*templateDocument, objects, userInfo);
     // PostScript is written as its pages are drawn (writePostScript).
     if (command.format == "ps")
         return report;
@@ -269,8 +320,9 @@ int main(int argc, char** argv)
     try {
         checkOutputIsNoInput(*command);
         checkOutputIsWritable(*command);
-        QLCommandInputs inputs = readInputs(*command);
-        QLCommandReport report = renderReport(*command, inputs);
+        Ref<QLDocumentInfo> templateDocument;
+        QLCommandInputs inputs = readInputsAndTemplate(*command, templateDocument);
+        QLCommandReport report = renderReport(*command, inputs, templateDocument.get());
         checkOutputIsNoPicture(*command);
         if (std::string reason; !writeReport(*command, report, reason)) {
             std::cerr << "quillora: cannot write " << outputName(*command) << ": " << reason << "\n";

@@ -4,7 +4,9 @@
 #include "platform/foundation/NSArray.h"
 #include "platform/foundation/NSDate.h"
 #include "platform/foundation/NSDictionary.h"
+#include "platform/foundation/NSException.h"
 #include "platform/foundation/NSNumber.h"
+#include "platform/foundation/NSString.h"
 #include "tests/support/TestSupport.h"
 
 #include <unistd.h>
@@ -299,6 +301,64 @@ TEST(QLDataFileReaderTest, NestingUpToTheLimit)
     EXPECT_TRUE(read(nested(256, "1")));
     EXPECT_RAISES(read(nested(257, "1")), NSGenericException, "data.json: the data is nested more than 256 levels deep");
     EXPECT_RAISES(read(nested(258, "")), NSGenericException, "data.json: the data is nested more than 256 levels deep");
+}
+
+// A file read on its own thread is taken apart into tokens there and its objects made from them
+// on the caller's thread, a large file's tokens partly there and partly a few pages at a time
+// after; a text read at once goes through the same steps in one thread.
+TEST(QLDataFileReaderTest, FilesReadOnTheirOwnThreadGiveWhatTheTextGives)
+{
+    // More tokens than the file's thread takes apart ahead.
+    std::string manyZeros = "[";
+    for (int index = 0; index < 600'000; ++index)
+        manyZeros += "0,";
+    const std::string texts[] = {
+        "{\"Sales\": [{\"id\": 1, \"name\": \"caf\\u00e9\", \"date\": {\"$date\": \"2024-09-08T12:00:00Z\"}},"
+        " {\"id\": 2, \"name\": \"caf\\u00e9\", \"date\": {\"$date\": \"2024-09-08T12:00:00Z\"}, \"x\": null}]}",
+        "\xEF\xBB\xBF[true, false, null, -0, 18446744073709551616, -9223372036854775809, 1e-400, 2.5]",
+        "[{\"a\\u0062\": 1, \"ab\": 2}, {\"ab\": 3}]",
+        std::string(257, '[') + std::string(257, ']'),
+        std::string(257, '[') + "1" + std::string(257, ']'),
+        std::string(300, '[') + "x",
+        std::string(257, '[') + "x",
+        "{\"date\": {\"$date\": 5}}, x",
+        "[1, 2",
+        "{\"a\": 1 \"b\": 2}",
+        "[1] 2",
+        manyZeros + "0]",
+        manyZeros + "\n x]",
+    };
+    for (const std::string& text : texts) {
+        std::string path = writeFile("data.json", text);
+        Ref<NSObject> expected;
+        std::string problem;
+        try {
+            expected = QLDataFileReader::objectsFromJSONText(text, path);
+        } catch (const NSException& exception) {
+            problem = exception.reason();
+        }
+        SCOPED_TRACE(text.substr(0, 80) + " " + problem);
+        if (problem.empty()) {
+            Ref<NSObject> objects = QLDataFileReader(path).objects();
+            ASSERT_TRUE(objects);
+            EXPECT_TRUE(objects->isEqual(expected.get()));
+        } else {
+            EXPECT_RAISES(QLDataFileReader(path).objects(), NSGenericException, problem);
+        }
+    }
+    EXPECT_EQ(600'001u, ref_cast<NSArray>(read(manyZeros + "0]"))->count());
+    EXPECT_RAISES(read(manyZeros + "\n x]"), NSGenericException, "data.json: not valid JSON: expected a value at line 2, column 2");
+}
+
+// A problem reading the file is the reader's to report, on the caller's thread.
+TEST(QLDataFileReaderTest, AFileThatCannotBeReadOnItsThread)
+{
+    QLDataFileReader reader("/nonexistent/data.json");
+    EXPECT_RAISES(reader.objects(), NSGenericException, "/nonexistent/data.json: cannot read the data file");
+    std::string path = writeFile("data.plist", "{ a = 1; }");
+    auto root = ref_cast<NSDictionary>(QLDataFileReader(path).objects());
+    ASSERT_TRUE(root);
+    EXPECT_EQ("1", ref_cast<NSString>(root->objectForKey("a"))->UTF8String());
 }
 
 TEST(QLDataFileReaderTest, PropertyListFiles)

@@ -94,6 +94,9 @@ TEST(QuilloraCommandTest, FailuresSayWhatWentWrong)
         {"/nonexistent/Missing.rpt", 1, "quillora: NSGenericException: "},
         {example("Invoice.rpt") + " --user-info /nonexistent/data.json", 1,
          "quillora: NSGenericException: /nonexistent/data.json: cannot read the data file"},
+        // The data file is read beside the template; its problem is told first.
+        {"/nonexistent/Missing.rpt --objects /nonexistent/data.json", 1,
+         "quillora: NSGenericException: /nonexistent/data.json: cannot read the data file"},
         {example("Invoice.rpt") + " -o /nonexistent/folder/out.pdf", 1,
          "quillora: cannot write /nonexistent/folder/out.pdf: No such file or directory"},
         {"Invoice", 1, "The report template \"Invoice\" could not be found"},
