@@ -29,7 +29,8 @@ class PDFStream;
 
 inline constexpr const char* PDFParseErrorException = "PDF Parse Error";
 
-class QL_EXPORT PDFReader : public QLImageReader {
+// Only the page check is API (the PostScript bundle calls it); the engine makes readers by class.
+class PDFReader : public QLImageReader {
     QL_OBJECT(PDFReader, QLImageReader)
 protected:
     // Public for the reader registry, which makes readers by class.
@@ -50,7 +51,7 @@ public:
     // page that is missing, without a box, or whose contents or forms decode beyond the
     // budget): a check before another program (Poppler) renders the page. The name is the
     // picture's, for warnings.
-    static void checkPageForPlacing(const Ref<NSData>& data, int page, const Ref<NSString>& name);
+    QL_EXPORT static void checkPageForPlacing(const Ref<NSData>& data, int page, const Ref<NSString>& name);
 
     // The Count of the catalog's page tree.
     int totalPages();
