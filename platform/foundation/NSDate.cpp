@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <optional>
 
@@ -137,6 +138,20 @@ std::optional<long long> readZoneOffset(ISO8601Reader& reader)
     return negative ? -offset : offset;
 }
 
+// Seconds east of UTC in the local time zone at the start of that day: a date without a time is
+// the local midnight, so that it reads as that day wherever the report runs.
+long long localOffsetAtMidnight(unsigned year, unsigned month, unsigned day)
+{
+    std::tm parts {};
+    parts.tm_year = static_cast<int>(year) - 1900;
+    parts.tm_mon = static_cast<int>(month) - 1;
+    parts.tm_mday = static_cast<int>(day);
+    parts.tm_isdst = -1;
+    if (std::mktime(&parts) == static_cast<std::time_t>(-1))
+        return 0;
+    return parts.tm_gmtoff;
+}
+
 std::string_view trimmedText(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
@@ -160,7 +175,9 @@ std::optional<NSTimeInterval> parseISO8601(std::string_view text)
         return std::nullopt;
     double secondOfDay = 0;
     long long offset = 0;
-    if (!reader.atEnd()) {
+    if (reader.atEnd()) {
+        offset = localOffsetAtMidnight(*year, *month, *day);
+    } else {
         if (!reader.skipAny("Tt "))
             return std::nullopt;
         std::optional<unsigned> hour = reader.digits(2);

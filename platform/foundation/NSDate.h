@@ -22,8 +22,8 @@ public:
     static Ref<NSDate> dateWithTimeIntervalSince1970(NSTimeInterval seconds);
     static Ref<NSDate> distantPast();
     static Ref<NSDate> distantFuture();
-    // ISO 8601 text ("2026-12-17", "2026-12-17T10:30:00Z", "...+01:00"; no zone means UTC);
-    // nil when it does not parse.
+    // ISO 8601 text ("2026-12-17", "2026-12-17T10:30:00Z", "...+01:00"); nil when it does not
+    // parse. A date alone is its local midnight; a time without a zone is UTC.
     static Ref<NSDate> dateWithISO8601String(std::string_view text);
 
     NSTimeInterval timeIntervalSinceReferenceDate() const { return _seconds; }

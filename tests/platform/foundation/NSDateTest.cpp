@@ -1,6 +1,7 @@
 #include "platform/foundation/NSDate.h"
 
 #include "platform/foundation/NSArray.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TestText.h"
 
@@ -15,6 +16,7 @@ constexpr NSTimeInterval kReportTime = 819196200;
 
 TEST(NSDateTest, ParsesISO8601)
 {
+    ScopedTimeZone utc("UTC");
     struct Row {
         const char* text;
         std::optional<NSTimeInterval> seconds;
@@ -56,6 +58,31 @@ TEST(NSDateTest, ParsesISO8601)
         if (date) {
             EXPECT_DOUBLE_EQ(*row.seconds, date->timeIntervalSinceReferenceDate());
         }
+    }
+}
+
+// A date without a time is the local midnight, so that it reads as that day in every zone; a time
+// without a zone stays UTC.
+TEST(NSDateTest, DateAloneIsLocalMidnight)
+{
+    struct Row {
+        const char* zone;
+        const char* text;
+        NSTimeInterval seconds;
+    };
+    constexpr NSTimeInterval dayStart = kReportTime - 10.5 * 3600;
+    const Row rows[] = {
+        {"America/New_York", "2026-12-17", dayStart + 5 * 3600},
+        {"Asia/Tokyo", "2026-12-17", dayStart - 9 * 3600},
+        {"America/New_York", "2026-07-01", dayStart - 169 * 86400 + 4 * 3600}, // summer time
+        {"America/New_York", "2026-12-17T10:30:00", kReportTime},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.zone) + " " + row.text);
+        ScopedTimeZone zone(row.zone);
+        Ref<NSDate> date = NSDate::dateWithISO8601String(row.text);
+        ASSERT_NE(nullptr, date);
+        EXPECT_DOUBLE_EQ(row.seconds, date->timeIntervalSinceReferenceDate());
     }
 }
 
