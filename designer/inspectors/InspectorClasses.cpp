@@ -1,6 +1,7 @@
 #include "designer/inspectors/InspectorClasses.h"
 
 #include "designer/inspectors/AutosizingInspector.h"
+#include "designer/inspectors/DVInspector.h"
 #include "designer/inspectors/DateFormatterInspector.h"
 #include "designer/inspectors/FormatterInspector.h"
 #include "designer/inspectors/GroupInspector.h"
@@ -24,6 +25,7 @@
 void registerInspectorClasses()
 {
     Class::registerClass(AutosizingInspector::staticClass());
+    Class::registerClass(DVInspector::staticClass());
     Class::registerClass(DateFormatterInspector::staticClass());
     Class::registerClass(FormatterInspector::staticClass());
     Class::registerClass(GroupInspector::staticClass());
@@ -36,6 +38,7 @@ void registerInspectorClasses()
     Class::registerClass(SurfaceInspector::staticClass());
     Class::registerClass(UndoInspector::staticClass());
     NSRegisterInterfaceFile("AutosizingInspector", AutosizingInspector::buildInterface);
+    NSRegisterInterfaceFile("DVInspector", DVInspector::buildInterface);
     NSRegisterInterfaceFile("DateFormatterInspector", DateFormatterInspector::buildInterface);
     NSRegisterInterfaceFile("FormatterInspector", FormatterInspector::buildInterface);
     NSRegisterInterfaceFile("GroupInspector", GroupInspector::buildInterface);

@@ -1,6 +1,6 @@
 // Registers the inspectors' classes and their interface files (rebuilt in code): "QLInspector",
 // "ShapeInspector", "SurfaceInspector", "LocationSizeInspector", "RollScaleSkewInspector",
-// "AutosizingInspector" and "UndoInspector".
+// "AutosizingInspector", "UndoInspector" and "DVInspector".
 #pragma once
 
 void registerInspectorClasses();
