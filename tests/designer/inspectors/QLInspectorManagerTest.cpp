@@ -5,6 +5,7 @@
 #include "designer/editor/QLUndoManager.h"
 #include "designer/inspectors/FormatterInspector.h"
 #include "designer/inspectors/LocationSizeInspector.h"
+#include "designer/inspectors/ShapeInspector.h"
 
 #include "engine/foundation/NSObject+Quillora.h"
 #include "platform/kit/NSApplication.h"
@@ -43,6 +44,25 @@ TEST_F(QLInspectorManagerTest, AKeyDownDefersTheRefreshAndTheNextEventRefreshesA
     keyInDocument("\xef\x9c\x83");
     manager->appDidUpdate(nullptr);
     EXPECT_FALSE(refreshIsDeferred());
+}
+
+TEST_F(QLInspectorManagerTest, AClickThatSelectsAShapeShowsItsInspectorOnScreenBeforeTheNextEvent)
+{
+    select(nullptr);
+    QLInspectorView* pages = ql::sharedInstance<ShapeInspector>()->inspectorView();
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->noInspectorAvailableView(), pages->contentView());
+    NSWindow& panel = *manager->inspectorPanel();
+    ASSERT_TRUE(panel.isVisible());
+    // The click arrives as a press and a release; nothing follows it.
+    for (NSEventType type : {NSLeftMouseDown, NSLeftMouseUp})
+        NSApp->postEvent(NSEvent::mouseEvent(type, NSMakePoint(125, 120), 0, NSEvent::currentTimestamp(), window->windowNumber(), 0, 1, 1),
+                         false);
+    run(nullptr);
+    ASSERT_TRUE(view->isShapeSelected(*rect));
+    EXPECT_NE(pages->noInspectorAvailableView(), pages->contentView());
+    // Drawn already: a panel refreshed but not drawn shows the old inspector until a key.
+    EXPECT_FALSE(panel.viewsNeedDisplay());
 }
 
 TEST_F(QLInspectorManagerTest, TypingInAFieldOfThePanelNeverRefreshesIt)
