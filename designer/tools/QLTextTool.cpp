@@ -176,30 +176,30 @@ void QLTextTool::browserDidChangeSelection(NSObject* browser)
 void QLTextTool::resetTextInspector()
 {
     bool creating = isActive();
+    DrawView* view = DrawView::mainDrawView();
+    auto* text = creating || !view ? nullptr : dynamic_cast<QLText*>(view->selectedOrSuperSelectedShape());
     if (_textView)
-        _textView->setEditable(!creating);
+        _textView->setEditable(text);
     for (NSControl* control : {static_cast<NSControl*>(_drawsSelectionRectSwitch.get()), static_cast<NSControl*>(_wrapsSwitch.get()),
                                static_cast<NSControl*>(_verticalAlignmentPopUpButton.get())}) {
         if (control)
-            control->setEnabled(!creating);
+            control->setEnabled(text);
     }
     if (creating)
         return;
-    DrawView* view = DrawView::mainDrawView();
-    auto* text = dynamic_cast<QLText*>(view ? view->selectedOrSuperSelectedShape() : nullptr);
-    if (!text)
+    if (!text) {
+        unloadStorage();
         return;
+    }
     if (_drawsSelectionRectSwitch)
         _drawsSelectionRectSwitch->setState(text->drawsSelectionRect() ? 1 : 0);
     if (_wrapsSwitch)
         _wrapsSwitch->setState(text->wraps() ? 1 : 0);
     if (_verticalAlignmentPopUpButton)
         _verticalAlignmentPopUpButton->selectItemAtIndex(text->verticalAlignment());
-    // An edit in progress is never overwritten.
-    if (isFirstResponderOfKeyWindow(_textView.get()) || isFirstResponderOfKeyWindow(editorOfText(*text)))
-        return;
-    NSWindow* key = NSApp ? NSApp->keyWindow() : nullptr;
-    if (!key || !dynamic_cast<DrawView*>(key->delegate()))
+    // An edit in progress of the text shown is never overwritten.
+    if (_editedText.get() == text
+        && (isFirstResponderOfKeyWindow(_textView.get()) || isFirstResponderOfKeyWindow(editorOfText(*text))))
         return;
     loadStorageFromText(*text);
 }
@@ -207,11 +207,28 @@ void QLTextTool::resetTextInspector()
 void QLTextTool::loadStorageFromText(QLText& text)
 {
     if (_editedText && _editedText.get() != &text)
-        flushChanges();
+        writeBackEdit();
     _editedText = Ref<QLText>(&text);
     Ref<NSAttributedString> string = text.attributedString();
     Ref<NSAttributedString> shown = string ? ql::appKitVersion(*string) : nullptr;
     textStorage().setContents(shown.get());
+}
+
+void QLTextTool::unloadStorage()
+{
+    // The open editor shares the storage; it closes with its text's super-selection.
+    if (_editor || !_editedText)
+        return;
+    writeBackEdit();
+    _editedText = nullptr;
+    textStorage().setContents(nullptr);
+}
+
+void QLTextTool::writeBackEdit()
+{
+    // A text taken out of its document (deleted, its addition undone) takes no edit.
+    if (_editedText && _editedText->parent())
+        flushChanges();
 }
 
 void QLTextTool::mouseDown(NSEvent*)

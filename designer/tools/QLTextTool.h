@@ -92,6 +92,10 @@ private:
     void resetTextInspector();
     // Puts the text's string into the storage, first writing back an edit of another text.
     void loadStorageFromText(QLText& text);
+    // Nothing selected: the storage empties and is tied to no text, its edit written back first.
+    void unloadStorage();
+    // Writes the storage into the text it was loaded from while that text is in a document.
+    void writeBackEdit();
 
     Ref<NSTextView> _textView;
     Ref<NSButton> _drawsSelectionRectSwitch;

@@ -23,6 +23,7 @@
 #include "platform/foundation/NSDictionary.h"
 #include "platform/foundation/NSNotification.h"
 #include "platform/foundation/NSNotificationCenter.h"
+#include "platform/kit/NSApplication.h"
 #include "platform/kit/NSBrowser.h"
 #include "platform/kit/NSCursor.h"
 #include "platform/kit/NSDragging.h"
@@ -30,6 +31,7 @@
 #include "platform/kit/NSMatrix.h"
 #include "platform/kit/NSMenu.h"
 #include "platform/kit/NSMenuItem.h"
+#include "platform/kit/NSPanel.h"
 #include "platform/kit/NSPasteboard.h"
 #include "platform/kit/back/HeadlessWindowServer.h"
 
@@ -490,4 +492,49 @@ TEST_F(TextToolTest, TheTextInspectorSitsUnderTheMasterBrowserWhosePickedTagIsTy
     tool->browserDidChangeSelection(browser);
     view->superSelectShape(nullptr);
     EXPECT_EQ("Printed @Date@", string(*text));
+}
+
+TEST_F(TextToolTest, TheTextInspectorShowsTheSelectedTextAtEveryRefreshAndNothingOnceTheSelectionIsGone)
+{
+    Ref<QLText> city = addText(NSMakeRect(100, 300, 200, 20), "@city@");
+    Ref<QLText> number = addText(NSMakeRect(100, 400, 200, 20), "@number@");
+    auto refresh = [&] { manager->selectTool()->resetInspector(nullptr); };
+    auto shown = [&] { return std::string(tool->textView()->string()->UTF8String()); };
+    view->selectShape(city.get());
+    refresh();
+    ASSERT_TRUE(tool->textView());
+    EXPECT_EQ("@city@", shown());
+    // A tag dragged from the inspector panel: the panel is key when the new text is selected.
+    Ref<NSPanel> panel = make<NSPanel>(NSMakeRect(760, 200, 272, 540), NSTitledWindowMask, NSBackingStoreBuffered, false);
+    NSApp->addWindow(*panel);
+    panel->makeKeyAndOrderFront();
+    view->selectShape(number.get());
+    refresh();
+    EXPECT_EQ("@number@", shown());
+    EXPECT_TRUE(tool->textView()->isEditable());
+    // An edit in the field goes into the text it shows.
+    tool->textView()->setSelectedRange(NSMakeRange(8, 0));
+    tool->textView()->insertText(*NSString::stringWithUTF8String(" no."));
+    tool->textShouldEndEditing(tool->textView().get());
+    EXPECT_EQ("@number@ no.", string(*number));
+    EXPECT_EQ("@city@", string(*city));
+    panel->close();
+
+    // Deleted: the field shows nothing and takes no edit.
+    view->window()->makeKeyAndOrderFront();
+    view->selectShape(city.get());
+    refresh();
+    EXPECT_EQ("@city@", shown());
+    std::size_t steps = view->undoManager()->undoTitles().size();
+    view->deleteSelection(nullptr);
+    ASSERT_TRUE(city->parent() == nullptr);
+    // As the table tool's master inspector refreshes it while a row stays super-selected.
+    tool->resetInspector(QLTableTool::sharedInstance()->accessoryInspector());
+    EXPECT_EQ("", shown());
+    EXPECT_FALSE(tool->textView()->isEditable());
+    tool->textView()->insertText(*NSString::stringWithUTF8String("stray"));
+    tool->textShouldEndEditing(tool->textView().get());
+    EXPECT_EQ("@city@", string(*city));
+    EXPECT_EQ("@number@ no.", string(*number));
+    EXPECT_EQ(steps + 1, view->undoManager()->undoTitles().size());
 }
