@@ -24,30 +24,8 @@
 
 namespace {
 
-class DataPanelsScreenshotTest : public ::testing::Test {
+class DataPanelsScreenshotTest : public ScreenshotFixture {
 protected:
-    static void SetUpTestSuite() { startDesignerOnDisplay(); }
-    void SetUp() override
-    {
-        _folder = makeTemporaryDirectory();
-        _home.emplace("HOME", _folder.c_str());
-        _defaults.emplace("QUILLORA_DEFAULTS_FILE", (_folder + "/Defaults.plist").c_str());
-        NSUserDefaults::resetStandardUserDefaults();
-    }
-    void TearDown() override
-    {
-        NSApp->resetForTesting();
-        settle();
-        _defaults.reset();
-        _home.reset();
-        std::filesystem::remove_all(_folder);
-    }
-    static void settle()
-    {
-        NSApp->updateWindows();
-        for (int pass = 0; pass < 20; ++pass)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
     static std::string salesModel() { return std::string(QL_TEST_SOURCE_DIR) + "/../examples/Sales.eomodeld"; }
     // While the next modal loop runs: the screen, once the panel has drawn; then the loop ends.
     static void lookThenStop(QImage& image, const char* name, std::function<void()> before = {})
@@ -57,9 +35,7 @@ protected:
                                                                 if (before)
                                                                     before();
                                                                 settle();
-                                                                image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-                                                                if (const char* keep = std::getenv("QUILLORA_SCREENSHOTS"))
-                                                                    image.save(QString(keep) + "/" + name + ".png");
+                                                                image = screenshot(name);
                                                                 NSApp->stopModal();
                                                             },
                                                             false),
@@ -84,10 +60,6 @@ protected:
             }
         return ink;
     }
-
-    std::string _folder;
-    std::optional<ScopedEnvironment> _home;
-    std::optional<ScopedEnvironment> _defaults;
 };
 
 } // namespace

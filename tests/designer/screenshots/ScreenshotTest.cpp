@@ -55,46 +55,9 @@
 
 namespace {
 
-class ScreenshotTest : public ::testing::Test {
+class ScreenshotTest : public ScreenshotFixture {
 protected:
-    static void SetUpTestSuite() { startDesignerOnDisplay(); }
-    void SetUp() override
-    {
-        _folder = makeTemporaryDirectory();
-        _home.emplace("HOME", _folder.c_str());
-        _defaults.emplace("QUILLORA_DEFAULTS_FILE", (_folder + "/Defaults.plist").c_str());
-        NSUserDefaults::resetStandardUserDefaults();
-    }
-    void TearDown() override
-    {
-        Ref<DrawViewManager> manager = DrawViewManager::sharedManager();
-        manager->setWelcomePanel(nullptr);
-        manager->setLastLoadedDrawView(nullptr);
-        NSApp->resetForTesting();
-        settle();
-        _defaults.reset();
-        _home.reset();
-        std::filesystem::remove_all(_folder);
-    }
-    static void settle()
-    {
-        NSApp->updateWindows();
-        for (int pass = 0; pass < 20; ++pass)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    // The whole screen, kept when QUILLORA_SCREENSHOTS names a folder.
-    static QImage screenshot(const char* name)
-    {
-        QImage image = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        if (const char* keep = std::getenv("QUILLORA_SCREENSHOTS"))
-            image.save(QString(keep) + "/" + name + ".png");
-        return image;
-    }
     static int gray(const QImage& image, int x, int y) { return qGray(image.pixel(x, y)); }
-
-    std::string _folder;
-    std::optional<ScopedEnvironment> _home;
-    std::optional<ScopedEnvironment> _defaults;
 };
 
 } // namespace

@@ -28,38 +28,7 @@
 
 namespace {
 
-class TableGroupScreenshotTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { startDesignerOnDisplay(); }
-    void SetUp() override
-    {
-        _folder = makeTemporaryDirectory();
-        _home.emplace("HOME", _folder.c_str());
-        _defaults.emplace("QUILLORA_DEFAULTS_FILE", (_folder + "/Defaults.plist").c_str());
-        NSUserDefaults::resetStandardUserDefaults();
-    }
-    void TearDown() override
-    {
-        Ref<DrawViewManager> manager = DrawViewManager::sharedManager();
-        manager->setWelcomePanel(nullptr);
-        manager->setLastLoadedDrawView(nullptr);
-        NSApp->resetForTesting();
-        settle();
-        _defaults.reset();
-        _home.reset();
-        std::filesystem::remove_all(_folder);
-    }
-    static void settle()
-    {
-        NSApp->updateWindows();
-        for (int pass = 0; pass < 20; ++pass)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-
-    std::string _folder;
-    std::optional<ScopedEnvironment> _home;
-    std::optional<ScopedEnvironment> _defaults;
-};
+class TableGroupScreenshotTest : public ScreenshotFixture {};
 
 Ref<QLTable> namedTable(const char* name)
 {
@@ -101,9 +70,7 @@ TEST_F(TableGroupScreenshotTest, ATableGroupWithItsButtonAndItsTreeOfTables)
     inspector->appDidUpdate(nullptr);
     view->setNeedsDisplay(true);
     settle();
-    QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    if (const char* keep = std::getenv("QUILLORA_SCREENSHOTS"))
-        screen.save(QString(keep) + "/table-group.png");
+    QImage screen = screenshot("table-group");
 
     // The tree: Customer (with its child Order) chosen, beside Vendor.
     NSBrowser* browser = QLTableGroupTool::sharedInstance()->tableBrowser().get();
