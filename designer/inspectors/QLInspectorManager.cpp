@@ -187,20 +187,13 @@ void QLInspectorManager::appDidUpdate(NSNotification* notification)
         panel->orderOut();
         return;
     }
-    NSWindow* window = view->window();
-    if (window)
+    if (NSWindow* window = view->window())
         window->setDocumentEdited(view->undoManager() && view->undoManager()->isDocumentEdited());
     view->setRulerMarks();
     _inspectorView->reset();
     updateUndoItems();
     if (_inspectorPanelShouldBeVisible && !panel->isVisible())
         panel->orderFront();
-    // The application drew its windows before this update: what the refresh changed shows now,
-    // not after whatever event comes next (a click may be the last event for a while).
-    for (NSWindow* shown : {panel, window}) {
-        if (shown && shown->isVisible())
-            shown->displayIfNeeded();
-    }
 }
 
 void QLInspectorManager::updateUndoItems()

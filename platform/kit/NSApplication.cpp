@@ -371,15 +371,17 @@ void NSApplication::terminate(NSObject*)
         abortModal();
 }
 
+// Observers of the update (inspectors) change views: the windows are drawn after them, so what
+// an event changed shows before the next event, which may be a while coming.
 void NSApplication::updateWindows()
 {
+    if (_mainMenu)
+        _mainMenu->update();
+    NSNotificationCenter::defaultCenter()->postNotification(notificationNamed(NSApplicationDidUpdateNotification, this));
     for (NSWindow* window : windows()) {
         if (window->isVisible())
             window->displayIfNeeded();
     }
-    if (_mainMenu)
-        _mainMenu->update();
-    NSNotificationCenter::defaultCenter()->postNotification(notificationNamed(NSApplicationDidUpdateNotification, this));
 }
 
 bool NSApplication::isEventForModalSession(const NSEvent& event) const
